@@ -1,0 +1,27 @@
+# All third-party libraries come from Debian packages (scripts/install-deps.sh).
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+
+pkg_check_modules(PUGIXML REQUIRED IMPORTED_TARGET pugixml)
+pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
+pkg_check_modules(EGL REQUIRED IMPORTED_TARGET egl)
+pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
+pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
+pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libswresample libswscale libavutil)
+pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
+pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
+pkg_check_modules(FLUIDSYNTH IMPORTED_TARGET fluidsynth)
+
+find_path(STB_INCLUDE_DIR stb_image.h PATH_SUFFIXES stb REQUIRED)
+add_library(tessivo_stb INTERFACE)
+target_include_directories(tessivo_stb INTERFACE "${STB_INCLUDE_DIR}")
+
+find_path(ANGELSCRIPT_INCLUDE_DIR angelscript.h REQUIRED)
+find_library(ANGELSCRIPT_LIBRARY angelscript REQUIRED)
+add_library(tessivo_angelscript INTERFACE)
+target_include_directories(tessivo_angelscript INTERFACE "${ANGELSCRIPT_INCLUDE_DIR}")
+target_link_libraries(tessivo_angelscript INTERFACE "${ANGELSCRIPT_LIBRARY}")
+
+find_package(GTest REQUIRED)
+find_package(benchmark QUIET)

@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Sets up a fresh machine, builds Tessivo and runs every test through CTest.
+# Usage: ./test.sh [extra ctest arguments]   (TESSIVO_SANITIZE=1 for the ASan+UBSan build)
+set -euo pipefail
+cd "$(dirname "$0")"
+scripts/install-deps.sh
+build_dir=build
+extra=()
+if [ "${TESSIVO_SANITIZE:-0}" = 1 ]; then build_dir=build-sanitize; extra+=(-DTESSIVO_SANITIZE=ON); fi
+cmake -S . -B "$build_dir" -G Ninja "${extra[@]}" >/dev/null
+cmake --build "$build_dir" -j"$(nproc)"
+export LIBGL_ALWAYS_SOFTWARE=1
+# Editor tests need a display; everything else runs headless. xvfb-run gives one display to the whole run.
+if command -v xvfb-run >/dev/null && [ -z "${DISPLAY:-}" ]; then
+  exec xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir "$build_dir" --output-on-failure -j"$(nproc)" "$@"
+fi
+exec ctest --test-dir "$build_dir" --output-on-failure -j"$(nproc)" "$@"
