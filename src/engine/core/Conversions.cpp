@@ -1,0 +1,215 @@
+#include "engine/core/Conversions.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+#include <strings.h>
+
+int32_t hcRect::GetWidth() const { return std::abs(right - left); }
+int32_t hcRect::GetHeight() const { return std::abs(bottom - top); }
+float hcRectF::GetWidth() const { return std::fabs(right - left); }
+float hcRectF::GetHeight() const { return std::fabs(bottom - top); }
+
+Vector2 PointToVector2(const hcPoint& p) { return {static_cast<float>(p.x), static_cast<float>(p.y)}; }
+Vector2 IntPairToVector2(int32_t width, int32_t height) { return {static_cast<float>(width), static_cast<float>(height)}; }
+hcPoint Vector2ToPoint(const Vector2& v) { return {static_cast<int32_t>(v.x), static_cast<int32_t>(v.y)}; }
+Vector2 CopyVector2(const Vector2& v) { return v; }
+
+Vector4 RectToVector4(const hcRect& r)
+{
+    return {static_cast<float>(r.left), static_cast<float>(r.top), static_cast<float>(r.GetWidth()),
+            static_cast<float>(r.GetHeight())};
+}
+
+hcRect RectFromVector4(const Vector4& v)
+{
+    hcRect r;
+    r.left = static_cast<int32_t>(v.x);
+    r.top = static_cast<int32_t>(v.y);
+    r.right = r.left + static_cast<int32_t>(v.z);
+    r.bottom = r.top + static_cast<int32_t>(v.w);
+    return r;
+}
+
+hcRectF RectFFromXYWH(float x, float y, float width, float height) { return {x, y, x + width, y + height}; }
+hcPoint PointAdd(const hcPoint& a, const hcPoint& b) { return {a.x + b.x, a.y + b.y}; }
+
+Vector2 RoundVector2(const Vector2& v, int decimals)
+{
+    if (decimals > 8) decimals = 8;
+    const int p = static_cast<int>(std::pow(10.0f, static_cast<float>(decimals)));
+    const float fp = static_cast<float>(p);
+    return {std::trunc(v.x * fp) / fp, std::trunc(v.y * fp) / fp};
+}
+
+float Floor(float value) { return std::floor(value); }
+float FloatAbs(float value) { return std::fabs(value); }
+
+uint32_t GenerateUID()
+{
+    const uint32_t first = static_cast<uint32_t>(std::rand());
+    const uint32_t second = static_cast<uint32_t>(std::rand());
+    return ((first % 65535u) << 16) | (second % 65535u);
+}
+
+namespace {
+template <class... A>
+std::string Format(const char* format, A... args)
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, format, args...);
+    return buffer;
+}
+} // namespace
+
+std::string BoolToString(bool value) { return value ? "true" : "false"; }
+std::string IntToString(int value) { return Format("%d", value); }
+std::string FloatToString(float value) { return Format("%g", static_cast<double>(value)); }
+std::string Vector2ToString(const Vector2& v) { return Format("%g,%g", double(v.x), double(v.y)); }
+std::string Vector4ToString(const Vector4& v)
+{
+    return Format("%g,%g,%g,%g", double(v.x), double(v.y), double(v.z), double(v.w));
+}
+
+bool ParseBool(const std::string& text) { return text == "true" || text == "TRUE" || text == "True" || text == "1"; }
+
+int32_t ParseHex(const std::string& text)
+{
+    size_t i = 0;
+    if (text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) i = 2;
+    uint32_t value = 0;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        uint32_t digit;
+        if (c >= '0' && c <= '9') digit = static_cast<uint32_t>(c - '0');
+        else if (c >= 'a' && c <= 'f') digit = static_cast<uint32_t>(c - 'a' + 10);
+        else if (c >= 'A' && c <= 'F') digit = static_cast<uint32_t>(c - 'A' + 10);
+        else break;
+        value = value * 16u + digit;
+    }
+    return static_cast<int32_t>(value);
+}
+
+std::u16string GetToken(const std::u16string& text, int start, char16_t separator)
+{
+    if (start < 0 || static_cast<size_t>(start) >= text.size()) return {};
+    const size_t end = text.find(separator, static_cast<size_t>(start));
+    if (end == std::u16string::npos) return {};
+    return text.substr(static_cast<size_t>(start), end - static_cast<size_t>(start));
+}
+
+namespace {
+template <class S>
+S TrimImpl(const S& text)
+{
+    auto isSpace = [](auto c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; };
+    size_t begin = 0, end = text.size();
+    while (begin < end && isSpace(text[begin])) ++begin;
+    while (end > begin && isSpace(text[end - 1])) --end;
+    return text.substr(begin, end - begin);
+}
+} // namespace
+
+std::string Trim(const std::string& text) { return TrimImpl(text); }
+std::u16string TrimWide(const std::u16string& text) { return TrimImpl(text); }
+
+void ToLowerInPlace(std::string& text)
+{
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+}
+
+std::string ToLower(const std::string& text)
+{
+    std::string copy = text;
+    ToLowerInPlace(copy);
+    return copy;
+}
+
+void ToLowerWide(std::u16string& text)
+{
+    for (char16_t& c : text)
+        if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+}
+
+bool LessNoCase(const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) < 0; }
+
+namespace {
+[[noreturn]] void Fail() { throw std::runtime_error("La falla!"); }
+} // namespace
+
+std::u16string Utf8ToWide(const std::string& text)
+{
+    std::u16string out;
+    out.reserve(text.size());
+    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+    const size_t n = text.size();
+    size_t i = 0;
+    while (i < n) {
+        const unsigned char lead = s[i];
+        uint32_t cp;
+        size_t extra;
+        if (lead < 0x80) { cp = lead; extra = 0; }
+        else if (lead >= 0xC2 && lead <= 0xDF) { cp = lead & 0x1Fu; extra = 1; }
+        else if (lead >= 0xE0 && lead <= 0xEF) { cp = lead & 0x0Fu; extra = 2; }
+        else if (lead >= 0xF0 && lead <= 0xF4) { cp = lead & 0x07u; extra = 3; }
+        else Fail();
+        if (extra > 0 && i + extra >= n) Fail(); // cut short by the end of the text
+        for (size_t k = 1; k <= extra; ++k) {
+            const unsigned char c = s[i + k];
+            if ((c & 0xC0) != 0x80) Fail();
+            cp = (cp << 6) | (c & 0x3Fu);
+        }
+        // Overlong forms, surrogates and values beyond U+10FFFF are not well formed.
+        if ((extra == 2 && cp < 0x800) || (extra == 3 && cp < 0x10000)) Fail();
+        if (cp >= 0xD800 && cp <= 0xDFFF) Fail();
+        if (cp > 0x10FFFF) Fail();
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
+            out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+        } else {
+            out.push_back(static_cast<char16_t>(cp));
+        }
+        i += extra + 1;
+    }
+    const size_t nul = out.find(u'\0');
+    if (nul != std::u16string::npos) out.resize(nul);
+    return out;
+}
+
+std::string WideToUtf8(const std::u16string& text)
+{
+    std::string out;
+    out.reserve(text.size() * 3);
+    for (size_t i = 0; i < text.size(); ++i) {
+        uint32_t cp = text[i];
+        if (cp >= 0xD800 && cp <= 0xDBFF) {
+            if (i + 1 >= text.size()) Fail();
+            const uint32_t low = text[i + 1];
+            if (low < 0xDC00 || low > 0xDFFF) Fail();
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+            ++i;
+        } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
+            Fail();
+        }
+        if (cp < 0x80) out.push_back(static_cast<char>(cp));
+        else if (cp < 0x800) {
+            out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        } else if (cp < 0x10000) {
+            out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        } else {
+            out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+            out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        }
+    }
+    const size_t nul = out.find('\0');
+    if (nul != std::string::npos) out.resize(nul);
+    return out;
+}

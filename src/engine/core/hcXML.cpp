@@ -1,0 +1,526 @@
+#include "engine/core/hcXML.h"
+
+#include <pugixml.hpp>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+namespace {
+constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_declaration;
+const char kDeclaration[] = "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n";
+
+pugi::xml_node Node(pugi::xml_node_struct* n) { return pugi::xml_node(n); }
+
+// Writes the printer's output with CR LF line ends, as files are saved.
+class CrLfWriter : public pugi::xml_writer
+{
+public:
+    explicit CrLfWriter(FILE* file) : m_file(file) {}
+    void write(const void* data, size_t size) override
+    {
+        const char* bytes = static_cast<const char*>(data);
+        for (size_t i = 0; i < size; ++i) {
+            if (bytes[i] == '\n' && !m_lastWasCr) std::fputc('\r', m_file);
+            m_lastWasCr = bytes[i] == '\r';
+            std::fputc(bytes[i], m_file);
+        }
+        m_failed = m_failed || std::ferror(m_file) != 0;
+    }
+    bool Failed() const { return m_failed; }
+
+private:
+    FILE* m_file;
+    bool m_lastWasCr = false;
+    bool m_failed = false;
+};
+
+std::string PrintNode(const pugi::xml_node& node)
+{
+    std::ostringstream out;
+    node.print(out, "\t", pugi::format_indent, pugi::encoding_utf8);
+    return out.str();
+}
+
+std::string Formatted(const char* format, double a, double b = 0, double c = 0, double d = 0)
+{
+    char buffer[128];
+    std::snprintf(buffer, sizeof buffer, format, a, b, c, d);
+    return buffer;
+}
+
+// The percent rule: a "%" makes the first number a hundredth unless it only appears after the first comma.
+float PercentFloat(const char* text)
+{
+    float value = static_cast<float>(std::atof(text));
+    const char* percent = std::strchr(text, '%');
+    const char* comma = std::strchr(text, ',');
+    if (percent != nullptr && (comma == nullptr || percent < comma)) value /= 100.0f;
+    return value;
+}
+} // namespace
+
+hcXML::hcXML() = default;
+
+hcXML::hcXML(const std::string& rootName) { NewDocumentFromTemplate(rootName); }
+
+hcXML::hcXML(const hcXML& other) { AssignFrom(other); }
+
+hcXML::~hcXML() = default;
+
+void hcXML::DropDocument()
+{
+    m_document.reset();
+    m_cursor = nullptr;
+    m_hadByteOrderMark = false;
+}
+
+void hcXML::NewDocumentFromTemplate(const std::string& rootName)
+{
+    DropDocument();
+    m_document = std::make_unique<pugi::xml_document>();
+    const std::string text = std::string(kDeclaration) + "<" + rootName + ">\n</" + rootName + ">\n";
+    if (!m_document->load_string(text.c_str(), kParseOptions)) {
+        // A root name that is not a valid tag leaves an empty document without a cursor.
+        m_document->reset();
+        return;
+    }
+    m_cursor = m_document->document_element().internal_object();
+}
+
+void hcXML::AssignFrom(const hcXML& other)
+{
+    if (m_document == nullptr) m_document = std::make_unique<pugi::xml_document>();
+    else m_document->reset();
+    m_cursor = nullptr;
+    m_hadByteOrderMark = false;
+    if (other.m_document == nullptr || other.m_cursor == nullptr) return;
+    pugi::xml_node copy = m_document->append_copy(Node(other.m_cursor));
+    if (copy) m_cursor = copy.internal_object();
+}
+
+bool hcXML::Reset(const std::string& rootName)
+{
+    NewDocumentFromTemplate(rootName);
+    return m_cursor != nullptr;
+}
+
+void hcXML::ClearRoot()
+{
+    if (m_document == nullptr) return;
+    pugi::xml_node root = m_document->document_element();
+    m_cursor = root.internal_object();
+    if (!root) return;
+    while (root.first_child()) root.remove_child(root.first_child());
+}
+
+bool hcXML::Load(const std::string& path)
+{
+    DropDocument();
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto document = std::make_unique<pugi::xml_document>();
+    const pugi::xml_parse_result result =
+        document->load_buffer(bytes.data(), bytes.size(), kParseOptions, pugi::encoding_auto);
+    if (!result || !document->document_element()) return false;
+    m_hadByteOrderMark = bytes.size() >= 3 && static_cast<unsigned char>(bytes[0]) == 0xEF &&
+                         static_cast<unsigned char>(bytes[1]) == 0xBB && static_cast<unsigned char>(bytes[2]) == 0xBF;
+    m_document = std::move(document);
+    m_cursor = m_document->document_element().internal_object();
+    return true;
+}
+
+bool hcXML::Save(const std::string& path) const
+{
+    if (m_document == nullptr) return false;
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) return false;
+    CrLfWriter writer(file);
+    unsigned flags = pugi::format_indent;
+    if (m_hadByteOrderMark) writer.write("\xEF\xBB\xBF", 3);
+    // A document without a declaration of its own is saved with the standard one.
+    if (m_document->first_child().type() != pugi::node_declaration) {
+        const char decl[] = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n";
+        writer.write(decl, std::strlen(decl));
+        flags |= pugi::format_no_declaration;
+    }
+    m_document->save(writer, "    ", flags, pugi::encoding_utf8);
+    const bool ok = !writer.Failed();
+    return std::fclose(file) == 0 && ok;
+}
+
+bool hcXML::Parse(const std::string& text)
+{
+    DropDocument();
+    auto document = std::make_unique<pugi::xml_document>();
+    const pugi::xml_parse_result result = document->load_string(text.c_str(), kParseOptions);
+    const bool onlyNonElements = result.status == pugi::status_no_document_element &&
+                                 text.find_first_not_of(" \t\r\n") != std::string::npos;
+    if (!result && !onlyNonElements) return false;
+    m_document = std::move(document);
+    pugi::xml_node root = m_document->document_element();
+    m_cursor = root ? root.internal_object() : nullptr;
+    return true;
+}
+
+bool hcXML::ParseBody(const std::string& rootName, const std::string& body)
+{
+    DropDocument();
+    const std::string text = std::string(kDeclaration) + "<" + rootName + ">\n" + body + "\n</" + rootName + ">";
+    auto document = std::make_unique<pugi::xml_document>();
+    if (!document->load_string(text.c_str(), kParseOptions)) return false;
+    m_document = std::move(document);
+    m_cursor = m_document->document_element().internal_object();
+    return true;
+}
+
+std::string hcXML::ToString() const
+{
+    if (m_document == nullptr) return {};
+    pugi::xml_node root = m_document->document_element();
+    if (!root) return {};
+    return PrintNode(root);
+}
+
+std::string hcXML::ChildrenToString() const
+{
+    if (m_document == nullptr) return {};
+    std::string out;
+    for (pugi::xml_node child = m_document->document_element().first_child(); child; child = child.next_sibling())
+        if (child.type() == pugi::node_element) out += PrintNode(child);
+    return out;
+}
+
+bool hcXML::IsElement() const
+{
+    return m_document != nullptr && m_cursor != nullptr && Node(m_cursor).type() == pugi::node_element;
+}
+
+bool hcXML::EnterChild(const std::string& tag)
+{
+    if (m_document == nullptr || m_cursor == nullptr) return false;
+    pugi::xml_node child = tag.empty() ? Node(m_cursor).find_child([](pugi::xml_node n) { return n.type() == pugi::node_element; })
+                                       : Node(m_cursor).child(tag.c_str());
+    if (!child) return false;
+    m_cursor = child.internal_object();
+    return true;
+}
+
+bool hcXML::EnterFirstChild() { return EnterChild(""); }
+
+bool hcXML::EnterChildWith(const std::string& tag, const std::string& attribute, const std::string& value)
+{
+    if (m_document == nullptr || m_cursor == nullptr) return false;
+    for (pugi::xml_node child = Node(m_cursor).child(tag.c_str()); child; child = child.next_sibling(tag.c_str())) {
+        pugi::xml_attribute a = child.attribute(attribute.c_str());
+        if (a && value == a.value()) {
+            m_cursor = child.internal_object();
+            return true;
+        }
+    }
+    return false;
+}
+
+bool hcXML::EnterChildByName(const std::string& tag, const std::string& name)
+{
+    return EnterChildWith(tag, "name", name);
+}
+
+bool hcXML::NextSibling(const std::string& tag)
+{
+    if (m_document == nullptr || m_cursor == nullptr) return false;
+    pugi::xml_node current = Node(m_cursor);
+    pugi::xml_node next;
+    if (tag == "?") {
+        for (next = current.next_sibling(); next && next.type() != pugi::node_element; next = next.next_sibling()) {}
+    } else {
+        const std::string wanted = tag.empty() ? std::string(current.name()) : tag;
+        next = current.next_sibling(wanted.c_str());
+    }
+    if (!next) return false;
+    m_cursor = next.internal_object();
+    return true;
+}
+
+bool hcXML::NextElement() { return NextSibling("?"); }
+
+bool hcXML::Leave()
+{
+    if (m_document == nullptr || m_cursor == nullptr) return false;
+    pugi::xml_node parent = Node(m_cursor).parent();
+    if (!parent) return false;
+    m_cursor = parent.internal_object();
+    return true;
+}
+
+int hcXML::CountChildren(const std::string& tag) const
+{
+    if (m_document == nullptr || m_cursor == nullptr) return 0;
+    int count = 0;
+    for (pugi::xml_node child = Node(m_cursor).first_child(); child; child = child.next_sibling())
+        if (child.type() == pugi::node_element && (tag.empty() || tag == child.name())) ++count;
+    return count;
+}
+
+std::string hcXML::GetTag() const { return IsElement() ? Node(m_cursor).name() : std::string(); }
+
+const char* hcXML::Attribute(const std::string& name) const
+{
+    if (!IsElement()) return nullptr;
+    pugi::xml_attribute a = Node(m_cursor).attribute(name.c_str());
+    return a ? a.value() : nullptr;
+}
+
+bool hcXML::HasAttribute(const std::string& name) const { return Attribute(name) != nullptr; }
+
+bool hcXML::IsPercent(const std::string& name) const
+{
+    const char* v = Attribute(name);
+    return v != nullptr && std::strchr(v, '%') != nullptr;
+}
+
+std::string hcXML::GetString(const std::string& name, const std::string& def) const
+{
+    const char* v = Attribute(name);
+    return v != nullptr ? std::string(v) : def;
+}
+
+int hcXML::GetInt(const std::string& name, int def) const
+{
+    const char* v = Attribute(name);
+    return v != nullptr ? std::atoi(v) : def;
+}
+
+bool hcXML::GetBool(const std::string& name, bool def) const
+{
+    const char* v = Attribute(name);
+    return v != nullptr ? ParseBool(v) : def;
+}
+
+float hcXML::GetFloat(const std::string& name, float def) const
+{
+    const char* v = Attribute(name);
+    return v != nullptr ? PercentFloat(v) : def;
+}
+
+float hcXML::GetAngle(const std::string& name, float def) const
+{
+    const char* v = Attribute(name);
+    if (v == nullptr) return def;
+    const char* d = std::strpbrk(v, "dD");
+    if (d == nullptr) return PercentFloat(v);
+    const size_t other = std::strspn(v, "0123456789dD,-+\t\n\r");
+    float value = static_cast<float>(std::atof(v));
+    if (v[other] == '\0' || d < v + other) value *= 0.017453292f;
+    return value;
+}
+
+Vector4 hcXML::GetFloats4(const std::string& name, const Vector4& def) const
+{
+    const char* v = Attribute(name);
+    if (v == nullptr) return def;
+    float c[4] = {0, 0, 0, 0};
+    const char* start = v;
+    for (int k = 0; k < 4 && start != nullptr; ++k) {
+        c[k] = static_cast<float>(std::atof(start));
+        const char* comma = std::strchr(start, ',');
+        const char* percent = std::strchr(start, '%');
+        if (percent != nullptr && (comma == nullptr || percent < comma)) c[k] /= 100.0f;
+        start = comma != nullptr ? comma + 1 : nullptr;
+    }
+    return {c[0], c[1], c[2], c[3]};
+}
+
+Vector2 hcXML::GetVector2(const std::string& name, const Vector2& def) const
+{
+    const Vector4 v = GetFloats4(name, {def.x, def.y, 0, 0});
+    return {v.x, v.y};
+}
+
+Vector3 hcXML::GetVector3(const std::string& name, const Vector3& def) const
+{
+    const Vector4 v = GetFloats4(name, {def.x, def.y, def.z, 0});
+    return {v.x, v.y, v.z};
+}
+
+hcColor hcXML::GetColor(const std::string& name, const hcColor& def) const
+{
+    const char* v = Attribute(name);
+    if (v == nullptr) return def;
+    hcColor color;
+    const char* comma = std::strchr(v, ',');
+    if (comma == nullptr) {
+        color.Parse(v);
+        return color;
+    }
+    color.r = static_cast<float>(std::atof(v));
+    float* rest[] = {&color.g, &color.b, &color.a};
+    for (float* component : rest) {
+        if (comma == nullptr) break;
+        *component = static_cast<float>(std::atof(comma + 1));
+        comma = std::strchr(comma + 1, ',');
+    }
+    return color;
+}
+
+hcRelativeVec4 hcXML::GetRelativeVec4(const std::string& name, const hcRelativeVec4& def) const
+{
+    const char* v = Attribute(name);
+    return v != nullptr ? hcRelativeVec4(std::string(v)) : def;
+}
+
+std::string hcXML::GetText() const
+{
+    if (!IsElement()) return {};
+    pugi::xml_node first = Node(m_cursor).first_child();
+    if (first.type() == pugi::node_pcdata || first.type() == pugi::node_cdata) return first.value();
+    return {};
+}
+
+bool hcXML::GetBinary(uint8_t* buffer, uint32_t length) const
+{
+    if (!IsElement() || buffer == nullptr) return false;
+    const std::string text = GetText();
+    if (text.empty()) return false;
+    uint32_t written = 0;
+    for (size_t i = 0; i < text.size() && written < length; i += 2)
+        buffer[written++] = static_cast<uint8_t>(ParseHex(text.substr(i, 2)));
+    return true;
+}
+
+bool hcXML::SetString(const std::string& name, const std::string& text)
+{
+    if (!IsElement()) return false;
+    pugi::xml_node node = Node(m_cursor);
+    pugi::xml_attribute a = node.attribute(name.c_str());
+    if (!a) a = node.append_attribute(name.c_str());
+    return a.set_value(text.c_str());
+}
+
+bool hcXML::SetInt(const std::string& name, int value) { return SetString(name, IntToString(value)); }
+bool hcXML::SetFloat(const std::string& name, float value) { return SetString(name, FloatToString(value)); }
+bool hcXML::SetBool(const std::string& name, bool value) { return SetString(name, BoolToString(value)); }
+
+bool hcXML::SetBoolIfTrue(const std::string& name, bool value)
+{
+    if (!IsElement()) return false;
+    return value ? SetBool(name, true) : true;
+}
+
+bool hcXML::SetBoolIfFalse(const std::string& name, bool value)
+{
+    if (!IsElement()) return false;
+    return value ? true : SetBool(name, false);
+}
+
+bool hcXML::SetVector2(const std::string& name, const Vector2& v)
+{
+    return SetString(name, Formatted("%g,%g", v.x, v.y));
+}
+
+bool hcXML::SetVector3(const std::string& name, const Vector3& v)
+{
+    return SetString(name, Formatted("%g,%g,%g", v.x, v.y, v.z));
+}
+
+bool hcXML::SetVector4(const std::string& name, const Vector4& v)
+{
+    return SetString(name, Formatted("%g,%g,%g,%g", v.x, v.y, v.z, v.w));
+}
+
+bool hcXML::SetColor(const std::string& name, const hcColor& value) { return SetString(name, value.ToString()); }
+
+bool hcXML::SetRelativeVec4(const std::string& name, const hcRelativeVec4& value)
+{
+    int count = 4;
+    while (count > 1 && value.Get(count - 1) == 0.0f) --count;
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        if (i > 0) text += ",";
+        text += value.FormatComponent(i);
+    }
+    return SetString(name, text);
+}
+
+bool hcXML::SetRelativeVec2(const std::string& name, const hcRelativeVec4& value)
+{
+    return SetString(name, value.FormatComponent(0) + "," + value.FormatComponent(1));
+}
+
+bool hcXML::SetBinary(const uint8_t* bytes, uint32_t length)
+{
+    if (!IsElement() || length == 0 || bytes == nullptr) return false;
+    static const char kDigits[] = "0123456789ABCDEF";
+    std::string hex;
+    hex.resize(size_t(length) * 2);
+    for (uint32_t i = 0; i < length; ++i) {
+        hex[2 * i] = kDigits[bytes[i] >> 4];
+        hex[2 * i + 1] = kDigits[bytes[i] & 0xF];
+    }
+    return AddText(hex, true);
+}
+
+bool hcXML::AddText(const std::string& text, bool cdata)
+{
+    if (!IsElement()) return false;
+    pugi::xml_node child = Node(m_cursor).append_child(cdata ? pugi::node_cdata : pugi::node_pcdata);
+    return child && child.set_value(text.c_str());
+}
+
+bool hcXML::AddChild(const std::string& tag)
+{
+    if (m_document == nullptr || m_cursor == nullptr) return false;
+    pugi::xml_node child = Node(m_cursor).append_child(tag.c_str());
+    if (!child) return false;
+    m_cursor = child.internal_object();
+    return true;
+}
+
+bool hcXML::AppendCopy(const hcXML& other, bool enter)
+{
+    if (m_document == nullptr || m_cursor == nullptr || other.m_cursor == nullptr) return false;
+    pugi::xml_node copy = Node(m_cursor).append_copy(Node(other.m_cursor));
+    if (!copy) return false;
+    if (enter) m_cursor = copy.internal_object();
+    return true;
+}
+
+bool hcXML::AppendChildrenOf(hcXML& other)
+{
+    if (m_document == nullptr || m_cursor == nullptr || other.m_cursor == nullptr) return false;
+    for (pugi::xml_node child = Node(other.m_cursor).first_child(); child; child = child.next_sibling())
+        if (child.type() == pugi::node_element) Node(m_cursor).append_copy(child);
+    return true;
+}
+
+bool hcXML::ReplaceCurrentWith(const hcXML& other)
+{
+    if (!IsElement() || other.m_cursor == nullptr) return false;
+    if (other.m_cursor == m_cursor) return true;
+    // Copy first: the source may lie inside the element being replaced.
+    pugi::xml_document copy;
+    pugi::xml_node source = copy.append_copy(Node(other.m_cursor));
+    pugi::xml_node target = Node(m_cursor);
+    target.set_name(source.name());
+    while (target.first_attribute()) target.remove_attribute(target.first_attribute());
+    while (target.first_child()) target.remove_child(target.first_child());
+    for (pugi::xml_attribute a = source.first_attribute(); a; a = a.next_attribute())
+        target.append_attribute(a.name()).set_value(a.value());
+    for (pugi::xml_node child = source.first_child(); child; child = child.next_sibling()) target.append_copy(child);
+    return true;
+}
+
+bool hcXML::RemoveCurrent()
+{
+    if (m_document == nullptr || m_cursor == nullptr) return false;
+    pugi::xml_node current = Node(m_cursor);
+    pugi::xml_node parent = current.parent();
+    if (!parent) return false;
+    parent.remove_child(current);
+    m_cursor = parent.internal_object();
+    return true;
+}

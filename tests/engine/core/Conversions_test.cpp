@@ -1,0 +1,77 @@
+#include "engine/core/Conversions.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <stdexcept>
+
+TEST(Conversions, VectorsAndRectangles)
+{
+    EXPECT_EQ(RoundVector2({1.239f, -1.239f}, 2), Vector2(1.23f, -1.23f));
+    EXPECT_EQ(RoundVector2({1.123456789f, 0}, 12), RoundVector2({1.123456789f, 0}, 8));
+    const hcRect r = RectFromVector4({1.9f, 2.9f, 3.9f, 4.9f});
+    EXPECT_EQ(r, (hcRect{1, 2, 4, 6}));
+    EXPECT_EQ(RectToVector4(hcRect{4, 6, 1, 2}), Vector4(4, 6, 3, 4));
+    EXPECT_EQ(Vector2ToPoint({-1.7f, 2.7f}), (hcPoint{-1, 2}));
+    Vector2 v(2, 4);
+    v.DivideBy(2);
+    EXPECT_EQ(v, Vector2(1, 2));
+    EXPECT_EQ(Vector4ToString({1, 0.5f, -2, 100000}), "1,0.5,-2,100000");
+}
+
+TEST(Conversions, ParseBoolAndHex)
+{
+    for (const char* yes : {"true", "TRUE", "True", "1"}) EXPECT_TRUE(ParseBool(yes)) << yes;
+    for (const char* no : {"tRUE", " true", "yes", "", "0"}) EXPECT_FALSE(ParseBool(no)) << no;
+    EXPECT_EQ(ParseHex("0x1F"), 31);
+    EXPECT_EQ(ParseHex("1f"), 31);
+    EXPECT_EQ(ParseHex("1G2"), 1);
+    EXPECT_EQ(ParseHex(""), 0);
+    EXPECT_EQ(ParseHex("G"), 0);
+    EXPECT_EQ(static_cast<uint32_t>(ParseHex("1FFFFFFFF")), 0xFFFFFFFFu);
+}
+
+TEST(Conversions, TrimTokensAndCase)
+{
+    EXPECT_EQ(Trim(" \t \t"), "");
+    EXPECT_EQ(Trim("\r\n a b \t"), "a b");
+    EXPECT_EQ(GetToken(u"[name]", 1, u']'), u"name");
+    EXPECT_EQ(GetToken(u"[name]", 1, u'}'), u"");
+    EXPECT_EQ(GetToken(u"[name]", -1, u']'), u"");
+    EXPECT_EQ(GetToken(u"[name]", 6, u']'), u"");
+    EXPECT_EQ(ToLower("Cornflower BLUE \xC3\x89"), "cornflower blue \xC3\x89");
+    EXPECT_TRUE(LessNoCase("apple", "Banana"));
+    EXPECT_FALSE(LessNoCase("Banana", "apple"));
+}
+
+TEST(Conversions, Utf8AndWide)
+{
+    EXPECT_EQ(Utf8ToWide("\xC3\xA9"), u"\u00E9");
+    EXPECT_EQ(Utf8ToWide("\xF0\x9F\x98\x80"), u"\U0001F600");
+    EXPECT_EQ(WideToUtf8(u"\U0001F600\u65E5"), "\xF0\x9F\x98\x80\xE6\x97\xA5");
+    EXPECT_EQ(Utf8ToWide(std::string("ab\0cd", 5)), u"ab");
+    const char* malformed[] = {"\xC3", "\xE6\x97", "\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xF8\x88\x80\x80\x80", "\x80"};
+    for (const char* bad : malformed) {
+        try {
+            Utf8ToWide(bad);
+            ADD_FAILURE() << "accepted malformed UTF-8";
+        } catch (const std::exception& e) {
+            EXPECT_STREQ(e.what(), "La falla!");
+        }
+    }
+    EXPECT_THROW(WideToUtf8(std::u16string(1, char16_t(0xD800))), std::exception);
+    EXPECT_THROW(WideToUtf8(std::u16string(1, char16_t(0xDC00)) + u"a"), std::exception);
+}
+
+TEST(Conversions, GenerateUIDKeepsBits31And15Clear)
+{
+    std::srand(7);
+    for (int i = 0; i < 1000; ++i) {
+        const uint32_t uid = GenerateUID();
+        if (RAND_MAX < 32768) {
+            EXPECT_EQ(uid & 0x80008000u, 0u);
+        }
+        EXPECT_LT(uid >> 16, 65535u);
+        EXPECT_LT(uid & 0xFFFFu, 65535u);
+    }
+}

@@ -1,0 +1,79 @@
+#include "engine/core/hcApplication.h"
+#include "engine/core/hcXML.h"
+#include "platform/os/Tick.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+uint32_t g_now = 0;
+
+struct ManualClock : ::testing::Test
+{
+    void SetUp() override { platform::os::SetTickSourceForTests([] { return g_now; }); }
+    void TearDown() override { platform::os::SetTickSourceForTests({}); }
+};
+
+struct TestApp : hcApplication
+{
+    void Update(float) override {}
+    void Render() override {}
+};
+} // namespace
+
+TEST_F(ManualClock, TickTimerClampsStallsAndWraps)
+{
+    struct Case
+    {
+        uint32_t start, next;
+        float seconds;
+    };
+    const Case cases[] = {
+        {5000, 6000, 1.0f},           // a gap of exactly a second is used
+        {5000, 6001, 0.0f},           // longer stalls advance nothing
+        {0xFFFFFFF0u, 0x10u, 0.032f}, // wrap-around keeps the small delta
+        {5000, 4000, 0.0f},           // a clock that went backwards counts as a stall
+    };
+    for (const Case& c : cases) {
+        g_now = c.start;
+        hcTickTimer timer;
+        g_now = c.next;
+        timer.Update();
+        EXPECT_FLOAT_EQ(timer.GetSeconds(), c.seconds) << c.start << " -> " << c.next;
+        EXPECT_EQ(timer.GetFirstTick(), c.next);
+    }
+}
+
+TEST(hcApplicationFrame, PixelAlignmentFollowsViewportParity)
+{
+    TestApp app;
+    struct Case
+    {
+        int w, h;
+        Vector2 offset;
+    };
+    for (const Case& c : {Case{800, 600, {-0.5f, -0.5f}}, {801, 601, {0, 0}}, {800, 601, {-0.5f, 0}}}) {
+        app.SetViewportSize(c.w, c.h);
+        EXPECT_EQ(app.GetPixelAlignmentOffset(), c.offset) << c.w << "x" << c.h;
+    }
+    EXPECT_EQ(hcApplication::GetInstance(), &app);
+}
+
+TEST(hcApplicationFrame, EngineSettingsRecord)
+{
+    hcXML xml;
+    ASSERT_TRUE(xml.Parse("<Engine Fullscreen='true' VSync='false'/>"));
+    EngineSettings settings;
+    settings.width = 1024;
+    ASSERT_TRUE(settings.LoadXML(&xml));
+    EXPECT_EQ(settings.width, 1024); // no Resolution: unchanged
+    EXPECT_TRUE(settings.fullscreen);
+    EXPECT_FALSE(settings.verticalSync);
+
+    ASSERT_TRUE(xml.Parse("<Engine Resolution='640.9,480'/>"));
+    ASSERT_TRUE(settings.LoadXML(&xml));
+    EXPECT_EQ(settings.width, 640);
+    EXPECT_EQ(settings.height, 480);
+    EXPECT_FALSE(settings.fullscreen); // missing attributes take their defaults
+    EXPECT_TRUE(settings.verticalSync);
+    EXPECT_FALSE(settings.LoadXML(nullptr));
+}

@@ -1,0 +1,91 @@
+#include "engine/core/hcDebug.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+struct Console : hcObserver<hcDebug>
+{
+    void OnLogMessage(const std::string& message, int level) override { entries.emplace_back(message, level); }
+    std::vector<std::pair<std::string, int>> entries;
+};
+
+struct DebugTest : ::testing::Test
+{
+    std::string dir = ::testing::TempDir();
+    std::string path = dir + "/tessivo_log_test.txt";
+    void TearDown() override { hcDebug::Destroy(); }
+};
+} // namespace
+
+TEST_F(DebugTest, PrefixesByLevelAndObserversGetBareText)
+{
+    hcDebug::Reopen(path);
+    Console console;
+    hcDebug::Get()->AddObserver(&console);
+    LogInfo(hcDebug::Get(), "info %d", 0);
+    LogWarning(hcDebug::Get(), "Failed to reset D3D device");
+    LogError(hcDebug::Get(), "bad %s", "thing");
+    LogNotice(hcDebug::Get(), "New project created");
+    LogDetail(hcDebug::Get(), "Loading assets from %s", "x");
+    hcDebug::Get()->Write("silent", 0, false);
+    hcDebug::Get()->Write(nullptr, 1, true);
+    hcDebug::Destroy();
+
+    EXPECT_EQ(ReadFile(path), "info 0\n[Warning] Failed to reset D3D device\n[Error] bad thing\n"
+                              "New project created\nLoading assets from x\nsilent\n");
+    const std::vector<std::pair<std::string, int>> expected = {
+        {"info 0", 0}, {"Failed to reset D3D device", 1}, {"bad thing", 2}, {"New project created", 3},
+        {"Loading assets from x", 4}, {"", 1}};
+    EXPECT_EQ(console.entries, expected);
+}
+
+TEST_F(DebugTest, LongEntriesAreCutToTheBuffer)
+{
+    hcDebug::Reopen(path);
+    const std::string longText(3000, 'x');
+    LogInfo(hcDebug::Get(), "%s", longText.c_str());
+    EXPECT_EQ(hcDebug::Get()->GetLastMessage().size(), 1023u);
+}
+
+TEST_F(DebugTest, ReopenTruncatesAndDropsObservers)
+{
+    {
+        std::ofstream old(path);
+        old << "old content\n";
+    }
+    hcDebug::Reopen(path);
+    Console console;
+    hcDebug::Get()->AddObserver(&console);
+    const std::string other = dir + "/tessivo_log_test_2.txt";
+    hcDebug::Reopen(other);
+    LogInfo(hcDebug::Get(), "after");
+    EXPECT_TRUE(console.entries.empty());
+    hcDebug::Destroy();
+    EXPECT_EQ(ReadFile(path), "");
+    EXPECT_EQ(ReadFile(other), "after\n");
+}
+
+TEST_F(DebugTest, UnopenableFileStillAnnounces)
+{
+    hcDebug::Reopen(dir + "/no/such/folder/log.txt");
+    Console console;
+    hcDebug::Get()->AddObserver(&console);
+    LogError(hcDebug::Get(), "still here");
+    EXPECT_FALSE(hcDebug::Get()->IsFileOpen());
+    ASSERT_EQ(console.entries.size(), 1u);
+    EXPECT_EQ(hcDebug::Get()->GetLastMessage(), "still here");
+}

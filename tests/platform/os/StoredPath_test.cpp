@@ -1,0 +1,58 @@
+#include "platform/os/StoredPath.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+TEST(StoredPath, NormalisesAndRefusesEscapes)
+{
+    struct Case
+    {
+        const char* stored;
+        bool ok;
+        const char* relative;
+    };
+    const Case cases[] = {
+        {"Assets\\Textures\\x.png", true, "Assets/Textures/x.png"},
+        {"Assets/./a/../b.png", true, "Assets/b.png"},
+        {"..\\secret", false, ""},
+        {"Assets\\..\\..\\secret", false, ""},
+        {"C:\\Windows\\x", false, ""},
+        {"\\\\server\\share\\x", false, ""},
+        {"/etc/passwd", false, ""},
+        {"", false, ""},
+    };
+    for (const Case& c : cases) {
+        std::string relative;
+        EXPECT_EQ(platform::os::NormaliseStoredPath(c.stored, relative), c.ok) << c.stored;
+        if (c.ok) {
+            EXPECT_EQ(relative, c.relative);
+        }
+    }
+}
+
+TEST(StoredPath, ResolvesExactThenUniqueCaseInsensitiveMatch)
+{
+    const fs::path root = fs::path(::testing::TempDir()) / "tessivo_stored_path";
+    fs::remove_all(root);
+    fs::create_directories(root / "Assets" / "Textures");
+    fs::create_directories(root / "Assets" / "Audio");
+    std::ofstream(root / "Assets" / "Textures" / "Hero.png") << "x";
+    std::ofstream(root / "Assets" / "Audio" / "a.ogg") << "x";
+    std::ofstream(root / "Assets" / "Audio" / "A.OGG") << "x";
+
+    bool folded = true;
+    EXPECT_EQ(platform::os::ResolveStoredPath(root.string(), "Assets\\Textures\\Hero.png", &folded),
+              (root / "Assets/Textures/Hero.png").string());
+    EXPECT_FALSE(folded);
+    EXPECT_EQ(platform::os::ResolveStoredPath(root.string(), "assets\\TEXTURES\\hero.PNG", &folded),
+              (root / "Assets/Textures/Hero.png").string());
+    EXPECT_TRUE(folded);
+    // Two names differ only by case: ambiguous, so nothing is taken.
+    EXPECT_EQ(platform::os::ResolveStoredPath(root.string(), "Assets\\Audio\\a.Ogg"), "");
+    EXPECT_EQ(platform::os::ResolveStoredPath(root.string(), "Assets\\..\\..\\x"), "");
+    EXPECT_EQ(platform::os::ResolveStoredPath(root.string(), "Assets\\Missing.png"), "");
+}
