@@ -25,7 +25,8 @@ void ExpectNoOverlap(const std::vector<AtlasSlot>& slots, const GlyphAtlas& atla
     EXPECT_LE(s.x + s.width + GlyphAtlas::kPadding, page.width);
     EXPECT_LE(s.y + s.height + GlyphAtlas::kPadding, page.height);
     for (size_t j = i + 1; j < slots.size(); ++j) {
-      if (slots[j].page == s.page) EXPECT_FALSE(Overlap(s, slots[j])) << i << " and " << j;
+      if (slots[j].page != s.page) continue;
+      EXPECT_FALSE(Overlap(s, slots[j])) << i << " and " << j;
     }
   }
 }
