@@ -1,0 +1,77 @@
+#pragma once
+// Decodes any sound FFmpeg can read (file or memory) and converts it to the mixer's format with libswresample.
+#include "platform/media/AudioSource.h"
+
+#include <string>
+#include <vector>
+
+struct AVFormatContext;
+struct AVIOContext;
+struct AVCodecContext;
+struct SwrContext;
+struct AVPacket;
+struct AVFrame;
+
+namespace platform::media {
+
+class FfmpegAudioSource : public AudioSource
+{
+public:
+    // Input of headerless data: the format is forced instead of probed, because probing mistakes plain PCM for
+    // other codecs.
+    struct RawFormat
+    {
+        bool forced = false;
+        const char* demuxer = "s16le";
+        int sampleRate = 44100;
+        int channels = 2;
+    };
+
+    FfmpegAudioSource(std::string path, RawFormat raw);
+    FfmpegAudioSource(AudioBytes bytes, RawFormat raw);
+    ~FfmpegAudioSource() override;
+    FfmpegAudioSource(const FfmpegAudioSource&) = delete;
+    FfmpegAudioSource& operator=(const FfmpegAudioSource&) = delete;
+
+    // Opens the demuxer and decoder; false with *err set when the input holds no playable sound.
+    bool Open(std::string* err);
+
+    int Read(float* lr, int frames) override;
+    bool Rewind() override;
+    bool IsMono() const override { return m_outChannels == 1; }
+
+private:
+    struct MemoryReader
+    {
+        AudioBytes bytes;
+        int64_t pos = 0;
+    };
+
+    void Close();
+    bool DecodeMore();
+    bool Convert(const AVFrame* frame);
+    static int ReadMemory(void* opaque, uint8_t* buf, int size);
+    static int64_t SeekMemory(void* opaque, int64_t offset, int whence);
+
+    std::string m_path;
+    bool m_fromMemory = false;
+    MemoryReader m_memory;
+    RawFormat m_raw;
+
+    AVFormatContext* m_format = nullptr;
+    AVIOContext* m_io = nullptr;
+    AVCodecContext* m_codec = nullptr;
+    SwrContext* m_swr = nullptr;
+    AVPacket* m_packet = nullptr;
+    AVFrame* m_frame = nullptr;
+    int m_stream = -1;
+    int m_outChannels = 2;
+    bool m_demuxEnded = false;
+    bool m_decoderDrained = false;
+    bool m_ended = false;
+
+    std::vector<float> m_pending; // converted samples not handed out yet (m_outChannels per frame)
+    size_t m_pendingPos = 0;
+};
+
+} // namespace platform::media

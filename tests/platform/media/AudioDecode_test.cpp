@@ -1,0 +1,169 @@
+// Decoding sounds from files and memory into the mixer's format, and refusing what is not sound.
+#include "platform/media/AudioSource.h"
+#include "platform/media/TestSounds.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace platform::media;
+using namespace testsounds;
+
+namespace {
+
+size_t Frames(const std::vector<float>& samples)
+{
+    return samples.size() / 2;
+}
+
+float Peak(const std::vector<float>& samples)
+{
+    float peak = 0.0f;
+    for (float s : samples)
+        peak = std::max(peak, std::fabs(s));
+    return peak;
+}
+
+} // namespace
+
+TEST(AudioDecode, WavFromFileAndMemoryHaveTheExactLength)
+{
+    TempDir dir;
+    const std::string path = WriteToneWav(dir, "tone.wav", 1.0, 48000, 1);
+    std::string err;
+    auto fromFile = OpenAudio(path, &err);
+    ASSERT_TRUE(fromFile) << err;
+    EXPECT_TRUE(fromFile->IsMono());
+    const auto fileSamples = ReadAll(*fromFile);
+    EXPECT_EQ(Frames(fileSamples), 48000u);
+    EXPECT_NEAR(Peak(fileSamples), 0.5f, 0.01f);
+
+    auto fromMemory = OpenAudio(ToAudioBytes(ReadFile(path)), "", &err);
+    ASSERT_TRUE(fromMemory) << err;
+    EXPECT_EQ(ReadAll(*fromMemory), fileSamples);
+}
+
+TEST(AudioDecode, OtherRatesAreResampled)
+{
+    TempDir dir;
+    const std::string path = WriteToneWav(dir, "tone.wav", 0.5, 22050, 2);
+    std::string err;
+    auto source = OpenAudio(path, &err);
+    ASSERT_TRUE(source) << err;
+    EXPECT_FALSE(source->IsMono());
+    EXPECT_NEAR(double(Frames(ReadAll(*source))), 24000.0, 64.0);
+}
+
+TEST(AudioDecode, CompressedFormatsDecodeWithTheirLength)
+{
+    TempDir dir;
+    for (const char* name : {"tone.ogg", "tone.mp3", "tone.mp2", "tone.wma"}) {
+        const std::string path = EncodeTone(dir, name, 1.0);
+        ASSERT_FALSE(path.empty()) << name;
+        std::string err;
+        auto source = OpenAudio(ToAudioBytes(ReadFile(path)), "", &err);
+        ASSERT_TRUE(source) << name << ": " << err;
+        // Encoders add a little padding; a wrong rate or codec would be far off.
+        EXPECT_NEAR(double(Frames(ReadAll(*source))), 48000.0, 3000.0) << name;
+    }
+}
+
+TEST(AudioDecode, RawDataIsReadAsStereo16BitAt44100)
+{
+    TempDir dir;
+    const auto bytes = RawBytes(Tone(44100, 44100, 2));
+    const std::string path = dir.File("tone.RAW");
+    WriteFile(path, bytes);
+    std::string err;
+    auto fromFile = OpenAudio(path, &err);
+    ASSERT_TRUE(fromFile) << err;
+    EXPECT_NEAR(double(Frames(ReadAll(*fromFile))), 48000.0, 64.0);
+
+    auto fromMemory = OpenAudio(ToAudioBytes(bytes), ".raw", &err);
+    ASSERT_TRUE(fromMemory) << err;
+    const auto samples = ReadAll(*fromMemory);
+    EXPECT_NEAR(double(Frames(samples)), 48000.0, 64.0);
+    EXPECT_NEAR(Peak(samples), 0.5f, 0.02f);
+}
+
+TEST(AudioDecode, RewindRestartsAtTheFirstSample)
+{
+    TempDir dir;
+    const std::string path = EncodeTone(dir, "tone.ogg", 0.5);
+    ASSERT_FALSE(path.empty());
+    std::string err;
+    auto source = OpenAudio(path, &err);
+    ASSERT_TRUE(source) << err;
+    const auto first = ReadAll(*source);
+    ASSERT_TRUE(source->Rewind());
+    EXPECT_EQ(ReadAll(*source), first);
+}
+
+TEST(AudioDecode, BadInputIsRefusedWithAReason)
+{
+    TempDir dir;
+    WriteFile(dir.File("empty.wav"), {});
+    WriteFile(dir.File("text.ogg"), std::vector<uint8_t>(400, 'x'));
+    const std::vector<std::string> paths = {dir.File("missing.wav"), dir.File("empty.wav"), dir.File("text.ogg")};
+    for (const std::string& path : paths) {
+        std::string err;
+        EXPECT_FALSE(OpenAudio(path, &err)) << path;
+        EXPECT_FALSE(err.empty()) << path;
+    }
+    std::string err;
+    EXPECT_FALSE(OpenAudio(AudioBytes{}, "wav", &err));
+    EXPECT_FALSE(err.empty());
+    err.clear();
+    EXPECT_FALSE(OpenAudio(ToAudioBytes(std::vector<uint8_t>(400, 'x')), "", &err));
+    EXPECT_FALSE(err.empty());
+}
+
+TEST(AudioDecode, TruncatedDataPlaysWhatIsThere)
+{
+    TempDir dir;
+    // The header claims two seconds, the file holds a half.
+    const auto wav = WavBytes(Tone(24000, 48000, 1), 48000, 1, 96000);
+    std::string err;
+    auto source = OpenAudio(ToAudioBytes(wav), "", &err);
+    ASSERT_TRUE(source) << err;
+    EXPECT_EQ(Frames(ReadAll(*source)), 24000u);
+
+    const std::string ogg = EncodeTone(dir, "tone.ogg", 1.0);
+    ASSERT_FALSE(ogg.empty());
+    auto bytes = ReadFile(ogg);
+    bytes.resize(bytes.size() / 2);
+    auto cut = OpenAudio(ToAudioBytes(bytes), "", &err);
+    if (cut) {
+        const size_t frames = Frames(ReadAll(*cut));
+        EXPECT_LT(frames, 48000u);
+    }
+}
+
+namespace {
+
+// One quarter-second note on the piano, as a format-0 Standard MIDI File.
+std::vector<uint8_t> OneNoteMidi()
+{
+    return {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96,
+            'M', 'T', 'r', 'k', 0, 0, 0, 12,
+            0x00, 0x90, 60, 100,      // note on
+            0x30, 0x80, 60, 0,        // 48 ticks later: note off (a quarter of a second at 120 bpm)
+            0x00, 0xFF, 0x2F, 0x00};  // end of track
+}
+
+} // namespace
+
+TEST(AudioDecode, MidiPlaysThroughTheSynthesizerWhenAvailable)
+{
+    std::string why;
+    auto source = OpenAudio(ToAudioBytes(OneNoteMidi()), "mid", &why);
+    if (!MidiAvailable(nullptr)) {
+        EXPECT_FALSE(source);
+        EXPECT_NE(why.find("MIDI"), std::string::npos) << why;
+        return;
+    }
+    ASSERT_TRUE(source) << why;
+    const auto samples = ReadAll(*source, 48000 * 10);
+    EXPECT_GT(Peak(samples), 0.001f);
+    EXPECT_LT(Frames(samples), size_t(48000 * 10)) << "the song must end";
+}
