@@ -16,6 +16,9 @@ pkg_check_modules(FLUIDSYNTH IMPORTED_TARGET fluidsynth)
 find_path(STB_INCLUDE_DIR stb_image.h PATH_SUFFIXES stb REQUIRED)
 add_library(tessivo_stb INTERFACE)
 target_include_directories(tessivo_stb INTERFACE "${STB_INCLUDE_DIR}")
+# Debian builds the stb implementations into libstb.
+find_library(STB_LIBRARY stb REQUIRED)
+target_link_libraries(tessivo_stb INTERFACE "${STB_LIBRARY}")
 
 find_path(ANGELSCRIPT_INCLUDE_DIR angelscript.h REQUIRED)
 find_library(ANGELSCRIPT_LIBRARY angelscript REQUIRED)

@@ -1,0 +1,786 @@
+#include <epoxy/gl.h>
+
+#include "platform/gfx/Device.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace gfx {
+namespace {
+
+const char* kVertexShader = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec4 aColor;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec2 aMask;
+uniform mat4 uWorld;
+uniform mat4 uProj;
+// x: +1/width, y: -1/height (moves pixel centres from integer coordinates to GL's half-integers),
+// z: +1 for the back buffer, -1 for render surfaces (their row 0 is the top, as in image files).
+uniform vec3 uFix;
+out vec4 vColor;
+out vec2 vUv;
+out vec2 vMask;
+void main()
+{
+    vec4 p = uProj * (uWorld * vec4(aPos, 1.0));
+    p.x += uFix.x * p.w;
+    p.y = uFix.z * (p.y + uFix.y * p.w);
+    p.z = 2.0 * p.z - p.w;
+    gl_Position = p;
+    vColor = aColor;
+    vUv = aUv;
+    vMask = aMask;
+}
+)";
+
+const char* kFragmentShader = R"(#version 330 core
+in vec4 vColor;
+in vec2 vUv;
+in vec2 vMask;
+uniform sampler2D uTex0;
+uniform sampler2D uTex1;
+uniform int uColorOp;
+uniform float uAlphaRef; // below zero: no alpha test
+out vec4 fragColor;
+void main()
+{
+    vec4 t0 = texture(uTex0, vUv);
+    vec4 d = vColor;
+    vec3 c;
+    if (uColorOp == 12) c = t0.rgb * d.a + d.rgb * (1.0 - d.a);
+    else if (uColorOp == 26) c = d.rgb * t0.rgb + (1.0 - d.rgb) * d.rgb;
+    else if (uColorOp == 2) c = t0.rgb;
+    else c = t0.rgb * d.rgb;
+    float a = t0.a * d.a;
+    vec4 m = texture(uTex1, vMask);
+    c *= m.rgb;
+    a *= m.a;
+    if (uAlphaRef >= 0.0 && floor(a * 255.0 + 0.5) < uAlphaRef) discard;
+    fragColor = vec4(c, a);
+}
+)";
+
+GLenum ToGl(Blend b)
+{
+    switch (b) {
+    case Blend::Zero: return GL_ZERO;
+    case Blend::One: return GL_ONE;
+    case Blend::SrcColor: return GL_SRC_COLOR;
+    case Blend::InvSrcColor: return GL_ONE_MINUS_SRC_COLOR;
+    case Blend::SrcAlpha: return GL_SRC_ALPHA;
+    case Blend::InvSrcAlpha: return GL_ONE_MINUS_SRC_ALPHA;
+    case Blend::DestAlpha: return GL_DST_ALPHA;
+    case Blend::InvDestAlpha: return GL_ONE_MINUS_DST_ALPHA;
+    case Blend::DestColor: return GL_DST_COLOR;
+    case Blend::InvDestColor: return GL_ONE_MINUS_DST_COLOR;
+    }
+    return GL_ONE;
+}
+
+GLenum ToGl(StencilOp op)
+{
+    switch (op) {
+    case StencilOp::Keep: return GL_KEEP;
+    case StencilOp::Zero: return GL_ZERO;
+    case StencilOp::Replace: return GL_REPLACE;
+    case StencilOp::IncrSat: return GL_INCR;
+    case StencilOp::DecrSat: return GL_DECR;
+    case StencilOp::Invert: return GL_INVERT;
+    case StencilOp::Incr: return GL_INCR_WRAP;
+    case StencilOp::Decr: return GL_DECR_WRAP;
+    }
+    return GL_KEEP;
+}
+
+GLenum ToGl(Cmp c)
+{
+    switch (c) {
+    case Cmp::Never: return GL_NEVER;
+    case Cmp::Less: return GL_LESS;
+    case Cmp::Equal: return GL_EQUAL;
+    case Cmp::LessEqual: return GL_LEQUAL;
+    case Cmp::Greater: return GL_GREATER;
+    case Cmp::NotEqual: return GL_NOTEQUAL;
+    case Cmp::GreaterEqual: return GL_GEQUAL;
+    case Cmp::Always: return GL_ALWAYS;
+    }
+    return GL_ALWAYS;
+}
+
+GLenum ToGl(Prim p)
+{
+    switch (p) {
+    case Prim::LineList: return GL_LINES;
+    case Prim::LineStrip: return GL_LINE_STRIP;
+    case Prim::TriList: return GL_TRIANGLES;
+    case Prim::TriStrip: return GL_TRIANGLE_STRIP;
+    case Prim::TriFan: return GL_TRIANGLE_FAN;
+    }
+    return GL_TRIANGLES;
+}
+
+GLint ToGl(Address a)
+{
+    switch (a) {
+    case Address::Wrap: return GL_REPEAT;
+    case Address::Mirror: return GL_MIRRORED_REPEAT;
+    case Address::Clamp: return GL_CLAMP_TO_EDGE;
+    }
+    return GL_REPEAT;
+}
+
+GLint ToGl(Filter f) { return f == Filter::Point ? GL_NEAREST : GL_LINEAR; }
+
+void SetEnabled(GLenum cap, bool on)
+{
+    if (on) glEnable(cap);
+    else glDisable(cap);
+}
+
+GLuint Compile(GLenum kind, const char* source, std::string* error)
+{
+    GLuint shader = glCreateShader(kind);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok) return shader;
+    char log[1024] = {};
+    glGetShaderInfoLog(shader, sizeof(log), nullptr, log);
+    if (error) *error = std::string("Shader does not compile: ") + log;
+    glDeleteShader(shader);
+    return 0;
+}
+
+int s_createFailures = 0;
+Device* s_current = nullptr;
+
+} // namespace
+
+uint32_t VertexCountFor(Prim prim, uint32_t n)
+{
+    switch (prim) {
+    case Prim::LineList: return n * 2;
+    case Prim::LineStrip: return n + 1;
+    case Prim::TriList: return n * 3;
+    case Prim::TriStrip:
+    case Prim::TriFan: return n + 2;
+    }
+    return 0;
+}
+
+struct Device::Program
+{
+    GLuint name = 0;
+    GLint world = -1, proj = -1, fix = -1, colorOp = -1, alphaRef = -1;
+    Mat4 world_, proj_;
+    float fix_[3] = {0, 0, 0};
+    int colorOp_ = -1;
+    float alphaRef_ = -2;
+    bool valid = false;
+
+    ~Program()
+    {
+        if (name) glDeleteProgram(name);
+    }
+};
+
+void Device::InjectCreateDeviceFailure(int times) { s_createFailures = times; }
+
+Device::Device(SurfaceHost& host) : m_host(host) {}
+
+std::unique_ptr<Device> Device::Create(SurfaceHost& host, const DeviceOptions& options, std::string* error)
+{
+    if (s_createFailures > 0) {
+        --s_createFailures;
+        if (error) *error = "Device creation failed (injected)";
+        return nullptr;
+    }
+    std::unique_ptr<Device> device(new Device(host));
+    if (!device->Init(options, error)) return nullptr;
+    return device;
+}
+
+bool Device::Init(const DeviceOptions& options, std::string* error)
+{
+    if (!m_host.MakeCurrent()) {
+        if (error) *error = "The window has no current OpenGL context";
+        return false;
+    }
+    s_current = this;
+    if (epoxy_gl_version() < 33) {
+        if (error) *error = "OpenGL 3.3 or newer is required";
+        return false;
+    }
+    const auto text = [](GLenum e) {
+        const GLubyte* s = glGetString(e);
+        return s ? std::string(reinterpret_cast<const char*>(s)) : std::string();
+    };
+    m_caps.renderer = text(GL_RENDERER);
+    m_caps.vendor = text(GL_VENDOR);
+    m_caps.version = text(GL_VERSION);
+    const bool software = m_caps.renderer.find("llvmpipe") != std::string::npos ||
+                          m_caps.renderer.find("softpipe") != std::string::npos ||
+                          m_caps.renderer.find("swrast") != std::string::npos;
+    m_caps.hardware = options.hardware.value_or(!software);
+
+    GLint maxTex = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTex);
+    if (options.maxTextureSize) maxTex = std::min<GLint>(maxTex, *options.maxTextureSize);
+    m_caps.maxTexW = m_caps.maxTexH = maxTex;
+    m_caps.pow2Only = options.pow2Only.value_or(false);
+
+    uint32_t memory = 256u << 20;
+    if (epoxy_has_gl_extension("GL_NVX_gpu_memory_info")) {
+        GLint kb = 0;
+        glGetIntegerv(0x9049 /* GPU_MEMORY_INFO_CURRENT_AVAILABLE_VIDMEM_NVX */, &kb);
+        if (kb > 0) memory = uint32_t(std::min<int64_t>(int64_t(kb) * 1024, 0xFFFFFFFFll));
+    } else if (epoxy_has_gl_extension("GL_ATI_meminfo")) {
+        GLint kb[4] = {};
+        glGetIntegerv(0x87FC /* TEXTURE_FREE_MEMORY_ATI */, kb);
+        if (kb[0] > 0) memory = uint32_t(std::min<int64_t>(int64_t(kb[0]) * 1024, 0xFFFFFFFFll));
+    }
+    m_caps.textureMemory = options.textureMemory.value_or(memory);
+
+    m_caps.display = m_host.DisplaySize();
+    m_caps.fullScreen = options.fullScreen;
+    m_caps.backBuffer = (options.useDisplaySize || options.fullScreen) ? m_caps.display : options.size;
+    m_caps.vsync = options.vsync;
+    if (!m_host.SetSwapInterval(options.vsync ? 1 : 0)) m_caps.vsync = true;
+    m_caps.msaa = m_host.Samples();
+
+    if (m_host.HasDefaultFramebuffer()) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        GLint depthBits = 0, stencilBits = 0;
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depthBits);
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_STENCIL, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE, &stencilBits);
+        m_caps.depthStencil = depthBits >= 24 && stencilBits >= 8;
+    } else {
+        if (!BuildBackBuffer()) {
+            if (error) *error = "Cannot create the off-screen back buffer";
+            return false;
+        }
+        m_caps.depthStencil = true;
+    }
+
+    std::string compileError;
+    GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader, &compileError);
+    GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, kFragmentShader, &compileError) : 0;
+    if (!vs || !fs) {
+        if (vs) glDeleteShader(vs);
+        if (error) *error = compileError;
+        return false;
+    }
+    m_program = std::make_unique<Program>();
+    m_program->name = glCreateProgram();
+    glAttachShader(m_program->name, vs);
+    glAttachShader(m_program->name, fs);
+    glLinkProgram(m_program->name);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint linked = 0;
+    glGetProgramiv(m_program->name, GL_LINK_STATUS, &linked);
+    if (!linked) {
+        if (error) *error = "Shader program does not link";
+        return false;
+    }
+    const GLuint p = m_program->name;
+    glUseProgram(p);
+    m_program->world = glGetUniformLocation(p, "uWorld");
+    m_program->proj = glGetUniformLocation(p, "uProj");
+    m_program->fix = glGetUniformLocation(p, "uFix");
+    m_program->colorOp = glGetUniformLocation(p, "uColorOp");
+    m_program->alphaRef = glGetUniformLocation(p, "uAlphaRef");
+    glUniform1i(glGetUniformLocation(p, "uTex0"), 0);
+    glUniform1i(glGetUniformLocation(p, "uTex1"), 1);
+
+    glGenVertexArrays(1, &m_vao);
+    glBindVertexArray(m_vao);
+    for (GLuint i = 0; i < 4; ++i) glEnableVertexAttribArray(i);
+
+    const uint8_t white[4] = {255, 255, 255, 255};
+    glActiveTexture(GL_TEXTURE2);
+    glGenTextures(1, &m_white);
+    glBindTexture(GL_TEXTURE_2D, m_white);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_BGRA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE0);
+
+    glGenSamplers(2, m_samplers);
+    glBindSampler(0, m_samplers[0]);
+    glBindSampler(1, m_samplers[1]);
+
+    // Depth 0..1 maps the far plane exactly at z = 0; clamping keeps such geometry from being clipped.
+    glEnable(GL_DEPTH_CLAMP);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_CULL_FACE);
+
+    const Size drawable = m_host.DrawableSize();
+    m_viewport = Rect{0, 0, drawable.w, drawable.h};
+    if (glGetError() != GL_NO_ERROR) {
+        if (error) *error = "OpenGL reported an error while setting up the device";
+        return false;
+    }
+    return true;
+}
+
+bool Device::BuildBackBuffer()
+{
+    const Size size = m_host.DrawableSize();
+    if (size.w <= 0 || size.h <= 0) return false;
+    glGenFramebuffers(1, &m_backFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_backFbo);
+    glGenRenderbuffers(1, &m_backColor);
+    glBindRenderbuffer(GL_RENDERBUFFER, m_backColor);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size.w, size.h);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_backColor);
+    glGenRenderbuffers(1, &m_backDepth);
+    glBindRenderbuffer(GL_RENDERBUFFER, m_backDepth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, size.w, size.h);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_backDepth);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    m_backFboSize = size;
+    return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+}
+
+void Device::DropBackBuffer()
+{
+    if (m_backFbo) glDeleteFramebuffers(1, &m_backFbo);
+    if (m_backColor) glDeleteRenderbuffers(1, &m_backColor);
+    if (m_backDepth) glDeleteRenderbuffers(1, &m_backDepth);
+    m_backFbo = m_backColor = m_backDepth = 0;
+}
+
+Device::~Device()
+{
+    if (!m_host.MakeCurrent()) {
+        for (Resource* r : m_resources) r->m_device = nullptr;
+        if (s_current == this) s_current = nullptr;
+        return;
+    }
+    // Resources that outlive the device keep their C++ objects but lose their GL names now.
+    std::vector<Resource*> live;
+    live.swap(m_resources);
+    for (Resource* r : live) {
+        r->DropGL();
+        r->m_device = nullptr;
+    }
+    m_program.reset();
+    if (m_vao) glDeleteVertexArrays(1, &m_vao);
+    if (m_white) glDeleteTextures(1, &m_white);
+    glDeleteSamplers(2, m_samplers);
+    DropBackBuffer();
+    if (s_current == this) s_current = nullptr;
+}
+
+void Device::Track(Resource* r) { m_resources.push_back(r); }
+
+void Device::Untrack(Resource* r)
+{
+    auto it = std::find(m_resources.begin(), m_resources.end(), r);
+    if (it != m_resources.end()) m_resources.erase(it);
+    for (auto& t : m_textures)
+        if (t == r) t = nullptr;
+    if (m_vertexBuffer == r) m_vertexBuffer = nullptr;
+    if (m_target == r) {
+        m_target = nullptr;
+        m_appliedValid = false;
+    }
+    // GL reuses names: a new object must not be mistaken for the one cached as bound.
+    m_boundVbo = ~0u;
+}
+
+void Device::MakeCurrent()
+{
+    if (s_current == this) return;
+    m_host.MakeCurrent();
+    s_current = this;
+    m_appliedValid = false;
+    m_boundVbo = ~0u;
+    if (m_program) m_program->valid = false;
+}
+
+bool Device::BeginScene()
+{
+    if (m_inScene) return false;
+    m_inScene = true;
+    return true;
+}
+
+bool Device::EndScene()
+{
+    if (!m_inScene) return false;
+    m_inScene = false;
+    return true;
+}
+
+bool Device::TakeFault(Fault fault)
+{
+    for (auto& f : m_faults) {
+        if (f.first == fault && f.second > 0) {
+            --f.second;
+            return true;
+        }
+    }
+    return false;
+}
+
+void Device::InjectFault(Fault fault, int times) { m_faults.emplace_back(fault, times); }
+
+void Device::InjectCreateFailure(ResourceKind kind, Result result, int times)
+{
+    m_createFailures.push_back(CreateFailure{kind, result, times});
+}
+
+bool Device::TakeCreateFailure(ResourceKind kind, Result& result)
+{
+    for (auto& f : m_createFailures) {
+        if (f.kind == kind && f.times > 0) {
+            --f.times;
+            result = f.result;
+            return true;
+        }
+    }
+    return false;
+}
+
+Result Device::Present()
+{
+    if (TakeFault(Fault::PresentDeviceLost)) return Result::DeviceLost;
+    if (TakeFault(Fault::PresentDriverError)) return Result::DriverInternalError;
+    MakeCurrent();
+    m_host.Swap();
+    return Result::Ok;
+}
+
+Result Device::Reset(bool fullScreen, Size backBuffer)
+{
+    if (TakeFault(Fault::ResetFails)) return Result::DeviceLost;
+    if (!m_host.MakeCurrent()) return Result::DeviceLost;
+    s_current = this;
+    m_caps.fullScreen = fullScreen;
+    if (backBuffer.w > 0 && backBuffer.h > 0) m_caps.backBuffer = backBuffer;
+    m_target = nullptr;
+    m_textures[0] = m_textures[1] = nullptr;
+    m_vertexBuffer = nullptr;
+    m_appliedValid = false;
+    m_boundVbo = ~0u;
+    m_program->valid = false;
+    return Result::Ok;
+}
+
+void Device::SetBlend(bool on, Blend src, Blend dst)
+{
+    m_state.blend = on;
+    m_state.src = src;
+    m_state.dst = dst;
+}
+
+void Device::SetSeparateAlpha(bool on, Blend srcAlpha, Blend dstAlpha)
+{
+    m_state.separateAlpha = on;
+    m_state.srcAlpha = srcAlpha;
+    m_state.dstAlpha = dstAlpha;
+}
+
+void Device::SetAlphaTest(bool on, uint8_t ref)
+{
+    m_state.alphaTest = on;
+    m_state.alphaRef = ref;
+}
+
+void Device::SetDepth(bool test, bool write)
+{
+    m_state.depthTest = test;
+    m_state.depthWrite = write;
+}
+
+void Device::SetStencil(bool on, Cmp func, uint8_t ref, StencilOp pass, StencilOp fail)
+{
+    m_state.stencil = on;
+    m_state.stencilFunc = func;
+    m_state.stencilRef = ref;
+    m_state.stencilPass = pass;
+    m_state.stencilFail = fail;
+}
+
+void Device::SetSampler(int stage, const SamplerState& sampler)
+{
+    if (stage < 0 || stage > 1) return;
+    m_state.sampler[stage] = sampler;
+}
+
+void Device::SetSamplerAddress(int stage, Address u, Address v)
+{
+    if (stage < 0 || stage > 1) return;
+    m_state.sampler[stage].u = u;
+    m_state.sampler[stage].v = v;
+}
+
+void Device::SetSamplerFilter(int stage, Filter min, Filter mag)
+{
+    if (stage < 0 || stage > 1) return;
+    m_state.sampler[stage].min = min;
+    m_state.sampler[stage].mag = mag;
+}
+
+void Device::SetTexture(int stage, Texture* texture)
+{
+    if (stage < 0 || stage > 1) return;
+    m_textures[stage] = texture;
+}
+
+Texture* Device::GetTexture(int stage) const
+{
+    if (stage < 0 || stage > 1) return nullptr;
+    return m_textures[stage];
+}
+
+bool Device::SetRenderTarget(RenderSurface* surface)
+{
+    if (surface && (surface->GetDevice() != this || surface->Framebuffer() == 0)) return false;
+    m_target = surface;
+    return true;
+}
+
+Size Device::RenderTargetSize() const
+{
+    if (m_target) return m_target->Actual();
+    if (m_backFbo) return m_backFboSize;
+    return m_host.DrawableSize();
+}
+
+void Device::ApplyTarget()
+{
+    MakeCurrent();
+    const GLuint fbo = m_target ? m_target->Framebuffer() : m_backFbo;
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    const Size size = RenderTargetSize();
+    const int y = m_target ? m_viewport.y : size.h - (m_viewport.y + m_viewport.h);
+    glViewport(m_viewport.x, y, m_viewport.w, m_viewport.h);
+}
+
+void Device::ApplyState()
+{
+    const RenderState& s = m_state;
+    RenderState& a = m_applied;
+    const bool all = !m_appliedValid;
+    if (all || s.blend != a.blend) SetEnabled(GL_BLEND, s.blend);
+    if (all || s.src != a.src || s.dst != a.dst || s.separateAlpha != a.separateAlpha || s.srcAlpha != a.srcAlpha ||
+        s.dstAlpha != a.dstAlpha) {
+        const Blend sa = s.separateAlpha ? s.srcAlpha : s.src;
+        const Blend da = s.separateAlpha ? s.dstAlpha : s.dst;
+        glBlendFuncSeparate(ToGl(s.src), ToGl(s.dst), ToGl(sa), ToGl(da));
+    }
+    if (all || s.depthTest != a.depthTest) SetEnabled(GL_DEPTH_TEST, s.depthTest);
+    if (all || s.depthWrite != a.depthWrite) glDepthMask(s.depthWrite ? GL_TRUE : GL_FALSE);
+    if (all || s.stencil != a.stencil) SetEnabled(GL_STENCIL_TEST, s.stencil);
+    if (all || s.stencilFunc != a.stencilFunc || s.stencilRef != a.stencilRef)
+        glStencilFunc(ToGl(s.stencilFunc), s.stencilRef, 0xFF);
+    // One set of operations for both faces: mirrored (clockwise) geometry writes masks like any other.
+    if (all || s.stencilPass != a.stencilPass || s.stencilFail != a.stencilFail)
+        glStencilOp(ToGl(s.stencilFail), GL_KEEP, ToGl(s.stencilPass));
+    if (all) glStencilMask(0xFF);
+    if (all || s.colorWrite != a.colorWrite) {
+        const GLboolean c = s.colorWrite ? GL_TRUE : GL_FALSE;
+        glColorMask(c, c, c, c);
+    }
+    if (all || s.multisample != a.multisample) SetEnabled(GL_MULTISAMPLE, s.multisample);
+    for (int i = 0; i < 2; ++i) {
+        if (!all && s.sampler[i] == a.sampler[i]) continue;
+        glSamplerParameteri(m_samplers[i], GL_TEXTURE_MIN_FILTER, ToGl(s.sampler[i].min));
+        glSamplerParameteri(m_samplers[i], GL_TEXTURE_MAG_FILTER, ToGl(s.sampler[i].mag));
+        glSamplerParameteri(m_samplers[i], GL_TEXTURE_WRAP_S, ToGl(s.sampler[i].u));
+        glSamplerParameteri(m_samplers[i], GL_TEXTURE_WRAP_T, ToGl(s.sampler[i].v));
+    }
+    a = s;
+    m_appliedValid = true;
+}
+
+void Device::ApplyTransforms()
+{
+    Program& p = *m_program;
+    if (!p.valid) {
+        glUseProgram(p.name);
+        glBindVertexArray(m_vao);
+        glBindSampler(0, m_samplers[0]);
+        glBindSampler(1, m_samplers[1]);
+    }
+    if (!p.valid || !(p.world_ == m_world)) {
+        glUniformMatrix4fv(p.world, 1, GL_FALSE, m_world.m);
+        p.world_ = m_world;
+    }
+    if (!p.valid || !(p.proj_ == m_projection)) {
+        glUniformMatrix4fv(p.proj, 1, GL_FALSE, m_projection.m);
+        p.proj_ = m_projection;
+    }
+    const float fix[3] = {m_viewport.w > 0 ? 1.0f / m_viewport.w : 0.0f, m_viewport.h > 0 ? -1.0f / m_viewport.h : 0.0f,
+                          m_target ? -1.0f : 1.0f};
+    if (!p.valid || std::memcmp(fix, p.fix_, sizeof(fix)) != 0) {
+        glUniform3fv(p.fix, 1, fix);
+        std::memcpy(p.fix_, fix, sizeof(fix));
+    }
+    const int op = int(m_state.colorOp0);
+    if (!p.valid || op != p.colorOp_) {
+        glUniform1i(p.colorOp, op);
+        p.colorOp_ = op;
+    }
+    const float ref = m_state.alphaTest ? float(m_state.alphaRef) : -1.0f;
+    if (!p.valid || ref != p.alphaRef_) {
+        glUniform1f(p.alphaRef, ref);
+        p.alphaRef_ = ref;
+    }
+    p.valid = true;
+}
+
+bool Device::Clear(bool target, bool depth, bool stencil, uint32_t argb, float z, uint8_t s)
+{
+    ApplyTarget();
+    GLbitfield bits = 0;
+    const bool hasDepth = m_target ? m_target->HasDepthStencil() : m_caps.depthStencil;
+    if (target) bits |= GL_COLOR_BUFFER_BIT;
+    if (depth && hasDepth) bits |= GL_DEPTH_BUFFER_BIT;
+    if (stencil && hasDepth) bits |= GL_STENCIL_BUFFER_BIT;
+    if (bits == 0) return !(depth || stencil) || hasDepth;
+    const Size size = RenderTargetSize();
+    const int y = m_target ? m_viewport.y : size.h - (m_viewport.y + m_viewport.h);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(m_viewport.x, y, m_viewport.w, m_viewport.h);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_TRUE);
+    glStencilMask(0xFF);
+    glClearColor(float((argb >> 16) & 0xFF) / 255.0f, float((argb >> 8) & 0xFF) / 255.0f, float(argb & 0xFF) / 255.0f,
+                 float(argb >> 24) / 255.0f);
+    glClearDepth(z);
+    glClearStencil(s);
+    glClear(bits);
+    glDisable(GL_SCISSOR_TEST);
+    m_appliedValid = false; // the write masks changed
+    return true;
+}
+
+bool Device::DrawPrimitive(Prim prim, uint32_t startVertex, uint32_t primitiveCount)
+{
+    VertexBuffer* vb = m_vertexBuffer;
+    if (!vb || vb->GLName() == 0 || primitiveCount == 0) return false;
+    const uint32_t count = VertexCountFor(prim, primitiveCount);
+    if (uint64_t(startVertex) + count > vb->Capacity()) return false;
+    ApplyTarget();
+    ApplyState();
+    ApplyTransforms();
+    for (int i = 0; i < 2; ++i) {
+        glActiveTexture(GL_TEXTURE0 + i);
+        const unsigned name = m_textures[i] ? m_textures[i]->GLName() : 0;
+        glActiveTexture(GL_TEXTURE0 + i);
+        glBindTexture(GL_TEXTURE_2D, name ? name : m_white);
+    }
+    if (m_boundVbo != vb->GLName()) {
+        glBindBuffer(GL_ARRAY_BUFFER, vb->GLName());
+        const GLsizei stride = sizeof(Vertex);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
+        glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(12));
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(16));
+        glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(24));
+        m_boundVbo = vb->GLName();
+    }
+    glDrawArrays(ToGl(prim), GLint(startVertex), GLsizei(count));
+    return true;
+}
+
+Result Device::CreateTexture(Size size, Format format, Pool pool, bool dynamic, std::unique_ptr<Texture>& out)
+{
+    out.reset();
+    Result injected;
+    if (TakeCreateFailure(ResourceKind::Texture, injected)) return injected;
+    if (size.w <= 0 || size.h <= 0 || size.w > m_caps.maxTexW || size.h > m_caps.maxTexH) return Result::InvalidCall;
+    if (m_caps.pow2Only) size = Size{NextPowerOfTwo(size.w), NextPowerOfTwo(size.h)};
+    ApplyTarget();
+    std::unique_ptr<Texture> t(new Texture(*this, size, format, pool, dynamic));
+    const Result r = t->Allocate(nullptr);
+    if (r != Result::Ok) return r;
+    out = std::move(t);
+    return Result::Ok;
+}
+
+Result Device::CreateTextureFromImage(const Image& image, Size size, std::unique_ptr<Texture>& out)
+{
+    out.reset();
+    Result injected;
+    if (TakeCreateFailure(ResourceKind::Texture, injected)) return injected;
+    if (image.w <= 0 || image.h <= 0) return Result::InvalidData;
+    if (size.w <= 0 || size.h <= 0 || size.w > m_caps.maxTexW || size.h > m_caps.maxTexH) return Result::InvalidCall;
+    if (m_caps.pow2Only) size = Size{NextPowerOfTwo(size.w), NextPowerOfTwo(size.h)};
+    ApplyTarget();
+    const Image fitted = (image.w == size.w && image.h == size.h) ? image : CropOrPad(image, size);
+    std::vector<uint8_t> bgra(fitted.rgba.size());
+    for (size_t i = 0; i + 3 < bgra.size(); i += 4) {
+        bgra[i] = fitted.rgba[i + 2];
+        bgra[i + 1] = fitted.rgba[i + 1];
+        bgra[i + 2] = fitted.rgba[i];
+        bgra[i + 3] = fitted.rgba[i + 3];
+    }
+    std::unique_ptr<Texture> t(new Texture(*this, size, Format::A8R8G8B8, Pool::Default, false));
+    const Result r = t->Allocate(bgra.data());
+    if (r != Result::Ok) return r;
+    out = std::move(t);
+    return Result::Ok;
+}
+
+Result Device::CreateRenderSurface(Size size, bool depthStencil, std::unique_ptr<RenderSurface>& out)
+{
+    out.reset();
+    Result injected;
+    if (TakeCreateFailure(ResourceKind::RenderSurface, injected)) return injected;
+    if (size.w <= 0 || size.h <= 0 || size.w > m_caps.maxTexW || size.h > m_caps.maxTexH) return Result::InvalidCall;
+    ApplyTarget();
+    std::unique_ptr<RenderSurface> s(new RenderSurface(*this, size));
+    const Result r = s->Allocate(depthStencil);
+    // Allocation bound the new framebuffer; drawing rebinds the current target.
+    glBindFramebuffer(GL_FRAMEBUFFER, m_target ? m_target->Framebuffer() : m_backFbo);
+    if (r != Result::Ok) return r;
+    out = std::move(s);
+    return Result::Ok;
+}
+
+Result Device::CreateVertexBuffer(uint32_t vertices, std::unique_ptr<VertexBuffer>& out)
+{
+    out.reset();
+    Result injected;
+    if (TakeCreateFailure(ResourceKind::VertexBuffer, injected)) return injected;
+    if (vertices == 0 || vertices > (1u << 24)) return Result::InvalidCall;
+    ApplyTarget();
+    std::unique_ptr<VertexBuffer> vb(new VertexBuffer(*this, vertices));
+    const Result r = vb->Allocate();
+    if (r != Result::Ok) return r;
+    out = std::move(vb);
+    return Result::Ok;
+}
+
+Image Device::ReadPixels(Rect area)
+{
+    Image image;
+    ApplyTarget();
+    const Size size = RenderTargetSize();
+    const int x0 = std::max(area.x, 0), y0 = std::max(area.y, 0);
+    const int x1 = std::min(area.x + area.w, size.w), y1 = std::min(area.y + area.h, size.h);
+    if (x1 <= x0 || y1 <= y0) return image;
+    image.w = x1 - x0;
+    image.h = y1 - y0;
+    image.rgba.resize(size_t(image.w) * image.h * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    if (m_target) {
+        glReadPixels(x0, y0, image.w, image.h, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
+        return image;
+    }
+    // The back buffer's rows run bottom-up in GL.
+    std::vector<uint8_t> rows(image.rgba.size());
+    glReadPixels(x0, size.h - y1, image.w, image.h, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    const size_t pitch = size_t(image.w) * 4;
+    for (int y = 0; y < image.h; ++y)
+        std::memcpy(&image.rgba[size_t(y) * pitch], &rows[size_t(image.h - 1 - y) * pitch], pitch);
+    return image;
+}
+
+} // namespace gfx

@@ -1,0 +1,214 @@
+#pragma once
+// The drawing device over OpenGL 3.3 core. One shader stands in for the fixed two-stage texture pipeline
+// (stage 0: texture with the diffuse colour by a colour operation; stage 1: modulated by the mask texture),
+// followed by the alpha test, blending, and stencil and depth tests. Conventions follow the classic
+// left-handed device: row-vector matrices, pixel centres on integer coordinates, top-left viewports,
+// 0xAARRGGBB colours, depth 0..1. Every setter has a getter so callers can save and restore state.
+#include "platform/gfx/GfxTypes.h"
+#include "platform/gfx/Image.h"
+#include "platform/gfx/Matrix.h"
+#include "platform/gfx/Resources.h"
+#include "platform/gfx/SurfaceHost.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace gfx {
+
+struct Caps
+{
+    bool hardware = false;     // false on a software rasteriser (llvmpipe, softpipe)
+    bool fullScreen = false;
+    bool vsync = true;
+    bool depthStencil = false; // a 24-bit depth and 8-bit stencil buffer is attached
+    bool pow2Only = false;     // textures are restricted to power-of-two sizes
+    int msaa = 0;              // samples of the back buffer
+    Size backBuffer;           // nominal back-buffer size
+    Size display;
+    uint32_t textureMemory = 0;
+    int maxTexW = 0;
+    int maxTexH = 0;
+    std::string renderer;
+    std::string vendor;
+    std::string version;
+};
+
+struct DeviceOptions
+{
+    Size size{800, 600};
+    bool fullScreen = false;
+    bool vsync = true;
+    bool useDisplaySize = false;
+    // Test overrides of what the driver reports.
+    std::optional<int> maxTextureSize;
+    std::optional<bool> pow2Only;
+    std::optional<uint32_t> textureMemory;
+    std::optional<bool> hardware;
+};
+
+struct SamplerState
+{
+    Filter min = Filter::Point;
+    Filter mag = Filter::Point;
+    Address u = Address::Wrap;
+    Address v = Address::Wrap;
+    bool operator==(const SamplerState&) const = default;
+};
+
+// Everything the draw calls depend on besides textures, matrices and the vertex buffer.
+struct RenderState
+{
+    bool blend = false;
+    Blend src = Blend::One;
+    Blend dst = Blend::Zero;
+    bool separateAlpha = false;
+    Blend srcAlpha = Blend::One;
+    Blend dstAlpha = Blend::Zero;
+    bool alphaTest = false; // passes alpha >= alphaRef / 255
+    uint8_t alphaRef = 0;
+    bool depthTest = false;
+    bool depthWrite = false;
+    bool stencil = false;
+    Cmp stencilFunc = Cmp::Always;
+    uint8_t stencilRef = 0;
+    StencilOp stencilPass = StencilOp::Keep;
+    StencilOp stencilFail = StencilOp::Keep;
+    bool colorWrite = true;
+    ColorOp colorOp0 = ColorOp::Modulate;
+    SamplerState sampler[2];
+    bool lineAntialias = false;
+    bool multisample = true;
+    bool operator==(const RenderState&) const = default;
+};
+
+class Device
+{
+public:
+    enum class Fault { PresentDeviceLost, PresentDriverError, ResetFails };
+
+    // Makes the host's context current and builds the device on it. Null (and the reason in error) when
+    // the context is missing, too old or lacks what the engine needs.
+    static std::unique_ptr<Device> Create(SurfaceHost& host, const DeviceOptions& options, std::string* error);
+    // The next `times` calls of Create fail as if no suitable context existed.
+    static void InjectCreateDeviceFailure(int times);
+
+    ~Device();
+    Device(const Device&) = delete;
+    Device& operator=(const Device&) = delete;
+
+    const Caps& GetCaps() const { return m_caps; }
+    SurfaceHost& Host() { return m_host; }
+
+    bool BeginScene();
+    bool EndScene();
+    // Shows the frame. Reports DeviceLost or DriverInternalError when a fault was injected.
+    Result Present();
+    // Re-applies the device to the window after a loss or for a mode change; size 0 keeps the back buffer.
+    Result Reset(bool fullScreen, Size backBuffer);
+    uint32_t AvailableTextureMemory() const { return m_caps.textureMemory; }
+
+    // Clears the viewport of the current target, whatever the write masks.
+    bool Clear(bool target, bool depth, bool stencil, uint32_t argb, float z, uint8_t s);
+
+    void SetViewport(Rect viewport) { m_viewport = viewport; }
+    Rect GetViewport() const { return m_viewport; }
+    void SetWorld(const Mat4& m) { m_world = m; }
+    const Mat4& GetWorld() const { return m_world; }
+    void SetProjection(const Mat4& m) { m_projection = m; }
+    const Mat4& GetProjection() const { return m_projection; }
+
+    RenderState& State() { return m_state; }
+    const RenderState& State() const { return m_state; }
+    void SetState(const RenderState& state) { m_state = state; }
+    void SetBlend(bool on, Blend src, Blend dst);
+    void SetSeparateAlpha(bool on, Blend srcAlpha, Blend dstAlpha);
+    void SetAlphaTest(bool on, uint8_t ref);
+    void SetDepth(bool test, bool write);
+    void SetStencil(bool on, Cmp func, uint8_t ref, StencilOp pass, StencilOp fail);
+    void SetColorWrite(bool on) { m_state.colorWrite = on; }
+    void SetColorOp(ColorOp op) { m_state.colorOp0 = op; }
+    void SetSampler(int stage, const SamplerState& sampler);
+    void SetSamplerAddress(int stage, Address u, Address v);
+    void SetSamplerFilter(int stage, Filter min, Filter mag);
+
+    // Null binds nothing: the stage then reads opaque white.
+    void SetTexture(int stage, Texture* texture);
+    Texture* GetTexture(int stage) const;
+    void SetVertexBuffer(VertexBuffer* buffer) { m_vertexBuffer = buffer; }
+    VertexBuffer* GetVertexBuffer() const { return m_vertexBuffer; }
+    bool DrawPrimitive(Prim prim, uint32_t startVertex, uint32_t primitiveCount);
+
+    // Null is the back buffer. The viewport is left as it is.
+    bool SetRenderTarget(RenderSurface* surface);
+    RenderSurface* GetRenderTarget() const { return m_target; }
+    Size RenderTargetSize() const;
+
+    Result CreateTexture(Size size, Format format, Pool pool, bool dynamic, std::unique_ptr<Texture>& out);
+    // A texture holding the picture (top-left, cropped or padded with transparent black to `size`).
+    Result CreateTextureFromImage(const Image& image, Size size, std::unique_ptr<Texture>& out);
+    Result CreateRenderSurface(Size size, bool depthStencil, std::unique_ptr<RenderSurface>& out);
+    Result CreateVertexBuffer(uint32_t vertices, std::unique_ptr<VertexBuffer>& out);
+
+    // Pixels of the current render target inside the rectangle (top-left origin), top row first.
+    Image ReadPixels(Rect area);
+
+    void InjectFault(Fault fault, int times = 1);
+    // The next `times` creations of the kind fail with the result.
+    void InjectCreateFailure(ResourceKind kind, Result result, int times = 1);
+
+    // Resource bookkeeping (used by the resources themselves).
+    void Track(Resource* r);
+    void Untrack(Resource* r);
+    size_t LiveResourceCount() const { return m_resources.size(); }
+    // Makes this device's context current when another device's was (tests may run several).
+    void MakeCurrent();
+
+private:
+    Device(SurfaceHost& host);
+    bool Init(const DeviceOptions& options, std::string* error);
+    bool BuildBackBuffer();
+    void DropBackBuffer();
+    bool TakeFault(Fault fault);
+    bool TakeCreateFailure(ResourceKind kind, Result& result);
+    void ApplyTarget();
+    void ApplyState();
+    void ApplyTransforms();
+
+    struct Program;
+    SurfaceHost& m_host;
+    Caps m_caps;
+    std::unique_ptr<Program> m_program;
+    unsigned m_vao = 0;
+    unsigned m_white = 0;
+    unsigned m_samplers[2] = {0, 0};
+    unsigned m_backFbo = 0, m_backColor = 0, m_backDepth = 0;
+    Size m_backFboSize;
+
+    Rect m_viewport;
+    Mat4 m_world;
+    Mat4 m_projection;
+    RenderState m_state;
+    Texture* m_textures[2] = {nullptr, nullptr};
+    VertexBuffer* m_vertexBuffer = nullptr;
+    RenderSurface* m_target = nullptr;
+    bool m_inScene = false;
+
+    // What GL currently holds, to skip redundant calls.
+    RenderState m_applied;
+    bool m_appliedValid = false;
+    unsigned m_boundVbo = ~0u;
+
+    std::vector<Resource*> m_resources;
+    std::vector<std::pair<Fault, int>> m_faults;
+    struct CreateFailure
+    {
+        ResourceKind kind;
+        Result result;
+        int times;
+    };
+    std::vector<CreateFailure> m_createFailures;
+};
+
+} // namespace gfx

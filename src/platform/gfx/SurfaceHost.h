@@ -1,0 +1,35 @@
+#pragma once
+// What a drawing device needs from the window that owns its GL context. The window's owner supplies it:
+// an SDL2 window (runner), the editor's GL canvas, or an off-screen EGL context (tests, headless runs).
+#include "platform/gfx/GfxTypes.h"
+
+#include <memory>
+#include <string>
+
+namespace gfx {
+
+class SurfaceHost
+{
+public:
+    virtual ~SurfaceHost() = default;
+
+    virtual bool MakeCurrent() = 0;
+    virtual void Swap() = 0;
+    // Size of the drawable in pixels.
+    virtual Size DrawableSize() const = 0;
+    // Size of the screen the window is on (the desktop resolution).
+    virtual Size DisplaySize() const = 0;
+    virtual bool SetSwapInterval(int interval) = 0;
+    // Throws the GL context away and makes a new current one; every GL object of the old one is gone.
+    virtual bool RecreateContext() = 0;
+    // False when the context has no window framebuffer: the device then draws into one of its own.
+    virtual bool HasDefaultFramebuffer() const = 0;
+    // Multisample count of the window framebuffer.
+    virtual int Samples() const { return 0; }
+};
+
+// An EGL surfaceless OpenGL 3.3 core context with a nominal drawable size. Null (and the reason in error)
+// when EGL or a suitable context is not available.
+std::unique_ptr<SurfaceHost> CreateHeadlessHost(Size drawable, std::string* error);
+
+} // namespace gfx

@@ -1,0 +1,345 @@
+// The drawing layer on an off-screen context: exact copies, blending, colour operations, masks, render
+// surfaces, byte order, and the injected failures the engine's recovery paths are tested with.
+#include "support/HeadlessDevice.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+using namespace gfx;
+using testsupport::HeadlessDevice;
+
+namespace gfx {
+void PrintTo(const Size& s, std::ostream* os) { *os << s.w << "x" << s.h; }
+} // namespace gfx
+
+namespace {
+
+std::unique_ptr<Texture> MakeTexture(Device& d, const Image& img)
+{
+    std::unique_ptr<Texture> t;
+    EXPECT_EQ(d.CreateTextureFromImage(img, Size{img.w, img.h}, t), Result::Ok);
+    return t;
+}
+
+Image Solid(int w, int h, uint32_t argb)
+{
+    Image img;
+    img.w = w;
+    img.h = h;
+    img.rgba.resize(size_t(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) img.SetPixelArgb(x, y, argb);
+    return img;
+}
+
+struct Canvas
+{
+    std::unique_ptr<HeadlessDevice> h;
+    Size size;
+    explicit Canvas(Size s) : size(s)
+    {
+        h = HeadlessDevice::Create(s);
+        if (h) {
+            testsupport::SetCanvasTransforms(*h->device, s);
+            testsupport::SetEngineDefaults(*h->device);
+        }
+    }
+    Device& d() { return *h->device; }
+};
+
+} // namespace
+
+class CopyTest : public ::testing::TestWithParam<Size>
+{
+};
+
+TEST_P(CopyTest, TextureCopiedOneToOneIsExact)
+{
+    const Size s = GetParam();
+    Canvas c(s);
+    ASSERT_TRUE(c.h);
+    const Image pattern = testsupport::Pattern(s.w, s.h, 7);
+    auto tex = MakeTexture(c.d(), pattern);
+    ASSERT_TRUE(tex);
+    c.d().Clear(true, true, true, 0xFF000000, 1.0f, 0);
+    c.d().SetTexture(0, tex.get());
+    testsupport::DrawVertices(c.d(), testsupport::Quad(0, 0, float(s.w), float(s.h), 0xFFFFFFFF), Prim::TriFan);
+    const Image out = testsupport::ReadAll(c.d());
+    std::string first;
+    EXPECT_EQ(testsupport::CountDifferences(out, pattern, &first), 0) << first;
+}
+
+INSTANTIATE_TEST_SUITE_P(EvenAndOddSizes, CopyTest,
+                         ::testing::Values(Size{800, 600}, Size{801, 601}, Size{800, 601}, Size{64, 48}, Size{257, 129}));
+
+TEST(Device, VertexColourByteOrderAndClear)
+{
+    Canvas c(Size{8, 8});
+    ASSERT_TRUE(c.h);
+    c.d().Clear(true, false, false, 0xFF102030, 1.0f, 0);
+    EXPECT_EQ(testsupport::ReadAll(c.d()).PixelArgb(3, 3), 0xFF102030u);
+    testsupport::DrawVertices(c.d(), testsupport::Quad(0, 0, 4, 8, 0xFFFF0000), Prim::TriFan);
+    testsupport::DrawVertices(c.d(), testsupport::Quad(4, 0, 4, 8, 0xFF0000FF), Prim::TriFan);
+    const Image out = testsupport::ReadAll(c.d());
+    EXPECT_EQ(out.PixelArgb(0, 0), 0xFFFF0000u);
+    EXPECT_EQ(out.PixelArgb(3, 7), 0xFFFF0000u);
+    EXPECT_EQ(out.PixelArgb(4, 0), 0xFF0000FFu);
+    EXPECT_EQ(out.PixelArgb(7, 7), 0xFF0000FFu);
+}
+
+TEST(Device, ClearCoversOnlyTheViewport)
+{
+    Canvas c(Size{8, 8});
+    ASSERT_TRUE(c.h);
+    c.d().Clear(true, false, false, 0xFF000000, 1.0f, 0);
+    c.d().SetViewport(Rect{2, 1, 3, 2});
+    c.d().SetColorWrite(false); // clearing ignores write masks
+    c.d().Clear(true, false, false, 0xFFFFFFFF, 1.0f, 0);
+    const Image out = testsupport::ReadAll(c.d());
+    int white = 0;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            const bool inside = x >= 2 && x < 5 && y >= 1 && y < 3;
+            EXPECT_EQ(out.PixelArgb(x, y), inside ? 0xFFFFFFFFu : 0xFF000000u) << x << "," << y;
+            white += inside;
+        }
+    EXPECT_EQ(white, 6);
+}
+
+struct BlendCase
+{
+    Blend src, dst;
+    uint32_t background, colour, expected;
+};
+
+class BlendTest : public ::testing::TestWithParam<BlendCase>
+{
+};
+
+TEST_P(BlendTest, OverKnownBackground)
+{
+    const BlendCase b = GetParam();
+    Canvas c(Size{4, 4});
+    ASSERT_TRUE(c.h);
+    c.d().Clear(true, false, false, b.background, 1.0f, 0);
+    c.d().SetBlend(true, b.src, b.dst);
+    testsupport::DrawVertices(c.d(), testsupport::Quad(0, 0, 4, 4, b.colour), Prim::TriFan);
+    const uint32_t got = testsupport::ReadAll(c.d()).PixelArgb(1, 1);
+    EXPECT_EQ(got & 0x00FFFFFF, b.expected & 0x00FFFFFF) << std::hex << got;
+}
+
+// Alpha 0x80 is 128/255; expected values are round(src * f + dst * g) per channel.
+INSTANTIATE_TEST_SUITE_P(
+    Modes, BlendTest,
+    ::testing::Values(
+        // normal: 255*128/255 + 0*(127/255) -> 128 on red; background blue 200 * 127/255 = 99.6 -> 100
+        BlendCase{Blend::SrcAlpha, Blend::InvSrcAlpha, 0xFF0000C8, 0x80FF0000, 0xFF800064},
+        // multiply: dst * src colour
+        BlendCase{Blend::Zero, Blend::SrcColor, 0xFF8080FF, 0xFFFF8000, 0xFF804000},
+        // additive: dst + src * alpha
+        BlendCase{Blend::SrcAlpha, Blend::One, 0xFF204060, 0x80FF0000, 0xFFA04060},
+        // stencil pass: nothing changes
+        BlendCase{Blend::Zero, Blend::One, 0xFF112233, 0xFFFFFFFF, 0xFF112233}));
+
+TEST(Device, ColourOperationsOfStageZero)
+{
+    Canvas c(Size{4, 4});
+    ASSERT_TRUE(c.h);
+    c.d().SetBlend(false, Blend::One, Blend::Zero);
+    auto tex = MakeTexture(c.d(), Solid(4, 4, 0xFF0080FF));
+    c.d().SetTexture(0, tex.get());
+    struct Case
+    {
+        ColorOp op;
+        uint32_t diffuse, expected;
+    } cases[] = {
+        {ColorOp::Modulate, 0xFF808080, 0xFF004080},         // t0 * d
+        {ColorOp::BlendDiffuseAlpha, 0xFFFF0000, 0xFF0080FF}, // d.a = 1: the texture
+        {ColorOp::Lerp, 0xFFFF0000, 0xFFFF0000},              // d * t0 + (1 - d) * d: red 255*0 + 0 = 0? see below
+    };
+    for (const Case& k : cases) {
+        c.d().SetColorOp(k.op);
+        testsupport::DrawVertices(c.d(), testsupport::Quad(0, 0, 4, 4, k.diffuse), Prim::TriFan);
+        const uint32_t got = testsupport::ReadAll(c.d()).PixelArgb(1, 1);
+        if (k.op == ColorOp::Lerp) {
+            // red: 1*0 + 0*1 = 0; green: 0*0.5 + 1*0 = 0; blue: 0*1 + 1*0 = 0 -> black
+            EXPECT_EQ(got, 0xFF000000u);
+        } else {
+            EXPECT_EQ(got, k.expected) << int(k.op) << std::hex << " " << got;
+        }
+    }
+}
+
+TEST(Device, AlphaTestDropsTransparentPixelsAndMaskStageModulates)
+{
+    Canvas c(Size{4, 4});
+    ASSERT_TRUE(c.h);
+    c.d().Clear(true, false, false, 0xFF00FF00, 1.0f, 0);
+    c.d().SetBlend(false, Blend::One, Blend::Zero);
+    testsupport::DrawVertices(c.d(), testsupport::Quad(0, 0, 4, 4, 0x00FF0000), Prim::TriFan);
+    EXPECT_EQ(testsupport::ReadAll(c.d()).PixelArgb(1, 1), 0xFF00FF00u);
+
+    // A mask whose left half is transparent: only the right half is drawn.
+    Image mask = Solid(4, 4, 0xFFFFFFFF);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 2; ++x) mask.SetPixelArgb(x, y, 0x00000000);
+    auto maskTex = MakeTexture(c.d(), mask);
+    c.d().SetSamplerFilter(1, Filter::Point, Filter::Point);
+    c.d().SetTexture(1, maskTex.get());
+    testsupport::DrawVertices(c.d(), testsupport::Quad(0, 0, 4, 4, 0xFFFF0000), Prim::TriFan);
+    const Image out = testsupport::ReadAll(c.d());
+    EXPECT_EQ(out.PixelArgb(0, 2), 0xFF00FF00u);
+    EXPECT_EQ(out.PixelArgb(3, 2), 0xFFFF0000u);
+}
+
+TEST(Device, StencilConfinesDrawingIncludingMirroredMaskGeometry)
+{
+    Canvas c(Size{10, 4});
+    ASSERT_TRUE(c.h);
+    c.d().Clear(true, true, true, 0xFF000000, 1.0f, 0);
+    // Write the mask for columns 2..5 with a mirrored (clockwise) quad, colour writes off.
+    c.d().SetColorWrite(false);
+    c.d().SetStencil(true, Cmp::Always, 0, StencilOp::IncrSat, StencilOp::Zero);
+    auto mirrored = testsupport::Quad(6, 0, -4, 4, 0xFFFFFFFF);
+    testsupport::DrawVertices(c.d(), mirrored, Prim::TriFan);
+    c.d().SetColorWrite(true);
+    c.d().SetStencil(true, Cmp::Equal, 1, StencilOp::Keep, StencilOp::Keep);
+    testsupport::DrawVertices(c.d(), testsupport::Quad(0, 0, 10, 4, 0xFFFFFFFF), Prim::TriFan);
+    const Image out = testsupport::ReadAll(c.d());
+    for (int x = 0; x < 10; ++x)
+        EXPECT_EQ(out.PixelArgb(x, 1), (x >= 2 && x < 6) ? 0xFFFFFFFFu : 0xFF000000u) << x;
+}
+
+TEST(Device, RenderSurfaceRowsRunTopDownAndDrawBackExactly)
+{
+    Canvas c(Size{64, 48});
+    ASSERT_TRUE(c.h);
+    std::unique_ptr<RenderSurface> surface;
+    ASSERT_EQ(c.d().CreateRenderSurface(Size{64, 48}, true, surface), Result::Ok);
+    const Image pattern = testsupport::Pattern(64, 48, 3);
+    auto tex = MakeTexture(c.d(), pattern);
+
+    ASSERT_TRUE(c.d().SetRenderTarget(surface.get()));
+    EXPECT_EQ(c.d().RenderTargetSize(), (Size{64, 48}));
+    c.d().Clear(true, true, true, 0xFF000000, 1.0f, 0);
+    c.d().SetTexture(0, tex.get());
+    testsupport::DrawVertices(c.d(), testsupport::Quad(0, 0, 64, 48, 0xFFFFFFFF), Prim::TriFan);
+    std::string first;
+    EXPECT_EQ(testsupport::CountDifferences(testsupport::ReadAll(c.d()), pattern, &first), 0) << first;
+
+    c.d().SetRenderTarget(nullptr);
+    c.d().Clear(true, true, true, 0xFF000000, 1.0f, 0);
+    c.d().SetTexture(0, surface.get());
+    testsupport::DrawVertices(c.d(), testsupport::Quad(0, 0, 64, 48, 0xFFFFFFFF), Prim::TriFan);
+    EXPECT_EQ(testsupport::CountDifferences(testsupport::ReadAll(c.d()), pattern, &first), 0) << first;
+}
+
+TEST(Device, TextureFormatsAndLocking)
+{
+    Canvas c(Size{4, 4});
+    ASSERT_TRUE(c.h);
+    c.d().SetBlend(false, Blend::One, Blend::Zero);
+    c.d().SetAlphaTest(false, 0);
+
+    std::unique_ptr<Texture> x8;
+    ASSERT_EQ(c.d().CreateTexture(Size{4, 4}, Format::X8R8G8B8, Pool::Default, true, x8), Result::Ok);
+    // Lock from another thread, as the video decoder does; uploaded when next drawn.
+    std::thread writer([&] {
+        Texture::Locked l = x8->Lock();
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x) {
+                uint8_t* p = l.bits + y * l.pitch + x * 4;
+                p[0] = 0x30; p[1] = 0x20; p[2] = 0x10; p[3] = 0x00; // alpha byte ignored
+            }
+        x8->Unlock();
+    });
+    writer.join();
+    c.d().SetTexture(0, x8.get());
+    testsupport::DrawVertices(c.d(), testsupport::Quad(0, 0, 4, 4, 0xFFFFFFFF), Prim::TriFan);
+    EXPECT_EQ(testsupport::ReadAll(c.d()).PixelArgb(2, 2), 0xFF102030u);
+
+    std::unique_ptr<Texture> a8;
+    ASSERT_EQ(c.d().CreateTexture(Size{4, 4}, Format::A8, Pool::Default, false, a8), Result::Ok);
+    Texture::Locked l = a8->Lock();
+    EXPECT_EQ(l.pitch, 4);
+    for (int i = 0; i < 16; ++i) l.bits[i] = 0x40;
+    a8->Unlock();
+    c.d().SetTexture(0, a8.get());
+    testsupport::DrawVertices(c.d(), testsupport::Quad(0, 0, 4, 4, 0xFFFF0000), Prim::TriFan);
+    EXPECT_EQ(testsupport::ReadAll(c.d()).PixelArgb(1, 1), 0x40FF0000u);
+}
+
+TEST(Device, BadSizesAndInjectedFailures)
+{
+    DeviceOptions options;
+    options.maxTextureSize = 256;
+    auto h = HeadlessDevice::Create(Size{16, 16}, options);
+    ASSERT_TRUE(h);
+    Device& d = *h->device;
+    EXPECT_EQ(d.GetCaps().maxTexW, 256);
+    EXPECT_FALSE(d.GetCaps().hardware); // llvmpipe
+    std::unique_ptr<Texture> t;
+    EXPECT_EQ(d.CreateTexture(Size{0, 16}, Format::A8R8G8B8, Pool::Default, false, t), Result::InvalidCall);
+    EXPECT_EQ(d.CreateTexture(Size{257, 16}, Format::A8R8G8B8, Pool::Default, false, t), Result::InvalidCall);
+    EXPECT_EQ(d.CreateTexture(Size{256, 256}, Format::A8R8G8B8, Pool::Default, false, t), Result::Ok);
+
+    d.InjectCreateFailure(ResourceKind::Texture, Result::OutOfVideoMemory, 1);
+    EXPECT_EQ(d.CreateTexture(Size{8, 8}, Format::A8R8G8B8, Pool::Default, false, t), Result::OutOfVideoMemory);
+    EXPECT_FALSE(t);
+    EXPECT_EQ(d.CreateTexture(Size{8, 8}, Format::A8R8G8B8, Pool::Default, false, t), Result::Ok);
+
+    d.InjectFault(Device::Fault::PresentDeviceLost);
+    EXPECT_EQ(d.Present(), Result::DeviceLost);
+    EXPECT_EQ(d.Present(), Result::Ok);
+    d.InjectFault(Device::Fault::PresentDriverError);
+    EXPECT_EQ(d.Present(), Result::DriverInternalError);
+    d.InjectFault(Device::Fault::ResetFails);
+    EXPECT_NE(d.Reset(false, Size{}), Result::Ok);
+    EXPECT_EQ(d.Reset(false, Size{32, 32}), Result::Ok);
+    EXPECT_EQ(d.GetCaps().backBuffer, (Size{32, 32}));
+
+    Device::InjectCreateDeviceFailure(1);
+    std::string error;
+    EXPECT_FALSE(Device::Create(*h->host, DeviceOptions{}, &error));
+    EXPECT_FALSE(error.empty());
+}
+
+TEST(Device, ResourcesOutlivingTheDeviceBecomeEmpty)
+{
+    auto h = HeadlessDevice::Create(Size{8, 8});
+    ASSERT_TRUE(h);
+    std::unique_ptr<Texture> t;
+    ASSERT_EQ(h->device->CreateTexture(Size{4, 4}, Format::A8R8G8B8, Pool::Default, false, t), Result::Ok);
+    EXPECT_EQ(h->device->LiveResourceCount(), 1u);
+    h->device.reset();
+    EXPECT_EQ(t->GetDevice(), nullptr);
+    EXPECT_EQ(t->GLName(), 0u);
+    t.reset(); // no GL call on a dead device
+}
+
+TEST(Image, DecodeEncodeAndColourKey)
+{
+    Image img = Solid(3, 2, 0xFFFF00FF);
+    img.SetPixelArgb(1, 1, 0x80102030);
+    const auto png = EncodePng(img);
+    ASSERT_FALSE(png.empty());
+    auto back = DecodeImage(png.data(), png.size());
+    ASSERT_TRUE(back);
+    EXPECT_EQ(testsupport::CountDifferences(*back, img), 0);
+    EXPECT_EQ(ImageInfo(png.data(), png.size())->w, 3);
+    ApplyColorKey(*back, 0xFFFF00FF);
+    EXPECT_EQ(back->PixelArgb(0, 0), 0u);
+    EXPECT_EQ(back->PixelArgb(1, 1), 0x80102030u);
+
+    const uint8_t junk[] = {'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'};
+    EXPECT_FALSE(DecodeImage(junk, sizeof(junk)));
+    EXPECT_FALSE(ImageInfo(junk, sizeof(junk)));
+    EXPECT_FALSE(DecodeImage(nullptr, 0));
+
+    const Image cropped = CropOrPad(img, Size{2, 4});
+    EXPECT_EQ(cropped.PixelArgb(1, 1), 0x80102030u);
+    EXPECT_EQ(cropped.PixelArgb(0, 3), 0u);
+    EXPECT_EQ(NextPowerOfTwo(300), 512);
+    EXPECT_EQ(NextPowerOfTwo(512), 512);
+}

@@ -1,0 +1,43 @@
+#pragma once
+// Off-screen drawing for tests: an EGL surfaceless context with the drawing device on it, plus the frame
+// transforms the engine uses, so tests can draw quads in canvas pixels and read the result back.
+#include "platform/gfx/Device.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+struct HeadlessDevice
+{
+    std::unique_ptr<gfx::SurfaceHost> host;
+    std::unique_ptr<gfx::Device> device;
+
+    // Null when no off-screen context can be made (the reason goes to stderr).
+    static std::unique_ptr<HeadlessDevice> Create(gfx::Size size, gfx::DeviceOptions options = {});
+    ~HeadlessDevice();
+};
+
+// The engine's frame set-up for a viewport of `size`: viewport at the origin, OrthoLH(w, -h, 100, 0) and a
+// world translation of (-0.5 on even sizes) + (-ceil(w/2), -ceil(h/2)), so that canvas pixel (x, y) is world
+// (x, y) with the top-left corner at (0, 0).
+void SetCanvasTransforms(gfx::Device& device, gfx::Size size);
+// The device state the engine's drawing relies on: blending SrcAlpha/InvSrcAlpha, alpha test >= 1,
+// linear filtering, no depth.
+void SetEngineDefaults(gfx::Device& device);
+
+// One quad from (x, y) of size (w, h) in world units, uv 0..1, mask uv 0..1, diffuse colour argb.
+std::vector<gfx::Vertex> Quad(float x, float y, float w, float h, uint32_t argb);
+// Uploads the vertices into a buffer owned by the helper and draws them as a fan (4) or list.
+void DrawVertices(gfx::Device& device, const std::vector<gfx::Vertex>& vertices, gfx::Prim prim);
+
+gfx::Image ReadAll(gfx::Device& device);
+// A deterministic opaque pattern (no two neighbours alike), for copy tests.
+gfx::Image Pattern(int w, int h, uint32_t seed);
+// Count of pixels that differ; the first difference described in `first`.
+int CountDifferences(const gfx::Image& a, const gfx::Image& b, std::string* first = nullptr);
+// Writes a PNG for looking at a failure (only when TESSIVO_TEST_PNG_DIR is set).
+void DumpPng(const gfx::Image& image, const std::string& name);
+
+} // namespace testsupport
