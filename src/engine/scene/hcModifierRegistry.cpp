@@ -1,0 +1,142 @@
+#include "engine/scene/hcModifierRegistry.h"
+
+#include <map>
+#include <utility>
+
+namespace {
+
+struct BuiltIn
+{
+    const char* key;
+    hcModifierRegistry::Creator creator;
+};
+
+// The modifiers that markup may name, in registration order. The colour fade ("color") and the shake
+// ("shake") are made only by actions and are deliberately absent: markup naming them creates nothing.
+// A key whose class is not part of the build yet is reserved without a creator, so the key order and the
+// refusals of the trait registrations below stay what they will be.
+const BuiltIn kBuiltInModifiers[] = {
+    {"alpha", nullptr},       // hcObjectModAlpha
+    {"destroy", nullptr},     // hcObjectModDestroy
+    {"point-point", nullptr}, // hcObjectModPointToPoint
+    {"resize", nullptr},      // hcObjectModResize
+    {"rotate", nullptr},      // hcObjectModRotate
+    {"scale", nullptr},       // hcObjectModScale
+};
+
+struct BuiltInTrait
+{
+    const char* displayName;
+    const char* id;
+    const char* shortId;
+    const char* objectKind;
+    hcModifierRegistry::Creator creator;
+};
+
+// The transform traits. The short ids came first and stay creatable from markup; "scale" and "rotate"
+// are taken by the modifiers of the same keys, which markup keeps creating.
+const BuiltInTrait kTransformTraits[] = {
+    {"Constant rotation", "ConstantRotation", "spin", "Object", nullptr},       // tesTraitSpin
+    {"Animate scale", "AnimateScale", "scale", "Object", nullptr},              // tesTraitScale
+    {"Animate opacity", "AnimateOpacity", "opacity", "Object", nullptr},        // tesTraitOpacity
+    {"Animate position (x)", "AnimateX", "position-x", "Object", nullptr},      // tesTraitPositionX
+    {"Animate position (y)", "AnimateY", "position-y", "Object", nullptr},      // tesTraitPositionY
+    {"Animate rotation", "AnimateRotation", "rotate", "Object", nullptr},       // tesTraitRotate
+    {"Animate color", "AnimateColor", nullptr, "Object", nullptr},              // tesTraitColor
+    {"Scroll texture (u)", "AnimateTextureX", nullptr, "Image", nullptr},       // tesTraitTextureU
+    {"Scroll texture (v)", "AnimateTextureY", nullptr, "Image", nullptr},       // tesTraitTextureV
+};
+
+struct TraitEntry
+{
+    std::string id;
+    std::string objectKind;
+};
+
+// Display name -> (id, object kind). Lives for the whole process, like the categories.
+std::map<std::string, TraitEntry>& TraitEntries()
+{
+    static std::map<std::string, TraitEntry> entries;
+    return entries;
+}
+
+// Category -> (id -> display name).
+std::map<std::string, std::map<std::string, std::string>>& TraitCategories()
+{
+    static std::map<std::string, std::map<std::string, std::string>> categories;
+    return categories;
+}
+
+} // namespace
+
+hcModifierRegistry* hcModifierRegistry::s_instance = nullptr;
+
+hcModifierRegistry::hcModifierRegistry()
+{
+    for (const BuiltIn& modifier : kBuiltInModifiers) Register(modifier.key, modifier.creator, false);
+}
+
+hcModifierRegistry* hcModifierRegistry::Get()
+{
+    if (s_instance == nullptr) s_instance = new hcModifierRegistry();
+    return s_instance;
+}
+
+void hcModifierRegistry::Destroy()
+{
+    delete s_instance;
+    s_instance = nullptr;
+}
+
+bool hcModifierRegistry::Exists()
+{
+    return s_instance != nullptr;
+}
+
+bool RegisterTrait(const std::string& displayName, const std::string& id, const std::string& category,
+                   const std::string& objectKind, hcModifierRegistry::Creator creator)
+{
+    if (!hcModifierRegistry::Get()->Register(id, creator, false)) return false;
+    TraitEntries()[displayName] = TraitEntry{id, objectKind};
+    if (!category.empty()) TraitCategories()[category][id] = displayName;
+    return true;
+}
+
+void RegisterBuiltInTraits()
+{
+    for (const BuiltInTrait& trait : kTransformTraits) {
+        if (trait.shortId != nullptr) RegisterTrait(trait.displayName, trait.shortId, "", trait.objectKind, trait.creator);
+    }
+    for (const BuiltInTrait& trait : kTransformTraits)
+        RegisterTrait(trait.displayName, trait.id, "Transform", trait.objectKind, trait.creator);
+}
+
+void GetTraitCategories(std::vector<std::string>& categories)
+{
+    for (const auto& category : TraitCategories()) categories.push_back(category.first);
+}
+
+bool GetTraitsInCategory(const std::string& category, std::vector<std::string>& ids, const hcObjectKindTest& isKindOf)
+{
+    const auto& categories = TraitCategories();
+    auto found = categories.find(category);
+    if (found == categories.end()) return false;
+    for (const auto& [id, displayName] : found->second) {
+        if (isKindOf) {
+            auto entry = TraitEntries().find(displayName);
+            const bool hasEntry = entry != TraitEntries().end() && entry->second.id == id;
+            if (hasEntry && !isKindOf(entry->second.objectKind)) continue;
+        }
+        ids.push_back(id);
+    }
+    return true;
+}
+
+std::string GetTraitDisplayName(const std::string& id)
+{
+    for (const auto& category : TraitCategories()) {
+        auto found = category.second.find(id);
+        if (found != category.second.end()) return found->second;
+    }
+    return std::string();
+}
