@@ -1,0 +1,103 @@
+#pragma once
+// Test clips made at test time with the ffmpeg program: runs of solid colours, so that a decoded picture can
+// be recognised by its colour alone.
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace video_clips {
+
+struct Colour
+{
+    const char* name; // ffmpeg colour name
+    uint32_t rgb;     // 0xRRGGBB
+};
+
+inline const std::vector<Colour>& Sequence()
+{
+    static const std::vector<Colour> colours = {
+        {"red", 0xFF0000}, {"lime", 0x00FF00}, {"blue", 0x0000FF}, {"white", 0xFFFFFF}};
+    return colours;
+}
+
+inline std::string TempPath(const std::string& name)
+{
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                      ("tessivo-video-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    return (dir / name).string();
+}
+
+struct ClipSpec
+{
+    std::string file;       // name in the temporary folder; the extension picks the container
+    std::string codec = "mpeg4";
+    int width = 64;
+    int height = 48;
+    int fps = 25;
+    int framesPerColour = 5;
+    bool sound = false;
+    std::string audioCodec = "mp2";
+};
+
+// Makes the clip once per process and returns its path; empty when ffmpeg failed.
+inline std::string MakeClip(const ClipSpec& spec)
+{
+    const std::string path = TempPath(spec.file);
+    if (std::filesystem::exists(path)) return path;
+    const auto& colours = Sequence();
+    const double seconds = static_cast<double>(spec.framesPerColour) / spec.fps;
+    std::string graph;
+    std::string inputs;
+    for (size_t i = 0; i < colours.size(); ++i) {
+        graph += "color=c=" + std::string(colours[i].name) + ":s=" + std::to_string(spec.width) + "x" +
+                 std::to_string(spec.height) + ":r=" + std::to_string(spec.fps) + ":d=" + std::to_string(seconds) +
+                 "[c" + std::to_string(i) + "];";
+        inputs += "[c" + std::to_string(i) + "]";
+    }
+    graph += inputs + "concat=n=" + std::to_string(colours.size()) + ":v=1:a=0[v]";
+    std::string command = "ffmpeg -nostdin -loglevel error -y -filter_complex \"" + graph + "\"";
+    if (spec.sound) {
+        const double total = seconds * static_cast<double>(colours.size());
+        command += " -f lavfi -i \"sine=frequency=440:sample_rate=44100:duration=" + std::to_string(total) + "\"";
+    }
+    command += " -map \"[v]\"";
+    if (spec.sound) command += " -map 0:a -c:a " + spec.audioCodec;
+    command += " -c:v " + spec.codec + " -q:v 2 -pix_fmt yuv420p \"" + path + "\"";
+    if (std::system(command.c_str()) != 0) return {};
+    return path;
+}
+
+// A sound-only file.
+inline std::string MakeSoundOnly()
+{
+    const std::string path = TempPath("tone.wav");
+    if (std::filesystem::exists(path)) return path;
+    const std::string command = "ffmpeg -nostdin -loglevel error -y -f lavfi -i \"sine=frequency=440:duration=0.3\" \"" +
+                                path + "\"";
+    if (std::system(command.c_str()) != 0) return {};
+    return path;
+}
+
+// Which of the sequence's colours a texel is nearest to (-1 when none is close).
+inline int ColourIndex(uint32_t argb)
+{
+    const auto& colours = Sequence();
+    for (size_t i = 0; i < colours.size(); ++i) {
+        int distance = 0;
+        for (int shift = 0; shift <= 16; shift += 8) {
+            const int a = static_cast<int>((argb >> shift) & 0xFF);
+            const int b = static_cast<int>((colours[i].rgb >> shift) & 0xFF);
+            distance = std::max(distance, std::abs(a - b));
+        }
+        if (distance <= 24) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+} // namespace video_clips
