@@ -1,0 +1,48 @@
+#include "engine/scene/hcObjectTagRegistry.h"
+
+#include "engine/scene/hcContainer.h"
+
+#include <algorithm>
+
+namespace {
+hcObjectTagRegistry* g_registry = nullptr;
+} // namespace
+
+hcObjectTagRegistry* hcObjectTagRegistry::Get()
+{
+    if (g_registry == nullptr) g_registry = new hcObjectTagRegistry();
+    return g_registry;
+}
+
+void hcObjectTagRegistry::Destroy()
+{
+    delete g_registry;
+    g_registry = nullptr;
+}
+
+void hcObjectTagRegistry::RegisterBuiltInTags()
+{
+    RegisterObjectTag("Group", &CreateContainer, false);
+}
+
+bool hcObjectTagRegistry::Has(const std::string& tag) const
+{
+    const auto& keys = GetKeys();
+    return std::find(keys.begin(), keys.end(), tag) != keys.end();
+}
+
+bool RegisterObjectFactory(hcObjectTagRegistry* registry, const std::string& tag, hcObjectTagRegistry::Creator creator,
+                           bool replace)
+{
+    if (registry == nullptr) return false;
+    return registry->Register(tag, creator, replace);
+}
+
+bool RegisterObjectTag(const std::string& tag, hcObjectTagRegistry::Creator creator, bool replace)
+{
+    return RegisterObjectFactory(hcObjectTagRegistry::Get(), tag, creator, replace);
+}
+
+hcObject* CreateObjectByTag(const std::string& tag) { return hcObjectTagRegistry::Get()->Create(tag); }
+
+bool IsObjectTagRegistered(const std::string& tag) { return hcObjectTagRegistry::Get()->Has(tag); }

@@ -1,0 +1,27 @@
+#pragma once
+// The process-wide registry of markup tags to scene-object creators, through which markup becomes objects.
+#include "engine/scene/hcFactoryRegistry.h"
+
+#include <string>
+
+class hcObject;
+
+class hcObjectTagRegistry : public hcFactoryRegistry<hcObject>
+{
+public:
+    static hcObjectTagRegistry* Get();
+    static void Destroy();
+
+    // The engine's own tags; kinds that are not part of the build yet are left out.
+    static void RegisterBuiltInTags();
+
+    bool Has(const std::string& tag) const;
+};
+
+// hcFactoryRegistry's rules on the given registry: an empty tag is refused, a taken one unless replace is set.
+bool RegisterObjectFactory(hcObjectTagRegistry* registry, const std::string& tag, hcObjectTagRegistry::Creator creator,
+                           bool replace);
+bool RegisterObjectTag(const std::string& tag, hcObjectTagRegistry::Creator creator, bool replace);
+// A new parentless, unnamed object for the tag (exact match), or null; the caller owns it.
+hcObject* CreateObjectByTag(const std::string& tag);
+bool IsObjectTagRegistered(const std::string& tag);
