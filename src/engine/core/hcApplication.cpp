@@ -2,6 +2,8 @@
 
 #include "engine/core/hcDebug.h"
 #include "engine/core/hcXML.h"
+#include "engine/core/properties/hcPropertyNotifier.h"
+#include "engine/scene/hcModifierRegistry.h"
 #include "platform/os/Tick.h"
 
 #include <cstdlib>
@@ -48,7 +50,10 @@ hcApplication::hcApplication()
 
 hcApplication::~hcApplication()
 {
+    // Engine singletons go in a fixed order: users before what they use, the log last but for the notifiers.
     OnShutdown();
+    hcModifierRegistry::Destroy();
+    hcPropertyNotifier::Destroy();
     hcDebug::Destroy();
     if (g_application == this) g_application = nullptr;
 }
