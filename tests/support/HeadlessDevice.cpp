@@ -1,10 +1,17 @@
 #include "HeadlessDevice.h"
 
+#include "engine/core/hcDebug.h"
+#include "engine/graphics/StencilMaskRenderer.h"
+#include "engine/graphics/hcDirectXDevice.h"
+
+#include <filesystem>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <unistd.h>
 
 namespace testsupport {
 namespace {
@@ -43,13 +50,18 @@ HeadlessDevice::~HeadlessDevice()
     host.reset();
 }
 
+gfx::Mat4 CanvasWorld(gfx::Size size)
+{
+    const float ox = (size.w % 2 == 0) ? -0.5f : 0.0f;
+    const float oy = (size.h % 2 == 0) ? -0.5f : 0.0f;
+    return gfx::Translation(ox - std::ceil(size.w / 2.0f), oy - std::ceil(size.h / 2.0f), 0.0f);
+}
+
 void SetCanvasTransforms(gfx::Device& device, gfx::Size size)
 {
     device.SetViewport(gfx::Rect{0, 0, size.w, size.h});
     device.SetProjection(gfx::OrthoLH(float(size.w), -float(size.h), 100.0f, 0.0f));
-    const float ox = (size.w % 2 == 0) ? -0.5f : 0.0f;
-    const float oy = (size.h % 2 == 0) ? -0.5f : 0.0f;
-    device.SetWorld(gfx::Translation(ox - std::ceil(size.w / 2.0f), oy - std::ceil(size.h / 2.0f), 0.0f));
+    device.SetWorld(CanvasWorld(size));
 }
 
 void SetEngineDefaults(gfx::Device& device)
@@ -145,6 +157,48 @@ void DumpPng(const gfx::Image& image, const std::string& name)
     const auto png = gfx::EncodePng(image);
     std::ofstream(std::string(dir) + "/" + name + ".png", std::ios::binary)
         .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+}
+
+struct EngineDeviceScope::LogTap : hcObserver<hcDebug>
+{
+    explicit LogTap(std::vector<std::string>& lines) : out(lines) {}
+    void OnLogMessage(const std::string& message, int) override { out.push_back(message); }
+    std::vector<std::string>& out;
+};
+
+EngineDeviceScope::EngineDeviceScope(gfx::Size size, const gfx::DeviceOptions& overrides)
+{
+    const auto dir = std::filesystem::temp_directory_path() / "tessivo-tests";
+    std::filesystem::create_directories(dir);
+    hcDebug::Reopen((dir / ("engine-device-" + std::to_string(::getpid()) + ".log")).string());
+    m_tap = std::make_unique<LogTap>(log);
+    hcDebug::Get()->AddObserver(m_tap.get());
+    std::string error;
+    m_host = gfx::CreateHeadlessHost(size, &error);
+    if (!m_host) {
+        std::fprintf(stderr, "headless host: %s\n", error.c_str());
+        return;
+    }
+    hcDirectXDevice::Get()->SetCapabilityOverrides(overrides);
+    m_ok = hcDirectXDevice::Get()->Initialize(m_host.get(), false, true, false, uint32_t(size.w), uint32_t(size.h));
+}
+
+EngineDeviceScope::~EngineDeviceScope()
+{
+    StencilMaskRenderer::Destroy();
+    hcDirectXDevice::Destroy();
+    m_host.reset();
+    hcDebug::Get()->RemoveObserver(m_tap.get());
+    hcDebug::Destroy();
+}
+
+gfx::Device* EngineDeviceScope::Device() const { return hcDirectXDevice::Get()->GetD3DDevice(); }
+
+bool EngineDeviceScope::Logged(const std::string& text) const
+{
+    for (const std::string& line : log)
+        if (line.find(text) != std::string::npos) return true;
+    return false;
 }
 
 } // namespace testsupport

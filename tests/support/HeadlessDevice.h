@@ -41,3 +41,32 @@ int CountDifferences(const gfx::Image& a, const gfx::Image& b, std::string* firs
 void DumpPng(const gfx::Image& image, const std::string& name);
 
 } // namespace testsupport
+
+namespace testsupport {
+
+// The canvas world matrix of SetCanvasTransforms: canvas pixel (x, y) -> world.
+gfx::Mat4 CanvasWorld(gfx::Size size);
+
+// The engine's device singleton started on an off-screen host of `size`; the log goes to a file in the
+// test's temporary folder and every entry is kept in `log`. Destroys the stencil renderer, the device
+// and the log again at the end.
+class EngineDeviceScope
+{
+public:
+    explicit EngineDeviceScope(gfx::Size size, const gfx::DeviceOptions& overrides = {});
+    ~EngineDeviceScope();
+    bool Ok() const { return m_ok; }
+    gfx::SurfaceHost* Host() const { return m_host.get(); }
+    gfx::Device* Device() const;
+    // True when some log entry contains the text.
+    bool Logged(const std::string& text) const;
+    std::vector<std::string> log;
+
+private:
+    struct LogTap;
+    std::unique_ptr<gfx::SurfaceHost> m_host;
+    std::unique_ptr<LogTap> m_tap;
+    bool m_ok = false;
+};
+
+} // namespace testsupport
