@@ -38,6 +38,14 @@ bool RegisterObjectFactory(hcObjectTagRegistry* registry, const std::string& tag
     return registry->Register(tag, creator, replace);
 }
 
+bool RegisterObjectFactory(hcObjectTagRegistry& registry, const std::string& tag, hcObjectTagRegistry::Creator creator,
+                           bool replace)
+{
+    return registry.Register(tag, creator, replace);
+}
+
+hcObjectTagRegistry& GetObjectTagRegistry() { return *hcObjectTagRegistry::Get(); }
+
 bool RegisterObjectTag(const std::string& tag, hcObjectTagRegistry::Creator creator, bool replace)
 {
     return RegisterObjectFactory(hcObjectTagRegistry::Get(), tag, creator, replace);

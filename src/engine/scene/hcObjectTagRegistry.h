@@ -18,8 +18,13 @@ public:
     bool Has(const std::string& tag) const;
 };
 
+// The process-wide registry (hcObjectTagRegistry::Get).
+hcObjectTagRegistry& GetObjectTagRegistry();
+
 // hcFactoryRegistry's rules on the given registry: an empty tag is refused, a taken one unless replace is set.
 bool RegisterObjectFactory(hcObjectTagRegistry* registry, const std::string& tag, hcObjectTagRegistry::Creator creator,
+                           bool replace);
+bool RegisterObjectFactory(hcObjectTagRegistry& registry, const std::string& tag, hcObjectTagRegistry::Creator creator,
                            bool replace);
 bool RegisterObjectTag(const std::string& tag, hcObjectTagRegistry::Creator creator, bool replace);
 // A new parentless, unnamed object for the tag (exact match), or null; the caller owns it.
