@@ -1,8 +1,10 @@
 #include "engine/core/hcApplication.h"
 
+#include "engine/audio/hcAudioDeviceRegistry.h"
 #include "engine/core/hcDebug.h"
 #include "engine/core/hcXML.h"
 #include "engine/core/properties/hcPropertyNotifier.h"
+#include "engine/input/hcInputManager.h"
 #include "engine/scene/hcModifierRegistry.h"
 #include "platform/os/Tick.h"
 
@@ -52,6 +54,8 @@ hcApplication::~hcApplication()
 {
     // Engine singletons go in a fixed order: users before what they use, the log last but for the notifiers.
     OnShutdown();
+    hcInputManager::Destroy();
+    hcAudioDeviceRegistry::Destroy();
     hcModifierRegistry::Destroy();
     hcPropertyNotifier::Destroy();
     hcDebug::Destroy();
@@ -62,7 +66,6 @@ hcApplication* hcApplication::GetInstance() { return g_application; }
 
 bool hcApplication::Init(void* window, const EngineSettings& settings, bool useDesktopResolution, bool captureInput)
 {
-    (void)captureInput;
     hcDebug* log = hcDebug::Get();
     LogInfo(log, "Starting Halcyne graphics engine");
     LogInfo(log, "Fullscreen: %s", settings.fullscreen ? "Yes" : "No");
@@ -73,6 +76,13 @@ bool hcApplication::Init(void* window, const EngineSettings& settings, bool useD
     m_editorView = settings.editorView;
     m_resolutionWidth = settings.width;
     m_resolutionHeight = settings.height;
+
+    hcInputManager* input = hcInputManager::Get();
+    input->SetApplication(this);
+    if (captureInput) {
+        input->InitKeyboard(window);
+        input->InitMouse(window);
+    }
 
     log->Write("Engine is running", hcDebug::Info, true);
     log->Write("-------------------------------", hcDebug::Info, true);
@@ -94,7 +104,10 @@ void hcApplication::Tick()
 {
     if (!HasDevice()) return;
     m_timer.Update();
-    Update(m_timer.GetSeconds());
+    const float seconds = m_timer.GetSeconds();
+    if (m_inputPolling) hcInputManager::Get()->Update();
+    hcAudioDeviceRegistry::Get()->Update(seconds);
+    Update(seconds);
 }
 
 void hcApplication::DrawFrame()
