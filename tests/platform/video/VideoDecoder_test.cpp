@@ -64,7 +64,7 @@ template <class Predicate> bool WaitFor(Predicate done)
 class FakeSink : public platform::media::VideoSoundSink
 {
 public:
-    void Write(const float*, int frames) override { written += frames; }
+    void Write(const float*, int frames, double) override { written += frames; }
     void Clear() override { ++clears; }
     void SetPaused(bool value) override { paused = value; }
     std::atomic<long long> written{0};

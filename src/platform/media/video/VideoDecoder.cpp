@@ -18,6 +18,11 @@ extern "C" {
 namespace platform::media {
 namespace {
 
+// How far the sound is decoded ahead of the picture, so that the mixer never runs dry between pictures.
+constexpr double kSoundLead = 0.5;
+// Bound on the pictures' packets held back meanwhile (a file whose sound lies far from its pictures).
+constexpr size_t kMaxQueuedPackets = 256;
+
 uint64_t SteadyMs()
 {
     using namespace std::chrono;
@@ -57,6 +62,7 @@ struct VideoDecoder::Impl
 {
     ~Impl()
     {
+        DropQueuedPackets();
         sws_freeContext(scaler);
         swr_free(&resampler);
         av_frame_free(&frame);
@@ -72,10 +78,16 @@ struct VideoDecoder::Impl
     bool DecodeNextPicture();
     void ReadPacket();
     void DecodeSound();
-    void WriteSound();
+    void WriteSound(double time);
     void ConvertPicture();
     void Present();
     void DoSeek(double target);
+    bool DecodeSoundAhead(double now);
+    void DropQueuedPackets()
+    {
+        for (AVPacket* queued : videoPackets) av_packet_free(&queued);
+        videoPackets.clear();
+    }
     void Loop();
     double MediaTimeLocked() const
     {
@@ -112,6 +124,10 @@ struct VideoDecoder::Impl
     bool hasPending = false;
     double lastPictureTime = -1.0;
     bool demuxEnded = false;
+    bool videoFlushed = false;
+    // Picture packets read while decoding sound ahead, in file order.
+    std::deque<AVPacket*> videoPackets;
+    double soundWrittenUntil = 0.0;
     bool videoDrained = false;
     double endTime = 0.0;   // the end of the last picture or sound seen
     double skipBefore = 0.0; // pictures and sound that end before this are dropped (after a seek)
@@ -213,6 +229,7 @@ bool VideoDecoder::Impl::Step()
         DoSeek(target);
         progressed = true;
     }
+    progressed |= DecodeSoundAhead(now);
     if (!hasPending && !videoDrained) progressed |= DecodeNextPicture();
     if (hasPending && pendingTime <= now) {
         Present();
@@ -250,11 +267,22 @@ bool VideoDecoder::Impl::DecodeNextPicture()
             return true;
         }
         // The decoder is drained, or broken beyond use: either way no picture follows.
-        if (r != AVERROR(EAGAIN) || demuxEnded) {
+        if (r != AVERROR(EAGAIN) || videoFlushed) {
             videoDrained = true;
             return true;
         }
-        ReadPacket();
+        if (!videoPackets.empty()) {
+            AVPacket* queued = videoPackets.front();
+            videoPackets.pop_front();
+            // A damaged packet is skipped; the decoder resynchronises on the next key picture.
+            avcodec_send_packet(video, queued);
+            av_packet_free(&queued);
+        } else if (demuxEnded) {
+            avcodec_send_packet(video, nullptr);
+            videoFlushed = true;
+        } else {
+            ReadPacket();
+        }
     }
 }
 
@@ -265,7 +293,6 @@ void VideoDecoder::Impl::ReadPacket()
         const bool atEnd = r == AVERROR_EOF || (format->pb != nullptr && avio_feof(format->pb));
         if (!atEnd) Post(Event::StreamError);
         demuxEnded = true;
-        avcodec_send_packet(video, nullptr);
         if (audio != nullptr) {
             avcodec_send_packet(audio, nullptr);
             DecodeSound();
@@ -273,8 +300,11 @@ void VideoDecoder::Impl::ReadPacket()
         return;
     }
     if (packet->stream_index == videoStream) {
-        // A damaged packet is skipped; the decoder resynchronises on the next key picture.
-        avcodec_send_packet(video, packet);
+        AVPacket* queued = av_packet_alloc();
+        if (queued != nullptr) {
+            av_packet_move_ref(queued, packet);
+            videoPackets.push_back(queued);
+        }
     } else if (packet->stream_index == audioStream) {
         const AVStream* stream = format->streams[audioStream];
         if (packet->pts != AV_NOPTS_VALUE) {
@@ -291,21 +321,25 @@ void VideoDecoder::Impl::DecodeSound()
     const AVStream* stream = format->streams[audioStream];
     const double timeBase = Seconds(stream->time_base);
     while (avcodec_receive_frame(audio, frame) == 0) {
+        double start = soundWrittenUntil;
         if (frame->sample_rate > 0 && frame->best_effort_timestamp != AV_NOPTS_VALUE) {
-            const double time = (frame->best_effort_timestamp - StartOf(stream)) * timeBase;
-            const double end = time + static_cast<double>(frame->nb_samples) / frame->sample_rate;
+            start = (frame->best_effort_timestamp - StartOf(stream)) * timeBase;
+            const double end = start + static_cast<double>(frame->nb_samples) / frame->sample_rate;
             endTime = std::max(endTime, end);
+            soundWrittenUntil = std::max(soundWrittenUntil, end);
             if (end <= skipBefore) {
                 av_frame_unref(frame);
                 continue;
             }
         }
-        WriteSound();
+        if (frame->sample_rate > 0 && frame->best_effort_timestamp == AV_NOPTS_VALUE)
+            soundWrittenUntil += static_cast<double>(frame->nb_samples) / frame->sample_rate;
+        WriteSound(start);
         av_frame_unref(frame);
     }
 }
 
-void VideoDecoder::Impl::WriteSound()
+void VideoDecoder::Impl::WriteSound(double time)
 {
     if (resampler == nullptr) {
         AVChannelLayout in = {};
@@ -330,7 +364,7 @@ void VideoDecoder::Impl::WriteSound()
     uint8_t* out = reinterpret_cast<uint8_t*>(soundScratch.data());
     const int frames = swr_convert(resampler, &out, capacity, const_cast<const uint8_t**>(frame->extended_data),
                                    frame->nb_samples);
-    if (frames > 0) sound->Write(soundScratch.data(), frames);
+    if (frames > 0) sound->Write(soundScratch.data(), frames, time);
 }
 
 void VideoDecoder::Impl::ConvertPicture()
@@ -361,6 +395,17 @@ void VideoDecoder::Impl::Present()
     hasPending = false;
 }
 
+bool VideoDecoder::Impl::DecodeSoundAhead(double now)
+{
+    bool progressed = false;
+    while (audio != nullptr && !demuxEnded && soundWrittenUntil < now + kSoundLead &&
+           videoPackets.size() < kMaxQueuedPackets) {
+        ReadPacket();
+        progressed = true;
+    }
+    return progressed;
+}
+
 void VideoDecoder::Impl::DoSeek(double target)
 {
     const int64_t start = format->start_time != AV_NOPTS_VALUE ? format->start_time : 0;
@@ -381,9 +426,12 @@ void VideoDecoder::Impl::DoSeek(double target)
     if (audio != nullptr) avcodec_flush_buffers(audio);
     if (resampler != nullptr) swr_init(resampler);
     if (sound != nullptr) sound->Clear();
+    DropQueuedPackets();
     hasPending = false;
     demuxEnded = false;
+    videoFlushed = false;
     videoDrained = false;
+    soundWrittenUntil = target;
     lastPictureTime = -1.0;
     endTime = 0.0;
     skipBefore = target;
@@ -426,11 +474,11 @@ bool VideoDecoder::Open(const std::string& path, std::string* err)
     impl->path = path;
     impl->clock = m_options.clock;
     impl->sound = m_options.sound;
-    if (!impl->Start(err)) return false;
     if (impl->sound != nullptr) {
         impl->sound->Clear();
         impl->sound->SetPaused(true);
     }
+    if (!impl->Start(err)) return false;
     m_impl = std::move(impl);
     if (m_options.threaded) m_impl->worker = std::thread([impl = m_impl.get()] { impl->Loop(); });
     return true;

@@ -12,8 +12,9 @@ class VideoSoundSink
 {
 public:
     virtual ~VideoSoundSink() = default;
-    // Decode thread. Never blocks: sound that does not fit is dropped.
-    virtual void Write(const float* lr, int frames) = 0;
+    // Decode thread. `time` is the media time of the first frame, in seconds. Never blocks: sound that does not
+    // fit is dropped.
+    virtual void Write(const float* lr, int frames, double time) = 0;
     // Forgets buffered sound (after a seek or a restart). Decode thread.
     virtual void Clear() = 0;
     // GUI thread: playback paused or running, so the sound holds still with the picture.
