@@ -8,6 +8,7 @@
 #include "engine/core/hcColor.h"
 #include "engine/core/hcRelativeVec4.h"
 #include "engine/core/properties/hcPropertyOwner.h"
+#include "engine/graphics/hcGeometry.h"
 #include "engine/scene/hcAttributeSocket.h"
 #include "engine/scene/hcExposedPropsObject.h"
 #include "platform/gfx/Matrix.h"
@@ -20,7 +21,6 @@ class Device;
 #include <string>
 #include <vector>
 
-class hcGeometry;
 class hcObjectModifier;
 class hcTexture;
 class hcProperty;
@@ -117,6 +117,9 @@ public:
     const std::string& GetName() const { return m_name; }
     hcColor GetColor() const { return m_color; }
     hcTexture* GetTexture() const { return m_texture; }
+    hcGeometry& GetGeometry() { return m_geometry; }
+    bool HasCustomShape() const { return m_customShape; }
+    const std::string& GetShapeName() const { return m_shapeName; }
     int GetBlendMode() const { return m_blendMode; }
     bool IsPixelated() const { return m_pixelated; }
     uint32_t GetManipulationFlags() const { return m_manipulationFlags; }
@@ -224,6 +227,7 @@ protected:
     std::vector<hcObject*> m_pendingRemovals;
     std::vector<hcObject*> m_behindChildren;
     std::vector<hcObjectModifier*> m_modifiers;
+    hcGeometry m_geometry;
     bool m_customShape = false;
     std::string m_shapeName;
     bool m_dirty = false;

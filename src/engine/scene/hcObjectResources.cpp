@@ -1,16 +1,16 @@
 // The scene-object base's links to the device, its geometry and its texture.
+#include "engine/graphics/hcDirectXDevice.h"
 #include "engine/scene/hcObject.h"
-#include "platform/gfx/Device.h"
 
-gfx::Device* hcObject::FetchDevice() { return nullptr; }
+gfx::Device* hcObject::FetchDevice() { return hcDirectXDevice::Get()->GetD3DDevice(); }
 
 void hcObject::ReleaseTextureReference() { m_texture = nullptr; }
 
-void hcObject::RestoreGeometry() {}
+void hcObject::RestoreGeometry() { m_geometry.Restore(); }
 
 void hcObject::LoadShape(const std::string& name) { (void)name; }
 
-void hcObject::ResetGeometry() {}
+void hcObject::ResetGeometry() { m_geometry.MakeQuad(); }
 
 void hcObject::BindTexture()
 {
