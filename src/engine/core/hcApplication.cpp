@@ -4,6 +4,10 @@
 #include "engine/core/hcDebug.h"
 #include "engine/core/hcXML.h"
 #include "engine/core/properties/hcPropertyNotifier.h"
+#include "engine/graphics/ResourceLoadErrorNotifier.h"
+#include "engine/graphics/StencilMaskRenderer.h"
+#include "engine/graphics/hcDirectXDevice.h"
+#include "engine/graphics/hcVideoNotifier.h"
 #include "engine/input/hcInputManager.h"
 #include "engine/scene/hcModifierRegistry.h"
 #include "platform/os/Tick.h"
@@ -13,6 +17,8 @@
 
 namespace {
 hcApplication* g_application = nullptr;
+// Clear flags of the frame: the depth buffer too when the device has one.
+bool g_clearDepth = false;
 } // namespace
 
 hcTickTimer::hcTickTimer() : m_lastTick(Now()) {}
@@ -55,10 +61,14 @@ hcApplication::~hcApplication()
     // Engine singletons go in a fixed order: users before what they use, the log last but for the notifiers.
     OnShutdown();
     hcInputManager::Destroy();
+    hcVideoNotifier::Destroy();
     hcAudioDeviceRegistry::Destroy();
     hcModifierRegistry::Destroy();
     hcPropertyNotifier::Destroy();
+    StencilMaskRenderer::Destroy();
+    hcDirectXDevice::Destroy();
     hcDebug::Destroy();
+    ResourceLoadErrorNotifier::Destroy();
     if (g_application == this) g_application = nullptr;
 }
 
@@ -76,6 +86,12 @@ bool hcApplication::Init(void* window, const EngineSettings& settings, bool useD
     m_editorView = settings.editorView;
     m_resolutionWidth = settings.width;
     m_resolutionHeight = settings.height;
+
+    hcDirectXDevice* device = hcDirectXDevice::Get();
+    if (!device->Initialize(window, settings.fullscreen, settings.verticalSync, useDesktopResolution,
+                            uint32_t(settings.width), uint32_t(settings.height)))
+        return false;
+    g_clearDepth = device->GetSettings().depthStencil;
 
     hcInputManager* input = hcInputManager::Get();
     input->SetApplication(this);
@@ -98,7 +114,7 @@ void hcApplication::Frame()
     DrawFrame();
 }
 
-bool hcApplication::HasDevice() const { return false; }
+bool hcApplication::HasDevice() const { return hcDirectXDevice::Get()->GetD3DDevice() != nullptr; }
 
 void hcApplication::Tick()
 {
@@ -110,15 +126,61 @@ void hcApplication::Tick()
     Update(seconds);
 }
 
-void hcApplication::DrawFrame()
+// Projection with y growing downwards and the origin at the viewport centre; the world shift by half a
+// pixel on even sizes makes texels land on pixels exactly.
+static void SetFrameTransforms(gfx::Device& device, int32_t width, int32_t height, const Vector2& offset)
 {
-    if (!HasDevice()) return;
-    Render();
+    device.SetProjection(gfx::OrthoLH(float(width), -float(height), 100.0f, 0.0f));
+    device.SetWorld(gfx::Translation(offset.x, offset.y, 0));
 }
 
-bool hcApplication::BeginRender() { return HasDevice(); }
+void hcApplication::DrawFrame()
+{
+    hcDirectXDevice* owner = hcDirectXDevice::Get();
+    gfx::Device* device = owner->GetD3DDevice();
+    if (device == nullptr) return;
+    SetFrameTransforms(*device, m_viewportWidth, m_viewportHeight, GetPixelAlignmentOffset());
+    g_clearDepth = owner->GetSettings().depthStencil;
+    if (device->BeginScene()) {
+        device->Clear(true, g_clearDepth, false, m_clearColor.ToARGB(), 1.0f, 0);
+        Render();
+        device->EndScene();
+    }
+    const gfx::Result result = device->Present();
+    if (result == gfx::Result::DeviceLost) {
+        hcDebug::Get()->Write("Device lost", hcDebug::Info, true);
+        owner->Reset(owner->GetSettings().fullScreen, 0, 0);
+        // Seam: the asset manager reloads every asset here, textures first (hcAssetManager::ReloadAll),
+        // then the video channels rebuild their textures (VideoChannelSet::RestoreAll).
+        StencilMaskRenderer::Get()->RebuildGeometry();
+        SetPaused(true);
+        OnDeviceReset(owner->GetD3DDevice());
+    } else if (result == gfx::Result::DriverInternalError) {
+        LogError(hcDebug::Get(), "Internal driver error");
+        // Seam: VideoChannelSet::RestoreAll comes first here.
+        owner->Reset(false, 0, 0);
+        // Seam: hcAssetManager::ReloadAll comes here.
+        StencilMaskRenderer::Get()->RebuildGeometry();
+        OnDeviceReset(owner->GetD3DDevice());
+    }
+}
 
-bool hcApplication::EndRender() { return HasDevice(); }
+bool hcApplication::BeginRender()
+{
+    gfx::Device* device = hcDirectXDevice::Get()->GetD3DDevice();
+    if (device == nullptr) return false;
+    SetFrameTransforms(*device, m_viewportWidth, m_viewportHeight, GetPixelAlignmentOffset());
+    if (!device->BeginScene()) return false;
+    device->Clear(true, g_clearDepth, false, m_clearColor.ToARGB(), 1.0f, 0);
+    return true;
+}
+
+bool hcApplication::EndRender()
+{
+    gfx::Device* device = hcDirectXDevice::Get()->GetD3DDevice();
+    if (device == nullptr) return false;
+    return device->EndScene();
+}
 
 Vector2 hcApplication::GetPixelAlignmentOffset() const
 {
@@ -129,6 +191,7 @@ void hcApplication::SetViewportSize(int32_t width, int32_t height)
 {
     m_viewportWidth = width;
     m_viewportHeight = height;
+    hcDirectXDevice::Get()->SetViewportSize(uint32_t(width), uint32_t(height));
 }
 
 hcPoint hcApplication::GetWindowOrigin() const { return m_windowOrigin ? m_windowOrigin() : hcPoint{}; }
