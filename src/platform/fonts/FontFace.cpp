@@ -103,8 +103,9 @@ void FontFace::ComputeMetrics() {
     metrics_.maxAdvance = RoundPixels(sized.max_advance);
     return;
   }
-  // The line height is the one a Windows font reports (tmHeight): the OS/2 "win" ascent and descent,
-  // which cover every glyph of the face. Fonts without them use the horizontal header's values.
+  // The line height comes from the OS/2 table's usWinAscent and usWinDescent, which cover every
+  // glyph of the face and give the heights stored layouts were made with. Fonts without them use
+  // the horizontal header's values.
   const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
   FT_Long ascender = face->ascender;
   FT_Long descender = -face->descender;

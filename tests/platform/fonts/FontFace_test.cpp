@@ -47,7 +47,7 @@ TEST(FontFace, MetricsAreSaneAcrossSizes) {
   }
 }
 
-TEST(FontFace, LineHeightFollowsTheWindowsAscentAndDescent) {
+TEST(FontFace, LineHeightFollowsTheOs2WinAscentAndDescent) {
   // DejaVu Sans: 2048 units per em, win ascent 1901, win descent 483, both rounded up.
   const struct {
     int pixels, ascent, descent;
