@@ -2,16 +2,14 @@
 // Plays audio resources into the four fixed channel groups: 0 "bgm" (one music, optionally cross-faded),
 // 1 "sfx" (effects, side by side), 2 "vocal" (one voice at a time) and 3 "reservd" (the editor's preview).
 // Remembers the music for saved games.
+#include "platform/media/AudioOutput.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
 
 class hcAudioGroup;
 class tesPlayableAudio;
-
-namespace platform::media {
-class AudioOutput;
-}
 
 struct tesMusicState
 {
