@@ -22,9 +22,11 @@ target_link_libraries(tessivo_stb INTERFACE "${STB_LIBRARY}")
 
 find_path(ANGELSCRIPT_INCLUDE_DIR angelscript.h REQUIRED)
 find_library(ANGELSCRIPT_LIBRARY angelscript REQUIRED)
+# The add-ons (string, array, math, statement runner) ship compiled in their own library.
+find_library(ANGELSCRIPT_ADDON_LIBRARY angelscript-addon REQUIRED)
 add_library(tessivo_angelscript INTERFACE)
 target_include_directories(tessivo_angelscript INTERFACE "${ANGELSCRIPT_INCLUDE_DIR}")
-target_link_libraries(tessivo_angelscript INTERFACE "${ANGELSCRIPT_LIBRARY}")
+target_link_libraries(tessivo_angelscript INTERFACE "${ANGELSCRIPT_ADDON_LIBRARY}" "${ANGELSCRIPT_LIBRARY}")
 
 find_package(GTest REQUIRED)
 find_package(benchmark QUIET)

@@ -10,6 +10,7 @@
 #include "engine/graphics/hcVideoNotifier.h"
 #include "engine/input/hcInputManager.h"
 #include "engine/scene/hcModifierRegistry.h"
+#include "engine/script/hcScriptEngineHolder.h"
 #include "platform/os/Tick.h"
 
 #include <cstdlib>
@@ -60,6 +61,7 @@ hcApplication::~hcApplication()
 {
     // Engine singletons go in a fixed order: users before what they use, the log last but for the notifiers.
     OnShutdown();
+    hcScriptEngineHolder::Destroy();
     hcInputManager::Destroy();
     hcVideoNotifier::Destroy();
     hcAudioDeviceRegistry::Destroy();

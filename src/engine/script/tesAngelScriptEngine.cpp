@@ -1,0 +1,323 @@
+#include "engine/script/tesAngelScriptEngine.h"
+
+#include "engine/core/hcDebug.h"
+#include "engine/core/hcXML.h"
+#include "engine/script/ASVariant.h"
+#include "engine/script/ScriptRegistration.h"
+#include "engine/script/ScriptValueTypes.h"
+#include "engine/script/hcScriptModule.h"
+#include "engine/script/tesAngelScriptContext.h"
+#include "platform/os/Tick.h"
+
+#include <angelscript.h>
+#include <angelscript/scriptarray.h>
+#include <angelscript/scripthelper.h>
+#include <angelscript/scriptmath.h>
+#include <angelscript/scriptstdstring.h>
+
+#include <cstdio>
+#include <exception>
+
+using namespace AngelScript;
+
+namespace {
+tesAngelScriptEngine* g_instance = nullptr;
+} // namespace
+
+tesAngelScriptEngine::tesAngelScriptEngine()
+{
+    g_instance = this;
+    SetCurrent(this);
+}
+
+tesAngelScriptEngine::~tesAngelScriptEngine()
+{
+    Shutdown();
+    if (g_instance == this) g_instance = nullptr;
+    if (GetCurrent() == this) SetCurrent(nullptr);
+}
+
+tesAngelScriptEngine* tesAngelScriptEngine::Instance() { return g_instance; }
+
+bool tesAngelScriptEngine::Initialize()
+{
+    SetBuilt(false);
+    if (m_engine != nullptr) Shutdown();
+    m_engine = asCreateScriptEngine(ANGELSCRIPT_VERSION);
+    if (m_engine == nullptr) return false;
+
+    int r = m_engine->SetMessageCallback(asFUNCTION(MessageCallback), this, asCALL_CDECL);
+    HC_SCRIPT_ASSERT(r);
+
+    RegisterStdString(m_engine);
+    RegisterScriptMath(m_engine);
+    RegisterScriptArray(m_engine, true);
+
+    r = m_engine->RegisterTypedef("UID", "uint");
+    HC_SCRIPT_ASSERT(r);
+    r = m_engine->RegisterEnum("BlendingMode");
+    HC_SCRIPT_ASSERT(r);
+    r = m_engine->RegisterEnumValue("BlendingMode", "BLEND_NORMAL", 0);
+    HC_SCRIPT_ASSERT(r);
+    r = m_engine->RegisterEnumValue("BlendingMode", "BLEND_ADD", 2);
+    HC_SCRIPT_ASSERT(r);
+    r = m_engine->RegisterEnumValue("BlendingMode", "BLEND_MULTIPLY", 1);
+    HC_SCRIPT_ASSERT(r);
+
+    RegisterVector2Type(m_engine);
+    RegisterVector3Type(m_engine);
+    RegisterVector4Type(m_engine);
+    RegisterColorType(m_engine);
+    RegisterVariantType(m_engine);
+
+    LogInfo(hcDebug::Get(), "Angelscript version: %s", asGetLibraryVersion());
+    return true;
+}
+
+void tesAngelScriptEngine::Shutdown()
+{
+    if (m_engine == nullptr) return;
+    m_engine->DiscardModule("");
+    m_engine->ShutDownAndRelease();
+    m_engine = nullptr;
+}
+
+void tesAngelScriptEngine::MessageCallback(const asSMessageInfo* message, void* host)
+{
+    const char* type = "ERR";
+    int level = 2;
+    if (message->type == asMSGTYPE_WARNING) {
+        type = "WARN";
+        level = 1;
+    } else if (message->type == asMSGTYPE_INFORMATION) {
+        type = "INFO";
+        level = 0;
+    }
+    char buffer[256];
+    std::snprintf(buffer, sizeof buffer, "Script: %s (%d, %d) : %s : %s", message->section != nullptr ? message->section : "",
+                  message->row, message->col, type, message->message != nullptr ? message->message : "");
+    // The console hears of it through the host, so the log does not announce it a second time.
+    hcDebug::Get()->Write(buffer, 2, false);
+    if (host != nullptr) static_cast<tesAngelScriptEngine*>(host)->NotifyWithMessage(level, buffer);
+}
+
+void tesAngelScriptEngine::LineCallback(asIScriptContext* context, uint32_t* deadline)
+{
+    // Compared in wrapping 32-bit arithmetic so that a tick counter overflow does not end scripts early.
+    const uint32_t now = platform::os::TickCount();
+    if (static_cast<int32_t>(now - *deadline) > 0) context->Suspend();
+}
+
+void tesAngelScriptEngine::SetDeadline(uint32_t milliseconds) { m_deadline = platform::os::TickCount() + milliseconds; }
+
+void tesAngelScriptEngine::ClearEventTables()
+{
+    for (auto& table : m_events) table.clear();
+}
+
+void tesAngelScriptEngine::FailBuild(const char* logText, const char* observerText)
+{
+    LogError(hcDebug::Get(), "%s", logText);
+    NotifyWithMessage(2, observerText);
+}
+
+bool tesAngelScriptEngine::BuildAll()
+{
+    ClearEventTables();
+    SetBuilt(false);
+    if (GetModules().empty()) return true;
+    if (m_engine == nullptr) {
+        FailBuild("Script build: Script engine is not initialized", "Script engine is not initialized");
+        return false;
+    }
+    asIScriptModule* module = m_engine->GetModule("", asGM_ALWAYS_CREATE);
+    for (const auto& entry : GetModules()) {
+        if (entry.second == nullptr) continue;
+        const std::string text = entry.second->GetBodyString();
+        if (module->AddScriptSection(entry.first.c_str(), text.c_str(), text.size(), 0) < 0) {
+            FailBuild("Script build: Failed to add script section", "Failed to add script section");
+            return false;
+        }
+    }
+    if (module->Build() < 0) {
+        NotifyWithMessage(2, "Build failed");
+        return false;
+    }
+    ClearMethods();
+    for (asUINT i = 0; i < module->GetFunctionCount(); ++i) {
+        asIScriptFunction* function = module->GetFunctionByIndex(i);
+        SetMethod(function->GetDeclaration(true, false, false), function->GetId());
+    }
+    NotifyWithMessage(3, "All scripts successfully built. No errors found.");
+    SetBuilt(true);
+    return true;
+}
+
+bool tesAngelScriptEngine::BuildSource(std::string source)
+{
+    if (m_engine == nullptr) {
+        FailBuild("Script build: Script engine is not initialized", "No scriptengine");
+        return false;
+    }
+    asIScriptModule* module = m_engine->GetModule("", asGM_ALWAYS_CREATE);
+    if (module->AddScriptSection("script", source.c_str(), source.size(), 0) < 0) {
+        FailBuild("Script build: Failed to add script section", "Failed to add script section");
+        return false;
+    }
+    if (module->Build() < 0) {
+        NotifyWithMessage(2, "Build failed");
+        return false;
+    }
+    NotifyWithMessage(3, "Script successfully built. No errors found.");
+    return true;
+}
+
+void tesAngelScriptEngine::Unload()
+{
+    if (m_engine != nullptr) m_engine->DiscardModule("");
+    SetBuilt(false);
+}
+
+asIScriptContext* tesAngelScriptEngine::CreateLibraryContext()
+{
+    asIScriptContext* context = m_engine->CreateContext();
+    if (context == nullptr) {
+        LogError(hcDebug::Get(), "Script engine: Failed to create context");
+        NotifyWithMessage(2, "Failed to create context");
+        return nullptr;
+    }
+    context->SetLineCallback(asFUNCTION(LineCallback), &m_deadline, asCALL_CDECL);
+    return context;
+}
+
+hcScriptContext* tesAngelScriptEngine::CreateContext()
+{
+    if (m_engine == nullptr) return nullptr;
+    asIScriptContext* library = CreateLibraryContext();
+    if (library == nullptr) return nullptr;
+    auto* context = new tesAngelScriptContext(this);
+    context->Attach(library);
+    return context;
+}
+
+int tesAngelScriptEngine::Execute(std::string statement)
+{
+    if (m_engine == nullptr) {
+        LogError(hcDebug::Get(), "Script: Script engine is not initialized");
+        NotifyWithMessage(2, "Script engine is not initialized");
+        return 0;
+    }
+    SetDeadline(kTimeoutMs);
+    asIScriptModule* module = m_engine->GetModule("", asGM_ONLY_IF_EXISTS);
+    asIScriptContext* context = CreateLibraryContext();
+    if (context == nullptr) return 0;
+
+    int result = 0;
+    try {
+        result = ExecuteString(m_engine, statement.c_str(), module, context);
+    } catch (const std::exception& e) {
+        NotifyWithMessage(2, std::string("A critical error has occured in the script engine: ") + e.what());
+        context->Release();
+        return 0;
+    }
+    if (result < 0) {
+        NotifyWithMessage(2, "Invalid script statement");
+        context->Release();
+        return 0;
+    }
+    if (result == asEXECUTION_EXCEPTION) {
+        const char* text = context->GetExceptionString();
+        NotifyWithMessage(2, text != nullptr ? text : "");
+        context->Release();
+        return 0;
+    }
+    context->Release();
+    return 1;
+}
+
+void tesAngelScriptEngine::ReportMessage(const std::string& text, bool isError) { NotifyWithMessage(isError ? 2 : 0, text); }
+
+int32_t tesAngelScriptEngine::FindFunctionIdByDecl(const std::string& declaration) const
+{
+    if (declaration.empty()) return -1;
+    auto it = m_methods.find(declaration);
+    return it == m_methods.end() ? -1 : it->second;
+}
+
+int32_t tesAngelScriptEngine::FindEventFunctionId(const std::string& handler, int eventIndex) const
+{
+    if (handler.empty() || eventIndex < 0 || eventIndex >= kEventCount) return -1;
+    auto it = m_events[eventIndex].find(handler);
+    if (it == m_events[eventIndex].end()) return -1;
+    return FindFunctionIdByDecl(it->second);
+}
+
+void tesAngelScriptEngine::ListEventHandlers(int eventIndex, std::vector<std::string>& names) const
+{
+    if (eventIndex < 0 || eventIndex >= kEventCount) return;
+    for (const auto& entry : m_events[eventIndex]) names.push_back(entry.first);
+}
+
+void tesAngelScriptEngine::ClearMethods()
+{
+    m_methods.clear();
+    SetBuilt(false);
+}
+
+void tesAngelScriptEngine::SetMethod(const std::string& declaration, int32_t functionId) { m_methods[declaration] = functionId; }
+
+void tesAngelScriptEngine::SetEventHandler(int eventIndex, const std::string& handler, const std::string& declaration)
+{
+    if (eventIndex < 0 || eventIndex >= kEventCount) return;
+    m_events[eventIndex][handler] = declaration;
+}
+
+bool tesAngelScriptEngine::LoadMeta(hcXML* xml)
+{
+    if (!hcScriptEngine::LoadMeta(xml)) return false;
+    if (!xml->EnterChild("ScriptMeta")) return true;
+
+    ClearMethods();
+    if (xml->EnterChild("Method")) {
+        do SetMethod(xml->GetString("decl"), 0);
+        while (xml->NextSibling("Method"));
+        xml->Leave();
+    }
+    ClearEventTables();
+    if (xml->EnterChild("Events")) {
+        do {
+            const int index = xml->GetInt("index");
+            if (index < 0 || index >= kEventCount || !xml->EnterChild("Event")) continue;
+            do SetEventHandler(index, xml->GetString("object"), xml->GetString("decl"));
+            while (xml->NextSibling("Event"));
+            xml->Leave();
+        } while (xml->NextSibling("Events"));
+        xml->Leave();
+    }
+    xml->Leave();
+    return true;
+}
+
+bool tesAngelScriptEngine::SaveMeta(hcXML* xml)
+{
+    if (!hcScriptEngine::SaveMeta(xml)) return false;
+    if (!xml->AddChild("ScriptMeta")) return false;
+    for (const auto& entry : m_methods) {
+        xml->AddChild("Method");
+        xml->SetString("decl", entry.first);
+        xml->Leave();
+    }
+    for (int index = 0; index < kEventCount; ++index) {
+        xml->AddChild("Events");
+        xml->SetInt("index", index);
+        for (const auto& entry : m_events[index]) {
+            xml->AddChild("Event");
+            xml->SetString("object", entry.first);
+            xml->SetString("decl", entry.second);
+            xml->Leave();
+        }
+        xml->Leave();
+    }
+    xml->Leave();
+    return true;
+}

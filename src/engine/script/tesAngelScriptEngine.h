@@ -1,0 +1,71 @@
+#pragma once
+// The AngelScript host: the one implementation of hcScriptEngine. It owns the library engine, registers
+// the script API, builds the project's modules into the library's default module, runs single
+// statements, creates contexts with a time-out, keeps the script metadata (function declarations and
+// event handlers) and reports every build and run message to its observers and the log.
+#include "engine/script/hcScriptEngine.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace AngelScript {
+class asIScriptContext;
+class asIScriptEngine;
+struct asSMessageInfo;
+} // namespace AngelScript
+
+class tesAngelScriptEngine : public hcScriptEngine
+{
+public:
+    static constexpr int kEventCount = 16;
+    // Every run of a context gets this long before the line callback suspends it.
+    static constexpr uint32_t kTimeoutMs = 5000;
+
+    tesAngelScriptEngine();
+    ~tesAngelScriptEngine() override;
+
+    // The host of the process, or null.
+    static tesAngelScriptEngine* Instance();
+
+    bool Initialize() override;
+    void Shutdown() override;
+    void OnBeforeRun() override {}
+    bool BuildAll() override;
+    bool BuildSource(std::string source) override;
+    void Unload() override;
+    int Execute(std::string statement) override;
+    bool LoadMeta(hcXML* xml) override;
+    bool SaveMeta(hcXML* xml) override;
+    hcScriptContext* CreateContext() override;
+    const char* GetLanguageName() const override { return "angelscript"; }
+
+    // Tells the observers a script API message: level 2 when it is an error, else 0.
+    void ReportMessage(const std::string& text, bool isError);
+    int32_t FindFunctionIdByDecl(const std::string& declaration) const;
+    int32_t FindEventFunctionId(const std::string& handler, int eventIndex) const;
+    // Appends the handler names recorded for the event, in ascending byte order; nothing above 15.
+    void ListEventHandlers(int eventIndex, std::vector<std::string>& names) const;
+    void ClearMethods();
+    void SetMethod(const std::string& declaration, int32_t functionId);
+    // Records a handler of an event (the source preprocessor and the saved metadata fill these tables).
+    void SetEventHandler(int eventIndex, const std::string& handler, const std::string& declaration);
+    void SetDeadline(uint32_t milliseconds);
+
+    AngelScript::asIScriptEngine* GetLibraryEngine() const { return m_engine; }
+    const std::map<std::string, int32_t>& GetMethods() const { return m_methods; }
+
+    static void MessageCallback(const AngelScript::asSMessageInfo* message, void* host);
+    static void LineCallback(AngelScript::asIScriptContext* context, uint32_t* deadline);
+
+private:
+    AngelScript::asIScriptContext* CreateLibraryContext();
+    void ClearEventTables();
+    void FailBuild(const char* logText, const char* observerText);
+
+    AngelScript::asIScriptEngine* m_engine = nullptr;
+    std::map<std::string, int32_t> m_methods;
+    std::map<std::string, std::string> m_events[kEventCount];
+    uint32_t m_deadline = 0;
+};
