@@ -44,7 +44,9 @@ struct Recorder : hcObserver<ASVariant>
 
 struct AngelScriptTest : ::testing::Test
 {
-    std::string logPath = ::testing::TempDir() + "/tessivo_script_test_log.txt";
+    // One log per test: ctest runs the tests of this program in parallel processes.
+    std::string logPath = ::testing::TempDir() + "/tessivo_script_" +
+                          ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".log";
     tesAngelScriptEngine* host = nullptr;
     Messages messages;
     Console console;
