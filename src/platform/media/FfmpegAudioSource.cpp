@@ -134,7 +134,7 @@ bool FfmpegAudioSource::Open(std::string* err)
         m_format->flags |= AVFMT_FLAG_CUSTOM_IO;
     }
 
-    const AVInputFormat* forced = nullptr;
+    const AVInputFormat* forced = m_detected;
     AVDictionary* options = nullptr;
     if (m_raw.forced) {
         forced = av_find_input_format(m_raw.demuxer);
@@ -149,6 +149,7 @@ bool FfmpegAudioSource::Open(std::string* err)
         Close();
         return false;
     }
+    m_detected = m_format->iformat;
     rc = avformat_find_stream_info(m_format, nullptr);
     if (rc < 0) {
         SetError(err, ErrorText(rc));

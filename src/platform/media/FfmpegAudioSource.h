@@ -6,6 +6,7 @@
 #include <vector>
 
 struct AVFormatContext;
+struct AVInputFormat;
 struct AVIOContext;
 struct AVCodecContext;
 struct SwrContext;
@@ -58,6 +59,7 @@ private:
     MemoryReader m_memory;
     RawFormat m_raw;
 
+    const AVInputFormat* m_detected = nullptr; // found by the first open; reopening skips the probe
     AVFormatContext* m_format = nullptr;
     AVIOContext* m_io = nullptr;
     AVCodecContext* m_codec = nullptr;
