@@ -2,6 +2,7 @@
 
 #include "engine/core/hcDebug.h"
 #include "engine/core/hcXML.h"
+#include "engine/input/hcInputManager.h"
 #include "engine/script/ASVariant.h"
 #include "engine/script/ScriptRegistration.h"
 #include "engine/script/ScriptValueTypes.h"
@@ -26,12 +27,14 @@ tesAngelScriptEngine* g_instance = nullptr;
 
 tesAngelScriptEngine::tesAngelScriptEngine()
 {
+    hcInputManager::Get()->AddMouseListener(this);
     g_instance = this;
     SetCurrent(this);
 }
 
 tesAngelScriptEngine::~tesAngelScriptEngine()
 {
+    if (hcInputManager::Exists()) hcInputManager::Get()->RemoveMouseListener(this);
     Shutdown();
     if (g_instance == this) g_instance = nullptr;
     if (GetCurrent() == this) SetCurrent(nullptr);

@@ -2,7 +2,9 @@
 // The AngelScript host: the one implementation of hcScriptEngine. It owns the library engine, registers
 // the script API, builds the project's modules into the library's default module, runs single
 // statements, creates contexts with a time-out, keeps the script metadata (function declarations and
-// event handlers) and reports every build and run message to its observers and the log.
+// event handlers) and reports every build and run message to its observers and the log. It listens to
+// the mouse so that scripts can ask where the pointer is.
+#include "engine/input/hcMouseListener.h"
 #include "engine/script/hcScriptEngine.h"
 
 #include <cstdint>
@@ -16,7 +18,7 @@ class asIScriptEngine;
 struct asSMessageInfo;
 } // namespace AngelScript
 
-class tesAngelScriptEngine : public hcScriptEngine
+class tesAngelScriptEngine : public hcScriptEngine, public hcMouseListener
 {
 public:
     static constexpr int kEventCount = 16;

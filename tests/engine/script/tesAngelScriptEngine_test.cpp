@@ -1,6 +1,7 @@
 #include "engine/core/hcApplication.h"
 #include "engine/core/hcDebug.h"
 #include "engine/core/hcXML.h"
+#include "engine/input/hcInputManager.h"
 #include "engine/script/ASVariant.h"
 #include "engine/script/hcScriptEngineHolder.h"
 #include "engine/script/hcScriptModule.h"
@@ -95,6 +96,24 @@ TEST_F(AngelScriptTest, InitialisesTheLanguage)
     EXPECT_TRUE(host->BuildAll());
     EXPECT_FALSE(host->IsBuilt());
     EXPECT_TRUE(messages.entries.empty());
+}
+
+TEST_F(AngelScriptTest, ListensToTheMouseWhileItExists)
+{
+    struct Last : hcMouseListener
+    {
+        void OnMouseMove(hcMouseEvent& e) override { ++moves; e.handled = true; }
+        int moves = 0;
+    } last;
+    hcInputManager::Get()->AddMouseListener(&last);
+    // The host comes first and does not claim the move, so the listener after it still gets it.
+    EXPECT_TRUE(hcInputManager::Get()->DispatchEvent(hcInputManager::kMouseMove, 10, 20));
+    EXPECT_EQ(last.moves, 1);
+    hcScriptEngineHolder::Destroy();
+    EXPECT_TRUE(hcInputManager::Get()->DispatchEvent(hcInputManager::kMouseMove, 11, 21));
+    EXPECT_EQ(last.moves, 2);
+    hcInputManager::Get()->RemoveMouseListener(&last);
+    hcInputManager::Destroy();
 }
 
 TEST_F(AngelScriptTest, BuiltFunctionIsCalledThroughTheInterface)
