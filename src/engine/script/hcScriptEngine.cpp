@@ -19,7 +19,7 @@ void hcScriptEngine::SetCurrent(hcScriptEngine* engine) { g_currentEngine = engi
 bool hcScriptEngine::AddScript(hcScriptModule* module)
 {
     if (module == nullptr) return false;
-    return BuildSource(module->GetBodyString());
+    return BuildSource(module->GetBody());
 }
 
 hcScriptModule* hcScriptEngine::FindModule(std::string name) const

@@ -19,7 +19,7 @@ bool hcScriptModule::Save(hcXML* xml) const
     if (xml == nullptr) return false;
     xml->SetString("name", m_name);
     if (!xml->AddChild("Body")) return false;
-    xml->AddText(m_body, false);
+    if (!m_body.empty()) xml->AddText(m_body, false);
     xml->Leave();
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // A named script source of the project (the text an author writes), kept and owned by the script engine.
 #include <string>
+#include <utility>
 
 class hcXML;
 
@@ -16,11 +17,10 @@ public:
     // Writes "name" and a "Body" child holding the body as a plain text node.
     bool Save(hcXML* xml) const;
 
-    const char* GetBody() const { return m_body.c_str(); }
-    const std::string& GetBodyString() const { return m_body; }
-    void SetBody(const std::string& body) { m_body = body; }
     const std::string& GetName() const { return m_name; }
     void SetName(const std::string& name) { m_name = name; }
+    const std::string& GetBody() const { return m_body; }
+    void SetBody(const std::string& body) { m_body = body; }
 
 private:
     std::string m_name;

@@ -136,7 +136,7 @@ bool tesAngelScriptEngine::BuildAll()
     asIScriptModule* module = m_engine->GetModule("", asGM_ALWAYS_CREATE);
     for (const auto& entry : GetModules()) {
         if (entry.second == nullptr) continue;
-        const std::string text = entry.second->GetBodyString();
+        const std::string text = entry.second->GetBody();
         if (module->AddScriptSection(entry.first.c_str(), text.c_str(), text.size(), 0) < 0) {
             FailBuild("Script build: Failed to add script section", "Failed to add script section");
             return false;

@@ -61,7 +61,7 @@ TEST_F(ScriptEngineTest, AddRenameAndRemoveModules)
     EXPECT_TRUE(engine.AddModule(new hcScriptModule("a", "1"), false));
     auto* duplicate = new hcScriptModule("a", "2");
     EXPECT_FALSE(engine.AddModule(duplicate, false));
-    EXPECT_EQ(engine.FindModule("a")->GetBodyString(), "1");
+    EXPECT_EQ(engine.FindModule("a")->GetBody(), "1");
     EXPECT_TRUE(engine.AddModule(duplicate, true));
     EXPECT_TRUE(engine.AddModule(new hcScriptModule("b", "3"), false));
 
@@ -70,7 +70,7 @@ TEST_F(ScriptEngineTest, AddRenameAndRemoveModules)
     // Renaming onto an existing name replaces (and deletes) the module of that name.
     EXPECT_TRUE(engine.RenameModule("b", "a"));
     EXPECT_EQ(engine.GetModules().size(), 1u);
-    EXPECT_EQ(engine.FindModule("a")->GetBodyString(), "3");
+    EXPECT_EQ(engine.FindModule("a")->GetBody(), "3");
     EXPECT_EQ(engine.FindModule("b"), nullptr);
 
     // A module renamed behind the engine's back is still found by walking the map.
@@ -87,7 +87,7 @@ TEST_F(ScriptEngineTest, AddRenameAndRemoveModules)
     engine.AddModule(new hcScriptModule("k", "kept"), false);
     hcScriptModule stranger("k", "other");
     engine.RemoveModule(&stranger, false);
-    EXPECT_EQ(engine.FindModule("k")->GetBodyString(), "kept");
+    EXPECT_EQ(engine.FindModule("k")->GetBody(), "kept");
 }
 
 TEST_F(ScriptEngineTest, AddScriptBuildsACopyOfTheBody)
@@ -119,9 +119,9 @@ TEST_F(ScriptEngineTest, LoadMetaKeepsTheFirstOfEachNameAndDropsNameless)
     EXPECT_FALSE(engine.IsBuilt());
     EXPECT_TRUE(log.events.empty());
     ASSERT_EQ(engine.GetModules().size(), 3u);
-    EXPECT_EQ(engine.FindModule("a")->GetBodyString(), "first");
-    EXPECT_EQ(engine.FindModule("b")->GetBodyString(), "second");
-    EXPECT_EQ(engine.FindModule("empty")->GetBodyString(), "");
+    EXPECT_EQ(engine.FindModule("a")->GetBody(), "first");
+    EXPECT_EQ(engine.FindModule("b")->GetBody(), "second");
+    EXPECT_EQ(engine.FindModule("empty")->GetBody(), "");
     EXPECT_EQ(xml.GetTag(), "Project");
 
     hcXML saved("Project");
@@ -129,7 +129,7 @@ TEST_F(ScriptEngineTest, LoadMetaKeepsTheFirstOfEachNameAndDropsNameless)
     EXPECT_EQ(saved.ToString(), "<Project>\n"
                                 "\t<Script name=\"a\">\n\t\t<Body>first</Body>\n\t</Script>\n"
                                 "\t<Script name=\"b\">\n\t\t<Body>second</Body>\n\t</Script>\n"
-                                "\t<Script name=\"empty\">\n\t\t<Body></Body>\n\t</Script>\n"
+                                "\t<Script name=\"empty\">\n\t\t<Body />\n\t</Script>\n"
                                 "</Project>\n");
 
     hcXML none;

@@ -368,7 +368,7 @@ TEST_F(AngelScriptTest, ScriptMetaIsSavedAndLoaded)
     host = reloaded;
     ASSERT_TRUE(reloaded->LoadMeta(&loaded));
     EXPECT_FALSE(reloaded->IsBuilt());
-    EXPECT_EQ(reloaded->FindModule("m")->GetBodyString(), "void A() {}\nint B(float x) { return 1; }");
+    EXPECT_EQ(reloaded->FindModule("m")->GetBody(), "void A() {}\nint B(float x) { return 1; }");
     EXPECT_EQ(reloaded->FindFunctionIdByDecl("void A()"), 0);
     EXPECT_EQ(reloaded->FindFunctionIdByDecl("int B(float)"), 0);
     EXPECT_EQ(reloaded->FindFunctionIdByDecl(""), -1);
