@@ -1,5 +1,8 @@
 #include "engine/core/hcApplication.h"
 
+#include "engine/assets/hcAssetManager.h"
+#include "engine/assets/hcAssetNotifier.h"
+#include "engine/assets/hcResourceKinds.h"
 #include "engine/audio/hcAudioDeviceRegistry.h"
 #include "engine/core/hcDebug.h"
 #include "engine/core/hcXML.h"
@@ -53,6 +56,9 @@ bool EngineSettings::LoadXML(hcXML* xml)
 
 hcApplication::hcApplication()
 {
+    RegisterBuiltInResourceKinds();
+    // Known, so that library elements of this kind become definitions, but nothing is created for it.
+    RegisterResourceKind("SystemFont", nullptr, false);
     g_application = this;
     std::srand(static_cast<unsigned>(std::time(nullptr)));
 }
@@ -64,6 +70,7 @@ hcApplication::~hcApplication()
     hcScriptEngineHolder::Destroy();
     hcInputManager::Destroy();
     hcVideoNotifier::Destroy();
+    hcAssetManager::Destroy();
     hcAudioDeviceRegistry::Destroy();
     hcModifierRegistry::Destroy();
     hcPropertyNotifier::Destroy();
@@ -71,6 +78,7 @@ hcApplication::~hcApplication()
     hcDirectXDevice::Destroy();
     hcDebug::Destroy();
     ResourceLoadErrorNotifier::Destroy();
+    hcAssetNotifier::Destroy();
     if (g_application == this) g_application = nullptr;
 }
 
