@@ -9,6 +9,8 @@
 #include "engine/assets/hcTexture.h"
 #include "engine/core/hcDebug.h"
 #include "engine/core/hcXML.h"
+#include "engine/scene/hcObject.h"
+#include "engine/scene/hcObjectTagRegistry.h"
 
 #include <algorithm>
 
@@ -84,6 +86,19 @@ hcResource* hcAssetManager::GetFont(const std::string& name) { return GetResourc
 hcAnimation* hcAssetManager::GetAnimationByName(const std::string& name)
 {
     return static_cast<hcAnimation*>(GetResource("Animation", name));
+}
+
+hcObject* hcAssetManager::CreateObjectFromAsset(const std::string& tag, const std::string& name)
+{
+    hcAssetDefinition definition = FindAssetDefinition(tag, name, kBothCatalogues);
+    if (!definition.IsDefined()) return nullptr;
+    hcObject* object = CreateObjectByTag(tag);
+    if (object == nullptr) return nullptr;
+    if (!object->Load(&definition.GetMarkup())) {
+        delete object;
+        return nullptr;
+    }
+    return object;
 }
 
 hcResource* hcAssetManager::CreateResource(const std::string& kind) { return GetResourceKindRegistry().Create(kind); }

@@ -52,6 +52,9 @@ public:
     hcShape* GetShape(const std::string& name);
     hcResource* GetFont(const std::string& name);
     hcAnimation* GetAnimationByName(const std::string& name);
+    // A new scene object for a ready-made object declared in the library (a "Button", a "Text"), loaded from
+    // its definition; owned by the caller and not cached. Null when undefined or when creation or loading fails.
+    hcObject* CreateObjectFromAsset(const std::string& tag, const std::string& name);
     // A new, empty resource of the kind (exact match), or null for an unknown kind or one without factory.
     hcResource* CreateResource(const std::string& kind);
 

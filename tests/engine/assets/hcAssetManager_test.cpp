@@ -6,6 +6,10 @@
 #include "engine/assets/hcShape.h"
 #include "engine/assets/hcTexture.h"
 #include "engine/core/hcXML.h"
+#include "engine/scene/hcObject.h"
+#include "engine/scene/hcObjectTagRegistry.h"
+
+#include <memory>
 
 using assettest::AssetTest;
 
@@ -229,4 +233,18 @@ TEST_F(AssetTest, InspectWritesCacheReport)
     EXPECT_EQ(report.GetTag(), "Report");
     ASSERT_TRUE(report.EnterChild("AssetManager"));
     ASSERT_TRUE(report.EnterChild("Cache"));
+}
+
+TEST_F(AssetTest, ObjectsFromAssetsAreNewEveryTime)
+{
+    hcObjectTagRegistry::RegisterBuiltInTags();
+    Declare(manager, "<Group name='Panel'><Group name='Inner'/></Group>");
+    std::unique_ptr<hcObject> first(manager->CreateObjectFromAsset("Group", "panel"));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->GetName(), "Panel");
+    EXPECT_EQ(first->GetChildCount(), 1u);
+    std::unique_ptr<hcObject> second(manager->CreateObjectFromAsset("Group", "Panel"));
+    EXPECT_NE(second.get(), first.get());
+    EXPECT_EQ(manager->CreateObjectFromAsset("Group", "Nothing"), nullptr);
+    EXPECT_EQ(manager->GetCacheSize(), 0u);
 }
