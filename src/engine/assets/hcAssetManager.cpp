@@ -9,6 +9,7 @@
 #include "engine/assets/hcTexture.h"
 #include "engine/core/hcDebug.h"
 #include "engine/core/hcXML.h"
+#include "engine/graphics/hcDirectXDevice.h"
 #include "engine/scene/hcObject.h"
 #include "engine/scene/hcObjectTagRegistry.h"
 
@@ -22,7 +23,12 @@ bool IsValidCatalogue(int catalogue) { return catalogue == 0 || catalogue == 1; 
 
 hcAssetManager* hcAssetManager::Get()
 {
-    if (g_manager == nullptr) g_manager = new hcAssetManager();
+    if (g_manager != nullptr) return g_manager;
+    g_manager = new hcAssetManager();
+    // A texture creation that runs out of video memory purges unused assets before its one retry.
+    hcDirectXDevice::Get()->SetPurgeUnusedHandler([] {
+        if (hcAssetManager::Exists()) hcAssetManager::Get()->PurgeUnused();
+    });
     return g_manager;
 }
 
