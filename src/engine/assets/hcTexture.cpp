@@ -55,8 +55,10 @@ void hcTexture::Save(hcXML* xml)
     if (m_customSize.x != 0 && m_customSize.y != 0) xml->SetVector2("default-size", ToVector2(m_customSize));
 }
 
-bool hcTexture::OpenSource(const std::string& source)
+bool hcTexture::OpenSource(const std::string& sourceArgument)
 {
+    // A copy: the argument may be the source field itself, which LoadSource overwrites.
+    const std::string source = sourceArgument;
     hcAssetManager* manager = hcAssetManager::Get();
     if (manager->IsArchived(m_name)) {
         if (hcExternalAsset* asset = manager->GetExternalProvider()->OpenAsset(m_name)) {

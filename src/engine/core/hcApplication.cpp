@@ -160,8 +160,8 @@ void hcApplication::DrawFrame()
     if (result == gfx::Result::DeviceLost) {
         hcDebug::Get()->Write("Device lost", hcDebug::Info, true);
         owner->Reset(owner->GetSettings().fullScreen, 0, 0);
-        // Seam: the asset manager reloads every asset here, textures first (hcAssetManager::ReloadAll),
-        // then the video channels rebuild their textures (VideoChannelSet::RestoreAll).
+        hcAssetManager::Get()->ReloadAll();
+        // Seam: the video channels rebuild their textures here (VideoChannelSet::RestoreAll).
         StencilMaskRenderer::Get()->RebuildGeometry();
         SetPaused(true);
         OnDeviceReset(owner->GetD3DDevice());
@@ -169,7 +169,7 @@ void hcApplication::DrawFrame()
         LogError(hcDebug::Get(), "Internal driver error");
         // Seam: VideoChannelSet::RestoreAll comes first here.
         owner->Reset(false, 0, 0);
-        // Seam: hcAssetManager::ReloadAll comes here.
+        hcAssetManager::Get()->ReloadAll();
         StencilMaskRenderer::Get()->RebuildGeometry();
         OnDeviceReset(owner->GetD3DDevice());
     }

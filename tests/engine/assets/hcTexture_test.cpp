@@ -4,6 +4,7 @@
 
 #include "engine/assets/hcExternalAssetProvider.h"
 #include "engine/core/DebugAlloc.h"
+#include "engine/core/hcApplication.h"
 #include "engine/core/hcXML.h"
 #include "engine/graphics/hcDXTexture.h"
 
@@ -89,31 +90,61 @@ TEST_F(LibraryTest, RunTimeTexturesAndNamedTextures)
     delete borrowed;
 }
 
-// A lost device drops every texture; the reset and the asset manager's reload bring the pictures back.
+namespace {
+struct FrameApp : hcApplication
+{
+    void Update(float) override {}
+    void Render() override {}
+};
+} // namespace
+
+// A lost device, a driver error and a failed reset each end with every texture reloaded by the frame's
+// recovery (the asset manager's ReloadAll), so the pictures draw again.
 TEST_F(LibraryTest, DeviceLossReloadsEveryTexture)
 {
+    struct Case
+    {
+        std::vector<gfx::Device::Fault> faults;
+        const char* line;
+    };
+    const Case cases[] = {
+        {{gfx::Device::Fault::PresentDeviceLost}, "Device lost"},
+        {{gfx::Device::Fault::PresentDriverError}, "Internal driver error"},
+        {{gfx::Device::Fault::ResetFails, gfx::Device::Fault::PresentDeviceLost}, "Failed to reset D3D device"},
+    };
     ASSERT_TRUE(manager->LoadDefinitionsFile((root / "Assets" / "Library.tml").string(), 0));
     hcTexture* sky = manager->GetTextureByName("Sky");
     hcTexture* sheet = manager->GetTextureByName("Sheet");
     ASSERT_NE(sky, nullptr);
     ASSERT_NE(sheet, nullptr);
     ASSERT_NE(manager->GetAnimationByName("Walk"), nullptr);
-    auto* named = new hcTexture("thumb");
-    const auto png = gfx::EncodePng(assettest::Pattern(2, 2, 9));
-    named->SetHardwareTexture(hcDirectXDevice::Get()->CreateTextureFromMemory(png.data(), uint32_t(png.size())), true);
-    manager->RegisterNamedTexture("GameStateThumbnail#0", named);
+    FrameApp app;
+    app.SetViewportSize(kCanvas.w, kCanvas.h);
+    int reloads = 0;
+    for (const Case& c : cases) {
+        auto* named = new hcTexture("thumb");
+        const auto png = gfx::EncodePng(assettest::Pattern(2, 2, 9));
+        named->SetHardwareTexture(hcDirectXDevice::Get()->CreateTextureFromMemory(png.data(), uint32_t(png.size())), true);
+        manager->RegisterNamedTexture("GameStateThumbnail#0", named);
 
+        for (gfx::Device::Fault fault : c.faults) scope->Device()->InjectFault(fault);
+        app.SetPaused(false);
+        app.DrawFrame();
+        EXPECT_TRUE(Logged(c.line)) << c.line;
+        EXPECT_EQ(++reloads, static_cast<int>(std::count(scope->log.begin(), scope->log.end(), "Reloading (3) assets")));
+        EXPECT_EQ(manager->FindNamedTexture("GameStateThumbnail#0"), nullptr); // run-time textures are dropped
+        EXPECT_EQ(manager->GetTextureByName("Sky"), sky);
+        EXPECT_EQ(sky->GetSource(), "Assets\\Textures\\sky.png"); // still the stored path
+        ASSERT_NE(sky->GetD3DTexture(), nullptr) << c.line;
+        EXPECT_EQ(Differences(DrawAndRead(sky), assettest::Pattern(8, 6, 1)), 0) << c.line;
+        EXPECT_EQ(Differences(DrawAndRead(sheet), assettest::Pattern(48, 32, 3)), 0) << c.line;
+    }
+
+    EXPECT_FALSE(Logged("Failed to reload asset"));
+
+    // Without the reload a lost texture really is empty.
     sky->GetHardwareTexture()->OnDeviceLost();
-    EXPECT_EQ(sky->GetD3DTexture(), nullptr); // the picture really is gone
-
-    hcDirectXDevice::Get()->Reset(false, 0, 0);
-    manager->ReloadAll();
-    EXPECT_TRUE(Logged("Reloading (3) assets"));
-    EXPECT_EQ(manager->FindNamedTexture("GameStateThumbnail#0"), nullptr); // run-time textures are dropped
-    EXPECT_EQ(manager->GetTextureByName("Sky"), sky);
-    ASSERT_NE(sky->GetD3DTexture(), nullptr);
-    EXPECT_EQ(Differences(DrawAndRead(sky), assettest::Pattern(8, 6, 1)), 0);
-    EXPECT_EQ(Differences(DrawAndRead(sheet), assettest::Pattern(48, 32, 3)), 0);
+    EXPECT_EQ(sky->GetD3DTexture(), nullptr);
 
     // A file that went bad meanwhile: the reload fails, is logged, and the texture stays usable (empty).
     std::ofstream(root / "Assets" / "Textures" / "sky.png", std::ios::binary) << "garbage";
@@ -122,6 +153,7 @@ TEST_F(LibraryTest, DeviceLossReloadsEveryTexture)
     manager->ReloadAll();
     EXPECT_TRUE(Logged("Failed to reload asset: Sky"));
     EXPECT_EQ(manager->GetTextureByName("Sky"), sky);
+    EXPECT_NE(sheet->GetD3DTexture(), nullptr);
 }
 
 namespace {
