@@ -52,6 +52,7 @@ FfmpegAudioSource::FfmpegAudioSource(AudioBytes bytes, RawFormat raw) : m_fromMe
 FfmpegAudioSource::~FfmpegAudioSource()
 {
     Close();
+    avcodec_parameters_free(&m_params);
 }
 
 void FfmpegAudioSource::Close()
@@ -150,26 +151,40 @@ bool FfmpegAudioSource::Open(std::string* err)
         return false;
     }
     m_detected = m_format->iformat;
-    rc = avformat_find_stream_info(m_format, nullptr);
-    if (rc < 0) {
-        SetError(err, ErrorText(rc));
-        Close();
-        return false;
-    }
-
+    // The same data opens into the same streams, so a reopen can skip the analysis (which reads ahead).
+    const bool known = m_params && m_savedStream >= 0 && m_savedStream < static_cast<int>(m_format->nb_streams) &&
+                       m_format->streams[m_savedStream]->codecpar->codec_id == m_params->codec_id;
     const AVCodec* decoder = nullptr;
-    m_stream = av_find_best_stream(m_format, AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
+    if (known) {
+        m_stream = m_savedStream;
+        decoder = avcodec_find_decoder(m_params->codec_id);
+    } else {
+        rc = avformat_find_stream_info(m_format, nullptr);
+        if (rc < 0) {
+            SetError(err, ErrorText(rc));
+            Close();
+            return false;
+        }
+        m_stream = av_find_best_stream(m_format, AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
+    }
     if (m_stream < 0 || !decoder) {
         SetError(err, "no audio stream");
         Close();
         return false;
     }
 
+    const AVCodecParameters* params = known ? m_params : m_format->streams[m_stream]->codecpar;
     m_codec = avcodec_alloc_context3(decoder);
-    if (!m_codec || avcodec_parameters_to_context(m_codec, m_format->streams[m_stream]->codecpar) < 0) {
+    if (!m_codec || avcodec_parameters_to_context(m_codec, params) < 0) {
         SetError(err, "cannot set up the decoder");
         Close();
         return false;
+    }
+    if (!known) {
+        if (!m_params)
+            m_params = avcodec_parameters_alloc();
+        if (m_params && avcodec_parameters_copy(m_params, params) >= 0)
+            m_savedStream = m_stream;
     }
     rc = avcodec_open2(m_codec, decoder, nullptr);
     if (rc < 0) {

@@ -9,6 +9,7 @@ struct AVFormatContext;
 struct AVInputFormat;
 struct AVIOContext;
 struct AVCodecContext;
+struct AVCodecParameters;
 struct SwrContext;
 struct AVPacket;
 struct AVFrame;
@@ -59,7 +60,10 @@ private:
     MemoryReader m_memory;
     RawFormat m_raw;
 
-    const AVInputFormat* m_detected = nullptr; // found by the first open; reopening skips the probe
+    // What the first open found out; reopening for a loop reuses it instead of probing and analysing again.
+    const AVInputFormat* m_detected = nullptr;
+    AVCodecParameters* m_params = nullptr;
+    int m_savedStream = -1;
     AVFormatContext* m_format = nullptr;
     AVIOContext* m_io = nullptr;
     AVCodecContext* m_codec = nullptr;

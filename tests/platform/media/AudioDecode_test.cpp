@@ -89,14 +89,18 @@ TEST(AudioDecode, RawDataIsReadAsStereo16BitAt44100)
 TEST(AudioDecode, RewindRestartsAtTheFirstSample)
 {
     TempDir dir;
-    const std::string path = EncodeTone(dir, "tone.ogg", 0.5);
-    ASSERT_FALSE(path.empty());
-    std::string err;
-    auto source = OpenAudio(path, &err);
-    ASSERT_TRUE(source) << err;
-    const auto first = ReadAll(*source);
-    ASSERT_TRUE(source->Rewind());
-    EXPECT_EQ(ReadAll(*source), first);
+    for (const char* name : {"tone.ogg", "tone.mp3", "tone.wav"}) {
+        const std::string path = EncodeTone(dir, name, 0.5);
+        ASSERT_FALSE(path.empty());
+        std::string err;
+        auto source = OpenAudio(ToAudioBytes(ReadFile(path)), "", &err);
+        ASSERT_TRUE(source) << err;
+        const auto first = ReadAll(*source);
+        for (int pass = 0; pass < 2; ++pass) {
+            ASSERT_TRUE(source->Rewind());
+            EXPECT_EQ(ReadAll(*source), first) << name;
+        }
+    }
 }
 
 TEST(AudioDecode, BadInputIsRefusedWithAReason)
