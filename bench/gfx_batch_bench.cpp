@@ -1,9 +1,17 @@
 // N textured 16x16 quads on an off-screen 800x600 target, each frame finished with glFinish so the
 // rasteriser's work is counted. RawGL issues the same draws straight to GL with the state the device set
 // up (the floor of this machine); GfxLayer goes through Device::DrawPrimitive one quad at a time;
-// GfxLayerOneDraw uploads all quads as one triangle list. Engine-level benchmarks compare against these.
+// GfxLayerOneDraw uploads all quads as one triangle list. Batcher fills an hcOverlayRenderer with N
+// textured quads and flushes it; Geometry draws one unit-quad hcGeometry N times under a per-quad world
+// transform, as scene objects do. Engine-level benchmarks compare against these.
 #include <epoxy/gl.h>
 
+#include "engine/core/hcDebug.h"
+#include "engine/graphics/StencilMaskRenderer.h"
+#include "engine/graphics/hcDXTexture.h"
+#include "engine/graphics/hcDirectXDevice.h"
+#include "engine/graphics/hcGeometry.h"
+#include "engine/graphics/hcOverlayRenderer.h"
 #include "platform/gfx/Device.h"
 
 #include <benchmark/benchmark.h>
@@ -117,8 +125,90 @@ void GfxLayerOneDraw(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * b.quads);
 }
 
+float QuadX(int i) { return float((i * 37) % 784); }
+float QuadY(int i) { return float((i * 53) % 584); }
+
+// The engine's device singleton on an off-screen host, with a 16x16 texture.
+struct EngineBench
+{
+    std::unique_ptr<gfx::SurfaceHost> host;
+    hcDXTexture* texture = nullptr;
+
+    bool Init()
+    {
+        hcDebug::Reopen("/dev/null");
+        host = gfx::CreateHeadlessHost(gfx::Size{800, 600}, nullptr);
+        if (!host || !hcDirectXDevice::Get()->Initialize(host.get(), false, false, false, 800, 600)) return false;
+        gfx::Device& d = *hcDirectXDevice::Get()->GetD3DDevice();
+        d.SetDepth(false, false);
+        d.SetProjection(gfx::OrthoLH(800, -600, 100, 0));
+        gfx::Image img;
+        img.w = img.h = 16;
+        img.rgba.assign(16 * 16 * 4, 200);
+        const auto png = gfx::EncodePng(img);
+        texture = hcDirectXDevice::Get()->CreateTextureFromMemory(png.data(), uint32_t(png.size()));
+        return texture != nullptr;
+    }
+    ~EngineBench()
+    {
+        delete texture;
+        StencilMaskRenderer::Destroy();
+        hcDirectXDevice::Destroy();
+        hcDebug::Destroy();
+    }
+};
+
+void Batcher(benchmark::State& state)
+{
+    EngineBench b;
+    if (!b.Init()) {
+        state.SkipWithError("no off-screen GL context");
+        return;
+    }
+    const int n = int(state.range(0));
+    gfx::Device* d = hcDirectXDevice::Get()->GetD3DDevice();
+    const gfx::Mat4 canvas = gfx::Translation(-400.5f, -300.5f, 0);
+    for (auto _ : state) {
+        d->Clear(true, false, false, 0xFF000000, 1.0f, 0);
+        hcOverlayRenderer r;
+        r.Begin(d, uint32_t(n) * 4);
+        for (int i = 0; i < n; ++i)
+            r.AddTexturedQuad(Vector2(QuadX(i), QuadY(i)), Vector2(16, 16), b.texture, Vector2(0, 0), Vector2(1, 1),
+                              hcColor(1, 1, 1, 1));
+        r.FlushWithTransform(canvas);
+        glFinish();
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+
+void Geometry(benchmark::State& state)
+{
+    EngineBench b;
+    if (!b.Init()) {
+        state.SkipWithError("no off-screen GL context");
+        return;
+    }
+    const int n = int(state.range(0));
+    gfx::Device* d = hcDirectXDevice::Get()->GetD3DDevice();
+    const gfx::Mat4 canvas = gfx::Translation(-400.5f, -300.5f, 0);
+    hcGeometry quad;
+    quad.MakeQuad();
+    for (auto _ : state) {
+        d->Clear(true, false, false, 0xFF000000, 1.0f, 0);
+        d->SetTexture(0, b.texture->GetTexture());
+        for (int i = 0; i < n; ++i) {
+            d->SetWorld(gfx::Scaling(16, 16, 1) * gfx::Translation(QuadX(i), QuadY(i), 0) * canvas);
+            quad.Draw();
+        }
+        glFinish();
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+
 } // namespace
 
+BENCHMARK(Batcher)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Geometry)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(RawGL)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(GfxLayer)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(GfxLayerOneDraw)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();

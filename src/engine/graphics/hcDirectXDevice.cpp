@@ -338,7 +338,7 @@ void hcDirectXDevice::Track(hcHardwareResource* resource)
 
 void hcDirectXDevice::OnResourceDestroyed(hcHardwareResource* resource)
 {
-    m_surfaces.remove(static_cast<hcDXRenderSurface*>(resource));
+    m_surfaces.remove_if([resource](hcDXRenderSurface* s) { return static_cast<hcHardwareResource*>(s) == resource; });
     if (!IsTracked(resource)) return;
     m_tracked.erase(resource);
     if (!m_releasingAll) resource->Release();

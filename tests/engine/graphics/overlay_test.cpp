@@ -183,3 +183,40 @@ TEST(Overlay, NothingWithoutADevice)
     EXPECT_TRUE(r.GetBatches().empty());
     r.FlushInScene();
 }
+
+TEST(Overlay, RectOutlineAndLinesLieOnTheirEdgesWithinAPixel)
+{
+    Overlay o;
+    ASSERT_TRUE(o.scope.Ok());
+    o.Prepare();
+    hcOverlayRenderer r;
+    r.Begin(o.scope.Device(), 16);
+    r.AddRectOutline(hcPoint{2, 2}, hcPoint{8, 6}, kRed);
+    r.AddLine(hcPoint{1, 13}, hcPoint{14, 13}, kRed);
+    r.FlushWithTransform(testsupport::CanvasWorld(o.canvas));
+    const gfx::Image img = testsupport::ReadAll(o.d());
+    // Expected ink: the rectangle's border (x 2..10, y 2..8) and the row 13 from x 1 to 14.
+    const auto onShape = [](int x, int y) {
+        const bool border = ((x == 2 || x == 10) && y >= 2 && y <= 8) || ((y == 2 || y == 8) && x >= 2 && x <= 10);
+        return border || (y == 13 && x >= 1 && x <= 14);
+    };
+    const auto red = [&](int x, int y) {
+        return x >= 0 && y >= 0 && x < img.w && y < img.h && (img.PixelArgb(x, y) & 0x00FF0000) != 0;
+    };
+    const auto near = [&](int x, int y, auto test) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (test(x + dx, y + dy)) return true;
+        return false;
+    };
+    for (int y = 0; y < img.h; ++y)
+        for (int x = 0; x < img.w; ++x) {
+            if (onShape(x, y)) {
+                EXPECT_TRUE(near(x, y, red)) << "no ink near " << x << "," << y;
+            }
+            if (red(x, y)) {
+                EXPECT_TRUE(near(x, y, onShape)) << "stray ink at " << x << "," << y;
+            }
+        }
+    EXPECT_FALSE(red(6, 5)); // inside stays empty
+}
