@@ -1,0 +1,34 @@
+// The runner's host: an SDL2 window with a GL 3.3 core context carries the device. Runs where SDL can
+// open a GL window (the offscreen video driver through EGL, or a display); skipped elsewhere.
+#include "platform/gfx/Device.h"
+#include "platform/gfx/SdlHost.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+TEST(SdlHost, DeviceDrawsIntoAnSdlWindow)
+{
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << SDL_GetError();
+    std::string error;
+    SDL_Window* window = gfx::CreateSdlWindow("test", gfx::Size{64, 48}, false, &error);
+    if (!window) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        GTEST_SKIP() << error;
+    }
+    {
+        auto host = gfx::CreateSdlHost(window, &error);
+        ASSERT_TRUE(host) << error;
+        EXPECT_TRUE(host->HasDefaultFramebuffer());
+        auto device = gfx::Device::Create(*host, gfx::DeviceOptions{}, &error);
+        ASSERT_TRUE(device) << error;
+        const gfx::Size size = host->DrawableSize();
+        device->SetViewport(gfx::Rect{0, 0, size.w, size.h});
+        device->Clear(true, true, true, 0xFF204060, 1.0f, 0);
+        const gfx::Image img = device->ReadPixels(gfx::Rect{0, 0, 4, 4});
+        ASSERT_EQ(img.w, 4);
+        EXPECT_EQ(img.PixelArgb(1, 1), 0xFF204060u);
+        EXPECT_EQ(device->Present(), gfx::Result::Ok);
+    }
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
