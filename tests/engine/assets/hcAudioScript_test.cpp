@@ -3,6 +3,9 @@
 #include "engine/assets/hcAudio.h"
 #include "engine/assets/hcScript.h"
 #include "engine/assets/hcScriptModule.h"
+#include "engine/assets/hcExternalAssetProvider.h"
+#include "engine/assets/tesAudio.h"
+#include "engine/core/DebugAlloc.h"
 #include "engine/core/hcXML.h"
 
 #include <filesystem>
@@ -130,4 +133,86 @@ TEST_F(AssetTest, ScriptModuleBody)
     EXPECT_NE(written.ToString().find("<Body>int x = 1 &lt; 2;</Body>"), std::string::npos) << written.ToString();
     EXPECT_FALSE(module.Load(nullptr));
     EXPECT_FALSE(module.Save(nullptr));
+}
+
+namespace {
+struct SoundAsset : hcExternalAsset
+{
+    SoundAsset(const std::string& bytes, bool ok, int* live) : bytes(bytes), ok(ok), live(live) { ++*live; }
+    ~SoundAsset() override { --*live; }
+    bool Open(uint8_t*& data, uint32_t& size) override
+    {
+        data = reinterpret_cast<uint8_t*>(bytes.data());
+        size = uint32_t(bytes.size());
+        return ok;
+    }
+    void Close() override {}
+    std::string bytes;
+    bool ok;
+    int* live;
+};
+
+struct SoundArchive : hcExternalAssetProvider
+{
+    explicit SoundArchive(int* live) : live(live) {}
+    hcExternalAsset* OpenAsset(const std::string& name) override
+    {
+        if (name == "Packed") return new SoundAsset("RIFF....WAVE", true, live);
+        if (name == "Silent") return new SoundAsset("", true, live);
+        if (name == "Unreadable") return new SoundAsset("x", false, live);
+        return nullptr;
+    }
+    tesArchive* FindArchive(const std::string&) override { return nullptr; }
+    bool HasAsset(const std::string& name) override { return name != "Loose"; }
+    int* live;
+};
+
+std::unique_ptr<tesAudio> LoadStoryAudio(const std::string& markup)
+{
+    hcXML xml;
+    EXPECT_TRUE(xml.Parse(markup));
+    std::unique_ptr<tesAudio> audio(static_cast<tesAudio*>(tesAudio::Create()));
+    EXPECT_TRUE(audio->Load(&xml));
+    return audio;
+}
+} // namespace
+
+TEST_F(ScriptFiles, StoryAudioReadsTheArchiveOrNamesItsFile)
+{
+    int live = 0;
+    manager->SetExternalAssetProvider(new SoundArchive(&live));
+    std::unique_ptr<tesAudio> packed = LoadStoryAudio("<Audio name='Packed' source='Assets\\Audio\\a.wav'/>");
+    EXPECT_EQ(packed->GetTypeName(), "Audio");
+    EXPECT_EQ(packed->GetAudioName(), "Packed");
+    EXPECT_TRUE(packed->IsPacked());
+    void* block = nullptr;
+    uint32_t length = 0;
+    const size_t blocks = DebugAllocLiveCount();
+    ASSERT_TRUE(packed->ReadPackedData(&block, &length));
+    ASSERT_EQ(length, 12u);
+    EXPECT_EQ(std::string(static_cast<char*>(block), length), "RIFF....WAVE");
+    EXPECT_EQ(DebugAllocLiveCount(), blocks + 1);
+    DebugFree(block);
+    EXPECT_EQ(live, 1); // open until closed
+    packed->CloseArchiveAsset();
+    EXPECT_EQ(live, 0);
+
+    std::unique_ptr<tesAudio> silent = LoadStoryAudio("<Audio name='Silent'/>");
+    ASSERT_TRUE(silent->ReadPackedData(&block, &length));
+    EXPECT_EQ(block, nullptr);
+    EXPECT_EQ(length, 0u);
+    std::unique_ptr<tesAudio> unreadable = LoadStoryAudio("<Audio name='Unreadable'/>");
+    EXPECT_FALSE(unreadable->ReadPackedData(&block, &length));
+    std::unique_ptr<tesAudio> missing = LoadStoryAudio("<Audio name='Gone'/>");
+    EXPECT_FALSE(missing->ReadPackedData(&block, &length));
+    silent.reset();
+    EXPECT_EQ(live, 0);
+
+    std::unique_ptr<tesAudio> loose = LoadStoryAudio("<Audio name='Loose' source='assets\\scripts\\MAIN.as'/>");
+    EXPECT_FALSE(loose->IsPacked());
+    EXPECT_EQ(loose->GetSourcePath(), (root / "Assets" / "Scripts" / "main.as").string());
+    std::unique_ptr<tesAudio> absent = LoadStoryAudio("<Audio name='Loose' source='Assets\\Audio\\none.ogg'/>");
+    EXPECT_EQ(absent->GetSourcePath(), (root / "Assets" / "Audio" / "none.ogg").string());
+    std::unique_ptr<tesAudio> outside = LoadStoryAudio("<Audio name='Loose' source='..\\x.ogg'/>");
+    EXPECT_EQ(outside->GetSourcePath(), "");
 }
