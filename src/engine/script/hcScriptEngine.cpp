@@ -1,7 +1,7 @@
 #include "engine/script/hcScriptEngine.h"
 
 #include "engine/core/hcXML.h"
-#include "engine/script/hcScriptModule.h"
+#include "engine/assets/hcScriptModule.h"
 
 namespace {
 hcScriptEngine* g_currentEngine = nullptr;

@@ -6,7 +6,7 @@
 #include "engine/script/ASVariant.h"
 #include "engine/script/ScriptRegistration.h"
 #include "engine/script/ScriptValueTypes.h"
-#include "engine/script/hcScriptModule.h"
+#include "engine/assets/hcScriptModule.h"
 #include "engine/script/tesAngelScriptContext.h"
 #include "platform/os/Tick.h"
 

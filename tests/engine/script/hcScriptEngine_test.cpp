@@ -1,7 +1,7 @@
 #include "engine/core/hcXML.h"
 #include "engine/script/hcScriptEngine.h"
 #include "engine/script/hcScriptEngineHolder.h"
-#include "engine/script/hcScriptModule.h"
+#include "engine/assets/hcScriptModule.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,15 @@
 #include <vector>
 
 namespace {
+
+// A project script module with the given name and body, as the script pane makes them.
+hcScriptModule* NewModule(const std::string& name, const std::string& body)
+{
+    auto* module = new hcScriptModule();
+    module->SetName(name);
+    module->SetBody(body);
+    return module;
+}
 
 std::vector<std::string>* g_calls = nullptr;
 
@@ -58,12 +67,12 @@ TEST_F(ScriptEngineTest, AddRenameAndRemoveModules)
     engine.AddObserver(&log);
 
     EXPECT_FALSE(engine.AddModule(nullptr, true));
-    EXPECT_TRUE(engine.AddModule(new hcScriptModule("a", "1"), false));
-    auto* duplicate = new hcScriptModule("a", "2");
+    EXPECT_TRUE(engine.AddModule(NewModule("a", "1"), false));
+    auto* duplicate = NewModule("a", "2");
     EXPECT_FALSE(engine.AddModule(duplicate, false));
     EXPECT_EQ(engine.FindModule("a")->GetBody(), "1");
     EXPECT_TRUE(engine.AddModule(duplicate, true));
-    EXPECT_TRUE(engine.AddModule(new hcScriptModule("b", "3"), false));
+    EXPECT_TRUE(engine.AddModule(NewModule("b", "3"), false));
 
     EXPECT_FALSE(engine.RenameModule("b", ""));
     EXPECT_FALSE(engine.RenameModule("missing", "c"));
@@ -84,8 +93,10 @@ TEST_F(ScriptEngineTest, AddRenameAndRemoveModules)
     EXPECT_EQ(log.events, expected);
 
     // A module that the engine does not hold is left alone, even when another one has its name.
-    engine.AddModule(new hcScriptModule("k", "kept"), false);
-    hcScriptModule stranger("k", "other");
+    engine.AddModule(NewModule("k", "kept"), false);
+    hcScriptModule stranger;
+    stranger.SetName("k");
+    stranger.SetBody("other");
     engine.RemoveModule(&stranger, false);
     EXPECT_EQ(engine.FindModule("k")->GetBody(), "kept");
 }
@@ -94,7 +105,9 @@ TEST_F(ScriptEngineTest, AddScriptBuildsACopyOfTheBody)
 {
     FakeEngine engine("e");
     EXPECT_FALSE(engine.AddScript(nullptr));
-    hcScriptModule module("m", "void f() {}");
+    hcScriptModule module;
+    module.SetName("m");
+    module.SetBody("void f() {}");
     EXPECT_TRUE(engine.AddScript(&module));
     EXPECT_EQ(calls, (std::vector<std::string>{"e.BuildSource:void f() {}"}));
 }
@@ -111,7 +124,7 @@ TEST_F(ScriptEngineTest, LoadMetaKeepsTheFirstOfEachNameAndDropsNameless)
                           "<Script name=\"empty\"/>"
                           "</Project>"));
     FakeEngine engine("e");
-    engine.AddModule(new hcScriptModule("old", "x"), false);
+    engine.AddModule(NewModule("old", "x"), false);
     engine.SetBuilt(true);
     ModuleLog log;
     engine.AddObserver(&log);

@@ -4,7 +4,7 @@
 #include "engine/input/hcInputManager.h"
 #include "engine/script/ASVariant.h"
 #include "engine/script/hcScriptEngineHolder.h"
-#include "engine/script/hcScriptModule.h"
+#include "engine/assets/hcScriptModule.h"
 #include "engine/script/tesAngelScriptContext.h"
 #include "engine/script/tesAngelScriptEngine.h"
 #include "engine/script/tesAngelScriptEvent.h"
@@ -23,6 +23,15 @@ using ::testing::Contains;
 using ::testing::HasSubstr;
 
 namespace {
+
+// A project script module with the given name and body, as the script pane makes them.
+hcScriptModule* NewModule(const std::string& name, const std::string& body)
+{
+    auto* module = new hcScriptModule();
+    module->SetName(name);
+    module->SetBody(body);
+    return module;
+}
 
 struct Messages : hcObserver<hcScriptEngine>
 {
@@ -78,7 +87,7 @@ struct AngelScriptTest : ::testing::Test
 
     bool Build(const std::vector<std::pair<std::string, std::string>>& modules)
     {
-        for (const auto& m : modules) host->AddModule(new hcScriptModule(m.first, m.second), true);
+        for (const auto& m : modules) host->AddModule(NewModule(m.first, m.second), true);
         return host->BuildAll();
     }
 };
@@ -174,7 +183,9 @@ TEST_F(AngelScriptTest, ScriptThatDoesNotCompileReportsItsErrors)
     EXPECT_THAT(messages.entries, Contains(HasSubstr("Script: script (1, ")));
     EXPECT_EQ(messages.entries.back(), "2 Build failed");
     messages.entries.clear();
-    hcScriptModule good("good", "void g() {}");
+    hcScriptModule good;
+    good.SetName("good");
+    good.SetBody("void g() {}");
     EXPECT_TRUE(host->AddScript(&good));
     EXPECT_EQ(messages.entries, (std::vector<std::string>{"3 Script successfully built. No errors found."}));
 }
@@ -182,7 +193,7 @@ TEST_F(AngelScriptTest, ScriptThatDoesNotCompileReportsItsErrors)
 TEST_F(AngelScriptTest, BuildingWithoutAnEngineIsRefused)
 {
     host->Shutdown();
-    host->AddModule(new hcScriptModule("m", "void f() {}"), false);
+    host->AddModule(NewModule("m", "void f() {}"), false);
     EXPECT_FALSE(host->BuildAll());
     EXPECT_FALSE(host->BuildSource("void f() {}"));
     EXPECT_EQ(host->Execute("int x = 1;"), 0);
