@@ -1,5 +1,6 @@
 #include "engine/graphics/hcDXFont.h"
 
+#include "engine/core/hcDebug.h"
 #include "engine/graphics/hcDirectXDevice.h"
 #include "platform/fonts/FontSystem.h"
 
@@ -35,7 +36,11 @@ void hcDXFont::CreateFont(gfx::Device* device)
     request.bold = m_bold;
     request.italic = m_italic;
     std::string error;
-    m_face = Fonts().OpenFace(request, nullptr, &error);
+    platform::fonts::FaceMatch match;
+    m_face = Fonts().OpenFace(request, &match, &error);
+    if (m_face && !match.familyMatched && !m_faceName.empty())
+        LogWarning(hcDebug::Get(), "Font face '%s' is not installed, using '%s'", m_faceName.c_str(),
+                   match.family.c_str());
     if (!m_face) {
         // A face that cannot be read is replaced by the default sans-serif face, silently.
         request.family = "sans-serif";
