@@ -241,6 +241,17 @@ TEST_F(DeviceLoss, AResourceThatCannotBeRecreatedStaysEmptyAndTheRestComesBack)
     EXPECT_EQ(app->quad.GetVertexBuffer()->GetCapacity(), 0u);
     EXPECT_NE(surface->GetTexture(), nullptr);
     EXPECT_NE(font->GetFace(), nullptr);
+
+    // A surface that could not come back refuses to become the target.
+    dev->GetD3DDevice()->InjectCreateFailure(gfx::ResourceKind::RenderSurface, gfx::Result::OutOfVideoMemory, 1);
+    ASSERT_TRUE(dev->Reset(false, 0, 0));
+    EXPECT_TRUE(log.Has("Failed to create render surface: Out of video memory", hcDebug::Error));
+    EXPECT_EQ(surface->GetTexture(), nullptr);
+    surface->Begin();
+    EXPECT_TRUE(log.Has("hcRenderSurface: Failed to change rendertarget", hcDebug::Error));
+    EXPECT_EQ(dev->GetD3DDevice()->GetRenderTarget(), nullptr);
+    EXPECT_EQ(dev->GetRenderTargetSize(), kView);
+    surface->End(); // unmatched: nothing happens
 }
 
 TEST_F(DeviceLoss, BeginAndEndRenderDrawOutsideTheFrame)
