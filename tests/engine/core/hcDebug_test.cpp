@@ -26,7 +26,8 @@ struct Console : hcObserver<hcDebug>
 struct DebugTest : ::testing::Test
 {
     std::string dir = ::testing::TempDir();
-    std::string path = dir + "/tessivo_log_test.txt";
+    // ctest runs each test in its own process at the same time: one file per test.
+    std::string path = dir + "/tessivo_log_" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt";
     void TearDown() override { hcDebug::Destroy(); }
 };
 } // namespace
@@ -70,7 +71,7 @@ TEST_F(DebugTest, ReopenTruncatesAndDropsObservers)
     hcDebug::Reopen(path);
     Console console;
     hcDebug::Get()->AddObserver(&console);
-    const std::string other = dir + "/tessivo_log_test_2.txt";
+    const std::string other = path + ".other";
     hcDebug::Reopen(other);
     LogInfo(hcDebug::Get(), "after");
     EXPECT_TRUE(console.entries.empty());
