@@ -185,15 +185,17 @@ TEST(VideoDecoder, OpenRefusesWhatItCannotShow)
     }
     const std::string empty = video_clips::TempPath("empty.mpg");
     std::ofstream(empty, std::ios::binary).close();
+    using Error = VideoDecoder::OpenError;
     struct Case
     {
         std::string path;
         const char* expected;
+        Error error;
     } cases[] = {
-        {video_clips::TempPath("missing.avi"), "cannot open"},
-        {corrupt, ""},
-        {empty, ""},
-        {video_clips::MakeSoundOnly(), "has no video stream"},
+        {video_clips::TempPath("missing.avi"), "cannot open", Error::Unreadable},
+        {corrupt, "", Error::Unreadable},
+        {empty, "", Error::Unreadable},
+        {video_clips::MakeSoundOnly(), "has no video stream", Error::NoVideoStream},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
@@ -203,6 +205,7 @@ TEST(VideoDecoder, OpenRefusesWhatItCannotShow)
         EXPECT_NE(err.find(c.expected), std::string::npos) << err;
         EXPECT_FALSE(err.empty());
         EXPECT_FALSE(decoder.IsOpen());
+        EXPECT_EQ(decoder.GetOpenError(), c.error);
         EXPECT_FALSE(decoder.Run());
         EXPECT_FALSE(decoder.Seek(1.0));
         EXPECT_TRUE(decoder.Frame().pixels.empty());

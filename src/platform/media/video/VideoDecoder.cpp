@@ -100,6 +100,7 @@ struct VideoDecoder::Impl
     }
 
     std::string path;
+    OpenError openError = OpenError::Unreadable;
     ClockMs clock;
     VideoSoundSink* sound = nullptr;
 
@@ -173,8 +174,10 @@ bool VideoDecoder::Impl::Start(std::string* err)
     videoStream = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     if (videoStream < 0) {
         *err = "'" + path + "' has no video stream";
+        openError = OpenError::NoVideoStream;
         return false;
     }
+    openError = OpenError::NoPicture;
     if (!OpenCodec(format, videoStream, &video)) {
         *err = "no decoder for the video stream of '" + path + "'";
         return false;
@@ -478,7 +481,11 @@ bool VideoDecoder::Open(const std::string& path, std::string* err)
         impl->sound->Clear();
         impl->sound->SetPaused(true);
     }
-    if (!impl->Start(err)) return false;
+    if (!impl->Start(err)) {
+        m_openError = impl->openError;
+        return false;
+    }
+    m_openError = OpenError::None;
     m_impl = std::move(impl);
     if (m_options.threaded) m_impl->worker = std::thread([impl = m_impl.get()] { impl->Loop(); });
     return true;

@@ -39,6 +39,15 @@ public:
         StreamError, // reading the file failed before its end; treated as the end of the data
     };
 
+    // Why the last Open failed.
+    enum class OpenError
+    {
+        None,
+        Unreadable,    // missing, unreadable or not a media file
+        NoVideoStream, // a media file without pictures
+        NoPicture,     // pictures that cannot be decoded
+    };
+
     VideoDecoder();
     explicit VideoDecoder(Options options);
     ~VideoDecoder();
@@ -52,6 +61,7 @@ public:
     // Stops and joins the decode thread, then frees everything. Safe to call at any time.
     void Close();
     bool IsOpen() const;
+    OpenError GetOpenError() const { return m_openError; }
 
     // Run starts or resumes the clock; Pause and Stop hold it where it is (Stop keeps the position too).
     // Each returns false when nothing is open.
@@ -85,6 +95,7 @@ private:
     struct Impl;
     Options m_options;
     std::unique_ptr<Impl> m_impl;
+    OpenError m_openError = OpenError::None;
     VideoFrame m_emptyFrame;
     std::mutex m_emptyLock;
 };
