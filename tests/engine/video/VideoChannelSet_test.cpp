@@ -108,7 +108,7 @@ TEST_F(VideoChannelSetTest, ADeviceResetRebuildsTexturesAndPlaybackGoesOn)
     EXPECT_EQ(ColourAt(DrawPlayer(*channels[0]), 32, 24), 1);
     Frame(200);
     EXPECT_EQ(ColourAt(DrawPlayer(*channels[0]), 32, 24), 2);
-    EXPECT_EQ(ColourAt(DrawPlayer(*channels[1]), 32, 24), 1);
+    EXPECT_EQ(ColourAt(DrawPlayer(*channels[1]), 32, 24), 0) << "stopped at its first picture";
 }
 
 TEST_F(VideoChannelSetTest, AChannelWithoutVideoShowsThePlaceholder)
