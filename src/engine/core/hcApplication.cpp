@@ -14,6 +14,7 @@
 #include "engine/input/hcInputManager.h"
 #include "engine/scene/hcModifierRegistry.h"
 #include "engine/script/hcScriptEngineHolder.h"
+#include "engine/video/VideoChannelSet.h"
 #include "platform/os/Tick.h"
 
 #include <cstdlib>
@@ -69,6 +70,7 @@ hcApplication::~hcApplication()
     OnShutdown();
     hcScriptEngineHolder::Destroy();
     hcInputManager::Destroy();
+    VideoChannelSet::Destroy();
     hcVideoNotifier::Destroy();
     hcAssetManager::Destroy();
     hcAudioDeviceRegistry::Destroy();
@@ -133,6 +135,7 @@ void hcApplication::Tick()
     const float seconds = m_timer.GetSeconds();
     if (m_inputPolling) hcInputManager::Get()->Update();
     hcAudioDeviceRegistry::Get()->Update(seconds);
+    VideoChannelSet::Get()->Update();
     Update(seconds);
 }
 
@@ -161,15 +164,16 @@ void hcApplication::DrawFrame()
         hcDebug::Get()->Write("Device lost", hcDebug::Info, true);
         owner->Reset(owner->GetSettings().fullScreen, 0, 0);
         hcAssetManager::Get()->ReloadAll();
-        // Seam: the video channels rebuild their textures here (VideoChannelSet::RestoreAll).
+        VideoChannelSet::Get()->RestoreAll();
         StencilMaskRenderer::Get()->RebuildGeometry();
         SetPaused(true);
         OnDeviceReset(owner->GetD3DDevice());
     } else if (result == gfx::Result::DriverInternalError) {
         LogError(hcDebug::Get(), "Internal driver error");
-        // Seam: VideoChannelSet::RestoreAll comes first here.
         owner->Reset(false, 0, 0);
         hcAssetManager::Get()->ReloadAll();
+        // After the reset, not before it: textures rebuilt before a reset would be lost again by it.
+        VideoChannelSet::Get()->RestoreAll();
         StencilMaskRenderer::Get()->RebuildGeometry();
         OnDeviceReset(owner->GetD3DDevice());
     }
@@ -206,6 +210,13 @@ void hcApplication::SetViewportSize(int32_t width, int32_t height)
 
 hcPoint hcApplication::GetWindowOrigin() const { return m_windowOrigin ? m_windowOrigin() : hcPoint{}; }
 
-void hcApplication::SetPaused(bool paused) { m_paused = paused; }
+void hcApplication::SetPaused(bool paused)
+{
+    m_paused = paused;
+    if (paused)
+        VideoChannelSet::Get()->PauseAll();
+    else
+        VideoChannelSet::Get()->ResumeAll();
+}
 
 void hcApplication::BuildColorNames() { BuildColorNameTable(); }
