@@ -16,25 +16,16 @@ namespace {
 
 using VideoHook = void (hcObserver<hcVideoNotifier>::*)(hcVideoPlayer*);
 
-// What a failed graph build logged in its own words, as the decoder's failure maps onto it.
+// The result code logged when the video stream has no decoder or yields no picture.
 constexpr uint32_t kCannotRender = 0x80040218u;
 
-// The mixer of the engine's audio device and the private group every video voice plays in (outside the
-// story's groups, so stopping music or effects leaves videos alone). Null when there is no mixer.
-platform::media::Mixer* VideoSoundRoute(platform::media::GroupId* group)
+// The mixer of the engine's audio device, or null. Video voices play outside every group the story uses
+// (the mixer's master group), so stopping or fading music and effects leaves videos alone.
+platform::media::Mixer* VideoSoundMixer()
 {
-    static platform::media::Mixer* s_mixer = nullptr;
-    static platform::media::GroupId s_group = platform::media::kMasterGroup;
     if (!hcAudioDeviceRegistry::Exists()) return nullptr;
     auto* device = dynamic_cast<tesMixerDevice*>(hcAudioDeviceRegistry::Get()->FindDevice(tesMixerDevice::kBackendName));
-    platform::media::Mixer* mixer = device != nullptr ? device->GetMixer() : nullptr;
-    if (mixer == nullptr) return nullptr;
-    if (mixer != s_mixer) {
-        s_mixer = mixer;
-        s_group = mixer->CreateGroup("video");
-    }
-    *group = s_group;
-    return mixer;
+    return device != nullptr ? device->GetMixer() : nullptr;
 }
 
 } // namespace
@@ -83,9 +74,9 @@ hcVideoPlayer::Failure hcVideoPlayer::BuildGraph(const std::string& path)
 {
     Close();
     hcDebug* log = hcDebug::Get();
-    platform::media::GroupId group = platform::media::kMasterGroup;
-    if (platform::media::Mixer* mixer = VideoSoundRoute(&group))
-        m_sound = std::make_unique<platform::media::MixerVideoSound>(*mixer, group, VolumeToGain(m_volume));
+    if (platform::media::Mixer* mixer = VideoSoundMixer())
+        m_sound = std::make_unique<platform::media::MixerVideoSound>(*mixer, platform::media::kMasterGroup,
+                                                                     VolumeToGain(m_volume));
 
     platform::media::VideoDecoder::Options options;
     options.threaded = m_threaded;

@@ -1,3 +1,5 @@
+#include "engine/audio/hcAudioDeviceRegistry.h"
+#include "engine/audio/tesMixerDevice.h"
 #include "engine/core/hcDebug.h"
 #include "engine/graphics/hcVideoNotifier.h"
 #include "engine/video/VideoTestSupport.h"
@@ -5,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <fstream>
 #include <thread>
 
@@ -163,6 +166,38 @@ TEST_F(VideoPlayerTest, OddWidthsAreCopiedWhole)
     const gfx::Image image = DrawPlayer(player);
     EXPECT_EQ(ColourAt(image, 61, 45), 0);
     EXPECT_EQ(ColourAt(image, 62, 46), -1) << "nothing beyond the picture";
+}
+
+TEST_F(VideoPlayerTest, TheSoundPlaysOnTheEngineMixerAtTheChannelsVolume)
+{
+    auto output = std::make_unique<platform::media::NullAudioOutput>();
+    platform::media::NullAudioOutput* out = output.get();
+    out->SetCapture(true);
+    ASSERT_TRUE(hcAudioDeviceRegistry::Get()->Register(new tesMixerDevice(std::move(output))));
+    ClipSpec spec{"sound.mpg", "mpeg1video"};
+    spec.sound = true;
+    ASSERT_TRUE(player.Open(MakeClip(spec), true));
+    EXPECT_FALSE(scope->Logged("Could not find DirectShow audio pin."));
+    auto peak = [&] {
+        float value = 0.0f;
+        for (float sample : out->Captured()) value = std::max(value, std::fabs(sample));
+        return value;
+    };
+    for (int step = 0; step < 4; ++step) {
+        Frame(50);
+        out->Advance(0.05);
+    }
+    EXPECT_GT(peak(), 0.05f);
+    player.SetVolume(0.05f);
+    out->Advance(0.05);
+    out->ClearCaptured();
+    for (int step = 0; step < 2; ++step) {
+        Frame(50);
+        out->Advance(0.05);
+    }
+    EXPECT_EQ(peak(), 0.0f);
+    player.Close();
+    hcAudioDeviceRegistry::Destroy();
 }
 
 TEST(VideoPlayerVolume, LevelsFollowTheVolumeCurve)
