@@ -25,13 +25,27 @@ inline const std::vector<Colour>& Sequence()
     return colours;
 }
 
-inline std::string TempPath(const std::string& name)
+// The process's own folder of clips, removed when the test program ends.
+inline const std::filesystem::path& ClipFolder()
 {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                      ("tessivo-video-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    return (dir / name).string();
+    struct Folder
+    {
+        Folder() : path(std::filesystem::temp_directory_path() / ("tessivo-video-" + std::to_string(::getpid())))
+        {
+            std::filesystem::create_directories(path);
+        }
+        ~Folder()
+        {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+        std::filesystem::path path;
+    };
+    static const Folder folder;
+    return folder.path;
 }
+
+inline std::string TempPath(const std::string& name) { return (ClipFolder() / name).string(); }
 
 struct ClipSpec
 {
