@@ -21,6 +21,7 @@ class Device;
 #include <string>
 #include <vector>
 
+class hcAssetDependencySet;
 class hcObjectModifier;
 class hcTexture;
 class hcProperty;
@@ -56,6 +57,7 @@ public:
     virtual void SetPixelated(bool pixelated) { m_pixelated = pixelated; }
     virtual bool Load(hcXML* xml);
     virtual bool Save(hcXML* xml, int flag);
+    virtual void CollectDependencies(hcAssetDependencySet* set);
     virtual void OnDeviceReset();
     virtual void PushTransform();
     virtual void PopTransform();

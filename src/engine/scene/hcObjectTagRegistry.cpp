@@ -1,6 +1,7 @@
 #include "engine/scene/hcObjectTagRegistry.h"
 
 #include "engine/scene/hcContainer.h"
+#include "engine/scene/hcImage.h"
 
 #include <algorithm>
 
@@ -22,6 +23,7 @@ void hcObjectTagRegistry::Destroy()
 
 void hcObjectTagRegistry::RegisterBuiltInTags()
 {
+    RegisterObjectTag("Image", &CreateImage, false);
     RegisterObjectTag("Group", &CreateContainer, false);
 }
 
