@@ -1,0 +1,27 @@
+#pragma once
+// What the story application needs of the editor: the scene manipulator it owns and the undo stack it
+// releases. Seams the editor fills; until then nothing is selected and nothing is drawn over the scene.
+class hcContainer;
+class hcObject;
+
+class tesSceneManipulator
+{
+public:
+    void SetSceneRoot(hcContainer* root) { m_root = root; }
+    hcContainer* GetSceneRoot() const { return m_root; }
+    void SetActive(bool active) { m_active = active; }
+    bool IsActive() const { return m_active; }
+    void ClearSelection(bool deleteEditors) { (void)deleteEditors; }
+    bool IsSelected(hcObject* object) const { return (void)object, false; }
+    void Deselect(hcObject* object, bool deleteEditors) { (void)object, (void)deleteEditors; }
+    void DrawOverlay() {}
+
+private:
+    hcContainer* m_root = nullptr;
+    bool m_active = true;
+};
+
+struct UndoStack
+{
+    static void Destroy() {}
+};

@@ -1,0 +1,64 @@
+#pragma once
+// What the story application needs of the actions and the story player: the player, the page-transition
+// renderer and its snapshot queue, and the registries it releases. Seams the player subsystem fills; until
+// then nothing plays and no transition runs.
+#include "engine/core/hcObservable.h"
+
+class hcColor;
+class hcContainer;
+class tesPage;
+class tesStoryPlayer;
+
+template <>
+class hcObserver<tesStoryPlayer>
+{
+public:
+    virtual ~hcObserver() = default;
+    virtual void OnPlayStarted() {}
+    virtual void OnPageExit(tesPage* page) { (void)page; }
+    virtual void OnPageEnter(tesPage* page) { (void)page; }
+    virtual void OnPlayStopped() {}
+};
+
+class tesStoryPlayer : public hcObservable<tesStoryPlayer>
+{
+public:
+    bool IsPlaying() const { return false; }
+    float GetSpeed() const { return 1.0f; }
+    void PlayFromPage(tesPage* page) { (void)page; }
+    void Update(float seconds) { (void)seconds; }
+};
+
+class tesTransitionRenderer
+{
+public:
+    bool Start(tesPage* page) { return (void)page, false; }
+    void Update(float seconds) { (void)seconds; }
+    bool IsActive() const { return false; }
+    bool KeepsSceneRunning() const { return true; }
+    void Render() {}
+    void CaptureScene(int target, hcContainer* container, tesPage* page) { (void)target, (void)container, (void)page; }
+    void ReleaseTransition() {}
+    void RecreateTargets(const hcColor& clearColor) { (void)clearColor; }
+    void RenderQueuedSnapshots() {}
+};
+
+class tesRenderTargetQueue
+{
+};
+
+// 1.0, except while a page is drawn into a transition's snapshot: then the camera's scale.
+extern float TextRenderScale;
+
+struct ActionRegistry
+{
+    static void Destroy() {}
+};
+struct InteractiveMenuRuntime
+{
+    static void Destroy() {}
+};
+struct ConditionRegistry
+{
+    static void Destroy() {}
+};

@@ -1,0 +1,300 @@
+#include "engine/app/tesApplication.h"
+
+#include "engine/assets/hcAssetManager.h"
+#include "engine/audio/tesAudioManager.h"
+#include "engine/core/hcDebug.h"
+#include "engine/graphics/StencilMaskRenderer.h"
+#include "engine/graphics/hcDirectXDevice.h"
+#include "engine/graphics/hcOverlayRenderer.h"
+#include "engine/graphics/tesCursorNotifier.h"
+#include "engine/graphics/tesUserInputNotifier.h"
+#include "engine/scene/hcContainer.h"
+
+#include <cmath>
+
+namespace {
+
+tesApplication* g_storyApplication = nullptr;
+
+hcPoint Truncated(float x, float y) { return {static_cast<int32_t>(x), static_cast<int32_t>(y)}; }
+
+} // namespace
+
+tesApplication::tesApplication()
+{
+    RegisterStoryObjectKinds();
+    m_storyManager.AddObserver(this);
+    if (tesStoryPlayer* player = m_storyManager.GetStoryPlayer()) player->AddObserver(this);
+    tesSceneNotifier::Get()->AddObserver(this);
+    m_manipulator = std::make_unique<tesSceneManipulator>();
+    g_storyApplication = this;
+}
+
+tesApplication::~tesApplication()
+{
+    if (tesStoryPlayer* player = m_storyManager.GetStoryPlayer()) player->RemoveObserver(this);
+    m_storyManager.RemoveObserver(this);
+    tesSceneNotifier::Get()->RemoveObserver(this);
+
+    tesStoryNotifier::Destroy();
+    UndoStack::Destroy();
+    tesAudioManager::Destroy();
+    ActionRegistry::Destroy();
+    tesObjectFactory::Destroy();
+    InteractiveMenuRuntime::Destroy();
+    tesProjectManager::Destroy();
+    tesSceneNotifier::Destroy();
+    ConditionRegistry::Destroy();
+    tesDependencyNotifier::Destroy();
+    tesUserInputNotifier::Destroy();
+    tesCursorNotifier::Destroy();
+    tesActionNotifier::Destroy();
+    m_manipulator.reset();
+    if (g_storyApplication == this) g_storyApplication = nullptr;
+}
+
+tesApplication* tesApplication::Get() { return g_storyApplication; }
+
+bool tesApplication::Initialize()
+{
+    if (!tesApplicationBase::Initialize()) return false;
+    m_manipulator->SetSceneRoot(m_sceneRoot);
+    FitCanvas();
+    SetInputPolling(true);
+    return true;
+}
+
+void tesApplication::FitCanvas()
+{
+    if (m_sceneRoot == nullptr) return;
+    const hcPoint canvas = tesProjectManager::Get()->GetCanvasSize();
+    m_sceneRoot->SetSizeXY(static_cast<float>(canvas.x), static_cast<float>(canvas.y));
+    if (!IsEditorView()) {
+        const gfx::Size target = hcDirectXDevice::Get()->GetRenderTargetSize();
+        const float bw = static_cast<float>(target.w), bh = static_cast<float>(target.h);
+        const float cw = static_cast<float>(canvas.x), ch = static_cast<float>(canvas.y);
+        // A canvas or target without area has no fitting zoom: the zoom stays as it was.
+        if (cw > 0 && ch > 0 && bw > 0 && bh > 0) {
+            m_zoom = cw / ch < bw / bh ? bh / ch : bw / cw;
+            m_sceneRoot->SetScale(m_zoom);
+        }
+    }
+    m_transitions.RecreateTargets(GetClearColor());
+    const Vector2 size = m_sceneRoot->GetSize();
+    const Vector2 centre(size.x / 2, size.y / 2);
+    m_camera->SetSizeXY(size.x, size.y);
+    m_camera->SetScale(1.0f);
+    m_camera->SetPosition(centre);
+    m_camera->SetPivot(centre);
+}
+
+void tesApplication::Update(float seconds)
+{
+    tesStoryPlayer* player = m_storyManager.GetStoryPlayer();
+    const float speed = player != nullptr ? player->GetSpeed() : 1.0f;
+    m_transitions.Update(seconds);
+    if (!m_transitions.IsActive() || m_transitions.KeepsSceneRunning()) {
+        if (m_sceneRoot != nullptr) m_sceneRoot->Update(speed * seconds);
+        if (player != nullptr) player->Update(seconds);
+    }
+}
+
+void tesApplication::Render()
+{
+    PreRender();
+    if (m_transitions.IsActive())
+        m_transitions.Render();
+    else if (m_sceneRoot != nullptr)
+        m_sceneRoot->Render();
+    PostRender();
+}
+
+void tesApplication::OnDeviceReset(void* device)
+{
+    (void)device;
+    if (m_sceneRoot != nullptr) {
+        hcDebug::Get()->Write("Reloading scene", hcDebug::Info, true);
+        m_sceneRoot->OnDeviceReset();
+    }
+    StencilMaskRenderer::Get()->RebuildGeometry();
+}
+
+void tesApplication::PreRender()
+{
+    PositionSceneRoot(0, true);
+    if (tesPage* page = m_storyManager.GetCurrentPage()) {
+        const Vector2 size = m_camera->GetSize();
+        page->GetBackground()->Render(Truncated(size.x, size.y), m_camera->GetWorldMatrix());
+    }
+    m_transitions.RenderQueuedSnapshots();
+}
+
+void tesApplication::PostRender()
+{
+    if (m_sceneRoot == nullptr) return;
+    gfx::Device* device = hcDirectXDevice::Get()->GetD3DDevice();
+    if (device == nullptr) return;
+    const float scale = m_sceneRoot->GetScale();
+    const Vector2 position = m_sceneRoot->GetPosition();
+    const Vector2 size(m_sceneRoot->GetSize().x * scale, m_sceneRoot->GetSize().y * scale);
+    const hcPoint p = Truncated(position.x, position.y);
+    const hcPoint s = Truncated(size.x, size.y);
+    const hcColor black(0, 0, 0, 1);
+    hcOverlayRenderer batch;
+
+    if (!IsEditorView()) {
+        batch.Begin(device, 20);
+        batch.AddFrame(p, s, 1000, black);
+        batch.FlushInScene();
+        return;
+    }
+    if (m_grid) {
+        const Vector2 cell(32 * scale, 32 * scale);
+        if (cell.x > 0 && cell.y > 0 && std::isfinite(size.x / cell.x) && std::isfinite(size.y / cell.y)) {
+            const auto columns = static_cast<uint32_t>(std::trunc(size.x / cell.x));
+            const auto rows = static_cast<uint32_t>(std::trunc(size.y / cell.y));
+            const hcColor line(hcColor(0x32FFFFFFu));
+            batch.Begin(device, 2 * (rows + columns));
+            for (float x = cell.x; x < size.x; x += cell.x)
+                batch.AddLine(Vector2(float(p.x) + x, float(p.y)), Vector2(float(p.x) + x, float(p.y) + size.y), line);
+            for (float y = cell.y; y < size.y; y += cell.y)
+                batch.AddLine(Vector2(float(p.x), float(p.y) + y), Vector2(float(p.x) + size.x, float(p.y) + y), line);
+            batch.FlushInScene();
+        }
+    }
+    batch.Begin(device, 40);
+    tesStoryPlayer* player = m_storyManager.GetStoryPlayer();
+    if (player != nullptr && player->IsPlaying()) {
+        batch.AddFrame(p, s, 1000, black);
+        batch.AddFrame(p, s, 4, hcColor(0xFFCCCCCCu));
+    } else {
+        batch.AddRectOutline(p, s, hcColor(0x80000000u));
+    }
+    if (m_storyManager.GetCurrentPage() == nullptr) {
+        const Vector2 a(float(p.x), float(p.y)), b(float(p.x + s.x), float(p.y + s.y));
+        batch.AddLine(a, b, black);
+        batch.AddLine(Vector2(b.x, a.y), Vector2(a.x, b.y), black);
+    }
+    batch.FlushInScene();
+    m_manipulator->DrawOverlay();
+}
+
+void tesApplication::RefreshScene()
+{
+    m_storyManager.CloseScreen();
+    m_manipulator->ClearSelection(true);
+    if (m_camera != nullptr) m_camera->RemoveAllChildren(true);
+    if (tesPage* page = m_storyManager.GetCurrentPage()) page->GetBackground()->Reload();
+    m_storyManager.BuildCurrentScene(m_camera);
+    ApplyTextureMemoryRule();
+}
+
+void tesApplication::ApplyTextureMemoryRule()
+{
+    hcDirectXDevice* device = hcDirectXDevice::Get();
+    const auto limit = static_cast<uint32_t>(std::trunc(static_cast<double>(device->GetTextureMemory().textureMemory) * 0.75));
+    if (device->GetUsedTextureMemory() >= limit) hcAssetManager::Get()->PurgeUnused();
+}
+
+void tesApplication::RestartFrameClock(int unused)
+{
+    (void)unused;
+    GetTimer().Update();
+}
+
+void tesApplication::RestartFrameClock2(int unused)
+{
+    (void)unused;
+    GetTimer().Update();
+}
+
+bool tesApplication::LoadAssetFile(const std::string& path) { return hcAssetManager::Get()->LoadDefinitionsFile(path, 0); }
+
+bool tesApplication::LoadAssets(hcXML* xml)
+{
+    if (xml == nullptr) return false;
+    hcAssetManager::Get()->AddDefinitions(xml, "", true, 0, 0);
+    return true;
+}
+
+// ---- Test play --------------------------------------------------------------------------------------------
+
+bool tesApplication::StartPlay(tesPage* page, bool editingOffFirst)
+{
+    if (editingOffFirst) m_manipulator->SetActive(false);
+    page->GetScene()->UpdateMarkup();
+    if (!editingOffFirst) m_manipulator->SetActive(false);
+    tesProjectManager::Get()->GetGameMemory()->Clear();
+    if (tesStoryPlayer* player = m_storyManager.GetStoryPlayer()) player->PlayFromPage(page);
+    RefreshScene();
+    if (!page->AreScriptsDisabled()) {
+        page->CompileScripts();
+        page->FireScriptEvent(1);
+        page->GetScene()->FireObjectEvent(0, 0);
+    }
+    return true;
+}
+
+bool tesApplication::PlayFromCurrentPage()
+{
+    tesPage* page = m_storyManager.GetCurrentPage();
+    if (page == nullptr) return false;
+    return StartPlay(page, false);
+}
+
+bool tesApplication::PlayFromStart()
+{
+    tesChapter* chapter = m_storyManager.GetChapter(0);
+    tesPage* page = chapter != nullptr ? chapter->GetPage(0) : nullptr;
+    if (page == nullptr) return false;
+    StartPlay(page, true);
+    return true;
+}
+
+// ---- Observer hooks ---------------------------------------------------------------------------------------
+
+void tesApplication::OnPageExit(tesPage* page)
+{
+    if (page == nullptr) return;
+    m_transitions.CaptureScene(0, m_sceneRoot, page);
+    page->GetBackground()->SetTexture(nullptr);
+}
+
+void tesApplication::OnPageEnter(tesPage* page)
+{
+    if (page == nullptr) return;
+    if (page->HasTransition() && m_transitionsEnabled) m_transitions.Start(page);
+    RefreshScene();
+    if (!page->AreScriptsDisabled()) page->GetScene()->FireObjectEvent(0, 0);
+    ResetCamera();
+}
+
+void tesApplication::OnPlayStopped()
+{
+    m_transitions.ReleaseTransition();
+    tesProjectManager::Get()->GetGameMemory()->Clear();
+    if (IsEditorView()) {
+        m_storyManager.RestoreSelection(tesSelectionRecord{});
+        RefreshScene();
+        m_manipulator->SetActive(true);
+    }
+}
+
+void tesApplication::OnBeforePageRemoved(tesPage* page)
+{
+    if (page == nullptr || page != m_storyManager.GetCurrentPage()) return;
+    m_storyManager.CloseScreen();
+    if (m_camera != nullptr) m_camera->RemoveAllChildren(true);
+}
+
+void tesApplication::OnPageSelected(tesPage* page)
+{
+    (void)page;
+    tesStoryPlayer* player = m_storyManager.GetStoryPlayer();
+    if (player == nullptr || !player->IsPlaying()) RefreshScene();
+}
+
+void tesApplication::OnSceneEvent(int code, hcObject* object)
+{
+    if (code == 6 && object != nullptr && m_manipulator->IsSelected(object)) m_manipulator->Deselect(object, true);
+}

@@ -1,0 +1,76 @@
+#pragma once
+// The story application: owns the story manager (with its player), the saved-game manager and the
+// page-transition renderer; orders the per-frame update and drawing of transitions, scene and player;
+// starts and stops test play; rebuilds the scene when the page changes and purges unused textures when
+// texture memory runs short. One instance per process, reachable through Get.
+#include "engine/app/seams/EditorSeams.h"
+#include "engine/app/seams/StoryModelSeams.h"
+#include "engine/app/seams/StoryPlayerSeams.h"
+#include "engine/app/tesApplicationBase.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class hcXML;
+
+class tesApplication : public tesApplicationBase,
+                       public hcObserver<tesStoryPlayer>,
+                       public hcObserver<tesStoryManager>,
+                       public hcObserver<tesSceneNotifier>
+{
+public:
+    tesApplication();
+    ~tesApplication() override;
+
+    // The process-wide story application, or null.
+    static tesApplication* Get();
+
+    void PreRender() override;
+    void PostRender() override;
+    virtual void RefreshScene();
+    // Re-synchronise the frame clock; the argument is not used.
+    virtual void RestartFrameClock(int unused);
+    virtual void RestartFrameClock2(int unused);
+
+    void FitCanvas();
+    bool LoadAssetFile(const std::string& path);
+    bool LoadAssets(hcXML* xml);
+    bool PlayFromStart();
+    bool PlayFromCurrentPage();
+
+    void OnPageExit(tesPage* page) override;
+    void OnPageEnter(tesPage* page) override;
+    void OnPlayStopped() override;
+    void OnBeforePageRemoved(tesPage* page) override;
+    void OnPageSelected(tesPage* page) override;
+    void OnSceneEvent(int code, hcObject* object) override;
+
+    tesStoryManager& GetStoryManager() { return m_storyManager; }
+    tesSceneManipulator* GetSceneManipulator() const { return m_manipulator.get(); }
+    tesTransitionRenderer& GetTransitionRenderer() { return m_transitions; }
+    tesGameStateManager& GetGameStateManager() { return m_gameState; }
+    void SetGrid(bool grid) { m_grid = grid; }
+    bool IsGridOn() const { return m_grid; }
+    void SetTransitionsEnabled(bool enabled) { m_transitionsEnabled = enabled; }
+    bool AreTransitionsEnabled() const { return m_transitionsEnabled; }
+
+protected:
+    bool Initialize() override;
+    void Update(float seconds) override;
+    void Render() override;
+    void OnDeviceReset(void* device) override;
+
+private:
+    // Purges unused assets when the textures in use reach three quarters of the texture memory.
+    void ApplyTextureMemoryRule();
+    bool StartPlay(tesPage* page, bool editingOffFirst);
+
+    tesStoryManager m_storyManager;
+    std::unique_ptr<tesSceneManipulator> m_manipulator;
+    bool m_grid = false;
+    tesGameStateManager m_gameState;
+    bool m_transitionsEnabled = true;
+    tesTransitionRenderer m_transitions;
+    tesRenderTargetQueue m_renderTargetQueue;
+};

@@ -1,0 +1,167 @@
+// The story application layer: scene root and camera, zoom, canvas fitting, window-to-scene mapping, the
+// per-frame update order and the letterbox drawn around the canvas.
+#include "engine/app/tesApplication.h"
+#include "engine/graphics/hcDirectXDevice.h"
+#include "engine/scene/hcContainer.h"
+#include "engine/scene/hcObjectModifier.h"
+#include "support/HeadlessDevice.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Exposes the frame operations the application frame calls.
+class TestApplication : public tesApplication
+{
+public:
+    using tesApplication::Initialize;
+    using tesApplication::Render;
+    using tesApplication::Update;
+
+    bool Start(bool editorView)
+    {
+        EngineSettings settings;
+        settings.editorView = editorView;
+        return Init(nullptr, settings, false, false);
+    }
+};
+
+// Fills its rectangle with its colour.
+class Fill : public hcContainer
+{
+public:
+    Fill(uint32_t argb, float w, float h) : hcContainer(nullptr, "fill")
+    {
+        m_color = hcColor(argb);
+        SetSizeXY(w, h);
+        ResetGeometry();
+    }
+    void Draw() override
+    {
+        PushSizeScale();
+        m_geometry.SetColor(m_color);
+        m_geometry.Invalidate();
+        m_geometry.Draw();
+        PopSizeScale();
+    }
+};
+
+class Counter : public hcObjectModifier
+{
+public:
+    explicit Counter(float* total) : m_total(total) {}
+    bool Update(float seconds, hcObject*) override
+    {
+        *m_total += seconds;
+        return false;
+    }
+    std::string GetTypeName() const override { return "counter"; }
+    std::string GetDisplayName() const override { return "Counter"; }
+
+private:
+    float* m_total;
+};
+
+} // namespace
+
+TEST(StoryApplication, RootAndCameraAndZoomSteps)
+{
+    TestApplication app;
+    EXPECT_EQ(tesApplication::Get(), &app);
+    EXPECT_EQ(app.GetZoom(), 1.0f);
+    app.ZoomBy(3); // nothing without a root
+    ASSERT_TRUE(app.Start(true));
+    ASSERT_NE(app.GetSceneRoot(), nullptr);
+    EXPECT_EQ(app.GetSceneRoot()->GetName(), "Scene root");
+    EXPECT_EQ(app.GetCamera()->GetName(), "Camera");
+    EXPECT_EQ(app.GetCamera()->GetParent(), app.GetSceneRoot());
+    EXPECT_EQ(app.GetSceneManipulator()->GetSceneRoot(), app.GetSceneRoot());
+    app.ZoomBy(20);
+    EXPECT_EQ(app.GetZoom(), 3.0f);
+    app.SetZoom(1.0f);
+    app.ZoomBy(-7);
+    EXPECT_EQ(app.GetZoom(), 0.25f);
+}
+
+TEST(StoryApplication, CanvasFittingFollowsTheRenderTarget)
+{
+    testsupport::EngineDeviceScope scope({1024, 768});
+    ASSERT_TRUE(scope.Ok());
+    struct Case
+    {
+        int w, h;
+        float zoom;
+    } cases[] = {{800, 600, 1.28f}, {600, 800, 0.96f}, {0, 600, 1.0f}};
+    for (const Case& c : cases) {
+        TestApplication app;
+        tesProjectManager::Get()->SetCanvasSize({c.w, c.h});
+        ASSERT_TRUE(app.Start(false));
+        EXPECT_FLOAT_EQ(app.GetZoom(), c.zoom) << c.w << "x" << c.h;
+        EXPECT_EQ(app.GetSceneRoot()->GetSize(), Vector2(float(c.w), float(c.h)));
+        EXPECT_EQ(app.GetCamera()->GetPosition(), Vector2(c.w / 2.0f, c.h / 2.0f));
+        EXPECT_EQ(app.GetCamera()->GetPivot(), Vector2(c.w / 2.0f, c.h / 2.0f));
+    }
+    // The editor keeps its zoom but still resizes and re-centres.
+    TestApplication editor;
+    tesProjectManager::Get()->SetCanvasSize({640, 480});
+    ASSERT_TRUE(editor.Start(true));
+    EXPECT_EQ(editor.GetZoom(), 1.0f);
+    EXPECT_EQ(editor.GetCamera()->GetPosition(), Vector2(320, 240));
+}
+
+TEST(StoryApplication, WindowPositionsAndCameraReset)
+{
+    TestApplication app;
+    tesProjectManager::Get()->SetCanvasSize({800, 600});
+    ASSERT_TRUE(app.Start(true));
+    app.SetZoom(2);
+    app.SetPan({10, 20});
+    const Vector2 p = app.WindowToScene({30, 60});
+    EXPECT_EQ(p, Vector2(410, 320));
+
+    float total = 0;
+    hcContainer* camera = app.GetCamera();
+    camera->AddModifier(new Counter(&total), false, false);
+    camera->SetScale(3);
+    camera->SetRotation(1);
+    camera->SetPositionXY(5, 5);
+    app.ResetCamera();
+    EXPECT_TRUE(camera->GetModifiers().empty());
+    EXPECT_EQ(camera->GetPosition(), Vector2(400, 300));
+    EXPECT_EQ(camera->GetScale(), 1.0f);
+    EXPECT_EQ(camera->GetRotation(), 0.0f);
+}
+
+TEST(StoryApplication, UpdateAdvancesTheSceneTree)
+{
+    TestApplication app;
+    tesProjectManager::Get()->SetCanvasSize({800, 600});
+    ASSERT_TRUE(app.Start(true));
+    float total = 0;
+    app.GetCamera()->AddModifier(new Counter(&total), false, false);
+    app.Update(0.25f);
+    EXPECT_FLOAT_EQ(total, 0.25f);
+}
+
+TEST(StoryApplication, TheGameLetterboxesTheCanvas)
+{
+    const gfx::Size target{64, 64};
+    testsupport::EngineDeviceScope scope(target);
+    ASSERT_TRUE(scope.Ok());
+    TestApplication app;
+    tesProjectManager::Get()->SetCanvasSize({32, 16});
+    ASSERT_TRUE(app.Start(false));
+    EXPECT_EQ(app.GetZoom(), 2.0f);
+    app.GetCamera()->AddChild(new Fill(0xFF00FF00, 32, 16)); // the camera turns about the centre, unmoved
+    gfx::Device& d = *scope.Device();
+    d.SetViewport({0, 0, target.w, target.h});
+    d.SetProjection(gfx::OrthoLH(float(target.w), -float(target.h), 100.0f, 0.0f));
+    d.SetWorld(gfx::Translation(-0.5f, -0.5f, 0));
+    d.Clear(true, true, true, 0xFFFF0000, 1.0f, 0);
+    app.Render();
+    const gfx::Image image = testsupport::ReadAll(d);
+    EXPECT_EQ(image.PixelArgb(32, 32), 0xFF00FF00u);
+    EXPECT_EQ(image.PixelArgb(1, 17), 0xFF00FF00u);
+    EXPECT_EQ(image.PixelArgb(32, 2), 0xFF000000u);  // above the canvas
+    EXPECT_EQ(image.PixelArgb(32, 61), 0xFF000000u); // below it
+}
