@@ -18,13 +18,25 @@ public:
     using tesApplication::Render;
     using tesApplication::Update;
 
-    bool Start(bool editorView)
+    // Starts the engine on an off-screen window of the size, which must outlive the application.
+    bool Start(gfx::SurfaceHost* window, bool editorView, gfx::Size size = {800, 600}, uint32_t clearArgb = 0xFF000000)
     {
+        if (window == nullptr) return false;
         EngineSettings settings;
         settings.editorView = editorView;
-        return Init(nullptr, settings, false, false);
+        settings.width = size.w;
+        settings.height = size.h;
+        settings.clearColor = hcColor(clearArgb);
+        SetViewportSize(size.w, size.h);
+        return Init(window, settings, false, false);
     }
 };
+
+std::unique_ptr<gfx::SurfaceHost> Window(gfx::Size size = {800, 600})
+{
+    std::string error;
+    return gfx::CreateHeadlessHost(size, &error);
+}
 
 // Fills its rectangle with its colour.
 class Fill : public hcContainer
@@ -66,11 +78,13 @@ private:
 
 TEST(StoryApplication, RootAndCameraAndZoomSteps)
 {
+    auto window = Window();
     TestApplication app;
     EXPECT_EQ(tesApplication::Get(), &app);
     EXPECT_EQ(app.GetZoom(), 1.0f);
     app.ZoomBy(3); // nothing without a root
-    ASSERT_TRUE(app.Start(true));
+    EXPECT_EQ(app.GetZoom(), 1.0f);
+    ASSERT_TRUE(app.Start(window.get(), true));
     ASSERT_NE(app.GetSceneRoot(), nullptr);
     EXPECT_EQ(app.GetSceneRoot()->GetName(), "Scene root");
     EXPECT_EQ(app.GetCamera()->GetName(), "Camera");
@@ -85,35 +99,36 @@ TEST(StoryApplication, RootAndCameraAndZoomSteps)
 
 TEST(StoryApplication, CanvasFittingFollowsTheRenderTarget)
 {
-    testsupport::EngineDeviceScope scope({1024, 768});
-    ASSERT_TRUE(scope.Ok());
     struct Case
     {
         int w, h;
         float zoom;
     } cases[] = {{800, 600, 1.28f}, {600, 800, 0.96f}, {0, 600, 1.0f}};
     for (const Case& c : cases) {
+        auto window = Window({1024, 768});
         TestApplication app;
         tesProjectManager::Get()->SetCanvasSize({c.w, c.h});
-        ASSERT_TRUE(app.Start(false));
+        ASSERT_TRUE(app.Start(window.get(), false, {1024, 768}));
         EXPECT_FLOAT_EQ(app.GetZoom(), c.zoom) << c.w << "x" << c.h;
         EXPECT_EQ(app.GetSceneRoot()->GetSize(), Vector2(float(c.w), float(c.h)));
         EXPECT_EQ(app.GetCamera()->GetPosition(), Vector2(c.w / 2.0f, c.h / 2.0f));
         EXPECT_EQ(app.GetCamera()->GetPivot(), Vector2(c.w / 2.0f, c.h / 2.0f));
     }
     // The editor keeps its zoom but still resizes and re-centres.
+    auto editorWindow = Window();
     TestApplication editor;
     tesProjectManager::Get()->SetCanvasSize({640, 480});
-    ASSERT_TRUE(editor.Start(true));
+    ASSERT_TRUE(editor.Start(editorWindow.get(), true));
     EXPECT_EQ(editor.GetZoom(), 1.0f);
     EXPECT_EQ(editor.GetCamera()->GetPosition(), Vector2(320, 240));
 }
 
 TEST(StoryApplication, WindowPositionsAndCameraReset)
 {
+    auto window = Window();
     TestApplication app;
     tesProjectManager::Get()->SetCanvasSize({800, 600});
-    ASSERT_TRUE(app.Start(true));
+    ASSERT_TRUE(app.Start(window.get(), true));
     app.SetZoom(2);
     app.SetPan({10, 20});
     const Vector2 p = app.WindowToScene({30, 60});
@@ -134,9 +149,10 @@ TEST(StoryApplication, WindowPositionsAndCameraReset)
 
 TEST(StoryApplication, UpdateAdvancesTheSceneTree)
 {
+    auto window = Window();
     TestApplication app;
     tesProjectManager::Get()->SetCanvasSize({800, 600});
-    ASSERT_TRUE(app.Start(true));
+    ASSERT_TRUE(app.Start(window.get(), true));
     float total = 0;
     app.GetCamera()->AddModifier(new Counter(&total), false, false);
     app.Update(0.25f);
@@ -145,21 +161,15 @@ TEST(StoryApplication, UpdateAdvancesTheSceneTree)
 
 TEST(StoryApplication, TheGameLetterboxesTheCanvas)
 {
-    const gfx::Size target{64, 64};
-    testsupport::EngineDeviceScope scope(target);
-    ASSERT_TRUE(scope.Ok());
+    auto window = Window({64, 64});
     TestApplication app;
     tesProjectManager::Get()->SetCanvasSize({32, 16});
-    ASSERT_TRUE(app.Start(false));
+    ASSERT_TRUE(app.Start(window.get(), false, {64, 64}, 0xFFFF0000));
     EXPECT_EQ(app.GetZoom(), 2.0f);
     app.GetCamera()->AddChild(new Fill(0xFF00FF00, 32, 16)); // the camera turns about the centre, unmoved
-    gfx::Device& d = *scope.Device();
-    d.SetViewport({0, 0, target.w, target.h});
-    d.SetProjection(gfx::OrthoLH(float(target.w), -float(target.h), 100.0f, 0.0f));
-    d.SetWorld(gfx::Translation(-0.5f, -0.5f, 0));
-    d.Clear(true, true, true, 0xFFFF0000, 1.0f, 0);
-    app.Render();
-    const gfx::Image image = testsupport::ReadAll(d);
+    app.Tick();
+    app.DrawFrame();
+    const gfx::Image image = testsupport::ReadAll(*hcDirectXDevice::Get()->GetD3DDevice());
     EXPECT_EQ(image.PixelArgb(32, 32), 0xFF00FF00u);
     EXPECT_EQ(image.PixelArgb(1, 17), 0xFF00FF00u);
     EXPECT_EQ(image.PixelArgb(32, 2), 0xFF000000u);  // above the canvas
