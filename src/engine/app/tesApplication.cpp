@@ -9,6 +9,11 @@
 #include "engine/graphics/tesCursorNotifier.h"
 #include "engine/graphics/tesUserInputNotifier.h"
 #include "engine/scene/hcContainer.h"
+#include "engine/script/hcScriptContext.h"
+#include "engine/script/hcScriptEngine.h"
+#include "engine/script/hcScriptEngineHolder.h"
+#include "engine/script/tesAngelScriptContext.h"
+#include "engine/script/tesAngelScriptEngine.h"
 
 #include <cmath>
 
@@ -50,6 +55,7 @@ tesApplication::~tesApplication()
     tesCursorNotifier::Destroy();
     tesActionNotifier::Destroy();
     m_manipulator.reset();
+    m_scriptContext.reset();
     if (g_storyApplication == this) g_storyApplication = nullptr;
 }
 
@@ -97,6 +103,66 @@ void tesApplication::Update(float seconds)
         if (m_sceneRoot != nullptr) m_sceneRoot->Update(speed * seconds);
         if (player != nullptr) player->Update(seconds);
     }
+    hcScriptEngineHolder* holder = hcScriptEngineHolder::Get();
+    tesPage* page = m_storyManager.GetCurrentPage();
+    if (!holder->IsActive() || !PageRunsScripts(page)) return;
+    holder->GetEngine()->OnBeforeRun();
+    if (!m_updateEvent.IsBound() || m_scriptContext == nullptr || !PrepareEvent(m_updateEvent)) return;
+    m_scriptContext->SetArgObject(0, nullptr);
+    m_scriptContext->SetArgFloat(1, seconds);
+    RunScriptContext(&m_updateEvent, m_scriptContext.get());
+}
+
+bool tesApplication::PageRunsScripts(tesPage* page) const { return page != nullptr && !page->AreScriptsDisabled(); }
+
+bool tesApplication::PrepareEvent(tesAngelScriptEvent& event)
+{
+    if (m_scriptContext->Prepare(&event) >= 0) return true;
+    hcDebug::Get()->Write("Script: Failed to prepare context", hcDebug::Error, true);
+    event.Unbind();
+    return false;
+}
+
+void tesApplication::RunPageEvent(tesPage* page, tesAngelScriptEvent& event)
+{
+    hcScriptEngineHolder* holder = hcScriptEngineHolder::Get();
+    if (!holder->IsActive() || !PageRunsScripts(page)) return;
+    holder->GetEngine()->OnBeforeRun();
+    if (!event.IsBound() || m_scriptContext == nullptr || !PrepareEvent(event)) return;
+    m_scriptContext->SetArgObject(0, nullptr);
+    RunScriptContext(&event, m_scriptContext.get());
+}
+
+bool tesApplication::CreateScriptEngine() { return hcScriptEngineHolder::Get()->SetEngine(new tesAngelScriptEngine()); }
+
+void tesApplication::BindStoryEvents()
+{
+    UnbindStoryEvents();
+    bool any = false;
+    any = m_updateEvent.BindHandler("Novel", 0) || any;
+    any = m_pageEnteredEvent.BindHandler("Novel", 1) || any;
+    any = m_pageLeftEvent.BindHandler("Novel", 2) || any;
+    any = m_paragraphEvent.BindHandler("Novel", 15) || any;
+    hcScriptEngineHolder* holder = hcScriptEngineHolder::Get();
+    if (any && holder->IsActive()) m_scriptContext.reset(holder->GetEngine()->CreateContext());
+}
+
+void tesApplication::UnbindStoryEvents()
+{
+    m_updateEvent.Unbind();
+    m_pageEnteredEvent.Unbind();
+    m_pageLeftEvent.Unbind();
+    m_paragraphEvent.Unbind();
+    m_scriptContext.reset();
+}
+
+void tesApplication::FireParagraphEvent(std::string* paragraph)
+{
+    if (m_scriptContext == nullptr || !m_paragraphEvent.IsBound()) return;
+    if (!PageRunsScripts(m_storyManager.GetCurrentPage())) return;
+    if (!PrepareEvent(m_paragraphEvent)) return;
+    m_scriptContext->SetArgAddress(0, paragraph);
+    RunScriptContext(&m_paragraphEvent, m_scriptContext.get());
 }
 
 void tesApplication::Render()
@@ -224,6 +290,15 @@ bool tesApplication::StartPlay(tesPage* page, bool editingOffFirst)
     if (editingOffFirst) m_manipulator->SetActive(false);
     page->GetScene()->UpdateMarkup();
     if (!editingOffFirst) m_manipulator->SetActive(false);
+    hcScriptEngineHolder* holder = hcScriptEngineHolder::Get();
+    if (holder->IsActive() && !holder->GetEngine()->BuildAll()) {
+        const std::string text = "One or more scripts failed to compile. Scripts will be disabled during play.";
+        if (m_messageHandler)
+            m_messageHandler(text, "Error");
+        else
+            LogError(hcDebug::Get(), "%s", text.c_str());
+    }
+    BindStoryEvents();
     tesProjectManager::Get()->GetGameMemory()->Clear();
     if (tesStoryPlayer* player = m_storyManager.GetStoryPlayer()) player->PlayFromPage(page);
     RefreshScene();
@@ -256,6 +331,7 @@ bool tesApplication::PlayFromStart()
 void tesApplication::OnPageExit(tesPage* page)
 {
     if (page == nullptr) return;
+    RunPageEvent(page, m_pageLeftEvent);
     m_transitions.CaptureScene(0, m_sceneRoot, page);
     page->GetBackground()->SetTexture(nullptr);
 }
@@ -266,11 +342,15 @@ void tesApplication::OnPageEnter(tesPage* page)
     if (page->HasTransition() && m_transitionsEnabled) m_transitions.Start(page);
     RefreshScene();
     if (!page->AreScriptsDisabled()) page->GetScene()->FireObjectEvent(0, 0);
+    RunPageEvent(page, m_pageEnteredEvent);
     ResetCamera();
 }
 
 void tesApplication::OnPlayStopped()
 {
+    hcScriptEngineHolder* holder = hcScriptEngineHolder::Get();
+    if (holder->IsActive()) holder->GetEngine()->Unload();
+    UnbindStoryEvents();
     m_transitions.ReleaseTransition();
     tesProjectManager::Get()->GetGameMemory()->Clear();
     if (IsEditorView()) {

@@ -7,11 +7,13 @@
 #include "engine/app/seams/StoryModelSeams.h"
 #include "engine/app/seams/StoryPlayerSeams.h"
 #include "engine/app/tesApplicationBase.h"
+#include "engine/script/tesAngelScriptEvent.h"
 
 #include <functional>
 #include <memory>
 #include <string>
 
+class hcScriptContext;
 class hcXML;
 
 class tesApplication : public tesApplicationBase,
@@ -39,6 +41,19 @@ public:
     bool PlayFromStart();
     bool PlayFromCurrentPage();
 
+    // Creates the AngelScript host for this application and hands it to the script-engine holder.
+    bool CreateScriptEngine();
+    // Binds the story-wide events of the section "Novel" and, when one bound, makes a context for them.
+    void BindStoryEvents();
+    void UnbindStoryEvents();
+    // Lets the paragraph event rewrite the text before the dialogue shows it.
+    void FireParagraphEvent(std::string* paragraph);
+    bool HasScriptContext() const { return m_scriptContext != nullptr; }
+
+    // Shows a message to the author (the editor sets a message box); without one the message goes to the log.
+    using MessageHandler = std::function<void(const std::string& text, const std::string& caption)>;
+    void SetMessageHandler(MessageHandler handler) { m_messageHandler = std::move(handler); }
+
     void OnPageExit(tesPage* page) override;
     void OnPageEnter(tesPage* page) override;
     void OnPlayStopped() override;
@@ -65,6 +80,11 @@ private:
     // Purges unused assets when the textures in use reach three quarters of the texture memory.
     void ApplyTextureMemoryRule();
     bool StartPlay(tesPage* page, bool editingOffFirst);
+    // Prepares the context with the event; on failure logs it and unbinds the event for the rest of play.
+    bool PrepareEvent(tesAngelScriptEvent& event);
+    // Runs a story event of the page, without arguments.
+    void RunPageEvent(tesPage* page, tesAngelScriptEvent& event);
+    bool PageRunsScripts(tesPage* page) const;
 
     tesStoryManager m_storyManager;
     std::unique_ptr<tesSceneManipulator> m_manipulator;
@@ -73,4 +93,10 @@ private:
     bool m_transitionsEnabled = true;
     tesTransitionRenderer m_transitions;
     tesRenderTargetQueue m_renderTargetQueue;
+    std::unique_ptr<hcScriptContext> m_scriptContext;
+    tesAngelScriptEvent m_updateEvent;
+    tesAngelScriptEvent m_pageEnteredEvent;
+    tesAngelScriptEvent m_pageLeftEvent;
+    tesAngelScriptEvent m_paragraphEvent;
+    MessageHandler m_messageHandler;
 };

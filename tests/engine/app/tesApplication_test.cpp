@@ -4,6 +4,7 @@
 #include "engine/graphics/hcDirectXDevice.h"
 #include "engine/scene/hcContainer.h"
 #include "engine/scene/hcObjectModifier.h"
+#include "engine/script/hcScriptEngineHolder.h"
 #include "support/HeadlessDevice.h"
 
 #include <gtest/gtest.h>
@@ -174,4 +175,20 @@ TEST(StoryApplication, TheGameLetterboxesTheCanvas)
     EXPECT_EQ(image.PixelArgb(1, 17), 0xFF00FF00u);
     EXPECT_EQ(image.PixelArgb(32, 2), 0xFF000000u);  // above the canvas
     EXPECT_EQ(image.PixelArgb(32, 61), 0xFF000000u); // below it
+}
+
+TEST(StoryApplication, StoryEventsBindOnlyToNovelHandlers)
+{
+    auto window = Window();
+    TestApplication app;
+    ASSERT_TRUE(app.Start(window.get(), true));
+    ASSERT_TRUE(app.CreateScriptEngine());
+    EXPECT_TRUE(hcScriptEngineHolder::Get()->IsActive("angelscript"));
+    app.BindStoryEvents(); // nothing built, no handler: no context is made
+    EXPECT_FALSE(app.HasScriptContext());
+    std::string paragraph = "unchanged";
+    app.FireParagraphEvent(&paragraph);
+    EXPECT_EQ(paragraph, "unchanged");
+    app.UnbindStoryEvents();
+    hcScriptEngineHolder::Destroy();
 }
