@@ -1,0 +1,132 @@
+// 1000 textured 16x16 images in a scene tree (10 groups of 100 under a root), updated and drawn through the
+// engine each frame, against the same 1000 quads drawn straight through the drawing layer, one draw per quad
+// (the raw batch of the graphics benchmark). Both on an off-screen 800x600 target, each frame finished with
+// glFinish so the rasteriser's work is counted. The ratio SceneTree / RawQuads is the cost of the tree.
+#include <epoxy/gl.h>
+
+#include "engine/assets/hcAssetManager.h"
+#include "engine/assets/hcTexture.h"
+#include "engine/graphics/hcDirectXDevice.h"
+#include "engine/scene/hcContainer.h"
+#include "engine/scene/hcImage.h"
+#include "platform/gfx/Image.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr gfx::Size kTarget{800, 600};
+
+gfx::Image Picture()
+{
+    gfx::Image img;
+    img.w = img.h = 16;
+    img.rgba.assign(16 * 16 * 4, 200);
+    return img;
+}
+
+Vector2 Place(int i) { return {float((i * 37) % 784), float((i * 53) % 584)}; }
+
+// The engine's device singleton on an off-screen window, with the engine's frame transforms.
+struct Engine
+{
+    std::unique_ptr<gfx::SurfaceHost> host;
+    gfx::Device* device = nullptr;
+
+    bool Init()
+    {
+        host = gfx::CreateHeadlessHost(kTarget, nullptr);
+        if (!host) return false;
+        if (!hcDirectXDevice::Get()->Initialize(host.get(), false, false, false, kTarget.w, kTarget.h)) return false;
+        device = hcDirectXDevice::Get()->GetD3DDevice();
+        device->SetViewport(gfx::Rect{0, 0, kTarget.w, kTarget.h});
+        device->SetProjection(gfx::OrthoLH(float(kTarget.w), -float(kTarget.h), 100, 0));
+        device->SetWorld(gfx::Translation(-400.5f, -300.5f, 0));
+        return true;
+    }
+    ~Engine()
+    {
+        hcAssetManager::Destroy();
+        hcDirectXDevice::Destroy();
+    }
+};
+
+void SceneTree(benchmark::State& state)
+{
+    Engine engine;
+    if (!engine.Init()) {
+        state.SkipWithError("no off-screen GL context");
+        return;
+    }
+    const auto png = gfx::EncodePng(Picture());
+    hcTexture texture("bench");
+    texture.SetHardwareTexture(hcDirectXDevice::Get()->CreateTextureFromMemory(png.data(), uint32_t(png.size())), true);
+    const int count = int(state.range(0));
+    {
+        hcContainer root(nullptr, "root");
+        for (int g = 0; g < 10; ++g) {
+            auto* group = root.AddChild(new hcContainer(nullptr, "group"));
+            for (int i = g; i < count; i += 10) {
+                auto* image = new hcImage(nullptr, "image");
+                image->SetTexture(&texture);
+                image->SetSizeXY(16, 16);
+                image->SetPosition(Place(i));
+                group->AddChild(image);
+            }
+        }
+        for (auto _ : state) {
+            engine.device->Clear(true, false, false, 0xFF000000, 1.0f, 0);
+            root.Update(0.016f);
+            root.Render();
+            glFinish();
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+
+void RawQuads(benchmark::State& state)
+{
+    Engine engine;
+    if (!engine.Init()) {
+        state.SkipWithError("no off-screen GL context");
+        return;
+    }
+    gfx::Device& d = *engine.device;
+    const int count = int(state.range(0));
+    std::unique_ptr<gfx::Texture> texture;
+    std::unique_ptr<gfx::VertexBuffer> fans;
+    d.CreateTextureFromImage(Picture(), gfx::Size{16, 16}, texture);
+    d.CreateVertexBuffer(uint32_t(count) * 4, fans);
+    if (!texture || !fans) {
+        state.SkipWithError("no resources");
+        return;
+    }
+    gfx::Vertex* f = fans->Lock();
+    for (int i = 0; i < count; ++i) {
+        const Vector2 p = Place(i);
+        const gfx::Vertex c[4] = {{p.x, p.y, 0, 0xFFFFFFFF, 0, 0, 0, 0},
+                                  {p.x + 16, p.y, 0, 0xFFFFFFFF, 1, 0, 0, 0},
+                                  {p.x + 16, p.y + 16, 0, 0xFFFFFFFF, 1, 1, 0, 0},
+                                  {p.x, p.y + 16, 0, 0xFFFFFFFF, 0, 1, 0, 0}};
+        for (int k = 0; k < 4; ++k) f[i * 4 + k] = c[k];
+    }
+    fans->Unlock();
+    d.SetTexture(0, texture.get());
+    d.SetVertexBuffer(fans.get());
+    for (auto _ : state) {
+        d.Clear(true, false, false, 0xFF000000, 1.0f, 0);
+        for (int i = 0; i < count; ++i) d.DrawPrimitive(gfx::Prim::TriFan, uint32_t(i) * 4, 2);
+        glFinish();
+    }
+    d.SetVertexBuffer(nullptr);
+    d.SetTexture(0, nullptr);
+    state.SetItemsProcessed(state.iterations() * count);
+}
+
+} // namespace
+
+BENCHMARK(SceneTree)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(RawQuads)->Arg(1000)->Unit(benchmark::kMicrosecond);
