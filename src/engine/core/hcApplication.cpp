@@ -13,6 +13,7 @@
 #include "engine/graphics/hcVideoNotifier.h"
 #include "engine/input/hcInputManager.h"
 #include "engine/scene/hcModifierRegistry.h"
+#include "engine/scene/hcObjectTagRegistry.h"
 #include "engine/script/hcScriptEngineHolder.h"
 #include "engine/video/VideoChannelSet.h"
 #include "platform/os/Tick.h"
@@ -62,6 +63,7 @@ hcApplication::hcApplication()
     RegisterResourceKind("SystemFont", nullptr, false);
     g_application = this;
     std::srand(static_cast<unsigned>(std::time(nullptr)));
+    hcObjectTagRegistry::RegisterBuiltInTags();
 }
 
 hcApplication::~hcApplication()
