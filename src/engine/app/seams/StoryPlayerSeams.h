@@ -3,6 +3,7 @@
 // renderer and its snapshot queue, and the registries it releases. Seams the player subsystem fills; until
 // then nothing plays and no transition runs.
 #include "engine/core/hcObservable.h"
+#include "engine/text/TextRenderScale.h"
 
 class hcColor;
 class hcContainer;
@@ -46,9 +47,6 @@ public:
 class tesRenderTargetQueue
 {
 };
-
-// 1.0, except while a page is drawn into a transition's snapshot: then the camera's scale.
-extern float TextRenderScale;
 
 struct ActionRegistry
 {

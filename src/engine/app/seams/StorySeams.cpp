@@ -1,8 +1,6 @@
 #include "engine/app/seams/StoryModelSeams.h"
 #include "engine/app/seams/StoryPlayerSeams.h"
 
-float TextRenderScale = 1.0f;
-
 namespace {
 tesProjectManager* g_project = nullptr;
 tesSceneNotifier* g_sceneNotifier = nullptr;
