@@ -2,6 +2,7 @@
 
 #include "engine/assets/hcAssetManager.h"
 #include "engine/core/hcXML.h"
+#include "engine/text/hcBitmapFont.h"
 
 void hcAssetDependencySet::Add(const std::string& kind, const std::string& name)
 {
@@ -30,9 +31,9 @@ void hcAssetDependencySet::AddElement(hcXML* xml)
     if (xml->HasAttribute("font")) {
         const std::string font = xml->GetString("font");
         Add("Font", font);
-        // Fetching creates and caches the font; its page textures are added here once bitmap fonts have a
-        // factory (until then the kind is known without one and nothing is created).
-        hcAssetManager::Get()->GetFont(font);
+        // Fetching creates and caches the font; its pages are texture assets in their own right.
+        if (auto* bitmapFont = dynamic_cast<hcBitmapFont*>(hcAssetManager::Get()->GetFont(font)))
+            for (const auto& [id, page] : bitmapFont->GetPages()) Add("Texture", page);
     }
     if (xml->HasAttribute("button")) {
         const std::string button = xml->GetString("button");

@@ -3,6 +3,7 @@
 #include "engine/assets/hcAssetDependencySet.h"
 #include "engine/scene/hcObjectTagRegistry.h"
 #include "engine/core/hcXML.h"
+#include "engine/text/hcBitmapFont.h"
 
 using assettest::AssetTest;
 
@@ -72,11 +73,22 @@ TEST_F(Dependencies, ButtonTemplatesAreWalkedOnce)
     EXPECT_EQ(undefined.GetAssets().size(), 1u);
 }
 
-TEST_F(Dependencies, UndefinedFontAddsOnlyTheFont)
+TEST_F(Dependencies, FontsAddTheirPageTextures)
 {
     hcAssetDependencySet set = Walk("<Text font='Comic'/>");
     EXPECT_EQ(Count(set, "Font.Comic"), 1);
-    EXPECT_EQ(set.GetAssets().size(), 1u);
+    EXPECT_EQ(set.GetAssets().size(), 1u); // undefined: only the font
+
+    RegisterResourceKind("Font", &CreateBitmapFontResource, true);
+    hcXML library;
+    ASSERT_TRUE(library.ParseBody("Resources", "<Font name='Title' texture='TitlePage0'><pages><page id='1' texture='TitlePage1'/>"
+                                               "</pages></Font>"));
+    manager->AddDefinitions(&library, "fonts.tml", true, 0, 0);
+    hcAssetDependencySet pages = Walk("<Text font='Title'><Text font='Title'/></Text>");
+    EXPECT_EQ(Count(pages, "Font.Title"), 2);
+    EXPECT_EQ(Count(pages, "Texture.TitlePage0"), 2);
+    EXPECT_EQ(Count(pages, "Texture.TitlePage1"), 2);
+    EXPECT_NE(manager->GetFont("Title"), nullptr); // fetched and cached by the walk
 }
 
 TEST_F(Dependencies, ExternalsKeepOneEntryPerName)
