@@ -1,5 +1,7 @@
 #include "platform/gfx/Image.h"
 
+#include "platform/gfx/DdsImage.h"
+
 #include <stb_image.h>
 #include <stb_image_write.h>
 
@@ -26,6 +28,7 @@ void Image::SetPixelArgb(int x, int y, uint32_t argb)
 std::optional<Image> DecodeImage(const uint8_t* data, size_t size)
 {
     if (data == nullptr || size == 0 || size > size_t(INT32_MAX)) return std::nullopt;
+    if (IsDds(data, size)) return DecodeDds(data, size);
     int w = 0, h = 0, channels = 0;
     stbi_uc* pixels = stbi_load_from_memory(data, static_cast<int>(size), &w, &h, &channels, 4);
     if (pixels == nullptr) return std::nullopt;
@@ -40,6 +43,7 @@ std::optional<Image> DecodeImage(const uint8_t* data, size_t size)
 std::optional<Size> ImageInfo(const uint8_t* data, size_t size)
 {
     if (data == nullptr || size == 0 || size > size_t(INT32_MAX)) return std::nullopt;
+    if (IsDds(data, size)) return DdsInfo(data, size);
     int w = 0, h = 0, channels = 0;
     if (!stbi_info_from_memory(data, static_cast<int>(size), &w, &h, &channels)) return std::nullopt;
     return Size{w, h};

@@ -19,7 +19,7 @@ struct Image
     void SetPixelArgb(int x, int y, uint32_t argb);
 };
 
-// Any image format the engine reads (PNG, JPEG, BMP, TGA, GIF first frame, PSD, PNM, HDR);
+// Any image format the engine reads (PNG, JPEG, BMP, TGA, GIF first frame, PSD, PNM, HDR, DDS);
 // nothing for bytes that are not an image.
 std::optional<Image> DecodeImage(const uint8_t* data, size_t size);
 std::optional<Size> ImageInfo(const uint8_t* data, size_t size);
