@@ -13,8 +13,8 @@ public:
     // Not counted: the owner holds the asset reference.
     void SetFont(hcBitmapFont* font) { m_font = font; }
     hcBitmapFont* GetFont() const { return m_font; }
-    // Lays out the stored text (its markup already removed) again.
-    void LayoutText() override { Layout(GetText()); }
+    // Lays the last text out again, with its markup.
+    void LayoutText() override { Layout(GetSourceText()); }
 
 protected:
     void BeginMeasure(std::vector<hcFontGlyph>& glyphs) override;

@@ -82,6 +82,7 @@ hcColor hcFontRenderer::GetColor() const
 void hcFontRenderer::Layout(const std::u16string& text)
 {
     m_pageTextures.clear();
+    m_sourceText = text;
     m_layout.Layout(text, *this);
     RebuildMembership();
 }

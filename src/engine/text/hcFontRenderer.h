@@ -86,6 +86,9 @@ public:
     const std::set<size_t>& GetLineBreaks() const { return m_layout.LineBreaks(); }
     // The text of the last layout, its tags removed.
     const std::u16string& GetText() const { return m_layout.Text(); }
+    // The text as given to the last layout, tags included: what a refresh lays out again, so that colours
+    // and sizes survive it.
+    const std::u16string& GetSourceText() const { return m_sourceText; }
     const std::map<uint32_t, hcFontRenderBatch>& GetBatches() const { return m_batches; }
 
     void SetPageTexture(uint32_t key, gfx::Texture* texture) { m_pageTextures[key] = texture; }
@@ -105,6 +108,7 @@ private:
     void FillBatch(hcFontRenderBatch& batch);
 
     platform::fonts::TextLayout m_layout;
+    std::u16string m_sourceText;
     std::map<uint32_t, hcFontRenderBatch> m_batches;
     std::map<uint32_t, gfx::Texture*> m_pageTextures;
 };

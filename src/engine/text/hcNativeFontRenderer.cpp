@@ -90,7 +90,7 @@ void hcNativeFontRenderer::PreloadText(const std::u16string& text)
 void hcNativeFontRenderer::LayoutText()
 {
     RecreateFont();
-    Layout(GetText());
+    Layout(GetSourceText());
 }
 
 void hcNativeFontRenderer::OnResourceDestroyed(hcHardwareResource* resource)

@@ -1,0 +1,181 @@
+// Native fonts through the smart text object: installed faces (DejaVu Sans) measured and drawn from their
+// glyph pages, fallback faces for characters the face lacks, unknown faces, sizes that follow the scale,
+// and a device reset.
+#include "TextTestSupport.h"
+
+#include "engine/graphics/hcDXFont.h"
+#include "engine/graphics/hcDirectXDevice.h"
+#include "engine/text/TextRenderScale.h"
+#include "engine/text/hcNativeFontRenderer.h"
+#include "engine/text/hcSmartText.h"
+
+#include <algorithm>
+#include <cmath>
+
+using texttest::TextTest;
+
+namespace {
+
+struct NativeText : TextTest
+{
+    // Every drawable glyph with ink has lit pixels inside its quad, and nothing is lit outside the quads.
+    void ExpectInkOnlyInQuads(hcSmartText& text)
+    {
+        hcFontRenderer& r = text.GetActiveRenderer();
+        const Vector2 at = text.GetPosition();
+        const float s = r.GetScale();
+        std::vector<uint8_t> covered(size_t(texttest::kCanvas.w * texttest::kCanvas.h), 0);
+        for (unsigned i = 0; i < r.GetVisibleCount(); ++i) {
+            const hcFontGlyph& g = r.GetGlyphs()[i];
+            if (!g.drawable) continue;
+            const int left = int(at.x + g.left * s) - 1, top = int(at.y + g.top * s) - 1;
+            const int right = int(at.x + g.right * s) + 1, bottom = int(at.y + g.bottom * s) + 1;
+            if (g.width > 2 && g.height > 2) {
+                EXPECT_GT(Lit(left, top, right, bottom), 0) << "glyph " << i;
+            }
+            for (int y = std::max(top, 0); y < std::min(bottom, texttest::kCanvas.h); ++y)
+                for (int x = std::max(left, 0); x < std::min(right, texttest::kCanvas.w); ++x)
+                    covered[size_t(y * texttest::kCanvas.w + x)] = 1;
+        }
+        int stray = 0;
+        for (int y = 0; y < texttest::kCanvas.h; ++y)
+            for (int x = 0; x < texttest::kCanvas.w; ++x)
+                stray += !covered[size_t(y * texttest::kCanvas.w + x)] && At(x, y) != texttest::kBlack;
+        EXPECT_EQ(stray, 0);
+    }
+};
+
+} // namespace
+
+TEST_F(NativeText, NonAsciiTextLaysOutWithoutLoss)
+{
+    ASSERT_TRUE(scope.Ok());
+    hcSmartText text(nullptr, "t");
+    text.SetFontSize(12);
+    text.SetSizeToScale(false);
+    ASSERT_TRUE(text.LoadFont("DejaVu Sans", 0));
+    text.SetPositionXY(3, 3);
+    const std::string sample = "Grüße, café naïve\nΩμέγα Ќирилица 日本語";
+    text.SetText(sample, true);
+    hcFontRenderer& r = text.GetActiveRenderer();
+    const std::u16string wide = Utf8ToWide(sample);
+    ASSERT_EQ(r.GetGlyphs().size(), wide.size());
+    EXPECT_EQ(r.GetVisibleCount(), wide.size());
+    for (size_t i = 0; i < wide.size(); ++i) {
+        const hcFontGlyph& g = r.GetGlyphs()[i];
+        EXPECT_EQ(g.character, wide[i]);
+        if (wide[i] == u' ' || wide[i] == u'\n') continue;
+        EXPECT_TRUE(g.drawable) << i;
+        EXPECT_GT(g.advance, 0u) << i;
+    }
+    // The Japanese characters come from a fallback face when one is installed.
+    auto& native = static_cast<hcNativeFontRenderer&>(r);
+    EXPECT_GE(native.GetFaceCount(), 2u);
+    EXPECT_EQ(text.GetSize().x, std::ceil(r.GetExtent().x));
+    Frame(text);
+    ExpectInkOnlyInQuads(text);
+}
+
+TEST_F(NativeText, CharactersOutsideTheBasicPlaneTakeOneGlyph)
+{
+    ASSERT_TRUE(scope.Ok());
+    hcSmartText text(nullptr, "t");
+    text.SetSizeToScale(false);
+    ASSERT_TRUE(text.LoadFont("DejaVu Sans", 0));
+    text.SetText("a\xF0\x9D\x90\x80" "b", true); // MATHEMATICAL BOLD CAPITAL A, a surrogate pair
+    const auto& glyphs = text.GetActiveRenderer().GetGlyphs();
+    ASSERT_EQ(glyphs.size(), 4u);
+    EXPECT_GT(glyphs[1].advance, 0u);
+    EXPECT_FALSE(glyphs[2].drawable);
+    EXPECT_EQ(glyphs[2].advance, 0u);
+    EXPECT_EQ((glyphs[3].left - float(glyphs[3].offsetX)) - (glyphs[0].left - float(glyphs[0].offsetX)),
+              float(glyphs[0].advance + glyphs[1].advance));
+}
+
+TEST_F(NativeText, UnknownFaceFallsBackWithALogLine)
+{
+    ASSERT_TRUE(scope.Ok());
+    hcSmartText text(nullptr, "t");
+    ASSERT_TRUE(text.LoadFont("No Such Face Anywhere", 0));
+    EXPECT_TRUE(Logged("'No Such Face Anywhere' is not installed"));
+    text.SetText("Still here", true);
+    EXPECT_GT(text.GetActiveRenderer().GetExtent().x, 0);
+}
+
+TEST_F(NativeText, SetFontTwiceMakesNothingTheSecondTime)
+{
+    ASSERT_TRUE(scope.Ok());
+    hcNativeFontRenderer r;
+    EXPECT_TRUE(r.SetFont("DejaVu Sans", 14, false, false, true));
+    hcDXFont* font = r.GetFont();
+    ASSERT_NE(font, nullptr);
+    EXPECT_FALSE(r.SetFont("DejaVu Sans", 14, false, false, true));
+    EXPECT_EQ(r.GetFont(), font);
+    EXPECT_GT(r.GetLineHeight(), 14u);
+}
+
+TEST_F(NativeText, PointSizesAreClampedAndFollowTheScale)
+{
+    ASSERT_TRUE(scope.Ok());
+    struct Case
+    {
+        int size;
+        float scale;
+        bool toScale;
+        int points;
+        float rendererScale;
+    };
+    const Case cases[] = {
+        {2, 1, false, 4, 1},          {200, 1, false, 150, 1}, {20, 2, true, 40, 0.5f},
+        {100, 2, true, 150, 1.0f / (2 * 0.75f)}, {1, 0.5f, true, 4, 1.0f},
+    };
+    for (const Case& c : cases) {
+        hcSmartText text(nullptr, "t");
+        text.SetFontSize(c.size);
+        text.SetSizeToScale(c.toScale);
+        text.SetScale(c.scale);
+        ASSERT_TRUE(text.LoadFont("DejaVu Sans", 0));
+        ASSERT_TRUE(text.ApplyNativeFontSize());
+        EXPECT_EQ(text.GetNativeRenderer().GetPointSize(), c.points) << c.size;
+        EXPECT_FLOAT_EQ(text.GetNativeRenderer().GetScale(), c.rendererScale) << c.size;
+    }
+    // A zoom seen at the next update re-makes the font at the new size.
+    hcSmartText text(nullptr, "t");
+    text.SetFontSize(20);
+    ASSERT_TRUE(text.LoadFont("DejaVu Sans", 0));
+    text.Update(0);
+    EXPECT_EQ(text.GetNativeRenderer().GetPointSize(), 20);
+    TextRenderScale = 1.5f;
+    text.Update(0);
+    TextRenderScale = 1.0f;
+    EXPECT_EQ(text.GetNativeRenderer().GetPointSize(), 30);
+    EXPECT_FLOAT_EQ(text.GetRasterScale(), 1.5f);
+}
+
+TEST_F(NativeText, DrawsAgainAfterADeviceReset)
+{
+    ASSERT_TRUE(scope.Ok());
+    hcSmartText text(nullptr, "t");
+    text.SetFontSize(16);
+    text.SetSizeToScale(false);
+    ASSERT_TRUE(text.LoadFont("DejaVu Sans", 0));
+    text.SetPositionXY(5, 5);
+    text.SetText("Reset [#ff0000]me[/]", true);
+    Frame(text);
+    const gfx::Image before = image;
+    ASSERT_GT(Lit(0, 0, texttest::kCanvas.w, texttest::kCanvas.h), 0);
+    ASSERT_TRUE(hcDirectXDevice::Get()->Reset(false, 0, 0));
+    text.RestoreResources();
+    Frame(text);
+    std::string first;
+    EXPECT_EQ(testsupport::CountDifferences(before, image, &first), 0) << first;
+}
+
+TEST_F(NativeText, SystemFontListIsSortedAndBounded)
+{
+    const std::vector<std::string>& families = SystemFontList::Get();
+    EXPECT_LE(families.size(), 200u);
+    EXPECT_TRUE(std::is_sorted(families.begin(), families.end()));
+    EXPECT_NE(std::find(families.begin(), families.end(), "DejaVu Sans"), families.end());
+    EXPECT_EQ(std::find(families.begin(), families.end(), "DejaVu Sans Mono"), families.end());
+}
