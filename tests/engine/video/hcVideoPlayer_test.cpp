@@ -239,6 +239,26 @@ TEST(VideoPlayerTexture, PowerOfTwoDevicesGetALargerTexture)
     hcVideoNotifier::Destroy();
 }
 
+TEST(VideoPlayerTexture, AVideoLargerThanTheDeviceAllowsIsRefusedWithTheTextureMessages)
+{
+    gfx::DeviceOptions options;
+    options.maxTextureSize = 32;
+    EngineDeviceScope scope(kCanvas, options);
+    if (!scope.Ok()) GTEST_SKIP() << "no off-screen drawing device";
+    const std::string clip = MakeClip({"colours.avi"});
+    {
+        hcVideoPlayer player;
+        player.SetDecoderOptions(false, [] { return uint64_t{0}; });
+        EXPECT_FALSE(player.Open(clip, true));
+        EXPECT_TRUE(scope.Logged("Could not create D3D texture"));
+        EXPECT_TRUE(scope.Logged("Failed to initialize D3D texture"));
+        EXPECT_TRUE(scope.Logged("Failed to load video: " + clip));
+        EXPECT_FALSE(player.IsOpened());
+        EXPECT_EQ(player.GetTexture(), nullptr);
+    }
+    hcVideoNotifier::Destroy();
+}
+
 TEST(VideoPlayerThread, ClosingWhileTheDecoderRunsIsClean)
 {
     EngineDeviceScope scope(kCanvas);
