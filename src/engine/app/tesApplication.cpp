@@ -9,6 +9,7 @@
 #include "engine/graphics/tesCursorNotifier.h"
 #include "engine/graphics/tesUserInputNotifier.h"
 #include "engine/scene/hcContainer.h"
+#include "engine/video/VideoChannelSet.h"
 #include "engine/script/hcScriptContext.h"
 #include "engine/script/hcScriptEngine.h"
 #include "engine/script/hcScriptEngineHolder.h"
@@ -343,6 +344,7 @@ void tesApplication::OnPageEnter(tesPage* page)
     RefreshScene();
     if (!page->AreScriptsDisabled()) page->GetScene()->FireObjectEvent(0, 0);
     RunPageEvent(page, m_pageEnteredEvent);
+    VideoChannelSet::Get()->StopAll(true);
     ResetCamera();
 }
 

@@ -4,6 +4,7 @@
 // modifiers run every frame after the children, relative layout against the parent, attribute sockets and
 // exposed properties. Drawing nests: each object multiplies its local transform in front of the device's
 // world transform, draws itself and its children, and puts the saved transform back.
+#include "engine/assets/hcInspectable.h"
 #include "engine/core/Conversions.h"
 #include "engine/core/hcColor.h"
 #include "engine/core/hcRelativeVec4.h"
@@ -28,7 +29,10 @@ class hcProperty;
 class hcPropertySet;
 class hcXML;
 
-class hcObject : public hcPropertyOwner, public hcExposedPropsObject, public hcAttributeSocketOwner
+class hcObject : public hcPropertyOwner,
+                 public hcInspectable,
+                 public hcExposedPropsObject,
+                 public hcAttributeSocketOwner
 {
 public:
     enum BlendMode { BlendNormal = 0, BlendMultiply = 1, BlendAdditive = 2 };
@@ -77,7 +81,7 @@ public:
 
     // Exposed properties and inspection.
     bool ExposeProperties(hcPropertySet* set) override;
-    virtual void Inspect(hcXML* xml);
+    void Inspect(hcXML* xml) override;
 
     // Attribute sockets.
     hcAttributeSocket* FindSocket(const std::string& name) override;
