@@ -9,6 +9,7 @@
 #include "engine/core/properties/hcPropStringEnum.h"
 #include "engine/core/properties/hcPropertySet.h"
 #include "engine/graphics/ResourceLoadErrorNotifier.h"
+#include "engine/graphics/hcOverlayRenderer.h"
 #include "platform/gfx/Device.h"
 
 #include <cfloat>
@@ -279,10 +280,31 @@ void hcImage::Draw()
     PushSizeScale();
     m_geometry.Draw();
     m_device->SetTexture(0, nullptr);
+    if (m_shapeOutline) DrawShapeOutline();
     PopSizeScale();
     m_device->SetSamplerAddress(0, saved0.u, saved0.v);
     m_device->SetSamplerAddress(1, saved1.u, saved1.v);
     m_device->SetTexture(1, nullptr);
+}
+
+void hcImage::DrawShapeOutline()
+{
+    const uint32_t count = m_geometry.GetVertexCount();
+    hcOverlayRenderer batch;
+    batch.Begin(m_device, 4 * (count + 1));
+    batch.AddWireframe(m_geometry, hcColor(0.75f, 0.75f, 0.75f, 1.0f));
+    // Drawn in the geometry's unit space: the size-scaled world transform that is current.
+    const gfx::Mat4 world = m_device->GetWorld();
+    batch.FlushWithTransform(world);
+    // Markers of 4 x 4 screen pixels, in the unit coordinates of the size-scaled transform.
+    const float scale = GetWorldScale();
+    const Vector2 half(2 / (scale * m_size.x), 2 / (scale * m_size.y));
+    batch.Begin(m_device, 5 * (count + 1));
+    for (uint32_t i = 0; i < count; ++i) {
+        const hcShapeVertex* v = m_geometry.GetVertex(i);
+        batch.AddCenteredRect(Vector2(v->coord.x, v->coord.y), half, hcColor(1.0f, 0.2f, 1.0f, 1.0f));
+    }
+    batch.FlushWithTransform(world);
 }
 
 void hcImage::RestoreResources()

@@ -41,6 +41,8 @@ public:
     void SetClipRect(const hcRect& rect);
     hcRect GetClipRect() const;
 
+    // Draws the geometry's triangle edges and a marker on each vertex over the image (shape previews).
+    void SetShapeOutline(bool outline) { m_shapeOutline = outline; }
     const Vector2& GetTile() const { return m_tile; }
     bool IsTiled() const { return m_tiling; }
     bool HasCustomRegion() const { return m_customRegion; }
@@ -56,6 +58,7 @@ private:
     void DeleteInlineAnimation();
     void StartAnimation(hcAnimation* animation, bool sized);
     void ReportMissingTexture();
+    void DrawShapeOutline();
     static void OnSequenceChosen(hcProperty* property, void* image);
 
     std::unique_ptr<hcAnimation> m_inlineAnimation;

@@ -220,3 +220,13 @@ TEST_F(ImageScene, AnimationSpeedAndSequenceAreWrittenOnlyWhereTheyMeanSomething
     EXPECT_EQ(saved.find("sequence="), std::string::npos) << saved;
     EXPECT_EQ(saved.find("animation-speed"), std::string::npos) << saved;
 }
+
+TEST_F(ImageScene, ShapeOutlineMarksTheVertices)
+{
+    ASSERT_NE(Build(R"(<Group><Image name="shape" texture="Grey" position="20,20" size="20,20"/></Group>)"), nullptr);
+    static_cast<hcImage*>(scene->FindChild("shape"))->SetShapeOutline(true);
+    Frame();
+    EXPECT_EQ(At(20, 20), 0xFFFF33FFu); // marker on the top-left vertex
+    EXPECT_EQ(At(39, 39), 0xFFFF33FFu); // and on the bottom-right one
+    EXPECT_EQ(At(34, 26), kGrey);                  // inside a triangle, off its edges
+}
