@@ -8,6 +8,7 @@
 #include "engine/graphics/ResourceLoadErrorNotifier.h"
 #include "engine/graphics/hcDXTexture.h"
 #include "engine/graphics/hcDirectXDevice.h"
+#include "engine/scene/hcImage.h"
 
 #include <limits>
 
@@ -204,6 +205,16 @@ void hcTexture::OnResourceReset(hcHardwareResource* resource)
     m_reloadingFromReset = true;
     Reload();
     m_reloadingFromReset = false;
+}
+
+hcObject* hcTexture::CreateObject()
+{
+    auto* image = new hcImage(nullptr, "");
+    image->SetTexture(this);
+    const hcPoint size = m_customSize.x != 0 && m_customSize.y != 0 ? m_customSize : m_contentSize;
+    image->SetSizeXY(static_cast<float>(size.x), static_cast<float>(size.y));
+    image->SetDirtyFlag();
+    return image;
 }
 
 void hcTexture::Inspect(hcXML* xml)

@@ -25,6 +25,8 @@ public:
     void Save(hcXML* xml) override;
     bool Reload() override;
     void Inspect(hcXML* xml) override;
+    // A new image showing the texture at its custom size (else its content size), owned by the caller.
+    hcObject* CreateObject() override;
 
     // Loads the picture from the archive that holds the texture's name, else from the file.
     virtual bool OpenSource(const std::string& source);

@@ -7,6 +7,7 @@
 #include "engine/core/hcApplication.h"
 #include "engine/core/hcXML.h"
 #include "engine/graphics/hcDXTexture.h"
+#include "engine/scene/hcObject.h"
 
 #include <cstring>
 
@@ -55,6 +56,25 @@ TEST_F(LibraryTest, TextureAttributes)
     hcXML saved("Texture");
     empty.Save(&saved);
     EXPECT_EQ(saved.GetString("default-size"), "3,4");
+}
+
+// An image made from a texture takes its custom size when both parts are set, else its content size.
+TEST_F(LibraryTest, TextureMakesAnImageOfItsSize)
+{
+    ASSERT_TRUE(manager->LoadDefinitionsFile((root / "Assets" / "Library.tml").string(), 0));
+    hcTexture* hero = manager->GetTextureByName("Hero");
+    hcTexture* sky = manager->GetTextureByName("Sky");
+    ASSERT_NE(hero, nullptr);
+    ASSERT_NE(sky, nullptr);
+    std::unique_ptr<hcObject> heroImage(hero->CreateObject());
+    std::unique_ptr<hcObject> skyImage(sky->CreateObject());
+    ASSERT_NE(heroImage, nullptr);
+    EXPECT_EQ(heroImage->GetTypeName(), "Image");
+    EXPECT_EQ(heroImage->GetSize(), Vector2(64, 32));
+    EXPECT_EQ(skyImage->GetSize(), Vector2(8, 6));
+    EXPECT_EQ(manager->GetUseCount(hero), 1);
+    heroImage.reset();
+    EXPECT_EQ(manager->GetUseCount(hero), 0);
 }
 
 TEST_F(LibraryTest, RunTimeTexturesAndNamedTextures)
