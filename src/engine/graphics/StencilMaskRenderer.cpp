@@ -55,6 +55,8 @@ void StencilMaskRenderer::DrawMasks(bool all)
 {
     gfx::Device* device = hcDirectXDevice::Get()->GetD3DDevice();
     if (device == nullptr || m_masks.empty()) return;
+    // Made before the device existed (or after it was re-created without one): build the quad now.
+    if (m_quad.GetVertexBuffer() == nullptr) m_quad.MakeQuad();
     if (all || m_masks.size() == 1) device->Clear(false, false, true, 0, 1.0f, 0);
 
     gfx::RenderState& s = device->State();

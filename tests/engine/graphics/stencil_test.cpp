@@ -151,3 +151,21 @@ TEST(StencilMasks, RebuildGeometryDrawsMasksAgainAfterAReset)
     EXPECT_EQ(DrawAndRead(d, quad), "...######...");
     masks->PopMask();
 }
+
+TEST(StencilMasks, ARendererMadeBeforeTheDeviceStillWritesMasks)
+{
+    StencilMaskRenderer::Destroy();
+    hcDirectXDevice::Destroy();
+    StencilMaskRenderer* masks = StencilMaskRenderer::Get(); // no device yet: no quad
+    EngineDeviceScope scope(kCanvas);
+    ASSERT_TRUE(scope.Ok());
+    ASSERT_EQ(masks, StencilMaskRenderer::Get());
+    gfx::Device& d = *scope.Device();
+    testsupport::SetCanvasTransforms(d, kCanvas);
+    d.SetDepth(false, false);
+    hcGeometry quad;
+    quad.MakeQuad();
+    masks->PushMask(MaskOf({3, 9}, false));
+    EXPECT_EQ(DrawAndRead(d, quad), "...######...");
+    masks->PopMask();
+}
