@@ -1,0 +1,77 @@
+#include "engine/scene/tesTraitStoryAgent.h"
+
+#include "engine/core/hcXML.h"
+#include "engine/core/properties/hcPropertySet.h"
+#include "engine/scene/hcModifierRegistry.h"
+#include "engine/scene/hcObject.h"
+
+namespace {
+tesAgentListProvider& Provider()
+{
+    static tesAgentListProvider provider;
+    return provider;
+}
+} // namespace
+
+void SetAgentListProvider(tesAgentListProvider provider) { Provider() = std::move(provider); }
+
+tesAgentList* GetCurrentAgentList() { return Provider() ? Provider()() : nullptr; }
+
+bool tesTraitStoryAgent::Update(float seconds, hcObject* target)
+{
+    (void)seconds, (void)target;
+    return false;
+}
+
+void tesTraitStoryAgent::OnAttach(hcObject* target, bool loaded)
+{
+    (void)loaded;
+    m_target = target;
+    RegisterWithScene();
+}
+
+void tesTraitStoryAgent::RegisterWithScene()
+{
+    if (m_target == nullptr) return;
+    tesAgentList* agents = GetCurrentAgentList();
+    if (agents != nullptr) agents->RegisterAgent(m_target, GetAgentRole());
+}
+
+void tesTraitStoryAgent::OnDetach(hcObject* target)
+{
+    tesAgentList* agents = GetCurrentAgentList();
+    if (agents != nullptr) agents->UnregisterAgent(target);
+    m_target = nullptr;
+}
+
+bool tesTraitActorAgent::CanAttachTo(hcObject* object) { return object != nullptr && object->IsKindOf("Object"); }
+
+void tesTraitActorAgent::Load(hcXML* xml)
+{
+    if (xml == nullptr || !xml->HasDocument()) return;
+    tesTraitStoryAgent::Load(xml);
+    m_actorColor = xml->GetBool("actor-color", true);
+}
+
+void tesTraitActorAgent::Save(hcXML* xml, int flag)
+{
+    if (xml == nullptr || !xml->HasDocument()) return;
+    tesTraitStoryAgent::Save(xml, flag);
+    xml->SetBoolIfFalse("actor-color", m_actorColor);
+}
+
+void tesTraitActorAgent::FillPropertySet(hcPropertySet* set)
+{
+    if (set == nullptr) return;
+    set->AddBool("Show actor color", &m_actorColor);
+}
+
+hcObjectModifier* CreateDialogueAgent() { return new tesTraitDialogueAgent(); }
+
+hcObjectModifier* CreateNameAgent() { return new tesTraitNameAgent(); }
+
+void RegisterStoryAgentTraits()
+{
+    RegisterTrait("Show dialogue/paragraph", "ShowDialogue", "Story", "Object", &CreateDialogueAgent);
+    RegisterTrait("Show paragraph name", "ShowName", "Story", "Object", &CreateNameAgent);
+}

@@ -1,0 +1,78 @@
+#pragma once
+// Story-agent traits: they keep the object they are attached to recorded in the current scene's agent list
+// under a role, so that the dialogue action finds the text objects that show the phrase (role 1) and the
+// speaker's name (role 2), and whether to tint them with the speaker's colour.
+#include "engine/scene/tesObjectTrait.h"
+
+#include <functional>
+
+// The current scene's record of story agents, as the story model keeps it.
+class tesAgentList
+{
+public:
+    virtual ~tesAgentList() = default;
+    // An object already recorded only takes the new role.
+    virtual void RegisterAgent(hcObject* object, int role) = 0;
+    // Erases the object's first record.
+    virtual void UnregisterAgent(hcObject* object) = 0;
+};
+
+// How the traits reach the current scene (the open screen's, else the current page's); the story manager
+// installs it. Without a provider, or while it answers null, nothing is recorded or erased.
+using tesAgentListProvider = std::function<tesAgentList*()>;
+void SetAgentListProvider(tesAgentListProvider provider);
+tesAgentList* GetCurrentAgentList();
+
+class tesTraitStoryAgent : public tesObjectTrait
+{
+public:
+    enum Role { RoleDialogue = 1, RoleName = 2 };
+
+    bool Update(float seconds, hcObject* target) override;
+    void OnAttach(hcObject* target, bool loaded) override;
+    void OnDetach(hcObject* target) override;
+    virtual int GetAgentRole() const = 0;
+
+    void RegisterWithScene();
+    hcObject* GetTarget() const { return m_target; }
+
+protected:
+    hcObject* m_target = nullptr;
+};
+
+// The shared part of the dialogue and name agents: the actor-colour flag, its markup and its row.
+class tesTraitActorAgent : public tesTraitStoryAgent
+{
+public:
+    bool CanAttachTo(hcObject* object) override;
+    void Load(hcXML* xml) override;
+    void Save(hcXML* xml, int flag) override;
+    void FillPropertySet(hcPropertySet* set) override;
+
+    bool UsesActorColor() const { return m_actorColor; }
+    void SetActorColor(bool actorColor) { m_actorColor = actorColor; }
+
+private:
+    bool m_actorColor = true;
+};
+
+class tesTraitDialogueAgent : public tesTraitActorAgent
+{
+public:
+    std::string GetTypeName() const override { return "ShowDialogue"; }
+    std::string GetDisplayName() const override { return "Show dialogue/paragraph"; }
+    int GetAgentRole() const override { return RoleDialogue; }
+};
+
+class tesTraitNameAgent : public tesTraitActorAgent
+{
+public:
+    std::string GetTypeName() const override { return "ShowName"; }
+    std::string GetDisplayName() const override { return "Show paragraph name"; }
+    int GetAgentRole() const override { return RoleName; }
+};
+
+hcObjectModifier* CreateDialogueAgent();
+hcObjectModifier* CreateNameAgent();
+// Enters both traits in the catalogue under "Story" for every object kind; called by the story application.
+void RegisterStoryAgentTraits();

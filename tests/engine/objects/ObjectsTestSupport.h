@@ -1,0 +1,39 @@
+#pragma once
+// Helpers shared by the scene-object kind tests: markup parsing and saving, the story's play state and the
+// events performed while it plays.
+#include "engine/core/hcXML.h"
+#include "engine/scene/hcObject.h"
+#include "engine/scene/tesActionEvent.h"
+
+#include "engine/core/properties/hcProperty.h"
+#include "engine/core/properties/hcPropertySet.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace objectstest {
+
+// Registers the built-in tags and this folder's kinds once.
+void RegisterKinds();
+
+std::unique_ptr<hcXML> ParseMarkup(const std::string& text);
+// An object of the root element's tag loaded from the markup; null for an unknown tag.
+std::unique_ptr<hcObject> LoadObject(const std::string& text);
+// The object saved under a root element of its type name, as text.
+std::string SaveObject(hcObject& object, int flag = 0);
+
+// The first row of the set with the label, or null.
+hcProperty* Row(const hcPropertySet& set, const std::string& label);
+
+// Installs the story hooks for the test's life: play state by hand, every performed event recorded as
+// "<kind>:<target>".
+struct StoryScope
+{
+    StoryScope();
+    ~StoryScope();
+    bool playing = false;
+    std::vector<std::string> performed;
+};
+
+} // namespace objectstest

@@ -1,0 +1,117 @@
+// Story-agent traits: recording their object in the current scene's agent list, the actor-colour flag in markup
+// and on the property page, and their place in the trait catalogue.
+#include "ObjectsTestSupport.h"
+#include "engine/scene/hcContainer.h"
+#include "engine/scene/hcModifierRegistry.h"
+#include "engine/scene/tesTraitStoryAgent.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+
+namespace {
+
+// The scene's record: one role per object, as the story model keeps it.
+struct FakeAgents : tesAgentList
+{
+    void RegisterAgent(hcObject* object, int role) override { roles[object] = role; }
+    void UnregisterAgent(hcObject* object) override
+    {
+        roles.erase(object);
+        ++erased;
+    }
+    std::map<hcObject*, int> roles;
+    int erased = 0;
+};
+
+struct AgentTraits : ::testing::Test
+{
+    AgentTraits()
+    {
+        RegisterStoryAgentTraits();
+        SetAgentListProvider([this] { return current; });
+    }
+    ~AgentTraits() override { SetAgentListProvider(nullptr); }
+    FakeAgents scene;
+    tesAgentList* current = &scene;
+};
+
+} // namespace
+
+TEST_F(AgentTraits, MarkupAttachesRecordsTheRoleAndKeepsTheActorColourFlag)
+{
+    auto text = objectstest::LoadObject("<Group name=\"speaker\"><Traits><ShowName actor-color=\"false\"/></Traits></Group>");
+    ASSERT_NE(text, nullptr);
+    auto* name = dynamic_cast<tesTraitNameAgent*>(text->FindModifier("ShowName"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_FALSE(name->UsesActorColor());
+    EXPECT_EQ(scene.roles[text.get()], tesTraitStoryAgent::RoleName);
+
+    const std::string saved = objectstest::SaveObject(*text);
+    EXPECT_NE(saved.find("<ShowName actor-color=\"false\""), std::string::npos) << saved;
+    name->SetActorColor(true);
+    EXPECT_EQ(objectstest::SaveObject(*text).find("actor-color"), std::string::npos);
+
+    text.reset(); // deleting the object detaches its traits
+    EXPECT_TRUE(scene.roles.empty());
+}
+
+TEST_F(AgentTraits, ReplacingDetachesTheOldAgentAndTheLastAttachedRoleWins)
+{
+    hcContainer object(nullptr, "line");
+    object.AddModifier(CreateDialogueAgent(), false, true);
+    EXPECT_EQ(scene.roles[&object], tesTraitStoryAgent::RoleDialogue);
+    object.AddModifier(CreateDialogueAgent(), true, true);
+    EXPECT_EQ(scene.erased, 1);
+    EXPECT_EQ(scene.roles[&object], tesTraitStoryAgent::RoleDialogue);
+    object.AddModifier(CreateNameAgent(), false, true);
+    EXPECT_EQ(scene.roles.size(), 1u);
+    EXPECT_EQ(scene.roles[&object], tesTraitStoryAgent::RoleName);
+    EXPECT_TRUE(object.RemoveModifier("ShowName"));
+    EXPECT_TRUE(object.RemoveModifier("ShowDialogue"));
+    EXPECT_TRUE(scene.roles.empty());
+}
+
+TEST_F(AgentTraits, WithoutACurrentSceneTheTargetIsStillSetAndCleared)
+{
+    current = nullptr;
+    hcContainer object(nullptr, "line");
+    auto* trait = static_cast<tesTraitStoryAgent*>(CreateDialogueAgent());
+    object.AddModifier(trait, false, true);
+    EXPECT_EQ(trait->GetTarget(), &object);
+    EXPECT_FALSE(trait->Update(1.0f, &object)); // never finishes
+    object.DetachModifier(trait);
+    EXPECT_EQ(trait->GetTarget(), nullptr);
+    EXPECT_TRUE(scene.roles.empty());
+    delete trait;
+}
+
+TEST_F(AgentTraits, NewAgentsUseTheActorColourAndOfferOneRow)
+{
+    for (auto create : {&CreateDialogueAgent, &CreateNameAgent}) {
+        std::unique_ptr<tesTraitActorAgent> trait(static_cast<tesTraitActorAgent*>(create()));
+        EXPECT_TRUE(trait->UsesActorColor());
+        EXPECT_FALSE(trait->CanAttachTo(nullptr));
+        hcContainer object(nullptr, "");
+        EXPECT_TRUE(trait->CanAttachTo(&object));
+        hcPropertySet set;
+        trait->FillPropertySet(&set);
+        ASSERT_NE(objectstest::Row(set, "Show actor color"), nullptr);
+        objectstest::Row(set, "Show actor color")->SetBool(false);
+        EXPECT_FALSE(trait->UsesActorColor());
+        trait->FillPropertySet(nullptr);
+        trait->Load(nullptr);
+        trait->Save(nullptr, 0);
+    }
+}
+
+TEST_F(AgentTraits, BothTraitsAreInTheStoryCategoryForEveryObject)
+{
+    std::vector<std::string> ids;
+    ASSERT_TRUE(GetTraitsInCategory("Story", ids, hcObjectKindTest()));
+    EXPECT_NE(std::find(ids.begin(), ids.end(), "ShowDialogue"), ids.end());
+    EXPECT_NE(std::find(ids.begin(), ids.end(), "ShowName"), ids.end());
+    EXPECT_EQ(GetTraitDisplayName("ShowDialogue"), "Show dialogue/paragraph");
+    EXPECT_EQ(GetTraitDisplayName("ShowName"), "Show paragraph name");
+}
