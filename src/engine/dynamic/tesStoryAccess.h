@@ -1,0 +1,31 @@
+#pragma once
+// What the engine's dynamic texts and choice providers need of the story layer above it: the project's game
+// variables, whether the story is playing, and the objects of the current scene. The story layer installs its
+// implementation at start-up; while none is installed no variable exists, nothing plays and there is no scene.
+#include <string>
+#include <vector>
+
+class ASVariant;
+
+class tesStoryAccess
+{
+public:
+    virtual ~tesStoryAccess() = default;
+
+    // The variable of that name in the project's game memory (owned there), or null. With create, a missing
+    // variable is made empty and announced as the game memory does.
+    virtual ASVariant* GetVariable(const std::string& name, bool create) = 0;
+    // True while the story plays.
+    virtual bool IsPlaying() const = 0;
+    // False when the story has no current scene (no open screen page and no current page).
+    virtual bool HasCurrentScene() const = 0;
+    // Appends the names of the current scene's objects of that type (every object for an empty type), layer
+    // by layer in order and object by object in order.
+    virtual void CollectObjectsOfKind(const std::string& type, std::vector<std::string>& names) const = 0;
+    // The type name of the first object of that name in the current scene; empty when there is none.
+    virtual std::string FindObjectType(const std::string& name) const = 0;
+
+    // The installed access is not owned; installing null removes it.
+    static void Install(tesStoryAccess* access);
+    static tesStoryAccess* Get();
+};
