@@ -2,6 +2,7 @@
 
 #include "engine/scene/hcContainer.h"
 #include "engine/scene/hcImage.h"
+#include "engine/video/hcVideoImage.h"
 
 #include <algorithm>
 
@@ -24,6 +25,7 @@ void hcObjectTagRegistry::Destroy()
 void hcObjectTagRegistry::RegisterBuiltInTags()
 {
     RegisterObjectTag("Image", &CreateImage, false);
+    RegisterObjectTag("Video", &CreateVideoImage, false);
     RegisterObjectTag("Group", &CreateContainer, false);
 }
 

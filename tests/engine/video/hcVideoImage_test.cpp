@@ -1,6 +1,7 @@
 #include "engine/assets/hcTexture.h"
 #include "engine/core/hcXML.h"
 #include "engine/graphics/hcVideoNotifier.h"
+#include "engine/scene/hcObjectTagRegistry.h"
 #include "engine/video/VideoChannelSet.h"
 #include "engine/video/VideoTestSupport.h"
 #include "engine/video/hcVideoImage.h"
@@ -159,6 +160,12 @@ TEST_F(VideoImageTest, SavingWritesTheChannelAlwaysAndTheTileWhenLoaded)
 
 TEST_F(VideoImageTest, KindAndFactory)
 {
+    hcObjectTagRegistry::Get()->RegisterBuiltInTags();
+    std::unique_ptr<hcObject> created(CreateObjectByTag("Video"));
+    ASSERT_NE(created, nullptr);
+    EXPECT_EQ(created->GetTypeName(), "Video");
+    hcObjectTagRegistry::Destroy();
+
     std::unique_ptr<hcObject> object(CreateVideoImage());
     EXPECT_EQ(object->GetTypeName(), "Video");
     EXPECT_TRUE(object->IsKindOf("Video"));
