@@ -9,6 +9,7 @@
 #include "engine/graphics/tesCursorNotifier.h"
 #include "engine/graphics/tesUserInputNotifier.h"
 #include "engine/scene/hcContainer.h"
+#include "engine/text/hcTextBase.h"
 #include "engine/video/VideoChannelSet.h"
 #include "engine/script/hcScriptContext.h"
 #include "engine/script/hcScriptEngine.h"
@@ -21,6 +22,15 @@
 namespace {
 
 tesApplication* g_storyApplication = nullptr;
+
+// The story-agent roles whose texts are emptied when play starts and when a page is left.
+constexpr int kDialogueRole = 1;
+constexpr int kSpeakerRole = 2;
+
+void EmptyText(hcObject* object)
+{
+    if (object != nullptr && object->IsKindOf("TextBase")) static_cast<hcTextBase*>(object)->SetText("", true);
+}
 
 hcPoint Truncated(float x, float y) { return {static_cast<int32_t>(x), static_cast<int32_t>(y)}; }
 
@@ -324,6 +334,11 @@ bool tesApplication::PlayFromStart()
     tesPage* page = chapter != nullptr ? chapter->GetPage(0) : nullptr;
     if (page == nullptr) return false;
     StartPlay(page, true);
+    for (int role : {kDialogueRole, kSpeakerRole}) {
+        std::vector<hcObject*> agents;
+        page->GetScene()->CollectAgents(role, agents);
+        for (hcObject* agent : agents) EmptyText(agent);
+    }
     return true;
 }
 
@@ -335,6 +350,10 @@ void tesApplication::OnPageExit(tesPage* page)
     RunPageEvent(page, m_pageLeftEvent);
     m_transitions.CaptureScene(0, m_sceneRoot, page);
     page->GetBackground()->SetTexture(nullptr);
+    if (tesScene* scene = m_storyManager.GetCurrentScene()) {
+        EmptyText(scene->FindAgent(kDialogueRole, "TextBase"));
+        EmptyText(scene->FindAgent(kSpeakerRole, "TextBase"));
+    }
 }
 
 void tesApplication::OnPageEnter(tesPage* page)
