@@ -34,6 +34,11 @@ const char* kLibrary = R"(<Resources>
     <Texture name="Split" source="Assets\Textures\split.png"/>
     <Texture name="HalfAlpha" source="Assets\Textures\halfalpha.png"/>
     <Texture name="Sheet" source="Assets\Textures\sheet.png"/>
+    <Shape name="Wedge" type="list">
+        <Point coord="0,0,0"/>
+        <Point coord="10,0,0"/>
+        <Point coord="0,10,0"/>
+    </Shape>
     <Animation name="Blink" time="0.5" texture="Sheet">
         <Frame rect="0,0,4,4"/>
         <Frame rect="4,0,4,4"/>

@@ -230,3 +230,21 @@ TEST_F(ImageScene, ShapeOutlineMarksTheVertices)
     EXPECT_EQ(At(39, 39), 0xFFFF33FFu); // and on the bottom-right one
     EXPECT_EQ(At(34, 26), kGrey);                  // inside a triangle, off its edges
 }
+
+TEST_F(ImageScene, CustomShapesLoadDrawAndSave)
+{
+    ASSERT_NE(Build(R"(<Group><Image name="wedge" texture="White" shape="Wedge" size="20,20" position="4,4"/>
+        <Image name="unknown" texture="White" shape="Nothing" size="4,4" position="40,40"/><Group shape="Wedge"/></Group>)"),
+              nullptr);
+    auto* wedge = static_cast<hcImage*>(scene->FindChild("wedge"));
+    EXPECT_TRUE(wedge->HasCustomShape());
+    EXPECT_EQ(wedge->GetGeometry().GetVertexCount(), 3u);
+    Frame();
+    EXPECT_EQ(At(6, 6), 0xFFFFFFFFu);  // inside the triangle
+    EXPECT_EQ(At(21, 21), 0xFF000000u); // beyond its long edge
+    EXPECT_EQ(At(41, 41), 0xFFFFFFFFu); // an unknown shape keeps the quad
+    const std::string saved = scenetest::SaveObject(*scene);
+    EXPECT_NE(saved.find(R"(shape="Wedge")"), std::string::npos) << saved;
+    EXPECT_EQ(saved.find(R"(shape="Nothing")"), std::string::npos) << saved;
+    EXPECT_FALSE(scene->GetChild(2)->HasCustomShape()); // groups take no shape
+}
