@@ -13,8 +13,10 @@
 #include "engine/graphics/hcVideoNotifier.h"
 #include "engine/input/hcInputManager.h"
 #include "engine/scene/hcModifierRegistry.h"
+#include "engine/scene/hcMouseCursor.h"
 #include "engine/scene/hcObjectTagRegistry.h"
 #include "engine/script/hcScriptEngineHolder.h"
+#include "engine/text/hcNativeFontRenderer.h"
 #include "engine/video/VideoChannelSet.h"
 #include "platform/os/Tick.h"
 
@@ -71,6 +73,8 @@ hcApplication::~hcApplication()
     // Engine singletons go in a fixed order: users before what they use, the log last but for the notifiers.
     OnShutdown();
     hcScriptEngineHolder::Destroy();
+    delete m_mouseCursor;
+    m_mouseCursor = nullptr;
     hcInputManager::Destroy();
     VideoChannelSet::Destroy();
     hcVideoNotifier::Destroy();
@@ -113,10 +117,12 @@ bool hcApplication::Init(void* window, const EngineSettings& settings, bool useD
         input->InitKeyboard(window);
         input->InitMouse(window);
     }
+    if (m_mouseCursor == nullptr) m_mouseCursor = new hcMouseCursor();
 
     log->Write("Engine is running", hcDebug::Info, true);
     log->Write("-------------------------------", hcDebug::Info, true);
     if (!Initialize()) return false;
+    SystemFontList::Get(); // the installed families are listed once, at start
     BuildColorNames();
     return true;
 }

@@ -10,6 +10,7 @@
 #include <string>
 
 class hcXML;
+class hcMouseCursor;
 
 // Frame stopwatch on the millisecond tick. A gap of more than a second counts as zero so that a stall
 // (a modal dialog, a long load) does not make animations jump.
@@ -71,6 +72,7 @@ public:
     void BuildColorNames();
 
     hcTickTimer& GetTimer() { return m_timer; }
+    hcMouseCursor* GetMouseCursor() const { return m_mouseCursor; }
     bool IsEditorView() const { return m_editorView; }
     void SetInputPolling(bool polling) { m_inputPolling = polling; }
     const hcColor& GetClearColor() const { return m_clearColor; }
@@ -96,6 +98,7 @@ private:
     int32_t m_viewportHeight = 600;
     void* m_window = nullptr;
     hcTickTimer m_timer;
+    hcMouseCursor* m_mouseCursor = nullptr;
     bool m_inputPolling = false;
     bool m_editorView = false;
     bool m_paused = false;

@@ -77,3 +77,63 @@ TEST(hcApplicationFrame, EngineSettingsRecord)
     EXPECT_TRUE(settings.verticalSync);
     EXPECT_FALSE(settings.LoadXML(nullptr));
 }
+
+#include "engine/core/hcDebug.h"
+#include "engine/input/hcInputManager.h"
+#include "engine/scene/hcMouseCursor.h"
+#include "platform/gfx/Device.h"
+
+#include <filesystem>
+#include <unistd.h>
+
+namespace {
+struct Counter : hcApplication
+{
+    int updates = 0, renders = 0;
+    bool initializeResult = true;
+    bool Initialize() override { return initializeResult; }
+    void Update(float) override { ++updates; }
+    void Render() override { ++renders; }
+};
+} // namespace
+
+TEST(hcApplicationFrame, InitStartsTheEngineAndFramesRunUntilPaused)
+{
+    hcDebug::Reopen((std::filesystem::temp_directory_path() / ("tessivo-app-" + std::to_string(::getpid()) + ".log")).string());
+    std::string error;
+    auto host = gfx::CreateHeadlessHost({16, 16}, &error);
+    ASSERT_TRUE(host) << error;
+    {
+        Counter app;
+        EngineSettings settings;
+        settings.width = settings.height = 16;
+        ASSERT_TRUE(app.Init(host.get(), settings, false, false));
+        ASSERT_NE(app.GetMouseCursor(), nullptr);
+        EXPECT_EQ(hcDebug::Get()->GetLastMessage(), "-------------------------------");
+
+        // The cursor is a registered mouse listener: an unclaimed event passes through it.
+        EXPECT_FALSE(hcInputManager::Get()->DispatchEvent(hcInputManager::kMouseMove, 3, 4));
+
+        app.Frame();
+        EXPECT_EQ(app.updates, 1);
+        EXPECT_EQ(app.renders, 1);
+        app.SetPaused(true);
+        app.Frame();
+        EXPECT_EQ(app.updates, 1);
+        EXPECT_EQ(app.renders, 1);
+    }
+    // Destruction tore the singletons down, the log included.
+    EXPECT_FALSE(hcInputManager::Exists());
+    EXPECT_FALSE(hcDebug::Exists());
+}
+
+TEST(hcApplicationFrame, FailedSubclassInitialisationFailsInit)
+{
+    hcDebug::Reopen((std::filesystem::temp_directory_path() / ("tessivo-app2-" + std::to_string(::getpid()) + ".log")).string());
+    std::string error;
+    auto host = gfx::CreateHeadlessHost({16, 16}, &error);
+    ASSERT_TRUE(host) << error;
+    Counter app;
+    app.initializeResult = false;
+    EXPECT_FALSE(app.Init(host.get(), EngineSettings(), false, false));
+}
