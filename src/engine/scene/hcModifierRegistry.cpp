@@ -1,5 +1,8 @@
 #include "engine/scene/hcModifierRegistry.h"
 
+#include "engine/scene/hcObjectModAlpha.h"
+#include "engine/scene/hcObjectModDestroy.h"
+
 #include <map>
 #include <utility>
 
@@ -16,8 +19,8 @@ struct BuiltIn
 // A key whose class is not part of the build yet is reserved without a creator, so the key order and the
 // refusals of the trait registrations below stay what they will be.
 const BuiltIn kBuiltInModifiers[] = {
-    {"alpha", nullptr},       // hcObjectModAlpha
-    {"destroy", nullptr},     // hcObjectModDestroy
+    {"alpha", &CreateModifier<hcObjectModAlpha>},
+    {"destroy", &CreateModifier<hcObjectModDestroy>},
     {"point-point", nullptr}, // hcObjectModPointToPoint
     {"resize", nullptr},      // hcObjectModResize
     {"rotate", nullptr},      // hcObjectModRotate

@@ -1,6 +1,7 @@
 #include "engine/scene/hcObjectTagRegistry.h"
 
 #include "engine/scene/hcContainer.h"
+#include "engine/scene/hcGroupSet.h"
 #include "engine/scene/hcImage.h"
 #include "engine/video/hcVideoImage.h"
 
@@ -27,6 +28,7 @@ void hcObjectTagRegistry::RegisterBuiltInTags()
     RegisterObjectTag("Image", &CreateImage, false);
     RegisterObjectTag("Video", &CreateVideoImage, false);
     RegisterObjectTag("Group", &CreateContainer, false);
+    RegisterObjectTag("Set", &CreateGroupSet, false);
 }
 
 bool hcObjectTagRegistry::Has(const std::string& tag) const

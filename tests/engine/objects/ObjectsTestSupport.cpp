@@ -3,8 +3,21 @@
 #include "engine/core/hcColor.h"
 #include "engine/scene/hcObjectTagRegistry.h"
 #include "engine/scene/tesClickableRegion.h"
+#include "platform/gfx/Device.h"
 
 namespace objectstest {
+
+void Fill::Draw()
+{
+    if (m_device == nullptr) return;
+    if (m_geometry.GetVertexCount() == 0) m_geometry.MakeQuad();
+    m_device->SetTexture(0, nullptr);
+    PushSizeScale();
+    m_geometry.SetColor(m_color);
+    m_geometry.Invalidate();
+    m_geometry.Draw();
+    PopSizeScale();
+}
 
 void RegisterKinds()
 {
@@ -13,6 +26,7 @@ void RegisterKinds()
     done = true;
     hcObjectTagRegistry::RegisterBuiltInTags();
     RegisterObjectTag("Hotspot", &CreateClickableRegion, false);
+    RegisterObjectTag("Fill", [] { return static_cast<hcObject*>(new Fill()); }, false);
     BuildColorNameTable();
 }
 

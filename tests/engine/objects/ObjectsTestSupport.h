@@ -14,7 +14,16 @@
 
 namespace objectstest {
 
-// Registers the built-in tags and this folder's kinds once.
+// A test kind (markup tag "Fill") that fills its rectangle with its colour, untextured.
+class Fill : public hcObject
+{
+public:
+    Fill() : hcObject(nullptr, "") {}
+    std::string GetTypeName() const override { return "Fill"; }
+    void Draw() override;
+};
+
+// Registers the built-in tags, this folder's kinds and "Fill" once.
 void RegisterKinds();
 
 std::unique_ptr<hcXML> ParseMarkup(const std::string& text);
