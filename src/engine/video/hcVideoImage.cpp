@@ -151,6 +151,8 @@ void hcVideoImage::FillPropertySet(hcPropertySet* set)
     if (set == nullptr) return;
     set->AddString("Name", &m_name)->SetBackgroundColor(0xDDFFDD);
     set->AddTitle("Video");
+    // Set before the row is built as well, so that the row shows the current channel from the start.
+    m_editedChannel = m_channel;
     hcPropEnum* channel = set->AddEnum("Channel", &m_editedChannel, &hcVideoImage::OnChannelEdited, this);
     channel->AddChoice("0")->AddChoice("1")->AddChoice("2");
     m_editedChannel = m_channel;

@@ -1,5 +1,7 @@
 #include "engine/assets/hcTexture.h"
 #include "engine/core/hcXML.h"
+#include "engine/core/properties/hcPropEnum.h"
+#include "engine/core/properties/hcPropertySet.h"
 #include "engine/graphics/hcVideoNotifier.h"
 #include "engine/scene/hcObjectTagRegistry.h"
 #include "engine/video/VideoChannelSet.h"
@@ -156,6 +158,29 @@ TEST_F(VideoImageTest, SavingWritesTheChannelAlwaysAndTheTileWhenLoaded)
         }
         EXPECT_EQ(out.HasAttribute("texture"), false);
     }
+}
+
+TEST_F(VideoImageTest, ThePropertyPageChoosesTheChannel)
+{
+    auto image = Load(R"(<Video name="clip" channel="2"/>)");
+    hcPropertySet page;
+    image->FillPropertySet(&page);
+    std::vector<std::string> rows;
+    for (uint32_t i = 0; i < page.GetCount(); ++i) {
+        hcProperty* p = page.GetAt(i);
+        rows.push_back(p->GetType() == PROPERTY_TITLE ? "[" + p->GetName() + "]" : p->GetName());
+    }
+    const std::vector<std::string> head{"Name", "[Video]", "Channel", "[Appearance]", "Color", "Opacity",
+                                        "Blending", "Mirror", "Flip", "Pixelate"};
+    ASSERT_GE(rows.size(), head.size());
+    EXPECT_EQ(std::vector<std::string>(rows.begin(), rows.begin() + long(head.size())), head);
+    EXPECT_EQ(page.GetAt(0)->GetBackgroundColor(), 0xDDFFDDu);
+    auto* channel = static_cast<hcPropEnum*>(page.GetAt(2));
+    EXPECT_EQ(channel->GetChoices(), (std::vector<std::string>{"0", "1", "2"}));
+    EXPECT_EQ(channel->GetInt(), 2) << "the row shows the current channel";
+    channel->SetInt(1);
+    EXPECT_EQ(image->GetChannel(), 1);
+    EXPECT_EQ(image->GetPlayer(), set->GetChannel(1));
 }
 
 TEST_F(VideoImageTest, KindAndFactory)
