@@ -16,6 +16,7 @@
 #include "engine/scene/hcMouseCursor.h"
 #include "engine/scene/hcObjectTagRegistry.h"
 #include "engine/script/hcScriptEngineHolder.h"
+#include "engine/text/TextKinds.h"
 #include "engine/text/hcNativeFontRenderer.h"
 #include "engine/video/VideoChannelSet.h"
 #include "platform/os/Tick.h"
@@ -66,6 +67,7 @@ hcApplication::hcApplication()
     g_application = this;
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     hcObjectTagRegistry::RegisterBuiltInTags();
+    RegisterTextKinds();
 }
 
 hcApplication::~hcApplication()

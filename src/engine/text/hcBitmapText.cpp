@@ -424,9 +424,12 @@ hcRectF hcBitmapText::MeasureText(const std::u16string& text)
 
 void hcBitmapText::CollectDependencies(hcAssetDependencySet* set)
 {
-    if (set == nullptr || m_font == nullptr) return;
-    set->Add("Font", m_font->GetName());
-    for (const auto& page : m_font->GetPages()) set->Add("Texture", page.second);
+    if (set == nullptr) return;
+    if (m_font != nullptr) {
+        set->Add("Font", m_font->GetName());
+        for (const auto& page : m_font->GetPages()) set->Add("Texture", page.second);
+    }
+    hcTextBase::CollectDependencies(set);
 }
 
 bool hcBitmapText::Load(hcXML* xml)

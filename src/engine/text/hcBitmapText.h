@@ -63,8 +63,7 @@ public:
     void Update(float seconds) override;
     bool Load(hcXML* xml) override;
     bool Save(hcXML* xml, int flag) override;
-    // The font and its page textures as dependencies.
-    void CollectDependencies(hcAssetDependencySet* set);
+    void CollectDependencies(hcAssetDependencySet* set) override;
     void Draw() override;
     void RestoreResources() override;
     void Rebuild() override;

@@ -218,6 +218,7 @@ void hcSmartText::CollectDependencies(hcAssetDependencySet* set)
     } else if (m_fontKind == FontSystem && !m_fontName.empty()) {
         set->AddExternal("System font", m_fontName);
     }
+    hcTextBase::CollectDependencies(set);
 }
 
 void hcSmartText::Update(float seconds)
