@@ -132,6 +132,13 @@ void hcContainerImage::RenderContentToSurface()
     m_device->SetStencil(saved.stencil, saved.stencilFunc, saved.stencilRef, saved.stencilPass, saved.stencilFail);
 }
 
+void hcContainerImage::Update(float seconds)
+{
+    hcImage::Update(seconds);
+    // The content is drawn every frame, so its animations and traits run too.
+    if (m_content != nullptr) m_content->Update(seconds);
+}
+
 void hcContainerImage::Render()
 {
     if (!m_visible || m_device == nullptr) return;

@@ -15,6 +15,7 @@ public:
 
     bool IsKindOf(const std::string& typeName) const override;
     std::string GetTypeName() const override { return "Canvas"; }
+    void Update(float seconds) override;
     void Render() override;
     hcRectF GetTextureRect() override;
     void BindTexture() override;

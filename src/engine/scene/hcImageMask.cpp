@@ -19,6 +19,21 @@ void hcImageMask::SetTexture(hcTexture* texture)
     m_texture = texture;
 }
 
+hcImageMask& hcImageMask::operator=(const hcImageMask& other)
+{
+    if (&other == this) return *this;
+    SetTexture(other.m_texture);
+    m_textureName = other.m_textureName;
+    m_textureRect = other.m_textureRect;
+    m_pixelRect = other.m_pixelRect;
+    m_hasRect = other.m_hasRect;
+    m_mirror = other.m_mirror;
+    m_flip = other.m_flip;
+    m_empty = other.m_empty;
+    m_tile = other.m_tile;
+    return *this;
+}
+
 void hcImageMask::Load(hcXML* xml)
 {
     if (xml == nullptr || !xml->EnterChild("Mask")) return;

@@ -13,7 +13,8 @@ class hcImageMask
 public:
     hcImageMask() = default;
     hcImageMask(const hcImageMask&) = delete;
-    hcImageMask& operator=(const hcImageMask&) = delete;
+    // Copies every setting; the copy takes its own reference to the texture, so each mask releases its own.
+    hcImageMask& operator=(const hcImageMask& other);
     ~hcImageMask();
 
     bool IsEmpty() const { return m_empty; }

@@ -3,6 +3,7 @@
 #include "engine/scene/hcContainer.h"
 #include "engine/scene/hcGroupSet.h"
 #include "engine/scene/hcImage.h"
+#include "engine/scene/hcImageSet.h"
 #include "engine/video/hcVideoImage.h"
 
 #include <algorithm>
@@ -29,6 +30,7 @@ void hcObjectTagRegistry::RegisterBuiltInTags()
     RegisterObjectTag("Video", &CreateVideoImage, false);
     RegisterObjectTag("Group", &CreateContainer, false);
     RegisterObjectTag("Set", &CreateGroupSet, false);
+    RegisterObjectTag("CanvasSet", &CreateImageSet, false);
 }
 
 bool hcObjectTagRegistry::Has(const std::string& tag) const
