@@ -3,6 +3,7 @@
 // is shown as text.
 #include "TextTestSupport.h"
 
+#include "engine/assets/hcAssetDependencySet.h"
 #include "engine/text/hcBitmapFont.h"
 #include "engine/text/hcSmartText.h"
 
@@ -348,4 +349,21 @@ TEST_F(SmartText, CreateObjectOfTheFontShowsTextObject)
     EXPECT_EQ(assets->GetUseCount(font), 1);
     object.reset();
     EXPECT_EQ(assets->GetUseCount(font), 0);
+}
+
+TEST_F(SmartText, DependenciesNameTheFontAndItsPagesOrTheSystemFace)
+{
+    ASSERT_TRUE(scope.Ok());
+    hcSmartText text(nullptr, "t");
+    ASSERT_TRUE(text.LoadFont("Blocky", 0));
+    hcAssetDependencySet fromAsset;
+    text.CollectDependencies(&fromAsset);
+    EXPECT_EQ(fromAsset.GetAssets().size(), 4u); // the font and its three page textures
+    EXPECT_TRUE(fromAsset.GetExternals().empty());
+    ASSERT_TRUE(text.LoadFont("DejaVu Sans", 0));
+    hcAssetDependencySet fromSystem;
+    text.CollectDependencies(&fromSystem);
+    EXPECT_TRUE(fromSystem.GetAssets().empty());
+    ASSERT_EQ(fromSystem.GetExternals().size(), 1u);
+    EXPECT_EQ(fromSystem.GetExternals().begin()->second, "System font");
 }
