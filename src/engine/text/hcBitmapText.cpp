@@ -82,7 +82,7 @@ hcBitmapText::hcBitmapText(const std::string& fontName, const std::string& name)
 
 hcBitmapText::~hcBitmapText()
 {
-    m_batches.clear();
+    ReleasePages();
     if (m_font != nullptr && hcAssetManager::Exists()) hcAssetManager::Get()->Release(m_font);
 }
 
@@ -94,9 +94,9 @@ bool hcBitmapText::IsKindOf(const std::string& typeName) const
 bool hcBitmapText::SetFont(hcBitmapFont* font)
 {
     hcAssetManager* assets = hcAssetManager::Get();
+    ReleasePages();
     if (m_font != nullptr) assets->Release(m_font);
     m_font = font;
-    m_batches.clear();
     if (font != nullptr) {
         for (const auto& [id, textureName] : font->GetPages()) {
             hcTexture* texture = assets->GetTextureByName(textureName);
@@ -108,7 +108,17 @@ bool hcBitmapText::SetFont(hcBitmapFont* font)
         return false;
     }
     assets->AddRef(m_font);
+    // The page textures are counted in too, so that a purge of unused assets cannot delete them while drawn.
+    for (auto& entry : m_batches) assets->AddRef(entry.second.texture);
     return true;
+}
+
+void hcBitmapText::ReleasePages()
+{
+    if (hcAssetManager::Exists() && m_font != nullptr)
+        for (auto& entry : m_batches)
+            if (entry.second.texture != nullptr) hcAssetManager::Get()->Release(entry.second.texture);
+    m_batches.clear();
 }
 
 bool hcBitmapText::SetFontByName(const std::string& name)

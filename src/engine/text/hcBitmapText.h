@@ -84,6 +84,8 @@ public:
 
 private:
     void PositionGlyphs();
+    // Forgets the batches and the counts of their page textures.
+    void ReleasePages();
     static void OnFontChosen(hcProperty* property, void* object);
 
     std::vector<TextGlyph> m_glyphs;

@@ -2,6 +2,7 @@
 
 #include "engine/assets/hcAssetDependencySet.h"
 #include "engine/assets/hcAssetManager.h"
+#include "engine/assets/hcTexture.h"
 #include "engine/core/hcDebug.h"
 #include "engine/core/hcXML.h"
 #include "engine/core/properties/hcPropBool.h"
@@ -53,8 +54,25 @@ hcFontRenderer& hcSmartText::GetActiveRenderer()
 
 void hcSmartText::ReleaseFont()
 {
-    if (m_font != nullptr && hcAssetManager::Exists()) hcAssetManager::Get()->Release(m_font);
+    if (hcAssetManager::Exists()) {
+        hcAssetManager* assets = hcAssetManager::Get();
+        for (hcTexture* page : m_heldPages) assets->Release(page);
+        if (m_font != nullptr) assets->Release(m_font);
+    }
+    m_heldPages.clear();
     m_font = nullptr;
+}
+
+void hcSmartText::HoldPageTextures()
+{
+    if (m_font == nullptr) return;
+    hcAssetManager* assets = hcAssetManager::Get();
+    for (const auto& page : m_font->GetPages()) {
+        hcTexture* texture = assets->GetTextureByName(page.second);
+        if (texture == nullptr) continue;
+        assets->AddRef(texture);
+        m_heldPages.push_back(texture);
+    }
 }
 
 void hcSmartText::SetBitmapFont(hcBitmapFont* font)
@@ -66,6 +84,7 @@ void hcSmartText::SetBitmapFont(hcBitmapFont* font)
     m_bitmapRenderer.SetFont(font);
     m_fontName = font->GetName();
     hcAssetManager::Get()->AddRef(font);
+    HoldPageTextures();
 }
 
 bool hcSmartText::LoadFont(const std::string& name, int mode)
@@ -79,6 +98,7 @@ bool hcSmartText::LoadFont(const std::string& name, int mode)
         if (m_font == nullptr) return false;
         m_fontName = m_font->GetName();
         assets->AddRef(m_font);
+        HoldPageTextures();
     } else {
         m_fontKind = FontSystem;
         m_bitmapRenderer.SetFont(nullptr);

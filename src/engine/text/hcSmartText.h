@@ -10,6 +10,7 @@
 
 class hcAssetDependencySet;
 class hcBitmapFont;
+class hcTexture;
 
 class hcSmartText : public hcTextBase
 {
@@ -68,12 +69,16 @@ public:
 protected:
     void FillAnimationProperties(hcPropertySet* set, bool allTypes);
     void ReleaseFont();
+    // Counts the font's page textures in, so that a purge of unused assets cannot delete a page that is
+    // being drawn (the renderer only borrows them).
+    void HoldPageTextures();
     // The world scale times TextRenderScale.
     float OnScreenScale() const;
 
     hcBitmapFontRenderer m_bitmapRenderer;
     hcNativeFontRenderer m_nativeRenderer;
     hcBitmapFont* m_font = nullptr;
+    std::vector<hcTexture*> m_heldPages;
     std::string m_fontName;
     int m_fontSize = 48;
     bool m_bold = false;

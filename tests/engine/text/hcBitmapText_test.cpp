@@ -3,6 +3,7 @@
 #include "TextTestSupport.h"
 
 #include "engine/assets/hcAssetDependencySet.h"
+#include "engine/assets/hcTexture.h"
 #include "engine/text/hcBitmapFont.h"
 #include "engine/text/hcBitmapText.h"
 
@@ -140,4 +141,20 @@ TEST_F(BitmapText, TypewriterRevealShowsGlyphsOneByOne)
     EXPECT_FALSE(text.IsRevealRunning());
     Frame(text);
     EXPECT_EQ(Lit(0, 0, 40, 20), 4 * 8 * 12);
+}
+
+TEST_F(BitmapText, PageTexturesInUseSurviveAPurge)
+{
+    ASSERT_TRUE(scope.Ok());
+    auto* page = assets->GetTextureByName("BlockyPage");
+    {
+        hcBitmapText text("Blocky", "t");
+        EXPECT_EQ(assets->GetUseCount(page), 1);
+        text.SetText("AB", true);
+        assets->PurgeUnused();
+        EXPECT_TRUE(assets->IsCached(page));
+        Frame(text);
+        ExpectGlyphsAsLaidOut(text);
+    }
+    EXPECT_EQ(assets->GetUseCount(page), 0);
 }

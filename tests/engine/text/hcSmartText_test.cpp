@@ -4,6 +4,7 @@
 #include "TextTestSupport.h"
 
 #include "engine/assets/hcAssetDependencySet.h"
+#include "engine/assets/hcTexture.h"
 #include "engine/text/hcBitmapFont.h"
 #include "engine/text/hcSmartText.h"
 
@@ -366,4 +367,21 @@ TEST_F(SmartText, DependenciesNameTheFontAndItsPagesOrTheSystemFace)
     EXPECT_TRUE(fromSystem.GetAssets().empty());
     ASSERT_EQ(fromSystem.GetExternals().size(), 1u);
     EXPECT_EQ(fromSystem.GetExternals().begin()->second, "System font");
+}
+
+TEST_F(SmartText, PageTexturesInUseSurviveAPurge)
+{
+    ASSERT_TRUE(scope.Ok());
+    auto* page = assets->GetTextureByName("BlockyPage");
+    {
+        hcSmartText text(nullptr, "t");
+        ASSERT_TRUE(text.LoadFont("Blocky", 0));
+        text.SetText("AB", true);
+        assets->PurgeUnused();
+        EXPECT_TRUE(assets->IsCached(page));
+        Frame(text);
+        ExpectGlyphsAsLaidOut(text);
+        ASSERT_TRUE(text.LoadFont("DejaVu Sans", 0));
+        EXPECT_EQ(assets->GetUseCount(page), 0);
+    }
 }
