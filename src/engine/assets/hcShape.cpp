@@ -1,6 +1,7 @@
 #include "engine/assets/hcShape.h"
 
 #include "engine/core/hcXML.h"
+#include "engine/scene/hcImage.h"
 
 #include <cfloat>
 
@@ -77,4 +78,14 @@ void hcShape::Save(hcXML* xml)
     }
     const char* type = m_primitiveType == TriangleList ? "list" : m_primitiveType == TriangleFan ? "fan" : "strip";
     xml->SetString("type", type);
+}
+
+hcObject* hcShape::CreateObject()
+{
+    if (m_points.size() < 3) return nullptr;
+    auto* image = new hcImage(nullptr, "");
+    image->SetSizeXY(256, 256);
+    image->SetShape(this);
+    image->SetShapeOutline(true);
+    return image;
 }

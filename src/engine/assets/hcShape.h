@@ -18,6 +18,8 @@ public:
     std::string GetTypeName() const override { return "Shape"; }
     bool Load(hcXML* xml) override;
     void Save(hcXML* xml) override;
+    // A preview image of 256 x 256 drawn on this shape with its outline shown; null below three points.
+    hcObject* CreateObject() override;
     // Maps the points' bounding box onto the unit square and fills the automatic texture coordinates.
     void Normalize();
 

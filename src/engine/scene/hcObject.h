@@ -25,6 +25,7 @@ class Device;
 class hcAssetDependencySet;
 class hcObjectModifier;
 class hcTexture;
+class hcShape;
 class hcProperty;
 class hcPropertySet;
 class hcXML;
@@ -117,6 +118,8 @@ public:
     void SetScale(float scale) { m_scale = scale == 0.0f ? 0.00000001f : scale; }
     float GetScale() const { return m_scale; }
     void SetRotation(float radians) { m_rotation = radians; }
+    // Draws the texture on the shape's triangles instead of the unit quad; null changes nothing.
+    void SetShape(hcShape* shape);
     float GetRotation() const { return m_rotation; }
     bool SetVisible(bool visible) { return m_visible = visible; }
     bool IsVisible() const { return m_visible; }

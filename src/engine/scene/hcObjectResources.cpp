@@ -16,9 +16,10 @@ void hcObject::ReleaseTextureReference()
 
 void hcObject::RestoreGeometry() { m_geometry.Restore(); }
 
-void hcObject::LoadShape(const std::string& name)
+void hcObject::LoadShape(const std::string& name) { SetShape(hcAssetManager::Get()->GetShape(name)); }
+
+void hcObject::SetShape(hcShape* shape)
 {
-    hcShape* shape = hcAssetManager::Get()->GetShape(name);
     if (shape == nullptr) return;
     m_geometry.LoadFromShape(&shape->GetPoints(), shape->GetPrimitiveType());
     m_customShape = true;

@@ -82,3 +82,19 @@ TEST_F(AssetTest, ShapeRoundTrip)
         EXPECT_FALSE(reloaded.GetPoints()[i].autoUv);
     }
 }
+
+#include "engine/scene/hcImage.h"
+
+// The preview object: an outlined 256 x 256 image drawn on the shape; too few points give none.
+TEST_F(AssetTest, ShapeCreatesAPreviewImage)
+{
+    auto triangle = LoadShape("<Point coord='0,0,0'/><Point coord='10,0,0'/><Point coord='0,10,0'/>", "list");
+    std::unique_ptr<hcObject> preview(triangle->CreateObject());
+    ASSERT_NE(preview, nullptr);
+    EXPECT_NE(dynamic_cast<hcImage*>(preview.get()), nullptr);
+    EXPECT_EQ(preview->GetSize(), Vector2(256, 256));
+    EXPECT_EQ(preview->GetParent(), nullptr);
+
+    auto line = LoadShape("<Point coord='0,0,0'/><Point coord='10,0,0'/>");
+    EXPECT_EQ(line->CreateObject(), nullptr);
+}
