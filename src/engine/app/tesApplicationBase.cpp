@@ -2,11 +2,21 @@
 
 #include "engine/scene/hcContainer.h"
 #include "engine/scene/hcModifierRegistry.h"
+#include "engine/scene/hcObjectTagRegistry.h"
+#include "engine/scene/tesClickableRegion.h"
+#include "engine/scene/tesMenu.h"
+#include "engine/scene/tesTraitStoryAgent.h"
 
 #include <algorithm>
 #include <cmath>
 
-tesApplicationBase::tesApplicationBase() { RegisterBuiltInTraits(); }
+tesApplicationBase::tesApplicationBase()
+{
+    RegisterBuiltInTraits();
+    RegisterObjectTag("Menu", &CreateMenu, false);
+    RegisterObjectTag("Hotspot", &CreateClickableRegion, false);
+    RegisterStoryAgentTraits();
+}
 
 tesApplicationBase::~tesApplicationBase()
 {
