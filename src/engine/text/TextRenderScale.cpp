@@ -1,0 +1,3 @@
+#include "engine/text/TextRenderScale.h"
+
+float TextRenderScale = 1.0f;
