@@ -5,6 +5,7 @@
 #include "engine/audio/tesPlayableAudio.h"
 #include "engine/core/hcDebug.h"
 #include "platform/media/AudioOutput.h"
+#include "platform/os/StoredPath.h"
 
 namespace {
 
@@ -12,14 +13,6 @@ tesAudioManager* g_manager = nullptr;
 
 const char* const kGroupNames[tesAudioManager::kGroupCount] = {"bgm", "sfx", "vocal", "reservd"};
 
-std::string ExtensionOf(const std::string& path)
-{
-    const size_t dot = path.find_last_of('.');
-    const size_t slash = path.find_last_of("/\\");
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-        return {};
-    return path.substr(dot + 1);
-}
 
 bool ValidIndex(int index)
 {
@@ -71,7 +64,7 @@ void tesAudioManager::Play(tesPlayableAudio* audio, int group, float volume, flo
         uint32_t length = 0;
         if (!audio->ReadPackedData(&block, &length))
             return;
-        id = device->CreateSoundFromMemory(block, length, &stream, ExtensionOf(audio->GetSourcePath()).c_str());
+        id = device->CreateSoundFromMemory(block, length, &stream, platform::os::FileExtension(audio->GetSourcePath()).c_str());
         audio->CloseArchiveAsset();
     } else {
         id = device->CreateStream(audio->GetSourcePath().c_str(), &stream);

@@ -4,6 +4,8 @@
 #include "engine/core/DebugAlloc.h"
 #include "engine/core/hcDebug.h"
 #include "platform/media/SdlAudioOutput.h"
+#include "platform/os/StoredPath.h"
+#include "engine/core/Conversions.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -12,28 +14,12 @@ using namespace platform::media;
 
 namespace {
 
-std::string LowerAscii(std::string text)
-{
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-    return text;
-}
 
-std::string ExtensionOf(const std::string& path)
-{
-    const size_t dot = path.find_last_of('.');
-    const size_t slash = path.find_last_of("/\\");
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-        return {};
-    return path.substr(dot + 1);
-}
 
 bool WantsNullOutput()
 {
     const char* setting = std::getenv("TESSIVO_AUDIO_OUTPUT");
-    return setting && LowerAscii(setting) == "null";
+    return setting && ToLower(setting) == "null";
 }
 
 } // namespace
@@ -106,7 +92,7 @@ bool tesMixerDevice::IsSupportedExtension(const char* extension) const
         return false;
     static const char* const kExtensions[] = {"aiff", "it", "mid", "mod", "mp2", "mp3",
                                               "ogg", "raw", "s3m", "wav", "wma", "xm"};
-    const std::string ext = LowerAscii(extension);
+    const std::string ext = ToLower(extension);
     for (const char* known : kExtensions) {
         if (ext == known)
             return true;
@@ -127,7 +113,7 @@ int tesMixerDevice::CreateStream(const char* path, hcAudioStreamBase** stream)
         LogError(hcDebug::Get(), "Failed to load audio stream '%s' (%s)", file.c_str(), err.c_str());
         return -1;
     }
-    auto* created = new tesMixerStream(this, std::move(source), file, AudioBytes{}, ExtensionOf(file));
+    auto* created = new tesMixerStream(this, std::move(source), file, AudioBytes{}, platform::os::FileExtension(file));
     if (stream)
         *stream = created;
     return RegisterStream(created);

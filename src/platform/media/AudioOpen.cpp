@@ -2,6 +2,7 @@
 #include "platform/media/AudioSource.h"
 #include "platform/media/FfmpegAudioSource.h"
 #include "platform/media/MidiAudioSource.h"
+#include "platform/os/StoredPath.h"
 
 #include <cstring>
 #include <fstream>
@@ -13,25 +14,11 @@ namespace {
 // Sound files larger than this are refused before reading them whole (only MIDI is read whole).
 constexpr std::streamoff kMaxMidiBytes = 64 * 1024 * 1024;
 
-std::string LowerExtension(const std::string& text)
-{
-    const size_t dot = text.find_last_of('.');
-    const size_t slash = text.find_last_of("/\\");
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-        return {};
-    std::string ext = text.substr(dot + 1);
-    for (char& c : ext) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-    return ext;
-}
-
 std::string NormaliseExtension(std::string ext)
 {
     if (!ext.empty() && ext[0] == '.')
         ext.erase(0, 1);
-    return LowerExtension("x." + ext);
+    return platform::os::LowerFileExtension("x." + ext);
 }
 
 bool IsMidiHeader(const uint8_t* data, size_t size)
@@ -73,7 +60,7 @@ std::unique_ptr<AudioSource> OpenAudio(const std::string& path, std::string* err
             *err = "the file is empty";
         return nullptr;
     }
-    const std::string ext = LowerExtension(path);
+    const std::string ext = platform::os::LowerFileExtension(path);
     if (ext != "raw" && IsMidiHeader(reinterpret_cast<const uint8_t*>(magic), got)) {
         file.seekg(0, std::ios::end);
         const std::streamoff size = file.tellg();

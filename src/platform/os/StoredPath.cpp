@@ -40,6 +40,22 @@ bool NormaliseStoredPath(const std::string& stored, std::string& relative)
     return true;
 }
 
+std::string FileExtension(const std::string& path)
+{
+    const size_t dot = path.find_last_of('.');
+    const size_t slash = path.find_last_of("/\\");
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
+    return path.substr(dot + 1);
+}
+
+std::string LowerFileExtension(const std::string& path)
+{
+    std::string ext = FileExtension(path);
+    for (char& c : ext)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return ext;
+}
+
 std::string JoinPath(const std::string& root, const std::string& relative)
 {
     if (root.empty()) return relative;

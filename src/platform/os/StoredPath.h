@@ -14,6 +14,12 @@ bool NormaliseStoredPath(const std::string& stored, std::string& relative);
 // nothing matches. `caseFolded` (optional) tells whether the case-insensitive match was used.
 std::string ResolveStoredPath(const std::string& root, const std::string& stored, bool* caseFolded = nullptr);
 
+// The extension of a path's last segment as written, without the dot ("" when there is none).
+std::string FileExtension(const std::string& path);
+
+// The same in lower case (ASCII letters only).
+std::string LowerFileExtension(const std::string& path);
+
 // Joins a root and a relative path with "/".
 std::string JoinPath(const std::string& root, const std::string& relative);
 

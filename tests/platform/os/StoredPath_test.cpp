@@ -56,3 +56,13 @@ TEST(StoredPath, ResolvesExactThenUniqueCaseInsensitiveMatch)
     EXPECT_EQ(platform::os::ResolveStoredPath(root.string(), "Assets\\..\\..\\x"), "");
     EXPECT_EQ(platform::os::ResolveStoredPath(root.string(), "Assets\\Missing.png"), "");
 }
+
+TEST(StoredPath, FileExtensionsOfTheLastSegment)
+{
+    EXPECT_EQ(platform::os::FileExtension("Assets\\Audio\\Theme.OGG"), "OGG");
+    EXPECT_EQ(platform::os::LowerFileExtension("Assets\\Audio\\Theme.OGG"), "ogg");
+    EXPECT_EQ(platform::os::FileExtension("Assets.d\\Theme"), "");
+    EXPECT_EQ(platform::os::FileExtension("a/b.c/noext"), "");
+    EXPECT_EQ(platform::os::FileExtension("sound.raw"), "raw");
+    EXPECT_EQ(platform::os::FileExtension(""), "");
+}
