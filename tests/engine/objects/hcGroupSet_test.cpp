@@ -215,3 +215,18 @@ TEST(StateObject, FadeDurationsFollowTheTransition)
     const std::pair<int, float> cases[] = {{0, 0.0f}, {1, 0.25f}, {2, 0.5f}, {3, 1.0f}, {4, 2.0f}, {7, 0.25f}, {-1, 0.25f}};
     for (const auto& [transition, seconds] : cases) EXPECT_EQ(hcStateObject::FadeDurationFor(transition), seconds) << transition;
 }
+
+TEST(GroupSet, PickingAnotherStateOnItsRowSwitchesWithTheFade)
+{
+    auto set = LoadSet("size=\"32,32\" transition=\"1\"");
+    hcPropertySet page;
+    set->FillPropertySet(&page);
+    hcProperty* row = objectstest::Row(page, "State name");
+    ASSERT_NE(row, nullptr);
+    row->SetFromString("red"); // the shown state again: nothing happens
+    EXPECT_TRUE(set->GetOwnChildren().empty());
+    row->SetFromString("blue");
+    EXPECT_EQ(set->GetCurrentState(), "blue");
+    EXPECT_EQ(ShownNames(*set), "b;");
+    EXPECT_EQ(set->GetOwnChildren().size(), 1u); // the fading snapshot of "red"
+}
