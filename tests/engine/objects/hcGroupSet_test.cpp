@@ -79,8 +79,10 @@ TEST(GroupSet, ShowsTheNamedStateOrTheFirstAndKeepsAnUnknownName)
 
 TEST(GroupSet, SwitchingToAnUnknownStateKeepsTheContentAndSavesTheName)
 {
+    testsupport::EngineDeviceScope scope{{8, 8}}; // for its log
     auto set = LoadSet("transition=\"2\"");
     set->SetState("missing", true);
+    EXPECT_TRUE(scope.Logged("No state named \"missing\"; nothing new is shown"));
     EXPECT_EQ(ShownNames(*set), "r;");
     EXPECT_EQ(set->GetOwnChildren().size(), 0u);
     auto saved = objectstest::ParseMarkup(SaveObject(*set));

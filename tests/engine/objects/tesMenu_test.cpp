@@ -7,6 +7,7 @@
 #include "engine/scene/hcObjectTagRegistry.h"
 #include "engine/scene/tesMenu.h"
 #include "engine/text/hcSystemText.h"
+#include "support/HeadlessDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -90,6 +91,13 @@ TEST_F(MenuTest, WithoutButtonsOrWithAMissingAssetOnlyTheDecorationsShow)
         ASSERT_NE(menu, nullptr);
         EXPECT_EQ(menu->GetChildCount(), 1u) << buttons;
     }
+}
+
+TEST_F(MenuTest, AMissingButtonAssetIsLogged)
+{
+    testsupport::EngineDeviceScope scope{{8, 8}}; // for its log
+    auto menu = Load("<Menu name=\"pick\"><Buttons button=\"gone\"/></Menu>");
+    EXPECT_TRUE(scope.Logged("Menu 'pick': the button asset 'gone' could not be created"));
 }
 
 TEST_F(MenuTest, SavingWritesTheTemplateBackUnchanged)
