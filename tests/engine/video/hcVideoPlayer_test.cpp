@@ -13,7 +13,7 @@
 
 using namespace video_test;
 using testsupport::EngineDeviceScope;
-using video_clips::ClipSpec;
+using video_clips::ClipRecipe;
 using video_clips::MakeClip;
 
 namespace {
@@ -158,10 +158,10 @@ TEST_F(VideoPlayerTest, FilesThatCannotPlayAreLoggedAndLeaveTheChannelClosed)
 
 TEST_F(VideoPlayerTest, OddWidthsAreCopiedWhole)
 {
-    ClipSpec spec{"odd.avi"};
-    spec.width = 62;
-    spec.height = 46;
-    const std::string clip = MakeClip(spec);
+    ClipRecipe recipe{"odd.avi"};
+    recipe.width = 62;
+    recipe.height = 46;
+    const std::string clip = MakeClip(recipe);
     ASSERT_TRUE(player.Open(clip, false));
     const gfx::Image image = DrawPlayer(player);
     EXPECT_EQ(ColourAt(image, 61, 45), 0);
@@ -174,9 +174,9 @@ TEST_F(VideoPlayerTest, TheSoundPlaysOnTheEngineMixerAtTheChannelsVolume)
     platform::media::NullAudioOutput* out = output.get();
     out->SetCapture(true);
     ASSERT_TRUE(hcAudioDeviceRegistry::Get()->Register(new tesMixerDevice(std::move(output))));
-    ClipSpec spec{"sound.mpg", "mpeg1video"};
-    spec.sound = true;
-    ASSERT_TRUE(player.Open(MakeClip(spec), true));
+    ClipRecipe recipe{"sound.mpg", "mpeg1video"};
+    recipe.sound = true;
+    ASSERT_TRUE(player.Open(MakeClip(recipe), true));
     EXPECT_FALSE(scope->Logged("Could not find DirectShow audio pin."));
     auto peak = [&] {
         float value = 0.0f;
@@ -224,11 +224,11 @@ TEST(VideoPlayerTexture, PowerOfTwoDevicesGetALargerTexture)
     options.pow2Only = true;
     EngineDeviceScope scope(kCanvas, options);
     if (!scope.Ok()) GTEST_SKIP() << "no off-screen drawing device";
-    ClipSpec spec{"vga.avi"};
-    spec.width = 640;
-    spec.height = 480;
-    spec.framesPerColour = 1;
-    const std::string clip = MakeClip(spec);
+    ClipRecipe recipe{"vga.avi"};
+    recipe.width = 640;
+    recipe.height = 480;
+    recipe.framesPerColour = 1;
+    const std::string clip = MakeClip(recipe);
     {
         hcVideoPlayer player;
         player.SetDecoderOptions(false, [] { return uint64_t{0}; });
@@ -263,9 +263,9 @@ TEST(VideoPlayerThread, ClosingWhileTheDecoderRunsIsClean)
 {
     EngineDeviceScope scope(kCanvas);
     if (!scope.Ok()) GTEST_SKIP() << "no off-screen drawing device";
-    ClipSpec spec{"sound.mpg", "mpeg1video"};
-    spec.sound = true;
-    const std::string clip = MakeClip(spec);
+    ClipRecipe recipe{"sound.mpg", "mpeg1video"};
+    recipe.sound = true;
+    const std::string clip = MakeClip(recipe);
     {
         hcVideoPlayer player;
         for (int round = 0; round < 10; ++round) {

@@ -24,9 +24,9 @@ float Peak(const std::vector<float>& samples)
 
 TEST(MixerVideoSound, TheVideoSoundPlaysThroughTheMixerAndHoldsWhenPaused)
 {
-    video_clips::ClipSpec spec{"sound.mpg", "mpeg1video"};
-    spec.sound = true;
-    const std::string clip = video_clips::MakeClip(spec);
+    video_clips::ClipRecipe recipe{"sound.mpg", "mpeg1video"};
+    recipe.sound = true;
+    const std::string clip = video_clips::MakeClip(recipe);
     ASSERT_FALSE(clip.empty());
 
     Mixer mixer;

@@ -47,7 +47,7 @@ inline const std::filesystem::path& ClipFolder()
 
 inline std::string TempPath(const std::string& name) { return (ClipFolder() / name).string(); }
 
-struct ClipSpec
+struct ClipRecipe
 {
     std::string file;       // name in the temporary folder; the extension picks the container
     std::string codec = "mpeg4";
@@ -60,29 +60,29 @@ struct ClipSpec
 };
 
 // Makes the clip once per process and returns its path; empty when ffmpeg failed.
-inline std::string MakeClip(const ClipSpec& spec)
+inline std::string MakeClip(const ClipRecipe& recipe)
 {
-    const std::string path = TempPath(spec.file);
+    const std::string path = TempPath(recipe.file);
     if (std::filesystem::exists(path)) return path;
     const auto& colours = Sequence();
-    const double seconds = static_cast<double>(spec.framesPerColour) / spec.fps;
+    const double seconds = static_cast<double>(recipe.framesPerColour) / recipe.fps;
     std::string graph;
     std::string inputs;
     for (size_t i = 0; i < colours.size(); ++i) {
-        graph += "color=c=" + std::string(colours[i].name) + ":s=" + std::to_string(spec.width) + "x" +
-                 std::to_string(spec.height) + ":r=" + std::to_string(spec.fps) + ":d=" + std::to_string(seconds) +
+        graph += "color=c=" + std::string(colours[i].name) + ":s=" + std::to_string(recipe.width) + "x" +
+                 std::to_string(recipe.height) + ":r=" + std::to_string(recipe.fps) + ":d=" + std::to_string(seconds) +
                  "[c" + std::to_string(i) + "];";
         inputs += "[c" + std::to_string(i) + "]";
     }
     graph += inputs + "concat=n=" + std::to_string(colours.size()) + ":v=1:a=0[v]";
     std::string command = "ffmpeg -nostdin -loglevel error -y -filter_complex \"" + graph + "\"";
-    if (spec.sound) {
+    if (recipe.sound) {
         const double total = seconds * static_cast<double>(colours.size());
         command += " -f lavfi -i \"sine=frequency=440:sample_rate=44100:duration=" + std::to_string(total) + "\"";
     }
     command += " -map \"[v]\"";
-    if (spec.sound) command += " -map 0:a -c:a " + spec.audioCodec;
-    command += " -c:v " + spec.codec + " -q:v 2 -pix_fmt yuv420p \"" + path + "\"";
+    if (recipe.sound) command += " -map 0:a -c:a " + recipe.audioCodec;
+    command += " -c:v " + recipe.codec + " -q:v 2 -pix_fmt yuv420p \"" + path + "\"";
     if (std::system(command.c_str()) != 0) return {};
     return path;
 }

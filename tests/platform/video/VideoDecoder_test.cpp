@@ -11,7 +11,7 @@
 
 using platform::media::VideoDecoder;
 using platform::media::VideoFrame;
-using video_clips::ClipSpec;
+using video_clips::ClipRecipe;
 using video_clips::ColourIndex;
 using video_clips::MakeClip;
 
@@ -78,11 +78,11 @@ TEST(VideoDecoder, PicturesArriveInOrderAtTheirTimes)
 {
     for (const char* name : {"colours.avi", "colours.mpg"}) {
         SCOPED_TRACE(name);
-        ClipSpec spec{name};
+        ClipRecipe recipe{name};
         if (std::string(name) == "colours.mpg") {
-            spec.codec = "mpeg1video";
+            recipe.codec = "mpeg1video";
         }
-        const std::string clip = MakeClip(spec);
+        const std::string clip = MakeClip(recipe);
         ASSERT_FALSE(clip.empty());
         ManualTime time;
         VideoDecoder decoder({false, time.Clock(), nullptr});
@@ -234,9 +234,9 @@ TEST(VideoDecoder, TruncatedFilePlaysWhatItHasAndEnds)
 
 TEST(VideoDecoder, SoundGoesToTheSinkAndHoldsWithThePicture)
 {
-    ClipSpec spec{"sound.mpg", "mpeg1video"};
-    spec.sound = true;
-    const std::string clip = MakeClip(spec);
+    ClipRecipe recipe{"sound.mpg", "mpeg1video"};
+    recipe.sound = true;
+    const std::string clip = MakeClip(recipe);
     ASSERT_FALSE(clip.empty());
     ManualTime time;
     FakeSink sink;
@@ -263,9 +263,9 @@ TEST(VideoDecoder, SoundGoesToTheSinkAndHoldsWithThePicture)
 
 TEST(VideoDecoder, ClosingWhileTheThreadDecodesIsClean)
 {
-    ClipSpec spec{"sound.mpg", "mpeg1video"};
-    spec.sound = true;
-    const std::string clip = MakeClip(spec);
+    ClipRecipe recipe{"sound.mpg", "mpeg1video"};
+    recipe.sound = true;
+    const std::string clip = MakeClip(recipe);
     FakeSink sink;
     for (int round = 0; round < 20; ++round) {
         VideoDecoder decoder({true, {}, &sink});
