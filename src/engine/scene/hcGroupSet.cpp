@@ -199,22 +199,11 @@ bool hcGroupSet::Save(hcXML* xml, int flag)
     // The base writes the set's own children: the objects outside the states. Snapshots of a running fade
     // are passing pictures and stay out of the markup.
     const std::vector<hcObject*> children = m_children;
-    m_children.erase(std::remove_if(m_children.begin(), m_children.end(),
-                                    [](hcObject* child) {
-                                        return child != nullptr && child->GetName() == "Copy" && child->IsKindOf("Canvas");
-                                    }),
-                     m_children.end());
+    m_children.erase(std::remove_if(m_children.begin(), m_children.end(), IsSnapshot), m_children.end());
     hcActiveContainer::Save(xml, flag);
     m_children = children;
     if (!SaveStates(xml)) return false;
-    if (flag == 1 && m_content != nullptr && xml->AddChild("CurrentState")) {
-        for (hcObject* object : m_content->GetChildren()) {
-            if (object == nullptr || !xml->AddChild(object->GetTypeName())) continue;
-            object->Save(xml, flag);
-            xml->Leave();
-        }
-        xml->Leave();
-    }
+    SaveCurrentState(xml, m_content, flag);
     return true;
 }
 

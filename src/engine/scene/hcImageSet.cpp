@@ -11,8 +11,6 @@
 #include <cstdio>
 
 namespace {
-bool IsSnapshot(const hcObject* child) { return child != nullptr && child->GetName() == "Copy" && child->IsKindOf("Canvas"); }
-
 std::string FormatPair(int x, int y)
 {
     char buffer[64];
@@ -124,14 +122,7 @@ bool hcImageSet::Save(hcXML* xml, int flag)
     xml->SetString("canvas-size", FormatPair(m_canvasSize.x, m_canvasSize.y));
     if (!SaveStates(xml)) return false;
     GetMask().Save(xml);
-    if (flag == 1 && m_content != nullptr && xml->AddChild("CurrentState")) {
-        for (hcObject* object : m_content->GetChildren()) {
-            if (object == nullptr || !xml->AddChild(object->GetTypeName())) continue;
-            object->Save(xml, flag);
-            xml->Leave();
-        }
-        xml->Leave();
-    }
+    SaveCurrentState(xml, m_content, flag);
     return true;
 }
 

@@ -139,3 +139,19 @@ void hcStateObject::MeasureContent(const std::vector<hcObject*>& objects, float&
         height = std::max(height, position.y + (size.y - pivot.y) * scale);
     }
 }
+
+bool hcStateObject::IsSnapshot(const hcObject* child)
+{
+    return child != nullptr && child->GetName() == "Copy" && child->IsKindOf("Canvas");
+}
+
+void hcStateObject::SaveCurrentState(hcXML* xml, const hcObject* content, int flag)
+{
+    if (flag != 1 || content == nullptr || xml == nullptr || !xml->AddChild("CurrentState")) return;
+    for (hcObject* object : content->GetChildren()) {
+        if (object == nullptr || !xml->AddChild(object->GetTypeName())) continue;
+        object->Save(xml, flag);
+        xml->Leave();
+    }
+    xml->Leave();
+}

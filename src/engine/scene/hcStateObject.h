@@ -50,6 +50,10 @@ protected:
     hcXML* FindStateDocument(const std::string& name) const;
     // The extent of the objects, from (0, 0): the largest right and bottom edges ignoring rotation.
     static void MeasureContent(const std::vector<hcObject*>& objects, float& width, float& height);
+    // A fading picture of the previous state: a passing object that stays out of the markup.
+    static bool IsSnapshot(const hcObject* child);
+    // With the state flag 1, writes the shown objects under a "CurrentState" child so loading rebuilds them.
+    static void SaveCurrentState(hcXML* xml, const hcObject* content, int flag);
 
     std::map<std::string, std::unique_ptr<hcXML>> m_states;
     std::vector<std::string> m_names;
