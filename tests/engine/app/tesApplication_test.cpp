@@ -192,3 +192,18 @@ TEST(StoryApplication, StoryEventsBindOnlyToNovelHandlers)
     app.UnbindStoryEvents();
     hcScriptEngineHolder::Destroy();
 }
+
+#include "engine/assets/hcResourceKinds.h"
+#include "engine/assets/tesAudio.h"
+#include "engine/dynamic/tesText.h"
+#include "engine/scene/hcObjectTagRegistry.h"
+
+// The story application puts the story's own audio resource and text object in place of the engine's.
+TEST(StoryApplication, StoryKindsReplaceTheEngines)
+{
+    TestApplication app;
+    std::unique_ptr<hcResource> audio(GetResourceKindRegistry().Create("Audio"));
+    EXPECT_NE(dynamic_cast<tesAudio*>(audio.get()), nullptr);
+    std::unique_ptr<hcObject> text(CreateObjectByTag("Text"));
+    EXPECT_NE(dynamic_cast<tesText*>(text.get()), nullptr);
+}

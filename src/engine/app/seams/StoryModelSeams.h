@@ -149,5 +149,6 @@ struct tesActionNotifier
     static void Destroy() {}
 };
 
-// Registers the story layer's object kinds and their traits.
-inline void RegisterStoryObjectKinds() {}
+// Registers the story layer's object kinds and their traits (those built so far: the story's audio
+// resource and its text object).
+void RegisterStoryObjectKinds();
