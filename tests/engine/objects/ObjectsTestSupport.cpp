@@ -1,5 +1,7 @@
 #include "ObjectsTestSupport.h"
 
+#include "support/SceneMarkup.h"
+
 #include "engine/core/hcColor.h"
 #include "engine/scene/hcObjectTagRegistry.h"
 #include "engine/scene/tesClickableRegion.h"
@@ -30,29 +32,15 @@ void RegisterKinds()
     BuildColorNameTable();
 }
 
-std::unique_ptr<hcXML> ParseMarkup(const std::string& text)
-{
-    auto xml = std::make_unique<hcXML>();
-    if (!xml->Parse(text)) return nullptr;
-    return xml;
-}
+std::unique_ptr<hcXML> ParseMarkup(const std::string& text) { return testsupport::ParseMarkup(text); }
 
 std::unique_ptr<hcObject> LoadObject(const std::string& text)
 {
     RegisterKinds();
-    auto xml = ParseMarkup(text);
-    if (!xml) return nullptr;
-    std::unique_ptr<hcObject> object(CreateObjectByTag(xml->GetTag()));
-    if (object) object->Load(xml.get());
-    return object;
+    return testsupport::LoadObjectFromMarkup(text);
 }
 
-std::string SaveObject(hcObject& object, int flag)
-{
-    hcXML xml(object.GetTypeName());
-    object.Save(&xml, flag);
-    return xml.ToString();
-}
+std::string SaveObject(hcObject& object, int flag) { return testsupport::SaveObjectToText(object, flag); }
 
 hcProperty* Row(const hcPropertySet& set, const std::string& label)
 {

@@ -1,5 +1,7 @@
 #include "SceneTestSupport.h"
 
+#include "support/SceneMarkup.h"
+
 #include "engine/scene/hcModifierRegistry.h"
 #include "engine/scene/hcObjectTagRegistry.h"
 
@@ -22,28 +24,14 @@ void RegisterTestKinds()
     BuildColorNameTable();
 }
 
-std::unique_ptr<hcXML> ParseMarkup(const std::string& text)
-{
-    auto xml = std::make_unique<hcXML>();
-    if (!xml->Parse(text)) return nullptr;
-    return xml;
-}
+std::unique_ptr<hcXML> ParseMarkup(const std::string& text) { return testsupport::ParseMarkup(text); }
 
 std::unique_ptr<hcObject> LoadObject(const std::string& text)
 {
     RegisterTestKinds();
-    auto xml = ParseMarkup(text);
-    if (!xml) return nullptr;
-    std::unique_ptr<hcObject> object(CreateObjectByTag(xml->GetTag()));
-    if (object) object->Load(xml.get());
-    return object;
+    return testsupport::LoadObjectFromMarkup(text);
 }
 
-std::string SaveObject(hcObject& object, int flag)
-{
-    hcXML xml(object.GetTypeName());
-    object.Save(&xml, flag);
-    return xml.ToString();
-}
+std::string SaveObject(hcObject& object, int flag) { return testsupport::SaveObjectToText(object, flag); }
 
 } // namespace scenetest
