@@ -1,4 +1,5 @@
 #include "engine/text/hcBitmapText.h"
+#include "engine/text/GlyphQuad.h"
 
 #include "engine/assets/hcAssetDependencySet.h"
 #include "engine/assets/hcAssetManager.h"
@@ -298,17 +299,7 @@ void hcBitmapText::Rebuild()
         uint32_t written = 0;
         for (const TextGlyph* g : batch.glyphs) {
             if (written + 6 > capacity) break;
-            const uint32_t alpha = static_cast<uint32_t>(float(g->color.GetAlphaByte()) * m_color.a);
-            const uint32_t argb = (g->color.ToARGB() & 0x00FFFFFFu) | (std::min<uint32_t>(alpha, 255u) << 24);
-            const gfx::Vertex quad[6] = {
-                {g->left, g->top, 0, argb, g->texLeft, g->texTop, 0, 0},
-                {g->left, g->bottom, 0, argb, g->texLeft, g->texBottom, 0, 0},
-                {g->right, g->top, 0, argb, g->texRight, g->texTop, 0, 0},
-                {g->right, g->top, 0, argb, g->texRight, g->texTop, 0, 0},
-                {g->left, g->bottom, 0, argb, g->texLeft, g->texBottom, 0, 0},
-                {g->right, g->bottom, 0, argb, g->texRight, g->texBottom, 0, 0},
-            };
-            std::copy(quad, quad + 6, v + written);
+            WriteGlyphQuad(v + written, *g, FadedGlyphArgb(g->color, m_color.a));
             written += 6;
         }
         batch.vertexBuffer->Unlock();

@@ -1,4 +1,5 @@
 #include "engine/text/hcFontRenderer.h"
+#include "engine/text/GlyphQuad.h"
 
 #include "engine/graphics/hcDXVertexBuffer.h"
 #include "engine/graphics/hcDirectXDevice.h"
@@ -144,19 +145,9 @@ void hcFontRenderer::FillBatch(hcFontRenderBatch& batch)
         uint32_t argb = ownArgb;
         if (!g->usesDefaultColor || g->color.a < 1.0f) {
             // A glyph being revealed keeps the colour it was laid out with, the renderer's alpha on top.
-            const hcColor base(g->color.r, g->color.g, g->color.b, g->color.a);
-            const uint32_t alpha = static_cast<uint32_t>(float(base.GetAlphaByte()) * own.a);
-            argb = (base.ToARGB() & 0x00FFFFFFu) | (std::min<uint32_t>(alpha, 255u) << 24);
+            argb = FadedGlyphArgb(hcColor(g->color.r, g->color.g, g->color.b, g->color.a), own.a);
         }
-        const gfx::Vertex corners[6] = {
-            {g->left, g->top, 0, argb, g->texLeft, g->texTop, 0, 0},
-            {g->left, g->bottom, 0, argb, g->texLeft, g->texBottom, 0, 0},
-            {g->right, g->top, 0, argb, g->texRight, g->texTop, 0, 0},
-            {g->right, g->top, 0, argb, g->texRight, g->texTop, 0, 0},
-            {g->left, g->bottom, 0, argb, g->texLeft, g->texBottom, 0, 0},
-            {g->right, g->bottom, 0, argb, g->texRight, g->texBottom, 0, 0},
-        };
-        std::copy(corners, corners + 6, vertices + written);
+        WriteGlyphQuad(vertices + written, *g, argb);
         written += 6;
     }
     batch.vertexBuffer->Unlock();
