@@ -190,40 +190,38 @@ bool Mixer::Stop(VoiceId voice)
     return true;
 }
 
-bool Mixer::SetPaused(VoiceId voice, bool paused)
+// Sends a command about a voice that is still playing; false for a voice that has ended or never was.
+bool Mixer::PushForLiveVoice(VoiceId voice, Command& c)
 {
     if (!IsLive(voice))
         return false;
-    Command c;
-    c.kind = Command::Pause;
     c.voice = voice;
-    c.flag = paused;
     Push(c);
     return true;
+}
+
+bool Mixer::SetPaused(VoiceId voice, bool paused)
+{
+    Command c;
+    c.kind = Command::Pause;
+    c.flag = paused;
+    return PushForLiveVoice(voice, c);
 }
 
 bool Mixer::SetVolume(VoiceId voice, float volume)
 {
-    if (!IsLive(voice))
-        return false;
     Command c;
     c.kind = Command::Volume;
-    c.voice = voice;
     c.value = volume;
-    Push(c);
-    return true;
+    return PushForLiveVoice(voice, c);
 }
 
 bool Mixer::SetPan(VoiceId voice, float pan)
 {
-    if (!IsLive(voice))
-        return false;
     Command c;
     c.kind = Command::Pan;
-    c.voice = voice;
     c.value = pan;
-    Push(c);
-    return true;
+    return PushForLiveVoice(voice, c);
 }
 
 bool Mixer::MoveToGroup(VoiceId voice, GroupId group)

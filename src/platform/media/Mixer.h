@@ -82,6 +82,7 @@ private:
     };
 
     void Push(Command command);
+    bool PushForLiveVoice(VoiceId voice, Command& command);
     void Publish();
     void Apply(Command& command);
     void RenderBlock(float* lr, int frames);
