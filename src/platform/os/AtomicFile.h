@@ -1,0 +1,46 @@
+#pragma once
+// Replaces a file so that a crash, a kill or a full disk leaves either the old file or the new one, never a
+// mixture: the content goes to a temporary file beside the target, every write is checked, the temporary is
+// flushed to disk, renamed over the target, and the folder is flushed so the rename itself survives.
+#include <cstddef>
+#include <string>
+#include <sys/types.h>
+
+namespace platform::os {
+
+class AtomicFile
+{
+public:
+    AtomicFile() = default;
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+    // Removes the temporary file unless Commit succeeded.
+    ~AtomicFile();
+
+    // Creates the temporary file "<target>.XXXXXX" in the target's folder with the given permission bits
+    // (the process umask applies). False when it cannot be created.
+    bool Begin(const std::string& target, mode_t mode = 0666);
+    // Appends bytes to the temporary file; false on any short or failed write.
+    bool Write(const void* bytes, size_t size);
+    // Closes the descriptor so another writer may fill the temporary file by its path.
+    bool CloseTemporary();
+    // Flushes the temporary file, renames it over the target and flushes the folder. On failure the
+    // temporary file is removed and the target is left as it was.
+    bool Commit();
+    // Removes the temporary file; the target is untouched.
+    void Abort();
+
+    const std::string& GetTemporaryPath() const { return m_temporary; }
+    const std::string& GetTarget() const { return m_target; }
+
+private:
+    std::string m_target;
+    std::string m_temporary;
+    int m_fd = -1;
+    bool m_failed = false;
+};
+
+// Flushes a folder's entry list to disk (after a rename or an unlink inside it).
+bool SyncFolder(const std::string& folder);
+
+} // namespace platform::os
