@@ -1,33 +1,41 @@
 #include "engine/scene/hcAttributeSocket.h"
 
 #include "engine/core/hcXML.h"
+#include "engine/scene/SceneTruncation.h"
 
-hcAttributeSocket::hcAttributeSocket(hcAttributeSocketOwner* owner, const std::string& name, void* target,
-                                     ValueType type, bool notifyOwner)
+hcAttributeSocket::hcAttributeSocket(hcAttributeSocketOwner* owner, const std::string& name, void* target, int type,
+                                     bool notifyOwner)
     : m_owner(owner), m_name(name), m_target(target), m_type(type), m_notifyOwner(notifyOwner)
 {
 }
+
+hcAttributeSocket::~hcAttributeSocket() { NotifyAll(&hcObserver<hcAttributeSocket>::OnSocketDestroyed, this); }
 
 bool hcAttributeSocket::SetValue(float value)
 {
     if (m_target == nullptr) return false;
     switch (m_type) {
-    case Integer: {
-        // Saturate rather than overflow: values come from game variables of any size.
-        const double clamped = value < -2147483648.0f ? -2147483648.0 : value > 2147483647.0f ? 2147483647.0 : value;
-        *static_cast<int*>(m_target) = value != value ? 0 : static_cast<int>(clamped);
+    case UnsignedInt32:
+        // The low 32 bits of the 64-bit integer: negative values wrap around.
+        *static_cast<uint32_t*>(m_target) = static_cast<uint32_t>(static_cast<uint64_t>(TruncateToInt64(value)));
         break;
-    }
-    case Double: *static_cast<double*>(m_target) = value; break;
+    case SignedInt32: *static_cast<int32_t*>(m_target) = TruncateToInt32(value); break;
     case Float: *static_cast<float*>(m_target) = value; break;
+    default: return false;
     }
     if (m_notifyOwner && m_owner != nullptr) m_owner->OnSocketChanged(this, value);
     return true;
 }
 
-hcAttributeSocketOwner::~hcAttributeSocketOwner() = default;
+hcAttributeSocketOwner::~hcAttributeSocketOwner() { hcAttributeSocketOwner::DeleteAllSockets(); }
 
-void hcAttributeSocketOwner::DeleteAllSockets() { m_sockets.clear(); }
+void hcAttributeSocketOwner::DeleteAllSockets()
+{
+    // Taken out of the map first: an observer told of a deletion finds no socket that is half gone.
+    std::map<std::string, std::unique_ptr<hcAttributeSocket>> sockets;
+    sockets.swap(m_sockets);
+    for (auto& entry : sockets) entry.second.reset(); // in name order
+}
 
 hcAttributeSocket* hcAttributeSocketOwner::FindSocket(const std::string& name)
 {

@@ -1,34 +1,51 @@
 #pragma once
 // Named links from markup bindings to members of a scene object. A binding ("Binding" element: name ->
 // attribute) asks the owner for a socket on one of its members; writing a value through the socket stores it
-// in that member and, for members that change the object's look or layout, tells the owner.
+// in that member and, for members that change the object's look or layout, tells the owner. Whoever keeps a
+// socket pointer observes the socket and is told when it is destroyed.
+#include "engine/core/hcObservable.h"
+
 #include <map>
 #include <memory>
 #include <string>
 
 class hcXML;
+class hcAttributeSocket;
 class hcAttributeSocketOwner;
 
-class hcAttributeSocket
+template <>
+class hcObserver<hcAttributeSocket>
 {
 public:
-    enum ValueType { Integer = 1, Double = 2, Float = 3 };
+    virtual ~hcObserver() = default;
+    // The socket is about to go away: drop every pointer to it.
+    virtual void OnSocketDestroyed(hcAttributeSocket* socket) { (void)socket; }
+};
 
-    hcAttributeSocket(hcAttributeSocketOwner* owner, const std::string& name, void* target, ValueType type,
+class hcAttributeSocket : public hcObservable<hcAttributeSocket>
+{
+public:
+    enum ValueType { UnsignedInt32 = 1, SignedInt32 = 2, Float = 3 };
+
+    hcAttributeSocket(hcAttributeSocketOwner* owner, const std::string& name, void* target, int type,
                       bool notifyOwner);
+    virtual ~hcAttributeSocket();
 
-    // False when the socket has no target; otherwise writes the value converted to the member's type.
+    // Writes the value converted to the member's type and tells the owner when asked to. False, with nothing
+    // written or told, without a target or for an unknown type.
     bool SetValue(float value);
 
     const std::string& GetName() const { return m_name; }
     void* GetTarget() const { return m_target; }
-    ValueType GetValueType() const { return m_type; }
+    int GetValueType() const { return m_type; }
+    hcAttributeSocketOwner* GetOwner() const { return m_owner; }
+    bool NotifiesOwner() const { return m_notifyOwner; }
 
 private:
     hcAttributeSocketOwner* m_owner;
     std::string m_name;
     void* m_target;
-    ValueType m_type;
+    int m_type;
     bool m_notifyOwner;
 };
 
@@ -41,6 +58,7 @@ public:
     // The one virtual destructor of a scene object: every object is deleted through this base.
     virtual ~hcAttributeSocketOwner();
 
+    // Deletes every socket (their observers are told) and empties the socket map.
     virtual void DeleteAllSockets();
     virtual hcAttributeSocket* FindSocket(const std::string& name);
     // A new socket on the member named by the attribute, or null; the caller stores it.

@@ -273,7 +273,7 @@ TEST_F(ObjectTest, SocketsWriteMembersAndNotifyOnlyForLookAndLayout)
     delete left;
 
     int whole = 0;
-    hcAttributeSocket integer(&o, "i", &whole, hcAttributeSocket::Integer, false);
+    hcAttributeSocket integer(&o, "i", &whole, hcAttributeSocket::SignedInt32, false);
     integer.SetValue(3e9f);
     EXPECT_EQ(whole, 2147483647);
     hcAttributeSocket none(&o, "none", nullptr, hcAttributeSocket::Float, true);
