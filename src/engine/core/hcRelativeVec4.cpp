@@ -30,7 +30,7 @@ void hcRelativeVec4::Parse(const std::string& text)
     flags.Clear();
     x = static_cast<float>(std::atof(text.c_str()));
     if (text.find('%') != std::string::npos && text.find(',') == std::string::npos) {
-        x /= 100.0f;
+        x = static_cast<float>(x / 100.0);
         y = z = w = x;
         for (int i = 0; i < 4; ++i) SetPercent(i, true);
         return;
@@ -40,7 +40,7 @@ void hcRelativeVec4::Parse(const std::string& text)
         const size_t comma = text.find(',', start);
         const size_t percent = text.find('%', start);
         if (percent != std::string::npos && (comma == std::string::npos || percent < comma)) {
-            Set(k, Get(k) / 100.0f);
+            Set(k, static_cast<float>(Get(k) / 100.0));
             SetPercent(k, true);
         }
         if (comma == std::string::npos) return;
@@ -48,7 +48,7 @@ void hcRelativeVec4::Parse(const std::string& text)
         Set(k + 1, static_cast<float>(std::atof(text.c_str() + start)));
     }
     if (text.find('%', start) != std::string::npos) {
-        w /= 100.0f;
+        w = static_cast<float>(w / 100.0);
         SetPercent(3, true);
     }
 }
@@ -64,10 +64,29 @@ std::string hcRelativeVec4::FormatComponent(int index) const
     return buffer;
 }
 
+const hcRelativeVec4& hcRelativeVec4::FullSize()
+{
+    static const hcRelativeVec4 full("100%");
+    return full;
+}
+
+Vector4 hcRelativeVec4::Resolve(const Vector4& reference) const
+{
+    return {ResolveX(reference.x), IsPercent(1) ? y * reference.y : y, IsPercent(2) ? z * reference.z : z,
+            IsPercent(3) ? w * reference.w : w};
+}
+
+Vector3 hcRelativeVec4::ResolveXYZ(const Vector3& reference) const
+{
+    return {ResolveX(reference.x), IsPercent(1) ? y * reference.y : y, IsPercent(2) ? z * reference.z : z};
+}
+
 Vector2 hcRelativeVec4::ResolveXY(const Vector2& reference) const
 {
-    return {IsPercent(0) ? x * reference.x : x, IsPercent(1) ? y * reference.y : y};
+    return {ResolveX(reference.x), IsPercent(1) ? y * reference.y : y};
 }
+
+float hcRelativeVec4::ResolveX(float reference) const { return IsPercent(0) ? x * reference : x; }
 
 bool hcRelativeVec4::SetAbsoluteComponents(float x_, float y_, float z_, float w_)
 {

@@ -35,11 +35,21 @@ public:
 
     hcRelativeVec4() = default;
     hcRelativeVec4(float x_, float y_, float z_, float w_) : x(x_), y(y_), z(z_), w(w_) {}
+    // All four components absolute.
+    explicit hcRelativeVec4(const Vector4& v) : x(v.x), y(v.y), z(v.z), w(v.w) {}
     explicit hcRelativeVec4(const std::string& text) { Parse(text); }
+
+    // "100%": every component the whole of its reference. Parts that always fill their parent take it as
+    // their relative size.
+    static const hcRelativeVec4& FullSize();
 
     void Parse(const std::string& text);
     std::string FormatComponent(int index) const;
+    // Per component: the fraction times the reference's component when it is a percent one, else the value.
+    Vector4 Resolve(const Vector4& reference) const;
+    Vector3 ResolveXYZ(const Vector3& reference) const;
     Vector2 ResolveXY(const Vector2& reference) const;
+    float ResolveX(float reference) const;
     bool SetAbsoluteComponents(float x_, float y_, float z_, float w_);
     void ClearPercentFlags() { flags.Clear(); }
     bool IsPercent(int index) const { return index >= 0 && flags.IsPercent(static_cast<size_t>(index)); }

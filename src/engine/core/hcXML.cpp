@@ -434,21 +434,42 @@ bool hcXML::SetVector4(const std::string& name, const Vector4& v)
 
 bool hcXML::SetColor(const std::string& name, const hcColor& value) { return SetString(name, value.ToString()); }
 
-bool hcXML::SetRelativeVec4(const std::string& name, const hcRelativeVec4& value)
+namespace {
+
+// The first `count` components' texts joined with "," and no blanks.
+std::string JoinComponents(const hcRelativeVec4& value, int count)
 {
-    int count = 4;
-    while (count > 1 && value.Get(count - 1) == 0.0f) --count;
     std::string text;
     for (int i = 0; i < count; ++i) {
         if (i > 0) text += ",";
         text += value.FormatComponent(i);
     }
-    return SetString(name, text);
+    return text;
+}
+
+} // namespace
+
+bool hcXML::SetRelativeVec4(const std::string& name, const hcRelativeVec4& value)
+{
+    // Trailing zero components are left out, at least one stays; a zero percent component counts as zero.
+    int count = 4;
+    while (count > 1 && value.Get(count - 1) == 0.0f) --count;
+    return SetString(name, JoinComponents(value, count));
+}
+
+bool hcXML::SetRelativeVec3(const std::string& name, const hcRelativeVec4& value)
+{
+    return SetString(name, JoinComponents(value, 3));
 }
 
 bool hcXML::SetRelativeVec2(const std::string& name, const hcRelativeVec4& value)
 {
-    return SetString(name, value.FormatComponent(0) + "," + value.FormatComponent(1));
+    return SetString(name, JoinComponents(value, 2));
+}
+
+bool hcXML::SetRelativeVec1(const std::string& name, const hcRelativeVec4& value)
+{
+    return SetString(name, JoinComponents(value, 1));
 }
 
 bool hcXML::SetBinary(const uint8_t* bytes, uint32_t length)

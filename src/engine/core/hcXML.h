@@ -77,7 +77,9 @@ public:
     bool SetVector4(const std::string& name, const Vector4& value);
     bool SetColor(const std::string& name, const hcColor& value);
     bool SetRelativeVec4(const std::string& name, const hcRelativeVec4& value);
+    bool SetRelativeVec3(const std::string& name, const hcRelativeVec4& value);
     bool SetRelativeVec2(const std::string& name, const hcRelativeVec4& value);
+    bool SetRelativeVec1(const std::string& name, const hcRelativeVec4& value);
     bool SetBinary(const uint8_t* bytes, uint32_t length);
     bool AddText(const std::string& text, bool cdata);
     bool AddChild(const std::string& tag);
