@@ -96,7 +96,7 @@ void StencilMaskRenderer::DrawMasks(bool all)
 
 void StencilMaskRenderer::RebuildGeometry()
 {
-    m_quad.Restore();
+    m_quad.RestoreBuffer();
     m_quad.Invalidate();
 }
 

@@ -47,7 +47,7 @@ bool hcGeometry::Create(uint32_t vertexCount, bool fill)
     return true;
 }
 
-void hcGeometry::Restore()
+void hcGeometry::RestoreBuffer()
 {
     if (m_vertexBuffer != nullptr || m_vertices.empty()) return;
     Create(uint32_t(m_vertices.size()), true);
@@ -84,7 +84,7 @@ void hcGeometry::SetMaskOffsetV(float v)
     m_maskCheckRequested = true;
 }
 
-void hcGeometry::Upload()
+void hcGeometry::Rebuild()
 {
     if (m_vertexBuffer == nullptr) return;
     gfx::Vertex* data = nullptr;
@@ -117,7 +117,7 @@ void hcGeometry::Draw()
 {
     if (m_vertexBuffer == nullptr || m_vertices.size() < 3 || m_primitiveType == hcPrimNone) return;
     if (m_dirty) {
-        Upload();
+        Rebuild();
         m_dirty = false;
     }
     if (!BindBuffer()) return;
@@ -135,7 +135,7 @@ bool hcGeometry::Bind()
 {
     if (m_vertexBuffer == nullptr || m_vertexBuffer->GetCapacity() == 0) return false;
     if (m_dirty) {
-        Upload();
+        Rebuild();
         m_dirty = false;
     }
     return BindBuffer();

@@ -25,7 +25,9 @@ public:
 
     void Release();
     bool Create(uint32_t vertexCount, bool fill);
-    void Restore();
+    // After a device loss: a new buffer for the current vertex count, filled with default vertices that the
+    // owner rebuilds; nothing when the buffer still exists or there are no vertices.
+    void RestoreBuffer();
     bool AddVertex(const hcShapeVertex& vertex);
     hcShapeVertex* GetVertex(uint32_t index);
     uint32_t GetVertexCount() const { return uint32_t(m_vertices.size()); }
@@ -33,6 +35,8 @@ public:
     void Invalidate() { m_dirty = true; }
     bool IsDirty() const { return m_dirty; }
 
+    // Copies the vertices, offsets added, into the buffer (recomputing the mask range when asked).
+    void Rebuild();
     void Draw();
     bool Bind();
     void DrawRange(int primitiveType, uint32_t startVertex, uint32_t primitiveCount);
@@ -51,7 +55,6 @@ public:
     hcDXVertexBuffer* GetVertexBuffer() const { return m_vertexBuffer; }
 
 private:
-    void Upload();
     bool BindBuffer();
 
     std::vector<hcShapeVertex> m_vertices;

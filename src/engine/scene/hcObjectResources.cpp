@@ -14,7 +14,7 @@ void hcObject::ReleaseTextureReference()
     m_texture = nullptr;
 }
 
-void hcObject::RestoreGeometry() { m_geometry.Restore(); }
+void hcObject::RestoreGeometry() { m_geometry.RestoreBuffer(); }
 
 void hcObject::LoadShape(const std::string& name) { SetShape(hcAssetManager::Get()->GetShape(name)); }
 

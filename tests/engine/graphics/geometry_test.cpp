@@ -134,7 +134,7 @@ TEST(Geometry, TextureRectMapsOnlyAutoMappedVertices)
     q.Release();
     EXPECT_EQ(q.GetVertexCount(), 0u);
     EXPECT_EQ(q.GetVertexBuffer(), nullptr);
-    q.Restore(); // nothing to restore
+    q.RestoreBuffer(); // nothing to restore
     EXPECT_EQ(q.GetVertexBuffer(), nullptr);
 }
 
@@ -153,4 +153,62 @@ TEST(Geometry, BindAndDrawRangeDrawPartsOfTheBuffer)
     const gfx::Image img = testsupport::ReadAll(s.d());
     EXPECT_EQ(img.PixelArgb(1, 1), 0xFF000000u);
     EXPECT_EQ(img.PixelArgb(9, 1), 0xFFFFFFFFu);
+}
+
+TEST(Geometry, VertexListFollowsTheBuffer)
+{
+    Scene s;
+    ASSERT_TRUE(s.scope.Ok());
+    hcGeometry g;
+    EXPECT_FALSE(g.AddVertex(At(0, 0))); // no buffer yet
+    EXPECT_EQ(g.GetVertexCount(), 0u);
+
+    ASSERT_TRUE(g.Create(5, true));
+    ASSERT_EQ(g.GetVertexCount(), 5u);
+    for (uint32_t i = 0; i < 5; ++i) {
+        const hcShapeVertex* v = g.GetVertex(i);
+        ASSERT_NE(v, nullptr);
+        EXPECT_EQ(Vector3(v->coord.x, v->coord.y, v->coord.z), Vector3(0, 0, 0));
+        EXPECT_EQ(v->color, hcColor(1, 1, 1, 1));
+        EXPECT_EQ(v->uv, Vector2(0, 0));
+        EXPECT_EQ(v->maskUv, Vector2(0, 0));
+    }
+    EXPECT_EQ(g.GetVertex(5), nullptr);
+    EXPECT_FALSE(g.AddVertex(At(1, 1))); // full
+    EXPECT_EQ(g.GetVertexCount(), 5u);
+}
+
+TEST(Geometry, ComesBackAfterADeviceLossAndAfterItsBufferWasDestroyed)
+{
+    Scene s;
+    ASSERT_TRUE(s.scope.Ok());
+    s.Prepare();
+    hcGeometry g;
+    ASSERT_TRUE(g.Create(3, false));
+    for (auto p : {At(0, 0), At(8, 0), At(0, 8)}) g.AddVertex(p);
+    g.SetPrimitiveType(hcPrimTriangleList);
+    g.Invalidate();
+    g.Draw();
+    const int lit = s.Lit();
+    ASSERT_GT(lit, 0);
+
+    // The buffer comes back empty from a reset; the geometry refills it at its next draw.
+    hcDXVertexBuffer* buffer = g.GetVertexBuffer();
+    ASSERT_TRUE(hcDirectXDevice::Get()->Reset(false, 0, 0));
+    EXPECT_EQ(g.GetVertexBuffer(), buffer);
+    EXPECT_TRUE(g.IsDirty());
+    s.Prepare();
+    g.Draw();
+    EXPECT_EQ(s.Lit(), lit);
+
+    // A destroyed buffer is forgotten; RestoreBuffer makes a new one of the same size for the owner to refill.
+    delete buffer;
+    EXPECT_EQ(g.GetVertexBuffer(), nullptr);
+    g.RestoreBuffer();
+    ASSERT_NE(g.GetVertexBuffer(), nullptr);
+    EXPECT_EQ(g.GetVertexCount(), 3u);
+    EXPECT_TRUE(g.IsDirty());
+    hcDXVertexBuffer* again = g.GetVertexBuffer();
+    g.RestoreBuffer(); // still there: nothing happens
+    EXPECT_EQ(g.GetVertexBuffer(), again);
 }
