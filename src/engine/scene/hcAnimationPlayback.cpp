@@ -1,4 +1,4 @@
-#include "engine/scene/hcAnimationPlayer.h"
+#include "engine/scene/hcAnimationPlayback.h"
 
 #include "engine/assets/hcAnimation.h"
 #include "engine/assets/hcAssetManager.h"
@@ -7,57 +7,91 @@
 #include <algorithm>
 #include <cmath>
 
-void hcAnimationPlayer::SetAnimation(hcAnimation* animation)
+namespace {
+
+void SwapReference(hcAnimation* previous, hcAnimation* next)
+{
+    if (previous == next || !hcAssetManager::Exists()) return;
+    hcAssetManager* manager = hcAssetManager::Get();
+    manager->Release(previous);
+    manager->AddRef(next);
+}
+
+} // namespace
+
+void hcAnimationPlayback::Reset()
+{
+    SwapReference(m_animation, nullptr);
+    m_animation = nullptr;
+    m_sequence = nullptr;
+    m_direction = Forward;
+    m_counter = 0;
+    m_frame = 0;
+    m_frameChanged = false;
+    m_frameCount = 0;
+    m_animating = false;
+    m_atEnd = false;
+}
+
+void hcAnimationPlayback::SetAnimation(hcAnimation* animation)
 {
     m_frameChanged = true;
-    m_finished = false;
+    m_atEnd = false;
     m_frame = 0;
     m_counter = 0;
     m_frameCount = 0;
-    if (m_animation != animation) {
-        hcAssetManager* manager = hcAssetManager::Get();
-        manager->Release(m_animation);
-        manager->AddRef(animation);
-    }
+    SwapReference(m_animation, animation);
     m_animation = animation;
-    m_sequence = nullptr;
-    m_texture = nullptr;
-    if (animation != nullptr && animation->GetDefaultSequence() != nullptr)
-        Select(animation->GetDefaultSequence(), false);
+    SelectSequence(animation != nullptr ? animation->GetDefaultSequence() : nullptr, false);
 }
 
-void hcAnimationPlayer::SetSequence(const std::string& name, bool restart)
+void hcAnimationPlayback::SelectSequenceByName(const std::string& name)
 {
-    (void)restart;
     if (m_animation == nullptr) return;
     hcAnimationSequence* sequence = m_animation->FindSequence(name);
-    if (sequence == nullptr) sequence = m_animation->GetDefaultSequence();
-    if (sequence != nullptr) Select(sequence, false);
+    SelectSequence(sequence != nullptr ? sequence : m_animation->GetDefaultSequence(), false);
 }
 
-void hcAnimationPlayer::Select(hcAnimationSequence* sequence, bool start)
+void hcAnimationPlayback::SelectSequence(hcAnimationSequence* sequence, bool play)
 {
-    m_direction = 0;
+    m_direction = Forward;
     m_sequence = sequence;
-    m_texture = sequence != nullptr ? sequence->GetTexture() : nullptr;
     m_frame = 0;
     m_counter = 0;
     m_frameChanged = true;
-    m_finished = false;
+    m_atEnd = false;
     m_frameCount = sequence != nullptr ? static_cast<int>(sequence->GetFrames().size()) : 0;
-    if (start) Play();
+    if (sequence != nullptr && play) Play();
 }
 
-void hcAnimationPlayer::Play()
+hcTexture* hcAnimationPlayback::GetSequenceTexture() const
 {
-    m_direction = 0;
-    if (!m_playing && m_sequence != nullptr) m_playing = true;
+    return m_sequence != nullptr ? m_sequence->GetTexture() : nullptr;
 }
 
-void hcAnimationPlayer::Advance(float seconds)
+void hcAnimationPlayback::Play()
 {
-    if (m_animation == nullptr || m_sequence == nullptr || !m_playing) return;
-    // A frame index restored from markup may be anything: out of range starts the sequence again.
+    m_direction = Forward;
+    if (!m_animating && m_sequence != nullptr) m_animating = true;
+}
+
+void hcAnimationPlayback::Stop()
+{
+    if (m_animating && m_sequence != nullptr) m_animating = false;
+}
+
+void hcAnimationPlayback::StopAndRewind()
+{
+    if (!m_animating || m_sequence == nullptr) return;
+    m_animating = false;
+    m_frame = 0;
+    m_frameChanged = true;
+}
+
+void hcAnimationPlayback::Advance(float seconds)
+{
+    if (m_animation == nullptr || m_sequence == nullptr || !m_animating) return;
+    // A frame index restored from a saved game may be anything, negative too: out of range starts again.
     if (m_frame < 0 || m_frame >= m_frameCount) {
         m_frame = 0;
         return;
@@ -65,72 +99,75 @@ void hcAnimationPlayer::Advance(float seconds)
     m_counter += seconds;
     const float duration = m_sequence->GetFrames()[static_cast<size_t>(m_frame)].time;
     if (m_frameCount < 2 || duration == 0) {
-        m_playing = false;
+        m_animating = false;
         m_frame = 0;
         return;
     }
     if (m_counter < duration) return;
     m_frameChanged = true;
-    // Bounded: an absurd or negative frame time must not overflow the step count.
+    // Bounded: a tiny or negative frame time must not overflow the step count. Any count beyond the
+    // sequence's length ends on the same frame after the clamp below.
     const double steps = std::clamp(std::trunc(static_cast<double>(m_counter) / duration), 0.0, 1e6);
     m_counter = 0;
     const bool loops = m_sequence->IsLooping();
-    if (m_direction == 0) {
+    if (m_direction == Forward) {
         m_frame += static_cast<int>(steps);
         if (m_frame >= m_frameCount) {
             if (!loops) {
-                m_finished = true;
-                m_playing = false;
+                m_atEnd = true;
+                m_animating = false;
                 m_frame = m_frameCount - 1;
-            } else if (m_sequence->IsReverse()) {
-                m_direction = 1;
+                return;
+            }
+            if (m_sequence->IsReverse()) {
+                m_direction = Backward;
                 m_frame -= 1;
             } else {
-                m_frame %= m_frameCount;
+                m_frame -= m_frameCount;
             }
         }
     } else {
         m_frame -= static_cast<int>(steps);
         if (m_frame <= 0) {
-            if (!loops) m_finished = true;
-            m_direction = 0;
+            if (!loops) m_atEnd = true;
+            m_direction = Forward;
             m_frame = 1;
         }
     }
     m_frame = std::clamp(m_frame, 0, m_frameCount - 1);
 }
 
-bool hcAnimationPlayer::TakeFrameChanged()
+bool hcAnimationPlayback::TakeFrameChanged()
 {
     const bool changed = m_frameChanged;
     m_frameChanged = false;
     return changed;
 }
 
-bool hcAnimationPlayer::GetFrameRect(hcRect& rect) const
+bool hcAnimationPlayback::GetFrameRect(hcRect& rect) const
 {
     if (m_sequence == nullptr || m_frame >= m_frameCount || m_frame < 0) return false;
     rect = m_sequence->GetFrames()[static_cast<size_t>(m_frame)].rect;
     return true;
 }
 
-void hcAnimationPlayer::LoadState(hcXML* xml)
+void hcAnimationPlayback::LoadState(hcXML* xml)
 {
     if (xml == nullptr) return;
-    if (xml->HasAttribute("reverse")) m_direction = xml->GetBool("reverse") ? 1 : 0;
+    if (xml->HasAttribute("reverse")) m_direction = xml->GetBool("reverse") ? Backward : Forward;
     if (xml->HasAttribute("counter")) m_counter = xml->GetFloat("counter");
-    if (xml->HasAttribute("frame")) m_frame = xml->GetInt("frame");
-    if (xml->HasAttribute("animating")) m_playing = xml->GetBool("animating");
-    if (xml->HasAttribute("at-end")) m_finished = xml->GetBool("at-end");
+    if (xml->HasAttribute("frame")) m_frame = xml->GetInt("frame", 0);
+    if (xml->HasAttribute("animating")) m_animating = xml->GetBool("animating");
+    if (xml->HasAttribute("at-end")) m_atEnd = xml->GetBool("at-end", false);
     m_frameChanged = true;
 }
 
-void hcAnimationPlayer::SaveState(hcXML* xml) const
+void hcAnimationPlayback::SaveState(hcXML* xml) const
 {
     if (xml == nullptr) return;
-    xml->SetBool("animating", m_playing);
+    xml->SetBool("animating", m_animating);
     xml->SetFloat("counter", m_counter);
     xml->SetInt("frame", m_frame);
-    xml->SetBool("reverse", m_direction == 1);
-    xml->SetBool("at-end", m_finished);
+    xml->SetBool("reverse", m_direction == Backward);
+    xml->SetBool("at-end", m_atEnd);
 }

@@ -1,6 +1,7 @@
 #pragma once
-// Steps through the frames of one sequence of an animation resource: forward, backward for sequences that
-// loop in reverse, stopping at the end of sequences that do not loop.
+// The playing state of one sequence of an animation resource inside an image: the selected sequence, the
+// current frame, the time spent in it, the direction (sequences that loop in reverse come back), and the
+// playing and at-end flags. Saved and restored with a saved game.
 #include "engine/core/Conversions.h"
 
 #include <string>
@@ -10,43 +11,54 @@ class hcAnimationSequence;
 class hcTexture;
 class hcXML;
 
-class hcAnimationPlayer
+class hcAnimationPlayback
 {
 public:
-    hcAnimationPlayer() = default;
-    hcAnimationPlayer(const hcAnimationPlayer&) = delete;
-    hcAnimationPlayer& operator=(const hcAnimationPlayer&) = delete;
-    ~hcAnimationPlayer() {}
+    hcAnimationPlayback() = default;
+    hcAnimationPlayback(const hcAnimationPlayback&) = delete;
+    hcAnimationPlayback& operator=(const hcAnimationPlayback&) = delete;
+    // The image that owns the playback disposes of the animation.
+    ~hcAnimationPlayback() = default;
 
+    // Back to nothing: no animation (its use is given back), no sequence, frame 0, every flag off.
+    void Reset();
     // Takes the animation (counting a use of it in the asset manager) and selects its default sequence.
     void SetAnimation(hcAnimation* animation);
     // The sequence of that name, else the default one; never starts playing.
-    void SetSequence(const std::string& name, bool restart);
-    void Select(hcAnimationSequence* sequence, bool start);
+    void SelectSequenceByName(const std::string& name);
+    // Rewinds to frame 0 of the sequence, forward, and plays when asked.
+    void SelectSequence(hcAnimationSequence* sequence, bool play);
+    // Plays on from where it is; never rewinds.
     void Play();
+    void Stop();
+    void StopAndRewind();
     void Advance(float seconds);
     bool TakeFrameChanged();
     bool GetFrameRect(hcRect& rect) const;
+    // Only the attributes present are taken: "reverse", "counter", "frame", "animating", "at-end".
     void LoadState(hcXML* xml);
     void SaveState(hcXML* xml) const;
 
     hcAnimation* GetAnimation() const { return m_animation; }
     hcAnimationSequence* GetSequence() const { return m_sequence; }
-    hcTexture* GetSequenceTexture() const { return m_texture; }
-    int GetFrameIndex() const { return m_frame; }
-    bool IsPlaying() const { return m_playing; }
-    bool IsFinished() const { return m_finished; }
-    bool IsReversed() const { return m_direction == 1; }
+    hcTexture* GetSequenceTexture() const;
+    int GetFrame() const { return m_frame; }
+    int GetFrameCount() const { return m_frameCount; }
+    float GetCounter() const { return m_counter; }
+    bool IsAnimating() const { return m_animating; }
+    bool IsAtEnd() const { return m_atEnd; }
+    bool IsReversed() const { return m_direction == Backward; }
 
 private:
+    enum Direction { Forward = 0, Backward = 1 };
+
     hcAnimation* m_animation = nullptr;
     hcAnimationSequence* m_sequence = nullptr;
-    hcTexture* m_texture = nullptr;
-    int m_direction = 0;
+    int m_direction = Forward;
     float m_counter = 0;
     int m_frame = 0;
     bool m_frameChanged = false;
     int m_frameCount = 0;
-    bool m_playing = false;
-    bool m_finished = false;
+    bool m_animating = false;
+    bool m_atEnd = false;
 };

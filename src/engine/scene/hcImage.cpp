@@ -67,7 +67,11 @@ void hcImage::SetAnimationResource(hcAnimation* animation, bool restart)
     if (animation != nullptr && restart) m_player.Play();
 }
 
-void hcImage::SetAnimation(const std::string& sequence, bool restart) { m_player.SetSequence(sequence, restart); }
+void hcImage::SetAnimation(const std::string& sequence, bool restart)
+{
+    m_player.SelectSequenceByName(sequence);
+    if (restart) m_player.Play();
+}
 
 void hcImage::SetTile(const Vector2& tile)
 {
@@ -271,7 +275,7 @@ void hcImage::Draw()
     gfx::RenderState& state = m_device->State();
     const gfx::SamplerState saved0 = state.sampler[0];
     const gfx::SamplerState saved1 = state.sampler[1];
-    if (!m_mask.IsEmpty()) {
+    if (m_mask.GetTexture() != nullptr) {
         m_device->SetTexture(1, m_mask.GetTexture()->GetD3DTexture());
         if (!m_geometry.IsMaskOutOfRange()) m_device->SetSamplerAddress(1, gfx::Address::Clamp, gfx::Address::Clamp);
     }
@@ -322,7 +326,7 @@ void hcImage::CollectDependencies(hcAssetDependencySet* set)
     if (set == nullptr) return;
     if (m_texture != nullptr && m_texture->GetName() != "[Generated]") set->Add("texture", m_texture->GetName());
     if (!m_animationName.empty()) set->Add("animation", m_animationName);
-    if (!m_mask.IsEmpty()) set->Add("texture", m_mask.GetTextureName());
+    if (m_mask.GetTexture() != nullptr) set->Add("texture", m_mask.GetTextureName());
     if (m_inlineAnimation != nullptr) {
         std::set<std::string> added;
         for (const auto& sequence : m_inlineAnimation->GetSequences()) {

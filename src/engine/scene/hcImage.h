@@ -2,7 +2,7 @@
 // The scene object that draws a texture on its geometry (the unit quad or a custom shape): a sub-rectangle
 // of the texture, the frames of an animation (an asset or one written inline), tiled, mirrored, flipped and
 // modulated by a mask texture on stage 1. Markup tag "Image".
-#include "engine/scene/hcAnimationPlayer.h"
+#include "engine/scene/hcAnimationPlayback.h"
 #include "engine/scene/hcFlipable.h"
 #include "engine/scene/hcImageMask.h"
 
@@ -50,7 +50,7 @@ public:
     float GetAnimationSpeed() const { return m_animationSpeed; }
     const std::string& GetTextureName() const { return m_textureName; }
     const std::string& GetSequenceName() const { return m_sequenceName; }
-    hcAnimationPlayer& GetPlayer() { return m_player; }
+    hcAnimationPlayback& GetPlayback() { return m_player; }
     hcImageMask& GetMask() { return m_mask; }
     hcAnimation* GetInlineAnimation() const { return m_inlineAnimation.get(); }
 
@@ -63,7 +63,7 @@ private:
 
     std::unique_ptr<hcAnimation> m_inlineAnimation;
     float m_animationSpeed = 1.0f;
-    hcAnimationPlayer m_player;
+    hcAnimationPlayback m_player;
     std::string m_sequenceName;
     std::string m_animationName;
     std::string m_textureName;

@@ -3,9 +3,19 @@
 #include "engine/assets/hcAssetManager.h"
 #include "engine/assets/hcTexture.h"
 #include "engine/core/hcXML.h"
+#include "engine/scene/SceneTruncation.h"
 
 #include <cstdio>
 #include <utility>
+
+namespace {
+
+// A tile factor of 0 or less (or not a number) repeats once.
+float TileFactor(float value) { return value > 0 ? value : 1.0f; }
+
+} // namespace
+
+hcImageMask::hcImageMask(const hcImageMask& other) { *this = other; }
 
 hcImageMask::~hcImageMask() { SetTexture(nullptr); }
 
@@ -29,38 +39,61 @@ hcImageMask& hcImageMask::operator=(const hcImageMask& other)
     m_hasRect = other.m_hasRect;
     m_mirror = other.m_mirror;
     m_flip = other.m_flip;
-    m_empty = other.m_empty;
+    m_unresolved = other.m_unresolved;
     m_tile = other.m_tile;
     return *this;
 }
 
 void hcImageMask::Load(hcXML* xml)
 {
-    if (xml == nullptr || !xml->EnterChild("Mask")) return;
+    if (xml == nullptr) return;
+    m_unresolved = true;
+    if (!xml->EnterChild("Mask")) {
+        m_textureName.clear();
+        return;
+    }
     m_textureName = xml->GetString("texture");
     m_mirror = xml->GetBool("mirror", false);
     m_flip = xml->GetBool("flip", false);
     const Vector2 tile = xml->GetVector2("tile", {1, 1});
-    m_tile = {tile.x > 0 ? tile.x : 1, tile.y > 0 ? tile.y : 1};
+    m_tile = {TileFactor(tile.x), TileFactor(tile.y)};
+    SetTexture(nullptr);
     SetTexture(hcAssetManager::Get()->GetTextureByName(m_textureName));
+    // The pixel rectangle is kept even for a texture that is missing now, so that saving does not lose it.
+    ReadPixelRect(xml);
     if (m_texture != nullptr) {
-        // "rect" is x, y, width, height in texture pixels, like the image's own region.
-        m_hasRect = xml->HasAttribute("rect");
-        const hcPoint content = m_texture->GetContentSize();
-        const Vector4 r = m_hasRect ? xml->GetFloats4("rect") : Vector4(0, 0, float(content.x), float(content.y));
-        m_pixelRect = {int(r.x), int(r.y), int(r.x + r.z), int(r.y + r.w)};
+        m_unresolved = false;
         ComputeTextureRect();
-        m_empty = false;
     }
     xml->Leave();
 }
 
+void hcImageMask::ReadPixelRect(hcXML* xml)
+{
+    m_hasRect = xml->HasAttribute("rect");
+    if (!m_hasRect) {
+        m_pixelRect = {};
+        return;
+    }
+    // x, y, width, height in texture pixels, each cut to a whole number.
+    const Vector4 read = xml->GetFloats4("rect");
+    const int32_t x = TruncateToInt32(read.x), y = TruncateToInt32(read.y);
+    m_pixelRect = {x, y, TruncateToInt32(double(x) + double(TruncateToInt32(read.z))),
+                   TruncateToInt32(double(y) + double(TruncateToInt32(read.w)))};
+}
+
 void hcImageMask::ComputeTextureRect()
 {
-    const hcPoint actual = m_texture->GetActualSize();
-    const float w = actual.x > 0 ? float(actual.x) : 1.0f;
-    const float h = actual.y > 0 ? float(actual.y) : 1.0f;
-    hcRectF r{m_pixelRect.left / w, m_pixelRect.top / h, m_pixelRect.right / w, m_pixelRect.bottom / h};
+    hcRectF r;
+    if (m_hasRect) {
+        const hcPoint actual = m_texture->GetActualSize();
+        const float w = actual.x > 0 ? float(actual.x) : 1.0f;
+        const float h = actual.y > 0 ? float(actual.y) : 1.0f;
+        r = {m_pixelRect.left / w, m_pixelRect.top / h, m_pixelRect.right / w, m_pixelRect.bottom / h};
+    } else {
+        const Vector2 scale = m_texture->GetSizeScale();
+        r = {0, 0, scale.x, scale.y};
+    }
     if (m_mirror) std::swap(r.left, r.right);
     if (m_flip) std::swap(r.top, r.bottom);
     r.right = r.left + (r.right - r.left) * m_tile.x;
@@ -68,18 +101,21 @@ void hcImageMask::ComputeTextureRect()
     m_textureRect = r;
 }
 
-void hcImageMask::Save(hcXML* xml) const
+bool hcImageMask::Save(hcXML* xml) const
 {
-    if (xml == nullptr || m_empty || !xml->AddChild("Mask")) return;
+    if (xml == nullptr || m_textureName.empty() || !xml->AddChild("Mask")) return false;
     xml->SetString("texture", m_textureName);
+    const int64_t width = int64_t(m_pixelRect.right) - m_pixelRect.left;
+    const int64_t height = int64_t(m_pixelRect.bottom) - m_pixelRect.top;
+    if (width > 0 && height > 0) {
+        char text[96];
+        std::snprintf(text, sizeof text, "%g,%g,%g,%g", double(m_pixelRect.left), double(m_pixelRect.top),
+                      double(width), double(height));
+        xml->SetString("rect", text);
+    }
     if (m_mirror) xml->SetString("mirror", "true");
     if (m_flip) xml->SetString("flip", "true");
     if (m_tile.x != 1 || m_tile.y != 1) xml->SetVector2("tile", m_tile);
-    if (m_hasRect) {
-        char text[64];
-        std::snprintf(text, sizeof text, "%d,%d,%d,%d", m_pixelRect.left, m_pixelRect.top,
-                      m_pixelRect.right - m_pixelRect.left, m_pixelRect.bottom - m_pixelRect.top);
-        xml->SetString("rect", text);
-    }
     xml->Leave();
+    return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The optional second texture of an image ("Mask" element): it modulates the image on texture stage 1, with
-// its own rectangle, mirror, flip and tiling.
+// its own rectangle, mirror, flip and tiling. A mask naming a texture that cannot be found keeps the name,
+// so that saving writes it back unchanged.
 #include "engine/core/Conversions.h"
 
 #include <string>
@@ -12,34 +13,42 @@ class hcImageMask
 {
 public:
     hcImageMask() = default;
-    hcImageMask(const hcImageMask&) = delete;
-    // Copies every setting; the copy takes its own reference to the texture, so each mask releases its own.
+    // Copies every setting; the copy counts its own use of the texture, so each mask releases its own.
+    hcImageMask(const hcImageMask& other);
     hcImageMask& operator=(const hcImageMask& other);
     ~hcImageMask();
 
-    bool IsEmpty() const { return m_empty; }
-    // Reads the "Mask" child of the cursor's element, when there is one; the cursor stays on the element.
+    // Reads the "Mask" child of the cursor's element; without one the mask is emptied. The cursor stays on
+    // the element.
     void Load(hcXML* xml);
-    // Writes the "Mask" child (nothing for an empty mask).
-    void Save(hcXML* xml) const;
+    // Writes the "Mask" child; false, with nothing written, when no texture is named.
+    bool Save(hcXML* xml) const;
 
+    // Whether a texture is named at all (found or not).
+    bool IsEmpty() const { return m_textureName.empty(); }
+    bool IsUnresolved() const { return m_unresolved; }
     hcTexture* GetTexture() const { return m_texture; }
     const std::string& GetTextureName() const { return m_textureName; }
-    // Texture coordinates: left, top, right, bottom.
+    // Texture coordinates after mirror, flip and tiling: left, top, right, bottom.
     const hcRectF& GetTextureRect() const { return m_textureRect; }
+    // The "rect" of the markup in texture pixels (left, top, right, bottom); empty when none was given.
     const hcRect& GetPixelRect() const { return m_pixelRect; }
+    bool IsMirrored() const { return m_mirror; }
+    bool IsFlipped() const { return m_flip; }
+    const Vector2& GetTile() const { return m_tile; }
 
 private:
     void SetTexture(hcTexture* texture);
+    void ReadPixelRect(hcXML* xml);
     void ComputeTextureRect();
 
     hcTexture* m_texture = nullptr;
     std::string m_textureName;
-    hcRectF m_textureRect{0, 0, 1, 1};
+    hcRectF m_textureRect;
     hcRect m_pixelRect;
     bool m_hasRect = false;
     bool m_mirror = false;
     bool m_flip = false;
-    bool m_empty = true;
+    bool m_unresolved = true;
     Vector2 m_tile{1, 1};
 };

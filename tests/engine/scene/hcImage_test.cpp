@@ -168,7 +168,7 @@ TEST_F(ImageScene, ImageAttributesRoundTripWithDefaultsLeftOut)
          {R"(texture="Split")", R"(name="all")", R"(position="3,4")", R"(pivot="1,2")", R"(size="16,8")", R"(scale="2")",
           R"(rotation="0.5")", R"(visible="false")", R"(color="#80FF8040")", R"(blending="add")", R"(pixelated="true")",
           R"(behind-parent="true")", R"(mirror="true")", R"(flip="true")", R"(tile="2,3")", R"(clip="1,0,2,4")",
-          R"(<Mask texture="HalfAlpha" mirror="true" tile="2,1" rect="0,0,2,4")"})
+          R"(<Mask texture="HalfAlpha" rect="0,0,2,4" mirror="true" tile="2,1")"})
         EXPECT_NE(saved.find(attribute), std::string::npos) << attribute << " in " << saved;
 
     auto plain = scenetest::LoadObject(R"(<Image texture="White" mirror="false" tile="1,1"/>)");
