@@ -74,6 +74,12 @@ void hcDXRenderSurface::CreateSurface()
     m_memorySize = uint32_t(m_actualSize.w) * uint32_t(m_actualSize.h) * 4u;
 }
 
+void hcDXRenderSurface::Recreate(uint32_t width, uint32_t height)
+{
+    m_requested = gfx::Size{int(std::min<uint32_t>(width, INT32_MAX)), int(std::min<uint32_t>(height, INT32_MAX))};
+    CreateSurface();
+}
+
 void hcDXRenderSurface::ReleaseSurface()
 {
     // A surface deleted or lost while drawn into hands the target back first.

@@ -12,6 +12,10 @@ public:
 
     void Begin();
     void End();
+    // Frees the texture and creates it anew at that size (fitted to the device's limits). Throws
+    // hcHardwareException without a device or when the creation fails; the surface is then empty.
+    void Recreate(uint32_t width, uint32_t height);
+    void SetClearColor(uint32_t argb) { m_clearColor = argb; }
     bool IsActive() const { return m_active; }
     uint32_t GetClearColor() const { return m_clearColor; }
 
