@@ -1,0 +1,24 @@
+#pragma once
+// Where the runner finds what to play, first match: the path given on the command line (a package, or a
+// project file played from its root folder); the package appended to the runner's own file; the package
+// named by the runner's own resources, else the package named after the runner, beside the runner.
+#include <string>
+
+struct GameLocation
+{
+    enum class Kind { Project, Package };
+    Kind kind = Kind::Package;
+    std::string path;       // absolute path of the project file or package file
+    std::string rootFolder; // absolute; "Assets", "Save" and relative asset paths are found here
+};
+
+// The runner's own file and folder.
+std::string OwnExecutablePath();
+std::string FolderOf(const std::string& path);
+
+// `argument` empty when none was given. False with a message for the reader in `error` when nothing is found
+// (an argument that cannot be opened is never replaced by another source).
+bool LocateGame(const std::string& argument, const std::string& ownPath, GameLocation& location, std::string& error);
+
+// The root folder of a project file: its own folder when that holds "Assets", else the runner's folder.
+std::string ProjectRootFolder(const std::string& projectPath, const std::string& ownFolder);

@@ -1,0 +1,79 @@
+#include "runner/HeadlessDriver.h"
+
+#include "engine/core/hcDebug.h"
+#include "engine/graphics/hcDirectXDevice.h"
+#include "platform/gfx/Device.h"
+#include "platform/gfx/Image.h"
+#include "platform/gfx/SurfaceHost.h"
+#include "platform/media/AudioOutput.h"
+#include "runner/GameLoader.h"
+#include "runner/RunnerOptions.h"
+#include "runner/Transcript.h"
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+HeadlessDriver::HeadlessDriver(const RunnerOptions& options, Transcript& transcript)
+    : m_options(options), m_transcript(transcript)
+{
+}
+
+int HeadlessDriver::Run(GameLoader& loader)
+{
+    const hcPoint canvas = loader.GetCanvasSize();
+    std::string error;
+    std::unique_ptr<gfx::SurfaceHost> host = gfx::CreateHeadlessHost({canvas.x, canvas.y}, &error);
+    if (!host) {
+        LogError(hcDebug::Get(), "No off-screen drawing: %s", error.c_str());
+        return kExitLoadFailed;
+    }
+    int status = kExitLoadFailed;
+    {
+        RunnerApplication app;
+        m_app = &app;
+        app.SetListener(this);
+        if (!app.Start(host.get(), loader, std::make_unique<platform::media::NullAudioOutput>(), error)) {
+            LogError(hcDebug::Get(), "%s", error.c_str());
+        } else {
+            const long long maxFrames = std::llround(std::ceil(m_options.maxSeconds * 60.0));
+            long long frames = 0;
+            m_stopped = !app.IsStoryPlaying();
+            while (!m_stopped && frames < maxFrames) {
+                app.FixedFrame(kFrameSeconds);
+                ++frames;
+                if (!app.IsStoryPlaying()) m_stopped = true;
+            }
+            status = m_stopped ? Finish("finished", kExitEnded) : Finish("stopped", kExitTimeOut);
+        }
+        app.SetListener(nullptr);
+        m_app = nullptr;
+    }
+    return status;
+}
+
+int HeadlessDriver::Finish(const char* reason, int status)
+{
+    m_transcript.End(reason, {});
+    return status;
+}
+
+void HeadlessDriver::OnPageEntered(tesPage* page) { (void)page; }
+
+void HeadlessDriver::OnStoryStopped() { m_stopped = true; }
+
+void HeadlessDriver::WriteShot()
+{
+    if (m_options.shotsFolder.empty()) return;
+    gfx::Device* device = hcDirectXDevice::Get()->GetD3DDevice();
+    if (device == nullptr) return;
+    const gfx::Size size = hcDirectXDevice::Get()->GetRenderTargetSize();
+    const std::vector<uint8_t> png = gfx::EncodePng(device->ReadPixels({0, 0, size.w, size.h}));
+    char name[32];
+    std::snprintf(name, sizeof(name), "%04d.png", ++m_shots);
+    const std::string path = (std::filesystem::path(m_options.shotsFolder) / name).string();
+    std::ofstream file(path, std::ios::binary);
+    file.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    if (!file) LogError(hcDebug::Get(), "Unable to write %s", path.c_str());
+}

@@ -1,0 +1,36 @@
+#pragma once
+// The headless test driver: plays a game without a window, on an off-screen device at the canvas size with
+// silent sound, advancing story time by a fixed 1/60 s per frame so that a run is deterministic and as
+// fast as the machine allows. It reads as a reader would and writes what it saw into the transcript.
+#include "runner/RunnerApplication.h"
+
+#include <string>
+
+class GameLoader;
+class Transcript;
+struct RunnerOptions;
+
+class HeadlessDriver : public RunnerApplication::Listener
+{
+public:
+    static constexpr float kFrameSeconds = 1.0f / 60.0f;
+
+    HeadlessDriver(const RunnerOptions& options, Transcript& transcript);
+
+    // Plays the opened game to its end; returns the runner's exit status.
+    int Run(GameLoader& loader);
+
+    void OnPageEntered(tesPage* page) override;
+    void OnStoryStopped() override;
+
+private:
+    // Writes the frame on screen as the next numbered PNG of the shots folder.
+    void WriteShot();
+    int Finish(const char* reason, int status);
+
+    const RunnerOptions& m_options;
+    Transcript& m_transcript;
+    RunnerApplication* m_app = nullptr;
+    bool m_stopped = false;
+    int m_shots = 0;
+};

@@ -1,0 +1,71 @@
+#include "runner/RunnerApplication.h"
+
+#include "engine/audio/hcAudioDeviceRegistry.h"
+#include "engine/audio/tesAudioManager.h"
+#include "engine/core/hcDebug.h"
+#include "engine/graphics/hcDirectXDevice.h"
+#include "engine/input/hcInputManager.h"
+#include "engine/video/VideoChannelSet.h"
+#include "platform/media/AudioOutput.h"
+#include "runner/GameLoader.h"
+
+bool RunnerApplication::Start(gfx::SurfaceHost* host, GameLoader& loader,
+                              std::unique_ptr<platform::media::AudioOutput> audio, std::string& error)
+{
+    const hcPoint canvas = loader.GetCanvasSize();
+    EngineSettings settings;
+    settings.width = canvas.x;
+    settings.height = canvas.y;
+    SetViewportSize(canvas.x, canvas.y);
+    if (!Init(host, settings, false, false)) {
+        error = "The graphics device could not start: " + hcDirectXDevice::Get()->GetLastErrorText();
+        return false;
+    }
+    SetUpAudio(std::move(audio));
+    if (!loader.Load(*this, error)) return false;
+    if (!PlayFromStart()) LogError(hcDebug::Get(), "Nothing to play: the novel has no chapter with a page");
+    return true;
+}
+
+bool RunnerApplication::IsStoryPlaying()
+{
+    tesStoryPlayer* player = GetStoryManager().GetStoryPlayer();
+    return player != nullptr && player->IsPlaying();
+}
+
+void RunnerApplication::FixedFrame(float seconds)
+{
+    if (IsPaused()) return;
+    // The same order as a timed frame: input, audio, video, story; then drawing.
+    hcInputManager::Get()->Update();
+    hcAudioDeviceRegistry::Get()->Update(seconds);
+    VideoChannelSet::Get()->Update();
+    Update(seconds);
+    DrawFrame();
+}
+
+void RunnerApplication::Resize(int width, int height)
+{
+    if (width <= 0 || height <= 0) return;
+    SetViewportSize(width, height);
+    FitCanvas();
+}
+
+void RunnerApplication::OnPageEnter(tesPage* page)
+{
+    tesApplication::OnPageEnter(page);
+    if (m_listener) m_listener->OnPageEntered(page);
+}
+
+void RunnerApplication::OnPlayStopped()
+{
+    tesApplication::OnPlayStopped();
+    if (m_listener) m_listener->OnStoryStopped();
+}
+
+void RunnerApplication::OnDeviceReset(void* device)
+{
+    tesApplication::OnDeviceReset(device);
+    // Nobody is editing here: play goes on as soon as the device is back.
+    SetPaused(false);
+}

@@ -1,0 +1,47 @@
+#pragma once
+// The runner's story application: the story application with a window owner that plays, not edits. It tells
+// its listener when a page is entered and when play stops, resumes by itself after a device reset, and can
+// run frames on a fixed story time step (the headless driver) instead of the wall clock.
+#include "engine/app/tesApplication.h"
+
+#include <memory>
+#include <string>
+
+class GameLoader;
+namespace gfx { class SurfaceHost; }
+namespace platform::media { class AudioOutput; }
+
+class RunnerApplication : public tesApplication
+{
+public:
+    class Listener
+    {
+    public:
+        virtual ~Listener() = default;
+        virtual void OnPageEntered(tesPage* page) { (void)page; }
+        virtual void OnStoryStopped() {}
+    };
+
+    void SetListener(Listener* listener) { m_listener = listener; }
+
+    // Starts the engine on the host at the game's canvas size with the given sound output (null: the sound
+    // card, else silence), loads the game and plays it from the start. False with a message for the reader.
+    bool Start(gfx::SurfaceHost* host, GameLoader& loader, std::unique_ptr<platform::media::AudioOutput> audio,
+               std::string& error);
+    // True while the story player plays.
+    bool IsStoryPlaying();
+
+    // One frame in which `seconds` of time pass for audio, video and the story, whatever the clock says.
+    void FixedFrame(float seconds);
+    // The window's drawable changed size: the viewport follows and the canvas is fitted (letterboxed) again.
+    void Resize(int width, int height);
+
+    void OnPageEnter(tesPage* page) override;
+    void OnPlayStopped() override;
+
+protected:
+    void OnDeviceReset(void* device) override;
+
+private:
+    Listener* m_listener = nullptr;
+};

@@ -1,0 +1,121 @@
+#include "runner/RunnerWindow.h"
+
+#include "engine/core/hcDebug.h"
+#include "engine/input/hcInputManager.h"
+#include "platform/gfx/SdlHost.h"
+#include "platform/input/InputEvents.h"
+#include "platform/media/AudioOutput.h"
+#include "runner/GameLoader.h"
+#include "runner/RunnerApplication.h"
+#include "runner/RunnerOptions.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+namespace {
+
+// The slowest frame pacing: without vertical sync a frame is never shorter than this.
+constexpr std::chrono::microseconds kMinFrameTime(16667);
+
+bool IsSet(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0';
+}
+
+// Runs frames until the window is closed or the story stops playing (a story that never started leaves
+// its first scene on show until the window is closed).
+class WindowLoop : public RunnerApplication::Listener
+{
+public:
+    WindowLoop(SDL_Window* window, RunnerApplication& app) : m_window(window), m_app(app) { m_app.SetListener(this); }
+    ~WindowLoop() override { m_app.SetListener(nullptr); }
+
+    void OnStoryStopped() override { m_running = false; }
+
+    void Run()
+    {
+        while (m_running) {
+            const auto frameStart = std::chrono::steady_clock::now();
+            if (IsHidden()) {
+                // Nothing is drawn and no story time passes until the window is shown again.
+                SDL_Event event;
+                if (SDL_WaitEventTimeout(&event, 250)) Handle(event);
+                continue;
+            }
+            SDL_Event event;
+            while (SDL_PollEvent(&event)) Handle(event);
+            if (!m_running) break;
+            m_app.Frame();
+            const auto spent = std::chrono::steady_clock::now() - frameStart;
+            if (spent < kMinFrameTime) std::this_thread::sleep_for(kMinFrameTime - spent);
+        }
+    }
+
+private:
+    bool IsHidden() const
+    {
+        return (SDL_GetWindowFlags(m_window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0;
+    }
+
+    void Handle(const SDL_Event& event)
+    {
+        if (event.type == SDL_QUIT) {
+            m_running = false;
+            return;
+        }
+        if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            int w = 0, h = 0;
+            SDL_GL_GetDrawableSize(m_window, &w, &h);
+            m_app.Resize(w, h);
+            return;
+        }
+        int w = 0, h = 0;
+        SDL_GetWindowSize(m_window, &w, &h);
+        platform::input::InputEvent input;
+        if (platform::input::TranslateSdlEvent(event, w, h, input))
+            hcInputManager::Get()->DispatchEvent(input.kind, input.a, input.b);
+    }
+
+    SDL_Window* m_window;
+    RunnerApplication& m_app;
+    bool m_running = true;
+};
+
+} // namespace
+
+bool HasDisplay() { return IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY"); }
+
+int RunInWindow(const RunnerOptions& options, GameLoader& loader)
+{
+    (void)options;
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        LogError(hcDebug::Get(), "No window: %s", SDL_GetError());
+        return kExitLoadFailed;
+    }
+    const hcPoint canvas = loader.GetCanvasSize();
+    std::string error;
+    SDL_Window* window = gfx::CreateSdlWindow(loader.GetTitle().c_str(), {canvas.x, canvas.y}, false, &error);
+    std::unique_ptr<gfx::SurfaceHost> host = window ? gfx::CreateSdlHost(window, &error) : nullptr;
+    int status = kExitLoadFailed;
+    if (!host) {
+        LogError(hcDebug::Get(), "No window: %s", error.c_str());
+    } else {
+        SDL_SetWindowResizable(window, SDL_TRUE);
+        RunnerApplication app;
+        WindowLoop loop(window, app);
+        if (!app.Start(host.get(), loader, nullptr, error)) {
+            LogError(hcDebug::Get(), "%s", error.c_str());
+        } else {
+            loop.Run();
+            status = kExitEnded;
+        }
+    }
+    host.reset();
+    if (window) SDL_DestroyWindow(window);
+    SDL_Quit();
+    return status;
+}

@@ -1,0 +1,42 @@
+#pragma once
+// What a headless run saw, as JSON Lines (UTF-8, one object per line), in the order it happened: pages
+// entered, dialogue lines shown, menus answered, error log lines and, last, how the story ended.
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct TranscriptActor
+{
+    std::string id;
+    std::string state;
+};
+
+class Transcript
+{
+public:
+    Transcript() = default;
+    Transcript(const Transcript&) = delete;
+    Transcript& operator=(const Transcript&) = delete;
+    ~Transcript();
+
+    // Starts the file (replacing one that exists). False when it cannot be created.
+    bool Open(const std::string& path);
+    bool IsOpen() const { return m_file != nullptr; }
+
+    void Page(const std::string& page, const std::string& chapter, uint32_t uid);
+    void Say(const std::string& speaker, const std::string& text, const std::string& background,
+             const std::vector<TranscriptActor>& actors);
+    void Menu(const std::vector<std::string>& options, int chosen);
+    void Error(const std::string& text);
+    // reason: "finished", "exit" or "stopped"; the global variables as text, in the order given.
+    void End(const std::string& reason, const std::vector<std::pair<std::string, std::string>>& variables);
+
+    // A JSON string literal of UTF-8 text; invalid bytes become U+FFFD so that every line stays valid UTF-8.
+    static std::string Quote(const std::string& text);
+
+private:
+    void WriteLine(const std::string& line);
+
+    FILE* m_file = nullptr;
+};

@@ -1,0 +1,58 @@
+// The stand-alone runner: plays a novel in its own window, or headless as the test driver.
+#include "engine/core/hcDebug.h"
+#include "runner/GameLoader.h"
+#include "runner/GameLocator.h"
+#include "runner/HeadlessDriver.h"
+#include "runner/RunnerLog.h"
+#include "runner/RunnerOptions.h"
+#include "runner/RunnerWindow.h"
+#include "runner/Transcript.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+int Play(const RunnerOptions& options)
+{
+    Transcript transcript;
+    if (!options.transcript.empty() && !transcript.Open(options.transcript)) {
+        std::fprintf(stderr, "Runner: unable to write the transcript %s\n", options.transcript.c_str());
+        return kExitLoadFailed;
+    }
+    if (!options.shotsFolder.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(options.shotsFolder, ec);
+    }
+    RunnerLog log(options.debug, options.headless ? &transcript : nullptr);
+    GameLocation location;
+    GameLoader loader;
+    std::string error;
+    if (!LocateGame(options.path, OwnExecutablePath(), location, error) || !loader.Open(location, error)) {
+        LogError(hcDebug::Get(), "%s", error.c_str());
+        return kExitLoadFailed;
+    }
+    if (!options.headless && !HasDisplay()) {
+        LogError(hcDebug::Get(), "No display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set); "
+                                 "use --headless to play without one");
+        return kExitLoadFailed;
+    }
+    if (options.headless) return HeadlessDriver(options, transcript).Run(loader);
+    return RunInWindow(options, loader);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    RunnerOptions options;
+    std::string error;
+    if (!ParseRunnerArguments(std::vector<std::string>(argv, argv + argc), options, error)) {
+        std::fprintf(stderr, "Runner: %s\n%s", error.c_str(), kRunnerUsage);
+        return kExitUsage;
+    }
+    const int status = Play(options);
+    hcDebug::Destroy();
+    return status;
+}

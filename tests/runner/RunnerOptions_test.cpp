@@ -1,0 +1,75 @@
+#include "runner/RunnerOptions.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ArgumentCase
+{
+    std::vector<std::string> args;
+    bool ok;
+};
+
+TEST(RunnerOptions, AcceptsWhatTheEditorAndTheTestsPass)
+{
+    RunnerOptions options;
+    std::string error;
+    ASSERT_TRUE(ParseRunnerArguments({"Runner", "/tmp/Temp/preview.tsz", "-debug"}, options, error)) << error;
+    EXPECT_EQ(options.path, "/tmp/Temp/preview.tsz");
+    EXPECT_TRUE(options.debug);
+    EXPECT_FALSE(options.headless);
+
+    RunnerOptions headless;
+    ASSERT_TRUE(ParseRunnerArguments({"Runner", "--headless", "--choices", "2,1,10", "--transcript", "t.jsonl",
+                                      "--shots", "shots", "--max-seconds", "12.5", "novel.tes"},
+                                     headless, error))
+        << error;
+    EXPECT_TRUE(headless.headless);
+    EXPECT_EQ(headless.choices, (std::vector<int>{2, 1, 10}));
+    EXPECT_EQ(headless.transcript, "t.jsonl");
+    EXPECT_EQ(headless.shotsFolder, "shots");
+    EXPECT_DOUBLE_EQ(headless.maxSeconds, 12.5);
+    EXPECT_EQ(headless.path, "novel.tes");
+
+    RunnerOptions none;
+    ASSERT_TRUE(ParseRunnerArguments({"Runner"}, none, error));
+    EXPECT_TRUE(none.path.empty());
+    EXPECT_DOUBLE_EQ(none.maxSeconds, 3600.0);
+}
+
+TEST(RunnerOptions, RefusesWhatItDoesNotUnderstand)
+{
+    const ArgumentCase cases[] = {
+        {{"Runner", "--choices", "1,a", "x.tes"}, false},
+        {{"Runner", "--choices", "0", "x.tes"}, false},
+        {{"Runner", "--choices", "-1", "x.tes"}, false},
+        {{"Runner", "--choices", "+1", "x.tes"}, false},
+        {{"Runner", "--choices", "1,,2", "x.tes"}, false},
+        {{"Runner", "--choices", "1,", "x.tes"}, false},
+        {{"Runner", "--choices", "", "x.tes"}, false},
+        {{"Runner", "--choices", " 1", "x.tes"}, false},
+        {{"Runner", "--choices", "1.5", "x.tes"}, false},
+        {{"Runner", "--choices", "99999999999", "x.tes"}, false},
+        {{"Runner", "--choices"}, false},
+        {{"Runner", "--max-seconds", "0", "x.tes"}, false},
+        {{"Runner", "--max-seconds", "ten", "x.tes"}, false},
+        {{"Runner", "--max-seconds", "nan", "x.tes"}, false},
+        {{"Runner", "--transcript"}, false},
+        {{"Runner", "--bogus", "x.tes"}, false},
+        {{"Runner", "a.tes", "b.tes"}, false},
+        {{"Runner", "--choices", "3", "x.tes"}, true},
+        {{"Runner", "--headless", "x.tes"}, true},
+    };
+    for (const ArgumentCase& c : cases) {
+        RunnerOptions options;
+        std::string error;
+        std::string joined;
+        for (const std::string& a : c.args) joined += a + " ";
+        EXPECT_EQ(ParseRunnerArguments(c.args, options, error), c.ok) << joined;
+        if (!c.ok) {
+            EXPECT_FALSE(error.empty()) << joined;
+        }
+    }
+}
+
+} // namespace
