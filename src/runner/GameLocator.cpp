@@ -1,5 +1,7 @@
 #include "runner/GameLocator.h"
 
+#include "engine/core/hcDebug.h"
+#include "platform/exe/ResourceTable.h"
 #include "platform/os/StoredPath.h"
 
 #include <filesystem>
@@ -31,11 +33,13 @@ bool IsProjectFile(const std::string& path)
 
 } // namespace
 
-std::string OwnExecutablePath()
+std::string ArchiveNameFromResource(const std::vector<uint8_t>& bytes)
 {
-    std::error_code ec;
-    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-    return ec ? std::string() : self.string();
+    std::string name(bytes.begin(), bytes.end());
+    name = name.substr(0, name.find('\0'));
+    if (name.empty() || name.find_first_of("/\\") != std::string::npos || name.find("..") != std::string::npos)
+        return "";
+    return name;
 }
 
 std::string FolderOf(const std::string& path) { return fs::path(path).parent_path().string(); }
@@ -66,6 +70,29 @@ bool LocateGame(const std::string& argument, const std::string& ownPath, GameLoc
             location.rootFolder = ownFolder;
         }
         return true;
+    }
+    namespace exe = platform::exe;
+    exe::ResourceTable table;
+    const exe::ResourceTable::Status status = table.Read(ownPath);
+    if (status == exe::ResourceTable::Status::kDamaged)
+        LogWarning(hcDebug::Get(), "Runner: damaged resource table in %s (%s)", ownPath.c_str(), table.GetError().c_str());
+    if (status == exe::ResourceTable::Status::kOk) {
+        if (const exe::ResourceEntry* content = table.Find(exe::kResourceRawData, "CONTENT")) {
+            location = {GameLocation::Kind::Package, ownPath, ownFolder, content->offset, content->size};
+            return true;
+        }
+        std::vector<uint8_t> archive;
+        const exe::ResourceEntry* entry = table.Find(exe::kResourceRawData, "ARCHIVE");
+        if (entry != nullptr && table.Load(*entry, archive)) {
+            const std::string name = ArchiveNameFromResource(archive);
+            const std::string named = (fs::path(ownFolder) / (name + ".tsz")).string();
+            if (name.empty())
+                LogWarning(hcDebug::Get(), "Runner: ignoring the ARCHIVE resource: it does not name a file beside the program");
+            else if (IsReadableFile(named)) {
+                location = {GameLocation::Kind::Package, named, ownFolder};
+                return true;
+            }
+        }
     }
     const std::string ownName = fs::path(ownPath).filename().string();
     const std::string beside = (fs::path(ownFolder) / (ownName + ".tsz")).string();

@@ -1,5 +1,6 @@
 // The stand-alone runner: plays a novel in its own window, or headless as the test driver.
 #include "engine/core/hcDebug.h"
+#include "platform/exe/ResourceTable.h"
 #include "runner/GameLoader.h"
 #include "runner/GameLocator.h"
 #include "runner/HeadlessDriver.h"
@@ -29,7 +30,7 @@ int Play(const RunnerOptions& options)
     GameLocation location;
     GameLoader loader;
     std::string error;
-    if (!LocateGame(options.path, OwnExecutablePath(), location, error) || !loader.Open(location, error)) {
+    if (!LocateGame(options.path, platform::exe::SelfExecutablePath(), location, error) || !loader.Open(location, error)) {
         LogError(hcDebug::Get(), "%s", error.c_str());
         return kExitLoadFailed;
     }
