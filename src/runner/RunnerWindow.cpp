@@ -8,6 +8,8 @@
 #include "runner/GameLoader.h"
 #include "runner/RunnerApplication.h"
 #include "runner/RunnerOptions.h"
+#include "runner/WindowIcon.h"
+#include "platform/exe/ResourceTable.h"
 
 #include <SDL.h>
 
@@ -85,6 +87,17 @@ private:
     bool m_running = true;
 };
 
+void SetWindowIcon(SDL_Window* window)
+{
+    std::optional<gfx::Image> icon = ProgramIcon(platform::exe::SelfExecutablePath());
+    if (!icon) return;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(icon->rgba.data(), icon->w, icon->h, 32, icon->w * 4,
+                                                              SDL_PIXELFORMAT_RGBA32);
+    if (surface == nullptr) return;
+    SDL_SetWindowIcon(window, surface);
+    SDL_FreeSurface(surface);
+}
+
 } // namespace
 
 bool HasDisplay() { return IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY"); }
@@ -105,6 +118,7 @@ int RunInWindow(const RunnerOptions& options, GameLoader& loader)
         LogError(hcDebug::Get(), "No window: %s", error.c_str());
     } else {
         SDL_SetWindowResizable(window, SDL_TRUE);
+        SetWindowIcon(window);
         RunnerApplication app;
         WindowLoop loop(window, app);
         if (!app.Start(host.get(), loader, nullptr, error)) {
