@@ -54,6 +54,15 @@ public:
     hcImageMask& GetMask() { return m_mask; }
     hcAnimation* GetInlineAnimation() const { return m_inlineAnimation.get(); }
 
+protected:
+    // Kinds that read "tile" themselves: tiling on or off with the factors given.
+    void SetTiling(bool tiling, const Vector2& tile)
+    {
+        m_tiling = tiling;
+        m_tile = tile;
+        SetDirtyFlag();
+    }
+
 private:
     void DeleteInlineAnimation();
     void StartAnimation(hcAnimation* animation, bool sized);

@@ -86,7 +86,7 @@ bool hcImageSet::Load(hcXML* xml)
     if (xml == nullptr || !xml->HasDocument()) return false;
     if (!hcFlipable::Load(xml)) return false;
     if (!LoadStates(xml, false)) return false;
-    ReadCanvasSize(xml);
+    LoadCanvasSize(xml);
     GetMask().Load(xml);
     if (m_initial.empty() && !m_names.empty()) m_initial = m_names.front();
 

@@ -1,6 +1,7 @@
 #include "engine/scene/hcObjectTagRegistry.h"
 
 #include "engine/scene/hcContainer.h"
+#include "engine/scene/hcContainerImage.h"
 #include "engine/scene/hcGroupSet.h"
 #include "engine/scene/hcImage.h"
 #include "engine/scene/hcImageSet.h"
@@ -29,6 +30,7 @@ void hcObjectTagRegistry::RegisterBuiltInTags()
     RegisterObjectTag("Image", &CreateImage, false);
     RegisterObjectTag("Video", &CreateVideoImage, false);
     RegisterObjectTag("Group", &CreateContainer, false);
+    RegisterObjectTag("Canvas", &CreateContainerImage, false);
     RegisterObjectTag("Set", &CreateGroupSet, false);
     RegisterObjectTag("CanvasSet", &CreateImageSet, false);
 }

@@ -64,7 +64,7 @@ void ImageScene::SetUp()
     WritePng(textures / "halfalpha.png", MakePicture(4, 4, [](int x, int) { return x < 2 ? 0x00FFFFFFu : 0xFFFFFFFFu; }));
     WritePng(textures / "sheet.png", MakePicture(8, 4, [](int x, int) { return x < 4 ? 0xFF0000FFu : 0xFFFFFF00u; }));
 
-    scope = std::make_unique<testsupport::EngineDeviceScope>(kCanvas);
+    scope = std::make_unique<testsupport::EngineDeviceScope>(canvas);
     ASSERT_TRUE(scope->Ok());
     hcAssetManager::Destroy();
     hcAssetManager* manager = hcAssetManager::Get();
@@ -83,6 +83,16 @@ void ImageScene::TearDown()
     std::filesystem::remove_all(root);
 }
 
+void ImageScene::AddTexture(const std::string& name, const gfx::Image& picture)
+{
+    WritePng(root / "Assets" / "Textures" / (name + ".png"), picture);
+    hcXML library;
+    const std::string definition =
+        "<Resources><Texture name=\"" + name + "\" source=\"Assets\\Textures\\" + name + ".png\"/></Resources>";
+    ASSERT_TRUE(library.Parse(definition));
+    hcAssetManager::Get()->AddDefinitions(&library, "", true, 0, 0);
+}
+
 hcObject* ImageScene::Build(const std::string& markup)
 {
     scene = LoadObject(markup);
@@ -92,7 +102,7 @@ hcObject* ImageScene::Build(const std::string& markup)
 void ImageScene::Frame()
 {
     gfx::Device& d = *scope->Device();
-    testsupport::SetCanvasTransforms(d, kCanvas);
+    testsupport::SetCanvasTransforms(d, canvas);
     d.Clear(true, true, true, 0xFF000000, 1.0f, 0);
     if (scene) scene->Render();
     image = testsupport::ReadAll(d);

@@ -20,12 +20,16 @@ namespace scenetest {
 struct ImageScene : ::testing::Test
 {
     static constexpr gfx::Size kCanvas{96, 64};
+    // The screen size; a fixture may set another before SetUp.
+    gfx::Size canvas = kCanvas;
 
     void SetUp() override;
     void TearDown() override;
 
     // Loads the markup as the scene (cursor on its root element); the root keeps no parent.
     hcObject* Build(const std::string& markup);
+    // Writes the picture into the root's textures and defines it in the library as a texture of that name.
+    void AddTexture(const std::string& name, const gfx::Image& picture);
     // Clears to opaque black, draws the scene and reads the canvas back.
     void Frame();
     uint32_t At(int x, int y) const { return image.PixelArgb(x, y); }

@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 namespace {
 
 struct MaskScene : scenetest::ImageScene
@@ -15,13 +13,7 @@ struct MaskScene : scenetest::ImageScene
     void SetUp() override
     {
         ImageScene::SetUp();
-        const gfx::Image wide = scenetest::MakePicture(128, 64, [](int, int) { return 0xFFFFFFFFu; });
-        const std::vector<uint8_t> png = gfx::EncodePng(wide);
-        std::ofstream(root / "Assets" / "Textures" / "wide.png", std::ios::binary)
-            .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
-        hcXML library;
-        ASSERT_TRUE(library.Parse(R"(<Resources><Texture name="Wide" source="Assets\Textures\wide.png"/></Resources>)"));
-        hcAssetManager::Get()->AddDefinitions(&library, "", true, 0, 0);
+        AddTexture("Wide", scenetest::MakePicture(128, 64, [](int, int) { return 0xFFFFFFFFu; }));
     }
 
     // The mask of an image whose element holds the given "Mask" child (or none).
