@@ -376,9 +376,12 @@ hcRelativeVec4 hcXML::GetRelativeVec4(const std::string& name, const hcRelativeV
 std::string hcXML::GetText() const
 {
     if (!IsElement()) return {};
-    pugi::xml_node first = Node(m_cursor).first_child();
-    if (first.type() == pugi::node_pcdata || first.type() == pugi::node_cdata) return first.value();
-    return {};
+    // A text that holds "]]>" is saved as several CDATA sections, and a comment may split plain text:
+    // every text and CDATA child belongs to the value.
+    std::string text;
+    for (pugi::xml_node child = Node(m_cursor).first_child(); child; child = child.next_sibling())
+        if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) text += child.value();
+    return text;
 }
 
 bool hcXML::GetBinary(uint8_t* buffer, uint32_t length) const

@@ -162,6 +162,21 @@ TEST(hcXML, BinaryData)
     EXPECT_FALSE(empty.GetBinary(buffer, 8));
 }
 
+TEST(hcXML, TextReadsEveryTextAndCdataChild)
+{
+    // "]]>" cannot stay inside one CDATA section: printing splits it, reading must join the pieces again.
+    for (bool cdata : {true, false}) {
+        hcXML xml("Title");
+        ASSERT_TRUE(xml.AddText("a]]>b", cdata));
+        hcXML back;
+        ASSERT_TRUE(back.Parse(xml.ToString()));
+        EXPECT_EQ(back.GetText(), "a]]>b") << (cdata ? "CDATA" : "plain text");
+    }
+    hcXML mixed;
+    ASSERT_TRUE(mixed.Parse("<Root>one<!-- note --><![CDATA[ two]]><Child>skipped</Child> three</Root>"));
+    EXPECT_EQ(mixed.GetText(), "one two three");
+}
+
 TEST(hcXML, PrintingForFilesAndForText)
 {
     hcXML xml("Project");
