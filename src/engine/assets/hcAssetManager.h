@@ -23,7 +23,7 @@ class hcTexture;
 class hcXML;
 
 template <>
-class hcObserver<hcAssetManager>
+class hcObserver<hcAssetManager> : public hcObserverBase
 {
 public:
     virtual ~hcObserver() = default;

@@ -7,7 +7,7 @@ class hcAssetDefinition;
 class hcAssetNotifier;
 
 template <>
-class hcObserver<hcAssetNotifier>
+class hcObserver<hcAssetNotifier> : public hcObserverBase
 {
 public:
     virtual ~hcObserver() = default;

@@ -8,7 +8,7 @@
 class hcDebug;
 
 template <>
-class hcObserver<hcDebug>
+class hcObserver<hcDebug> : public hcObserverBase
 {
 public:
     virtual ~hcObserver() = default;

@@ -15,7 +15,7 @@ struct ResourceLoadError
 class ResourceLoadErrorNotifier;
 
 template <>
-class hcObserver<ResourceLoadErrorNotifier>
+class hcObserver<ResourceLoadErrorNotifier> : public hcObserverBase
 {
 public:
     virtual ~hcObserver() = default;

@@ -11,7 +11,7 @@
 class hcHardwareResource;
 
 template <>
-class hcObserver<hcHardwareResource>
+class hcObserver<hcHardwareResource> : public hcObserverBase
 {
 public:
     virtual ~hcObserver() = default;

@@ -14,7 +14,7 @@ class hcAttributeSocket;
 class hcAttributeSocketOwner;
 
 template <>
-class hcObserver<hcAttributeSocket>
+class hcObserver<hcAttributeSocket> : public hcObserverBase
 {
 public:
     virtual ~hcObserver() = default;

@@ -16,7 +16,7 @@ class asIScriptEngine;
 class ASVariant;
 
 template <>
-class hcObserver<ASVariant>
+class hcObserver<ASVariant> : public hcObserverBase
 {
 public:
     virtual ~hcObserver() = default;

@@ -12,7 +12,7 @@ class hcScriptModule;
 class hcXML;
 
 template <>
-class hcObserver<hcScriptEngine>
+class hcObserver<hcScriptEngine> : public hcObserverBase
 {
 public:
     virtual ~hcObserver() = default;

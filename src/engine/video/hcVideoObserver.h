@@ -6,7 +6,7 @@
 class hcVideoPlayer;
 
 template <>
-class hcObserver<hcVideoNotifier>
+class hcObserver<hcVideoNotifier> : public hcObserverBase
 {
 public:
     virtual ~hcObserver() = default;

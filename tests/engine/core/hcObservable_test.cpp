@@ -8,7 +8,7 @@
 
 class Subject;
 template <>
-class hcObserver<Subject>
+class hcObserver<Subject> : public hcObserverBase
 {
 public:
     virtual ~hcObserver() = default;
@@ -86,7 +86,7 @@ TEST_F(ObservableTest, ObserverAddedDuringNotificationIsCalledInSamePass)
     EXPECT_EQ(log, (std::vector<std::string>{"A1", "B1"}));
 }
 
-TEST_F(ObservableTest, NestedNotificationEndsDeferralForTheOuterPass)
+TEST_F(ObservableTest, NestedNotificationKeepsTheOuterPassDeferred)
 {
     subject.AddObserver(&a);
     subject.AddObserver(&b);
@@ -102,7 +102,68 @@ TEST_F(ObservableTest, NestedNotificationEndsDeferralForTheOuterPass)
         }
     };
     subject.Fire(1);
-    // The nested end cleared the mark, so B's removal of A is immediate and C is skipped in the outer pass.
-    EXPECT_EQ(log, (std::vector<std::string>{"A1", "A2", "B2", "C2", "B1"}));
+    // The inner end does not end the outer pass's deferral: C still gets the outer notification.
+    EXPECT_EQ(log, (std::vector<std::string>{"A1", "A2", "B2", "C2", "B1", "C1"}));
     EXPECT_EQ(subject.GetObservers(), (std::vector<hcObserver<Subject>*>{&b, &c}));
+    EXPECT_FALSE(subject.IsNotifying());
+}
+
+TEST_F(ObservableTest, ObserverDestroyedDuringNotificationIsSkippedAndDropped)
+{
+    auto* doomed = new Recorder("D", log);
+    subject.AddObserver(&a);
+    subject.AddObserver(doomed);
+    subject.AddObserver(&b);
+    subject.AddObserver(nullptr);
+    a.action = [&](int v) {
+        if (v != 1) return;
+        subject.RemoveObserver(doomed);
+        delete doomed;
+        subject.RemoveObserver(&b); // only removed: B still gets this pass
+    };
+    subject.Fire(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"A1", "B1"}));
+    // The destroyed slot is gone; the null slot added on purpose stays.
+    EXPECT_EQ(subject.GetObservers(), (std::vector<hcObserver<Subject>*>{&a, nullptr}));
+}
+
+TEST_F(ObservableTest, DestroyedObserverLeavesEveryNotifierAtOnce)
+{
+    Subject other;
+    auto* doomed = new Recorder("D", log);
+    subject.AddObserver(doomed);
+    subject.AddObserver(&a);
+    other.AddObserver(&b);
+    other.AddObserver(doomed);
+    // B, notified by the other subject, deletes the observer both subjects hold, while the first subject is
+    // notifying too (A's hook fires the other subject).
+    a.action = [&](int v) {
+        if (v == 1) other.Fire(2);
+    };
+    b.action = [&](int v) {
+        if (v == 2) delete doomed;
+    };
+    subject.Fire(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"D1", "A1", "B2"}));
+    EXPECT_EQ(subject.GetObservers(), (std::vector<hcObserver<Subject>*>{&a}));
+    EXPECT_EQ(other.GetObservers(), (std::vector<hcObserver<Subject>*>{&b}));
+    other.Fire(3);
+    subject.Fire(4);
+    EXPECT_EQ(log, (std::vector<std::string>{"D1", "A1", "B2", "B3", "A4"}));
+}
+
+TEST_F(ObservableTest, ObserverOutlivingItsNotifierIsSafe)
+{
+    auto* shortLived = new Subject;
+    shortLived->AddObserver(&a);
+    subject.AddObserver(&a);
+    delete shortLived;
+    subject.Fire(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"A1"}));
+    // A copy of a registered observer is registered nowhere.
+    {
+        Recorder copy = a;
+        subject.Fire(2);
+    }
+    EXPECT_EQ(subject.GetObservers(), (std::vector<hcObserver<Subject>*>{&a}));
 }

@@ -77,7 +77,7 @@ public:
 class tesStoryManager;
 
 template <>
-class hcObserver<tesStoryManager>
+class hcObserver<tesStoryManager> : public hcObserverBase
 {
 public:
     virtual ~hcObserver() = default;
@@ -112,7 +112,7 @@ private:
 class tesSceneNotifier;
 
 template <>
-class hcObserver<tesSceneNotifier>
+class hcObserver<tesSceneNotifier> : public hcObserverBase
 {
 public:
     virtual ~hcObserver() = default;

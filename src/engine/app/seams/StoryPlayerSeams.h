@@ -11,7 +11,7 @@ class tesPage;
 class tesStoryPlayer;
 
 template <>
-class hcObserver<tesStoryPlayer>
+class hcObserver<tesStoryPlayer> : public hcObserverBase
 {
 public:
     virtual ~hcObserver() = default;

@@ -7,7 +7,7 @@ class hcPropertyNotifier;
 class hcPropertyOwner;
 
 template <>
-class hcObserver<hcPropertyNotifier>
+class hcObserver<hcPropertyNotifier> : public hcObserverBase
 {
 public:
     virtual ~hcObserver() = default;

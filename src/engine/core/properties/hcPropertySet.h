@@ -21,7 +21,7 @@ class hcColor;
 class hcPropertySet;
 
 template <>
-class hcObserver<hcPropertySet>
+class hcObserver<hcPropertySet> : public hcObserverBase
 {
 public:
     virtual ~hcObserver() = default;
