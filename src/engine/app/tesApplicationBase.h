@@ -1,7 +1,7 @@
 #pragma once
 // The application frame with a scene: a root container centred in the viewport and scaled by the zoom, and
 // inside it the camera container that camera actions move, turn and scale.
-#include "engine/core/hcApplication.h"
+#include "engine/app/hcApplication.h"
 
 class hcContainer;
 

@@ -1,6 +1,6 @@
 #include "engine/graphics/hcOverlayRenderer.h"
 
-#include "engine/core/hcApplication.h"
+#include "engine/app/hcApplication.h"
 #include "engine/graphics/hcDXTexture.h"
 #include "engine/graphics/hcDXVertexBuffer.h"
 #include "engine/graphics/hcDirectXDevice.h"

@@ -5,7 +5,7 @@
 #include "engine/scene/hcGroupSet.h"
 #include "engine/scene/hcImage.h"
 #include "engine/scene/hcImageSet.h"
-#include "engine/video/hcVideoImage.h"
+#include "engine/scene/hcVideoImage.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 
 #include "engine/assets/hcExternalAssetProvider.h"
 #include "engine/core/DebugAlloc.h"
-#include "engine/core/hcApplication.h"
+#include "engine/app/hcApplication.h"
 #include "engine/core/hcXML.h"
 #include "engine/graphics/hcDXTexture.h"
 #include "engine/scene/hcObject.h"

@@ -1,6 +1,6 @@
 // Device loss through the application frame: Present reports a lost device or an internal driver error,
 // resets succeed or fail into a re-creation, and resources are released and rebuilt each time.
-#include "engine/core/hcApplication.h"
+#include "engine/app/hcApplication.h"
 #include "engine/core/hcDebug.h"
 #include "engine/graphics/StencilMaskRenderer.h"
 #include "engine/graphics/hcDXFont.h"

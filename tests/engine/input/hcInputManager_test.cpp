@@ -1,5 +1,5 @@
 // Dispatch order, claiming, removal during and between dispatches, and the capture path with served states.
-#include "engine/core/hcApplication.h"
+#include "engine/app/hcApplication.h"
 #include "engine/core/hcDebug.h"
 #include "engine/input/hcInputManager.h"
 

@@ -1,4 +1,4 @@
-#include "engine/core/hcApplication.h"
+#include "engine/app/hcApplication.h"
 #include "engine/graphics/hcVideoNotifier.h"
 #include "engine/video/VideoChannelSet.h"
 #include "engine/video/VideoTestSupport.h"

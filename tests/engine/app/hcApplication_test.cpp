@@ -1,4 +1,4 @@
-#include "engine/core/hcApplication.h"
+#include "engine/app/hcApplication.h"
 #include "engine/core/hcXML.h"
 #include "platform/os/Tick.h"
 

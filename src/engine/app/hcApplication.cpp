@@ -1,4 +1,4 @@
-#include "engine/core/hcApplication.h"
+#include "engine/app/hcApplication.h"
 
 #include "engine/assets/hcAssetManager.h"
 #include "engine/assets/hcAssetNotifier.h"

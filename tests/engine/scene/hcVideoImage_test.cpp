@@ -6,7 +6,7 @@
 #include "engine/scene/hcObjectTagRegistry.h"
 #include "engine/video/VideoChannelSet.h"
 #include "engine/video/VideoTestSupport.h"
-#include "engine/video/hcVideoImage.h"
+#include "engine/scene/hcVideoImage.h"
 
 #include <gtest/gtest.h>
 

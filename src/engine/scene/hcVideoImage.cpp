@@ -1,4 +1,4 @@
-#include "engine/video/hcVideoImage.h"
+#include "engine/scene/hcVideoImage.h"
 
 #include "engine/assets/hcTexture.h"
 #include "engine/core/hcXML.h"

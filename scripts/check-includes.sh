@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Keeps the engine's floors apart: the core folder is the foundation and includes nothing above it, the video
+# folder knows no scene object, and the engine and platform layers never include the story layer or anything
+# built on it. Prints every offending line and fails when there is one.
+# Usage: scripts/check-includes.sh [SOURCE_ROOT]   (default: the repository this script lives in)
+set -u
+root="${1:-$(cd "$(dirname "$0")/.." && pwd)}"
+src="$root/src"
+status=0
+
+# check FOLDER PATTERN REASON: fails on every include line under FOLDER whose path matches PATTERN.
+check() {
+    local folder="$1" pattern="$2" reason="$3"
+    [ -d "$src/$folder" ] || return 0
+    local hits
+    hits=$(grep -rnE --include='*.h' --include='*.hpp' --include='*.cpp' \
+        "^[[:space:]]*#[[:space:]]*include[[:space:]]*[\"<]$pattern" "$src/$folder" || true)
+    if [ -n "$hits" ]; then
+        echo "$reason:"
+        echo "$hits" | sed "s#^$src/#  src/#"
+        status=1
+    fi
+}
+
+above_core='(engine/|\.\./)(graphics|audio|video|input|assets|scene|text|dynamic|script|app)/'
+story_side='(\.\./)*(story|packaging|runner|editor)/'
+
+check engine/core "$above_core" "engine/core includes a folder above it"
+check engine/video '(engine/|\.\./)(scene|text)/' "engine/video includes a scene object"
+check engine "$story_side" "the engine includes the story side"
+check platform "$story_side" "the platform layer includes the story side"
+
+[ "$status" -eq 0 ] && echo "include layering holds"
+exit "$status"
