@@ -185,6 +185,8 @@ EngineDeviceScope::EngineDeviceScope(gfx::Size size, const gfx::DeviceOptions& o
 
 EngineDeviceScope::~EngineDeviceScope()
 {
+    // A later device may be allocated at the same address: its scratch buffer must not be this one's.
+    ScratchBuffers().erase(hcDirectXDevice::Get()->GetD3DDevice());
     StencilMaskRenderer::Destroy();
     hcDirectXDevice::Destroy();
     m_host.reset();

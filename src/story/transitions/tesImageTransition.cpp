@@ -1,0 +1,33 @@
+#include "story/transitions/tesImageTransition.h"
+
+#include "engine/scene/hcImage.h"
+#include "story/transitions/FirstImage.h"
+
+tesImageTransition::~tesImageTransition()
+{
+    // The images show the wrappers the base deletes after this.
+    delete m_first;
+    delete m_second;
+}
+
+void tesImageTransition::SetSourceImage(tesRenderTarget* target)
+{
+    delete m_first;
+    m_first = nullptr;
+    tesPageTransition::SetSourceImage(target);
+    m_first = MakeFirstImage(GetSourceTexture());
+}
+
+void tesImageTransition::SetTargetImage(tesRenderTarget* target)
+{
+    delete m_second;
+    m_second = nullptr;
+    tesPageTransition::SetTargetImage(target);
+    if (GetTargetTexture() != nullptr) m_second = MakeCanvasImage("Second", GetTargetTexture());
+}
+
+void tesImageTransition::OnResize()
+{
+    FitToCanvas(m_first);
+    FitToCanvas(m_second);
+}

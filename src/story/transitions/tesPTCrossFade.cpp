@@ -1,0 +1,11 @@
+#include "story/transitions/tesPTCrossFade.h"
+
+#include "engine/scene/hcImage.h"
+
+void tesPTCrossFade::Render()
+{
+    hcImage* first = GetFirstImage();
+    if (first == nullptr) return;
+    first->SetOpacity(1.0f - GetProgress());
+    first->Render();
+}

@@ -1,0 +1,25 @@
+#pragma once
+// "Brightness": the old page brightens to white, then the white fades off the new page. The white is a
+// fixed 2000 x 2000 overlay added to what lies below.
+#include "story/transitions/tesImageTransition.h"
+
+class tesPTFlash : public tesImageTransition
+{
+public:
+    static constexpr const char* kTypeName = "flash";
+    static constexpr const char* kDisplayName = "Brightness";
+
+    tesPTFlash() : tesImageTransition(kSceneBeneath) {}
+    ~tesPTFlash() override;
+    void OnStart() override;
+    void Render() override;
+
+    hcImage* GetOverlay() const { return m_overlay; }
+
+private:
+    hcImage* m_overlay = nullptr;
+};
+
+// Draws "First" during the first half (up to and including the midpoint), then the overlay at an opacity
+// rising from 0 at the start to 1 at the midpoint and back to 0 at the end. Shared with the colour fade.
+void RenderOverlayFade(tesImageTransition& transition, hcImage* overlay);

@@ -1,0 +1,31 @@
+#pragma once
+// Page flip: a top corner of the old page is folded down along a 45-degree line that sweeps across the page;
+// the folded flap lies beside the fold and the new page shows beyond it.
+#include "story/transitions/tesMeshTransition.h"
+
+class tesPTFlipPageBase : public tesMeshTransition
+{
+public:
+    tesPTFlipPageBase() : tesMeshTransition(kBothImagesAtStart | kSceneBeneath) {}
+    void OnStart() override;
+
+protected:
+    // Writes the 9 vertices; fromRight: the fold starts at the top-right corner (the left flip).
+    void WriteFlip(bool fromRight);
+};
+
+class tesPTFlipPageLeft : public tesPTFlipPageBase
+{
+public:
+    static constexpr const char* kTypeName = "flip";
+    static constexpr const char* kDisplayName = "Flip page (left)";
+    void BuildMesh() override { WriteFlip(true); }
+};
+
+class tesPTFlipPageRight : public tesPTFlipPageBase
+{
+public:
+    static constexpr const char* kTypeName = "flip-right";
+    static constexpr const char* kDisplayName = "Flip page (right)";
+    void BuildMesh() override { WriteFlip(false); }
+};

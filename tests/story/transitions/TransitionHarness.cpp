@@ -1,0 +1,146 @@
+#include "TransitionHarness.h"
+
+#include "engine/app/seams/StoryModelSeams.h"
+#include "engine/assets/hcAssetManager.h"
+#include "engine/graphics/hcDirectXDevice.h"
+#include "story/transitions/tesTransitionRegistry.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace transitiontest {
+
+Rgb ToRgb(uint32_t argb) { return Rgb{int((argb >> 16) & 0xFF), int((argb >> 8) & 0xFF), int(argb & 0xFF)}; }
+
+std::string Describe(const Rgb& c)
+{
+    char text[48];
+    std::snprintf(text, sizeof text, "(%d,%d,%d)", c.r, c.g, c.b);
+    return text;
+}
+
+bool Near(const Rgb& a, const Rgb& b, int tolerance)
+{
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+}
+
+Rgb PageA(float x, float y, float w, float h)
+{
+    const bool left = x < w * 0.5f, top = y < h * 0.5f;
+    if (top) return left ? Rgb{255, 0, 0} : Rgb{0, 255, 0};
+    return left ? Rgb{0, 0, 255} : Rgb{255, 255, 255};
+}
+
+Rgb PageB(float x, float, float w, float) { return x < w * 0.5f ? Rgb{255, 255, 0} : Rgb{0, 255, 255}; }
+
+Harness::Harness(gfx::Size canvas, const gfx::DeviceOptions& overrides) : m_canvas(canvas)
+{
+    m_scope = std::make_unique<testsupport::EngineDeviceScope>(canvas, overrides);
+    tesProjectManager::Get()->SetCanvasSize(hcPoint{canvas.w, canvas.h});
+    if (!m_scope->Ok()) return;
+    hcDirectXDevice* device = hcDirectXDevice::Get();
+    m_a = device->CreateRenderSurface(uint32_t(canvas.w), uint32_t(canvas.h), 0xFF000000);
+    m_b = device->CreateRenderSurface(uint32_t(canvas.w), uint32_t(canvas.h), 0xFF000000);
+    PaintTargets();
+}
+
+Harness::~Harness()
+{
+    DeleteTargets();
+    tesTransitionRegistry::Destroy();
+    hcAssetManager::Destroy();
+    tesProjectManager::Destroy();
+    m_scope.reset();
+}
+
+void Harness::DeleteTargets()
+{
+    delete m_a;
+    delete m_b;
+    m_a = m_b = nullptr;
+}
+
+void Harness::PaintTargets()
+{
+    if (m_a) Paint(m_a, true);
+    if (m_b) Paint(m_b, false);
+}
+
+void Harness::Paint(tesRenderTarget* target, bool pageA)
+{
+    gfx::Device& d = Device();
+    const gfx::Mat4 world = d.GetWorld(), projection = d.GetProjection();
+    const gfx::Rect viewport = d.GetViewport();
+    target->Begin();
+    const gfx::Size size = target->GetContentSize();
+    testsupport::SetCanvasTransforms(d, size);
+    d.SetTexture(0, nullptr);
+    const float w = float(size.w), h = float(size.h);
+    auto fill = [&](float x, float y, float fw, float fh, uint32_t argb) {
+        testsupport::DrawVertices(d, testsupport::Quad(x, y, fw, fh, argb), gfx::Prim::TriFan);
+    };
+    if (pageA) {
+        fill(0, 0, w / 2, h / 2, 0xFFFF0000);
+        fill(w / 2, 0, w / 2, h / 2, 0xFF00FF00);
+        fill(0, h / 2, w / 2, h / 2, 0xFF0000FF);
+        fill(w / 2, h / 2, w / 2, h / 2, 0xFFFFFFFF);
+    } else {
+        fill(0, 0, w / 2, h, 0xFFFFFF00);
+        fill(w / 2, 0, w / 2, h, 0xFF00FFFF);
+    }
+    target->End();
+    d.SetWorld(world);
+    d.SetProjection(projection);
+    d.SetViewport(viewport);
+}
+
+std::unique_ptr<tesPageTransition> Harness::Start(const std::string& id, float p, const hcColor& color)
+{
+    std::unique_ptr<tesPageTransition> t(tesTransitionRegistry::Get()->Create(id));
+    if (!t) return t;
+    if (!t->SwitchesAtMidpoint()) t->SetTarget(m_b);
+    t->SetSource(m_a);
+    t->SetDuration(1.0f);
+    t->SetColor(color);
+    t->Restart();
+    Advance(*t, p);
+    return t;
+}
+
+void Harness::Advance(tesPageTransition& transition, float seconds)
+{
+    transition.Update(seconds);
+    if (transition.IsAtMidpoint()) transition.SetTarget(m_b);
+}
+
+void Harness::DrawLiveScene()
+{
+    gfx::Device& d = Device();
+    const gfx::Size content = m_b->GetContentSize(), actual = m_b->GetActualSize();
+    const float u = float(content.w) / float(actual.w), v = float(content.h) / float(actual.h);
+    std::vector<gfx::Vertex> quad = testsupport::Quad(0, 0, float(m_canvas.w), float(m_canvas.h), 0xFFFFFFFF);
+    for (gfx::Vertex& vertex : quad) {
+        vertex.u *= u;
+        vertex.v *= v;
+    }
+    const gfx::SamplerState saved = d.State().sampler[0];
+    d.SetSamplerAddress(0, gfx::Address::Clamp, gfx::Address::Clamp);
+    d.SetTexture(0, m_b->GetTexture());
+    testsupport::DrawVertices(d, quad, gfx::Prim::TriFan);
+    d.SetTexture(0, nullptr);
+    d.SetSampler(0, saved);
+}
+
+const gfx::Image& Harness::Frame(tesPageTransition* transition)
+{
+    gfx::Device& d = Device();
+    testsupport::SetCanvasTransforms(d, m_canvas);
+    d.Clear(true, true, true, 0xFF000000, 1.0f, 0);
+    if (m_b && m_b->GetTexture()) DrawLiveScene();
+    d.SetWorld(testsupport::CanvasWorld(m_canvas));
+    if (transition) transition->Render();
+    m_image = testsupport::ReadAll(d);
+    return m_image;
+}
+
+} // namespace transitiontest
