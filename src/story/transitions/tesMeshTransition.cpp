@@ -1,6 +1,8 @@
 #include "story/transitions/tesMeshTransition.h"
 
 #include "engine/assets/hcTexture.h"
+#include "engine/graphics/hcDXRenderSurface.h"
+#include "engine/graphics/tesRenderTarget.h"
 #include "engine/graphics/hcDirectXDevice.h"
 
 tesMeshTransition::tesMeshTransition(int32_t flags) : tesPageTransition(flags) {}
@@ -52,7 +54,7 @@ void tesMeshTransition::SetSourceImage(tesRenderTarget* target)
     m_pictureSize = Vector2();
     m_textureSize = Vector2();
     m_pictureRect = hcRectF();
-    hcDXRenderSurface* surface = GetTargetSurface(target);
+    hcDXRenderSurface* surface = target != nullptr ? target->GetSurface() : nullptr;
     if (surface == nullptr) return;
     const gfx::Size content = surface->GetContentSize();
     const gfx::Size actual = surface->GetActualSize();

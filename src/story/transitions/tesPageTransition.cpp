@@ -1,6 +1,8 @@
 #include "story/transitions/tesPageTransition.h"
 
 #include "engine/assets/hcTexture.h"
+#include "engine/graphics/hcDXRenderSurface.h"
+#include "engine/graphics/tesRenderTarget.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,7 +12,7 @@ namespace {
 // A new texture showing the surface; deleting it leaves the surface with its owner.
 hcTexture* WrapSurface(tesRenderTarget* target)
 {
-    hcDXRenderSurface* surface = GetTargetSurface(target);
+    hcDXRenderSurface* surface = target != nullptr ? target->GetSurface() : nullptr;
     if (surface == nullptr) return nullptr;
     auto* texture = new hcTexture();
     texture->SetHardwareTexture(surface, false);

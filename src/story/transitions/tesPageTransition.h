@@ -4,11 +4,11 @@
 // transition renderer draws first. It keeps the timing (duration, elapsed time, the three phases, finished)
 // and wraps the two pictures' surfaces in textures without owning them.
 #include "engine/core/hcColor.h"
-#include "story/transitions/TransitionTarget.h"
 
 #include <cstdint>
 
 class hcTexture;
+class tesRenderTarget;
 
 class tesPageTransition
 {

@@ -2,7 +2,9 @@
 
 #include "engine/app/seams/StoryModelSeams.h"
 #include "engine/assets/hcAssetManager.h"
+#include "engine/graphics/hcDXRenderSurface.h"
 #include "engine/graphics/hcDirectXDevice.h"
+#include "engine/graphics/tesRenderTarget.h"
 #include "story/transitions/tesTransitionRegistry.h"
 
 #include <cstdio>
@@ -38,9 +40,8 @@ Harness::Harness(gfx::Size canvas, const gfx::DeviceOptions& overrides) : m_canv
     m_scope = std::make_unique<testsupport::EngineDeviceScope>(canvas, overrides);
     tesProjectManager::Get()->SetCanvasSize(hcPoint{canvas.w, canvas.h});
     if (!m_scope->Ok()) return;
-    hcDirectXDevice* device = hcDirectXDevice::Get();
-    m_a = device->CreateRenderSurface(uint32_t(canvas.w), uint32_t(canvas.h), 0xFF000000);
-    m_b = device->CreateRenderSurface(uint32_t(canvas.w), uint32_t(canvas.h), 0xFF000000);
+    m_a = new tesRenderTarget(uint32_t(canvas.w), uint32_t(canvas.h), 0xFF000000);
+    m_b = new tesRenderTarget(uint32_t(canvas.w), uint32_t(canvas.h), 0xFF000000);
     PaintTargets();
 }
 
@@ -69,11 +70,11 @@ void Harness::PaintTargets()
 void Harness::Paint(tesRenderTarget* target, bool pageA)
 {
     gfx::Device& d = Device();
-    const gfx::Mat4 world = d.GetWorld(), projection = d.GetProjection();
-    const gfx::Rect viewport = d.GetViewport();
-    target->Begin();
-    const gfx::Size size = target->GetContentSize();
-    testsupport::SetCanvasTransforms(d, size);
+    const gfx::Mat4 world = d.GetWorld();
+    target->BeginRender();
+    // The target's origin is its centre: the canvas world puts canvas pixels where the screen has them.
+    const gfx::Size size{int(target->GetWidth()), int(target->GetHeight())};
+    d.SetWorld(testsupport::CanvasWorld(size));
     d.SetTexture(0, nullptr);
     const float w = float(size.w), h = float(size.h);
     auto fill = [&](float x, float y, float fw, float fh, uint32_t argb) {
@@ -88,10 +89,8 @@ void Harness::Paint(tesRenderTarget* target, bool pageA)
         fill(0, 0, w / 2, h, 0xFFFFFF00);
         fill(w / 2, 0, w / 2, h, 0xFF00FFFF);
     }
-    target->End();
+    target->EndRender();
     d.SetWorld(world);
-    d.SetProjection(projection);
-    d.SetViewport(viewport);
 }
 
 std::unique_ptr<tesPageTransition> Harness::Start(const std::string& id, float p, const hcColor& color)
@@ -116,7 +115,8 @@ void Harness::Advance(tesPageTransition& transition, float seconds)
 void Harness::DrawLiveScene()
 {
     gfx::Device& d = Device();
-    const gfx::Size content = m_b->GetContentSize(), actual = m_b->GetActualSize();
+    const hcDXRenderSurface* surface = m_b->GetSurface();
+    const gfx::Size content = surface->GetContentSize(), actual = surface->GetActualSize();
     const float u = float(content.w) / float(actual.w), v = float(content.h) / float(actual.h);
     std::vector<gfx::Vertex> quad = testsupport::Quad(0, 0, float(m_canvas.w), float(m_canvas.h), 0xFFFFFFFF);
     for (gfx::Vertex& vertex : quad) {
@@ -136,7 +136,7 @@ const gfx::Image& Harness::Frame(tesPageTransition* transition)
     gfx::Device& d = Device();
     testsupport::SetCanvasTransforms(d, m_canvas);
     d.Clear(true, true, true, 0xFF000000, 1.0f, 0);
-    if (m_b && m_b->GetTexture()) DrawLiveScene();
+    if (m_b && m_b->GetSurface() && m_b->GetTexture()) DrawLiveScene();
     d.SetWorld(testsupport::CanvasWorld(m_canvas));
     if (transition) transition->Render();
     m_image = testsupport::ReadAll(d);

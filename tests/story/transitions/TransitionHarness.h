@@ -2,6 +2,7 @@
 // Drawing page transitions headless: the engine device off-screen on a canvas, the old page A (quadrants red,
 // green, blue, white) and the new page B (yellow left half, cyan right half) captured into two targets, and a
 // frame that draws B as the live scene, then the transition in canvas units, and reads the canvas back.
+#include "engine/graphics/tesRenderTarget.h"
 #include "story/transitions/tesPageTransition.h"
 #include "support/HeadlessDevice.h"
 
