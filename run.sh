@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# Sets up a fresh machine, builds Tessivo and starts it.
-# Until the editor exists this runs the engine's smoke program, which opens a window
-# showing a small turning scene drawn by the engine (close the window to quit).
+# Sets up a fresh machine, builds Tessivo and plays the sample novel in the runner's window.
+# `./run.sh --headless [--choices LIST] [--transcript FILE] [--shots DIR] [--max-seconds N] PATH` runs the
+# headless test driver instead; any other arguments (such as -debug) go to the runner.
 set -euo pipefail
-cd "$(dirname "$0")"
+here="$(cd "$(dirname "$0")" && pwd)"
+cd "$here"
 scripts/install-deps.sh
 cmake -S . -B build -G Ninja >/dev/null
 cmake --build build -j"$(nproc)"
-cd build/root
-if [ -x ./tessivo ]; then exec ./tessivo "$@"; fi
-echo "The editor is not built yet: starting the engine's smoke program instead (--audio plays a cross-faded tone, --headless FILE.png draws one frame off-screen)."
-exec ./tessivo_smoke "$@"
+cd "$OLDPWD"
+root="$here/build/root"
+if [ -x "$root/tessivo" ]; then exec "$root/tessivo" "$@"; fi
+if [ "${1:-}" = "--headless" ]; then exec "$root/Runner" "$@"; fi
+exec "$root/Runner" "$root/Projects/Sample/Sample.tes" "$@"
