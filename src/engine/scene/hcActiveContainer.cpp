@@ -1,12 +1,19 @@
 #include "engine/scene/hcActiveContainer.h"
 
 #include "engine/core/hcXML.h"
+#include "engine/core/properties/hcPropertySet.h"
+#include "engine/graphics/StencilMaskRenderer.h"
+#include "engine/scene/SceneTruncation.h"
 #include "engine/scene/hcContainer.h"
 #include "engine/scene/hcContainerImage.h"
 
+#include <algorithm>
+
 hcActiveContainer::hcActiveContainer(hcObject* parent, const std::string& name) : hcFlipable(parent, name) {}
 
-hcActiveContainer::~hcActiveContainer() { DetachRenderTarget(true); }
+hcActiveContainer::~hcActiveContainer() { DropRenderTarget(true); }
+
+hcObject* CreateActiveContainer() { return new hcActiveContainer(nullptr, ""); }
 
 bool hcActiveContainer::IsKindOf(const std::string& typeName) const
 {
@@ -16,8 +23,10 @@ bool hcActiveContainer::IsKindOf(const std::string& typeName) const
 bool hcActiveContainer::NeedsRenderTarget() const
 {
     const bool white = m_color.r == 1.0f && m_color.g == 1.0f && m_color.b == 1.0f && m_color.a == 1.0f;
-    return m_dynamic && (!white || m_blendMode != 0);
+    return m_dynamic && (!white || m_blendMode != BlendNormal);
 }
+
+// ---- Drawing ----------------------------------------------------------------------------------------------
 
 void hcActiveContainer::Render()
 {
@@ -25,15 +34,13 @@ void hcActiveContainer::Render()
     PushTransform();
     RenderBehindChildren();
     if (NeedsRenderTarget()) {
-        CreateRenderTarget();
-        if (m_renderImage != nullptr) {
-            // The image stands for the container: it follows the container's colour and blending as they change.
-            if (m_renderImage->GetColor() != m_color) m_renderImage->SetColor(m_color);
-            if (m_renderImage->GetBlendMode() != m_blendMode) m_renderImage->SetBlendMode(m_blendMode);
-            m_renderImage->Render();
+        EnsureRenderTarget();
+        if (m_renderTarget != nullptr) {
+            RefreshTargetContent();
+            m_renderTarget->Render();
         }
     } else {
-        DetachRenderTarget(true);
+        DropRenderTarget(true);
         ApplyRenderStates();
         Draw();
         RestoreRenderStates();
@@ -43,75 +50,162 @@ void hcActiveContainer::Render()
 
 void hcActiveContainer::Draw() { RenderFrontChildren(); }
 
-void hcActiveContainer::CreateRenderTarget()
+void hcActiveContainer::ApplyRenderStates()
 {
-    if (!m_dynamic || m_size.x <= 0 || m_size.y <= 0) return;
-    if (m_renderImage == nullptr) {
+    if (!m_clipChildren) {
+        hcFlipable::ApplyRenderStates();
+        return;
+    }
+    // Drawing is confined to the container's rectangle: a unit square scaled to its size.
+    m_clipWorld = m_device->GetWorld();
+    m_device->SetWorld(gfx::Scaling(m_size.x, m_size.y, 1) * m_clipWorld);
+    StencilMaskRenderer::Get()->PushMask(m_device->GetWorld());
+    m_device->SetWorld(m_clipWorld);
+    if (m_mirror || m_flip) {
+        m_device->SetWorld(gfx::Scaling(m_mirror ? -1.0f : 1.0f, m_flip ? -1.0f : 1.0f, 1) *
+                           gfx::Translation(m_mirror ? m_size.x : 0.0f, m_flip ? m_size.y : 0.0f, 0) * m_clipWorld);
+    }
+    // The mask pass may change separate alpha blending; what was set before comes back at the restore.
+    const gfx::RenderState& state = m_device->State();
+    m_savedSeparateAlpha = state.separateAlpha;
+    m_savedSrcAlpha = state.srcAlpha;
+    m_savedDstAlpha = state.dstAlpha;
+}
+
+void hcActiveContainer::RestoreRenderStates()
+{
+    if (!m_clipChildren) {
+        hcFlipable::RestoreRenderStates();
+        return;
+    }
+    StencilMaskRenderer::Get()->PopMask();
+    // Inside a render surface separate alpha must stay on for whatever is drawn after the container.
+    m_device->SetSeparateAlpha(m_savedSeparateAlpha, m_savedSrcAlpha, m_savedDstAlpha);
+    m_device->SetWorld(m_clipWorld);
+}
+
+// ---- Off-screen picture -----------------------------------------------------------------------------------
+
+hcPoint hcActiveContainer::ScaledSize() const
+{
+    const float scale = GetWorldScale();
+    return {TruncateToInt32(double(m_size.x) * scale), TruncateToInt32(double(m_size.y) * scale)};
+}
+
+void hcActiveContainer::EnsureRenderTarget()
+{
+    if (!m_dynamic || !(m_size.x > 0) || !(m_size.y > 0)) return;
+    if (m_renderTarget == nullptr) {
         const float scale = GetWorldScale();
-        m_renderImage = new hcContainerImage(this, "");
-        m_renderImage->SetSize(m_size);
-        m_renderImage->CreateRenderSurface({int(m_size.x * scale), int(m_size.y * scale)});
-        m_renderImage->SetColor(m_color);
-        m_renderImage->SetBlendMode(m_blendMode);
-        m_renderImage->SetPixelated(m_pixelated);
-        m_renderImage->SetMirror(m_mirror);
-        m_renderImage->SetFlip(m_flip);
-        m_renderImage->SetParent(this);
-        AttachChildrenToTarget(m_renderImage);
-        if (hcContainer* content = m_renderImage->GetContent()) {
+        m_renderTarget = new hcContainerImage(this, "");
+        m_renderTarget->SetSize(m_size);
+        // Screen resolution even when the container is scaled.
+        m_renderTarget->CreateRenderSurface(ScaledSize());
+        m_renderTarget->SetColor(m_color);
+        m_renderTarget->SetBlendMode(m_blendMode);
+        m_renderTarget->SetPixelated(m_pixelated);
+        m_renderTarget->SetParent(this);
+        m_renderTarget->SetMirror(m_mirror);
+        m_renderTarget->SetFlip(m_flip);
+        AttachChildrenToTarget(m_renderTarget);
+        if (hcContainer* content = m_renderTarget->GetContent()) {
             content->SetScale(scale);
             content->SetSize(m_size);
         }
     }
-    OnRenderTargetCreated();
+    OnRenderTargetReady();
 }
 
 void hcActiveContainer::AttachChildrenToTarget(hcContainerImage* image)
 {
     if (image == nullptr || image->GetContent() == nullptr) return;
-    for (hcObject* child : GetChildren())
-        if (child != nullptr) image->GetContent()->AddChild(child, false);
+    for (hcObject* child : GetChildren()) {
+        if (child == nullptr) continue;
+        image->GetContent()->AddChild(child, false);
+        // Listed by the content, owned by the container: destroy modifiers and layouts keep working on it.
+        child->SetParent(this);
+    }
 }
 
-void hcActiveContainer::DetachRenderTarget(bool destroy)
+void hcActiveContainer::RefreshTargetContent()
 {
-    if (m_renderImage != nullptr) {
-        // The objects belong to the container; the image only lent them a place to be drawn.
-        if (hcContainer* content = m_renderImage->GetContent()) content->RemoveAllChildren(false);
-        if (destroy) {
-            delete m_renderImage;
-            m_renderImage = nullptr;
-        }
+    hcContainer* content = m_renderTarget->GetContent();
+    if (content == nullptr || content->GetChildren() == GetChildren()) return;
+    // Children were added or removed since the picture was made: list them again. The old entries are only
+    // forgotten, never touched: some may have been deleted.
+    content->RemoveAllChildren(false);
+    AttachChildrenToTarget(m_renderTarget);
+}
+
+void hcActiveContainer::DropRenderTarget(bool destroy)
+{
+    if (m_renderTarget == nullptr) return;
+    if (hcContainer* content = m_renderTarget->GetContent()) content->RemoveAllChildren(false);
+    if (destroy) {
+        delete m_renderTarget;
+        m_renderTarget = nullptr;
     }
     hcObject* owner = GetChildOwner();
     for (hcObject* child : GetChildren())
-        if (child != nullptr) child->SetParent(owner);
+        if (child != nullptr && child->GetParent() != owner) child->SetParent(owner);
+}
+
+void hcActiveContainer::Invalidate()
+{
+    if (m_dynamic && m_renderTarget != nullptr) m_renderTarget->SetColor(m_color);
+}
+
+void hcActiveContainer::OnBlendModeChanged()
+{
+    if (m_dynamic && m_renderTarget != nullptr) m_renderTarget->SetBlendMode(m_blendMode);
+}
+
+void hcActiveContainer::OnFlipChanged()
+{
+    if (m_dynamic && m_renderTarget != nullptr) m_renderTarget->SetFlip(m_flip);
+}
+
+void hcActiveContainer::OnMirrorChanged()
+{
+    if (m_dynamic && m_renderTarget != nullptr) m_renderTarget->SetMirror(m_mirror);
 }
 
 void hcActiveContainer::OnResize(const Vector2& size)
 {
-    if (!m_dynamic || m_renderImage == nullptr) return;
-    const float scale = GetWorldScale();
-    m_renderImage->SetSize(size);
-    m_renderImage->CreateRenderSurface({int(size.x * scale), int(size.y * scale)});
-    if (hcContainer* content = m_renderImage->GetContent()) {
-        content->SetScale(scale);
+    if (!m_dynamic || m_renderTarget == nullptr) return;
+    m_renderTarget->SetSize(size);
+    m_renderTarget->CreateRenderSurface(ScaledSize());
+    if (hcContainer* content = m_renderTarget->GetContent()) {
+        content->SetScale(GetWorldScale());
         content->SetSize(size);
     }
 }
 
 void hcActiveContainer::RestoreResources()
 {
-    SetDirtyFlag();
-    if (m_renderImage != nullptr) m_renderImage->OnDeviceReset();
+    m_geometry.Invalidate();
+    if (m_renderTarget != nullptr) m_renderTarget->OnDeviceReset();
 }
+
+// ---- Markup and inspector ---------------------------------------------------------------------------------
 
 bool hcActiveContainer::Load(hcXML* xml)
 {
     if (xml == nullptr || !xml->HasDocument()) return false;
-    DetachRenderTarget(true);
+    DropRenderTarget(true);
     m_dynamic = xml->GetBool("dynamic", true);
-    return hcFlipable::Load(xml);
+    if (!hcFlipable::Load(xml)) return false;
+    if (xml->HasAttribute("size")) return true;
+    // Without a size the container takes the extent of its children.
+    Vector2 extent(0, 0);
+    for (const hcObject* child : m_children) {
+        if (child == nullptr) continue;
+        const float scale = child->GetScale();
+        extent.x = std::max(extent.x, child->GetPosition().x + (child->GetSize().x - child->GetPivot().x) * scale);
+        extent.y = std::max(extent.y, child->GetPosition().y + (child->GetSize().y - child->GetPivot().y) * scale);
+    }
+    if (extent.x > 0 && extent.y > 0) SetSize(extent);
+    return true;
 }
 
 bool hcActiveContainer::Save(hcXML* xml, int flag)
@@ -119,4 +213,13 @@ bool hcActiveContainer::Save(hcXML* xml, int flag)
     if (!hcFlipable::Save(xml, flag)) return false;
     xml->SetBoolIfFalse("dynamic", m_dynamic);
     return true;
+}
+
+void hcActiveContainer::FillPropertySet(hcPropertySet* set)
+{
+    if (set == nullptr) return;
+    set->AddString("Name", &m_name)->SetBackgroundColor(0xDDFFDD);
+    if (m_dynamic) FillColorProperties(set);
+    FillFlipProperties(set);
+    hcObject::FillPropertySet(set);
 }

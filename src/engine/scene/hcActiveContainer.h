@@ -1,7 +1,12 @@
 #pragma once
-// A flipable container that, when tinted or blended, draws its children through an off-screen render image so
-// that the colour and blending apply to the group as a whole (markup tag "SmartCanvas").
+// A flipable group of children that behaves like one picture when it has to (markup tag "SmartCanvas").
+// While its colour is opaque white and its blending normal it draws its children directly, clipped to its
+// rectangle through the stencil buffer. Tinted, translucent or blended, and dynamic, it draws them through an
+// off-screen container image of its size and shows that picture with its colour and blending, so that
+// overlapping children fade or blend as a whole. The children stay the container's own throughout: the
+// picture's content only lists them for drawing.
 #include "engine/scene/hcFlipable.h"
+#include "platform/gfx/Device.h"
 
 class hcContainerImage;
 
@@ -11,32 +16,57 @@ public:
     hcActiveContainer(hcObject* parent, const std::string& name);
     ~hcActiveContainer() override;
 
+    void FillPropertySet(hcPropertySet* set) override;
     bool IsKindOf(const std::string& typeName) const override;
     std::string GetTypeName() const override { return "SmartCanvas"; }
     void Render() override;
-    void Draw() override;
-    void OnResize(const Vector2& size) override;
-    void RestoreResources() override;
     bool Load(hcXML* xml) override;
     bool Save(hcXML* xml, int flag) override;
+    void Draw() override;
+    void ApplyRenderStates() override;
+    void RestoreRenderStates() override;
+    void RestoreResources() override;
+    void OnResize(const Vector2& size) override;
+    void Invalidate() override;
+    void OnBlendModeChanged() override;
+    void OnFlipChanged() override;
+    void OnMirrorChanged() override;
 
-    virtual void OnRenderTargetCreated() {}
+    // Called each time the off-screen picture is about to be drawn.
+    virtual void OnRenderTargetReady() {}
+    // Lists the children to draw in the picture's content.
     virtual void AttachChildrenToTarget(hcContainerImage* image);
 
-    // Makes the render image when it is missing (dynamic flag and a positive size only).
-    void CreateRenderTarget();
-    // Gives the children back from the render image, deleting the image when asked.
-    void DetachRenderTarget(bool destroy);
+    // Makes the picture when it is missing (dynamic and a positive size only).
+    void EnsureRenderTarget();
+    // Takes the children out of the picture's content, deleting the picture when asked.
+    void DropRenderTarget(bool destroy);
+    void SetClipChildren(bool clip) { m_clipChildren = clip; }
+    bool IsClippingChildren() const { return m_clipChildren; }
     bool IsDynamic() const { return m_dynamic; }
     void SetDynamic(bool dynamic) { m_dynamic = dynamic; }
-    hcContainerImage* GetRenderImage() const { return m_renderImage; }
-    // Whether the colour or blending asks for drawing through the render image.
+    hcContainerImage* GetRenderTarget() const { return m_renderTarget; }
+    // Whether the colour or blending asks for drawing through the picture.
     bool NeedsRenderTarget() const;
 
 protected:
-    // The object that parents the drawn children while no render image borrows them.
+    // The object that parents the drawn children.
     virtual hcObject* GetChildOwner() { return this; }
 
     bool m_dynamic = true;
-    hcContainerImage* m_renderImage = nullptr;
+    bool m_clipChildren = true;
+    hcContainerImage* m_renderTarget = nullptr;
+
+private:
+    // The picture's content lists exactly the children to draw; rebuilt when the child list changed.
+    void RefreshTargetContent();
+    // The picture's size in pixels: the container's size times its world scale.
+    hcPoint ScaledSize() const;
+
+    gfx::Mat4 m_clipWorld;
+    bool m_savedSeparateAlpha = false;
+    gfx::Blend m_savedSrcAlpha = gfx::Blend::One;
+    gfx::Blend m_savedDstAlpha = gfx::Blend::Zero;
 };
+
+hcObject* CreateActiveContainer();

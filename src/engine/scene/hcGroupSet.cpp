@@ -18,7 +18,7 @@ hcGroupSet::hcGroupSet(hcObject* parent, const std::string& name) : hcActiveCont
 
 hcGroupSet::~hcGroupSet()
 {
-    DetachRenderTarget(true);
+    DropRenderTarget(true);
     delete m_content;
     m_content = nullptr;
 }
@@ -94,14 +94,14 @@ void hcGroupSet::EmptyContent()
 {
     if (m_content == nullptr) return;
     // The render image only borrows the objects; they must leave its list before they are deleted.
-    if (m_renderImage != nullptr && m_renderImage->GetContent() != nullptr) m_renderImage->GetContent()->RemoveAllChildren(false);
+    if (m_renderTarget != nullptr && m_renderTarget->GetContent() != nullptr) m_renderTarget->GetContent()->RemoveAllChildren(false);
     m_content->RemoveAllChildren(true);
 }
 
 void hcGroupSet::ShowState(hcXML* state, bool animate)
 {
     if (state == nullptr) return;
-    DetachRenderTarget(false);
+    DropRenderTarget(false);
     if (animate && m_transition != TransitionNone) {
         const float scale = GetWorldScale();
         auto* snapshot = new hcContainerImage(this, "Copy");
@@ -130,8 +130,8 @@ void hcGroupSet::ShowState(hcXML* state, bool animate)
         if (object == nullptr) continue;
         object->SetParent(m_content);
         object->Load(state);
-        if (m_renderImage != nullptr && m_renderImage->GetContent() != nullptr)
-            m_renderImage->GetContent()->AddChild(object, false);
+        if (m_renderTarget != nullptr && m_renderTarget->GetContent() != nullptr)
+            m_renderTarget->GetContent()->AddChild(object, false);
         m_content->AddChild(object, false);
     } while (state->NextElement());
     state->Leave();
@@ -161,7 +161,7 @@ void hcGroupSet::LoadCurrentState(hcXML* xml)
 bool hcGroupSet::Load(hcXML* xml)
 {
     if (xml == nullptr || !xml->HasDocument()) return false;
-    DetachRenderTarget(true);
+    DropRenderTarget(true);
     m_dynamic = xml->GetBool("dynamic", true);
     if (!hcFlipable::Load(xml)) return false;
     if (!LoadStates(xml, false)) return false;
@@ -179,7 +179,7 @@ bool hcGroupSet::Load(hcXML* xml)
     if (xml->EnterChild("CurrentState")) {
         LoadCurrentState(xml);
         xml->Leave();
-        if (NeedsRenderTarget()) CreateRenderTarget();
+        if (NeedsRenderTarget()) EnsureRenderTarget();
     } else {
         SetState(m_current, false);
     }
@@ -189,7 +189,7 @@ bool hcGroupSet::Load(hcXML* xml)
         MeasureContent(m_content->GetChildren(), width, height);
         if (width > 0 && height > 0) SetSizeXY(width, height);
     }
-    if (m_renderImage != nullptr) m_renderImage->SetColor(m_color);
+    if (m_renderTarget != nullptr) m_renderTarget->SetColor(m_color);
     return true;
 }
 

@@ -546,6 +546,8 @@ void hcObject::OnSocketChanged(hcAttributeSocket* socket, float value)
     (void)socket;
     (void)value;
     SetDirtyFlag();
+    // Kinds that pass their colour on (an active container's picture) hear of the change too.
+    Invalidate();
     OnResize(m_size);
     RelayoutChildren();
 }

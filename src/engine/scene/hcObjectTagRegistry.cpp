@@ -1,5 +1,6 @@
 #include "engine/scene/hcObjectTagRegistry.h"
 
+#include "engine/scene/hcActiveContainer.h"
 #include "engine/scene/hcContainer.h"
 #include "engine/scene/hcContainerImage.h"
 #include "engine/scene/hcGroupSet.h"
@@ -31,6 +32,7 @@ void hcObjectTagRegistry::RegisterBuiltInTags()
     RegisterObjectTag("Video", &CreateVideoImage, false);
     RegisterObjectTag("Group", &CreateContainer, false);
     RegisterObjectTag("Canvas", &CreateContainerImage, false);
+    RegisterObjectTag("SmartCanvas", &CreateActiveContainer, false);
     RegisterObjectTag("Set", &CreateGroupSet, false);
     RegisterObjectTag("CanvasSet", &CreateImageSet, false);
 }

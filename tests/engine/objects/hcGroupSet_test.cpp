@@ -196,19 +196,19 @@ TEST_F(SetDrawing, ATintedSetDrawsThroughItsRenderImageUnlessNotDynamic)
     ASSERT_TRUE(scope.Ok());
     auto dynamic = LoadSet("size=\"32,32\" opacity=\"0.5\"");
     uint32_t pixel = Frame(*dynamic);
-    EXPECT_NE(dynamic->GetRenderImage(), nullptr);
+    EXPECT_NE(dynamic->GetRenderTarget(), nullptr);
     EXPECT_NEAR(Channel(pixel, 16), 128, 3);
     EXPECT_EQ(Channel(Frame(*dynamic, 40, 40), 16), 0);
 
     auto direct = LoadSet("size=\"32,32\" opacity=\"0.5\" dynamic=\"false\"");
     pixel = Frame(*direct);
-    EXPECT_EQ(direct->GetRenderImage(), nullptr);
+    EXPECT_EQ(direct->GetRenderTarget(), nullptr);
     EXPECT_EQ(Channel(pixel, 16), 255); // the content keeps its own colour
 
     // Back to opaque white: the render image is given up and the content drawn directly again.
     dynamic->SetOpacity(1.0f);
     EXPECT_EQ(Channel(Frame(*dynamic), 16), 255);
-    EXPECT_EQ(dynamic->GetRenderImage(), nullptr);
+    EXPECT_EQ(dynamic->GetRenderTarget(), nullptr);
     EXPECT_EQ(dynamic->GetChild(0)->GetParent(), dynamic->GetContent());
 }
 
