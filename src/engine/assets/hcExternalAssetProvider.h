@@ -7,7 +7,7 @@
 class tesArchive;
 
 // One archived entry. Open reads it whole into a block the asset owns (allocated with DebugAlloc), valid
-// until Close or deletion; a failed read logs "Failed to load %s" with the archive's path.
+// until Close or deletion; a failed read logs "Failed to load %s" with the entry's location.
 class hcExternalAsset
 {
 public:
@@ -16,14 +16,16 @@ public:
     virtual void Close() = 0;
 };
 
-// Archives are searched in loading order; names are matched as the archives' indexes store them.
+// Names are matched exactly, as the archives' indexes store them.
 class hcExternalAssetProvider
 {
 public:
     virtual ~hcExternalAssetProvider() = default;
-    // A new asset for the entry of that name in the first archive holding it, owned by the caller; or null.
+    // A new asset for the entry of that name, owned by the caller; or null.
     virtual hcExternalAsset* OpenAsset(const std::string& name) = 0;
-    // The archive holding the name, or null.
-    virtual tesArchive* FindArchive(const std::string& name) = 0;
+    // A new asset for the thumbnail picture of that name, owned by the caller; or null.
+    virtual hcExternalAsset* OpenThumbnail(const std::string& name) = 0;
     virtual bool HasAsset(const std::string& name) = 0;
+    // The archive serving the name, or null.
+    virtual tesArchive* FindArchive(const std::string& name) = 0;
 };

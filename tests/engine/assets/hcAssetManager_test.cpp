@@ -195,6 +195,7 @@ struct FakeProvider : hcExternalAssetProvider
     explicit FakeProvider(int* deleted) : deleted(deleted) {}
     ~FakeProvider() override { ++*deleted; }
     hcExternalAsset* OpenAsset(const std::string& name) override { return name == "Packed" ? new FakeAsset(false) : nullptr; }
+    hcExternalAsset* OpenThumbnail(const std::string&) override { return nullptr; }
     tesArchive* FindArchive(const std::string&) override { return nullptr; }
     bool HasAsset(const std::string& name) override { return name == "Packed"; }
     int* deleted;

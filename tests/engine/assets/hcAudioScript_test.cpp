@@ -162,6 +162,7 @@ struct SoundArchive : hcExternalAssetProvider
         if (name == "Unreadable") return new SoundAsset("x", false, live);
         return nullptr;
     }
+    hcExternalAsset* OpenThumbnail(const std::string&) override { return nullptr; }
     tesArchive* FindArchive(const std::string&) override { return nullptr; }
     bool HasAsset(const std::string& name) override { return name != "Loose"; }
     int* live;

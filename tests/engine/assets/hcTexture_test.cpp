@@ -206,6 +206,7 @@ struct OnePngArchive : hcExternalAssetProvider
     {
         return name == "Sky" ? new PackedAsset(gfx::EncodePng(assettest::Pattern(3, 3, 11))) : nullptr;
     }
+    hcExternalAsset* OpenThumbnail(const std::string&) override { return nullptr; }
     tesArchive* FindArchive(const std::string&) override { return nullptr; }
     bool HasAsset(const std::string& name) override { return name == "Sky"; }
 };

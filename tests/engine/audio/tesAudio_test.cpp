@@ -33,6 +33,7 @@ struct Package : hcExternalAssetProvider
         auto it = entries.find(name);
         return it == entries.end() ? nullptr : new PackedAsset(it->second, name != "broken", &live);
     }
+    hcExternalAsset* OpenThumbnail(const std::string&) override { return nullptr; }
     tesArchive* FindArchive(const std::string&) override { return nullptr; }
     bool HasAsset(const std::string& name) override { return entries.count(name) != 0; }
     std::map<std::string, std::vector<uint8_t>> entries;
