@@ -268,6 +268,11 @@ TEST_F(PackagePictureTest, FileAndInPlacePackagesGiveTheSamePixels)
 class PackageSoundTest : public AudioTest
 {
 protected:
+    void SetUp() override
+    {
+        RegisterBuiltInResourceKinds();
+        AudioTest::SetUp();
+    }
     void TearDown() override
     {
         hcAssetManager::Destroy();
