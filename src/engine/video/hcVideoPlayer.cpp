@@ -179,6 +179,9 @@ void hcVideoPlayer::Update()
     case platform::media::VideoDecoder::Event::StreamError:
         LogError(hcDebug::Get(), "Unknown error in stream.");
         break;
+    case platform::media::VideoDecoder::Event::SoundDropped:
+        LogWarning(hcDebug::Get(), "The video plays without its sound: %s", m_decoder->SoundDropReason().c_str());
+        break;
     }
 }
 

@@ -4,7 +4,6 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/opt.h>
-#include <libswresample/swresample.h>
 }
 
 #include <algorithm>
@@ -59,7 +58,6 @@ void FfmpegAudioSource::Close()
 {
     av_frame_free(&m_frame);
     av_packet_free(&m_packet);
-    swr_free(&m_swr);
     avcodec_free_context(&m_codec);
     avformat_close_input(&m_format);
     if (m_io) {
@@ -67,8 +65,13 @@ void FfmpegAudioSource::Close()
         avio_context_free(&m_io);
     }
     m_stream = -1;
+    ResetReading();
+}
+
+void FfmpegAudioSource::ResetReading()
+{
     m_demuxEnded = m_decoderDrained = m_ended = false;
-    m_pending.clear();
+    m_pending.Clear();
     m_pendingPos = 0;
 }
 
@@ -193,31 +196,28 @@ bool FfmpegAudioSource::Open(std::string* err)
         return false;
     }
 
-    AVChannelLayout inLayout{};
-    if (m_codec->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC || m_codec->ch_layout.nb_channels <= 0)
-        av_channel_layout_default(&inLayout, std::max(1, m_codec->ch_layout.nb_channels));
-    else
-        av_channel_layout_copy(&inLayout, &m_codec->ch_layout);
-    if (m_codec->sample_rate <= 0 || m_codec->sample_fmt == AV_SAMPLE_FMT_NONE) {
-        av_channel_layout_uninit(&inLayout);
+    const int channels = m_codec->ch_layout.nb_channels;
+    if (m_codec->sample_rate <= 0 || m_codec->sample_fmt == AV_SAMPLE_FMT_NONE || channels <= 0) {
         SetError(err, "unknown sample format");
+        Close();
+        return false;
+    }
+    const std::string problem = SoundFormatProblem(m_codec->sample_rate, channels);
+    if (!problem.empty()) {
+        SetError(err, "cannot play this sound: " + problem);
         Close();
         return false;
     }
 
     // Mono stays mono here so that the mixer can pan it; everything else is folded to stereo.
-    m_outChannels = inLayout.nb_channels == 1 ? 1 : 2;
-    AVChannelLayout outLayout{};
-    av_channel_layout_default(&outLayout, m_outChannels);
-    rc = swr_alloc_set_opts2(&m_swr, &outLayout, AV_SAMPLE_FMT_FLT, kRate, &inLayout, m_codec->sample_fmt,
-                             m_codec->sample_rate, 0, nullptr);
-    av_channel_layout_uninit(&inLayout);
-    av_channel_layout_uninit(&outLayout);
-    if (rc < 0 || swr_init(m_swr) < 0) {
-        SetError(err, "cannot set up the resampler");
-        Close();
-        return false;
-    }
+    const int outChannels = channels == 1 ? 1 : 2;
+    if (!m_resampler || outChannels != m_outChannels)
+        m_resampler = std::make_unique<SoundResampler>(outChannels, kRate);
+    m_resampler->Restart();
+    m_outChannels = outChannels;
+    const AVCodecDescriptor* descriptor = avcodec_descriptor_get(m_codec->codec_id);
+    const int exact = AV_CODEC_PROP_INTRA_ONLY | AV_CODEC_PROP_LOSSLESS;
+    m_seekRestarts = descriptor != nullptr && (descriptor->props & exact) == exact;
 
     m_packet = av_packet_alloc();
     m_frame = av_frame_alloc();
@@ -229,35 +229,32 @@ bool FfmpegAudioSource::Open(std::string* err)
     return true;
 }
 
-bool FfmpegAudioSource::Convert(const AVFrame* frame)
+// Produces at least one more converted sample, or returns false at the end of the data. Stereo sound goes
+// straight to `direct` (room for that many frames) when it fits, saving a copy; directFrames says how much.
+bool FfmpegAudioSource::DecodeMore(float* direct, int room, int& directFrames)
 {
-    const int inSamples = frame ? frame->nb_samples : 0;
-    const int capacity = swr_get_out_samples(m_swr, inSamples);
-    if (capacity <= 0)
-        return false;
-    if (m_pendingPos > 0) {
-        m_pending.erase(m_pending.begin(), m_pending.begin() + static_cast<std::ptrdiff_t>(m_pendingPos));
-        m_pendingPos = 0;
-    }
-    const size_t start = m_pending.size();
-    m_pending.resize(start + static_cast<size_t>(capacity) * static_cast<size_t>(m_outChannels));
-    uint8_t* out = reinterpret_cast<uint8_t*>(m_pending.data() + start);
-    const int got = swr_convert(m_swr, &out, capacity, frame ? const_cast<const uint8_t**>(frame->extended_data) : nullptr,
-                                inSamples);
-    m_pending.resize(start + static_cast<size_t>(std::max(got, 0)) * static_cast<size_t>(m_outChannels));
-    return got > 0;
-}
-
-// Produces at least one more converted sample, or returns false at the end of the data.
-bool FfmpegAudioSource::DecodeMore()
-{
+    directFrames = 0;
     while (!m_ended) {
         if (!m_decoderDrained) {
             const int rc = avcodec_receive_frame(m_codec, m_frame);
             if (rc == 0) {
-                const bool got = Convert(m_frame);
+                const int written = m_outChannels == 2 ? m_resampler->ConvertInto(*m_frame, direct, room) : -1;
+                if (written >= 0) {
+                    av_frame_unref(m_frame);
+                    directFrames = written;
+                    if (written > 0)
+                        return true;
+                    continue;
+                }
+                const size_t before = m_pending.Size();
+                const bool converted = m_resampler->Convert(m_frame, m_pending);
                 av_frame_unref(m_frame);
-                if (got)
+                if (!converted) {
+                    // The stream turned into something that cannot be played: it ends here.
+                    m_ended = true;
+                    return m_pending.Size() > before;
+                }
+                if (m_pending.Size() > before)
                     return true;
                 continue;
             }
@@ -288,9 +285,10 @@ bool FfmpegAudioSource::DecodeMore()
             continue;
         }
         // Whatever the resampler still holds comes out last.
-        const bool got = Convert(nullptr);
+        const size_t before = m_pending.Size();
+        m_resampler->Convert(nullptr, m_pending);
         m_ended = true;
-        return got;
+        return m_pending.Size() > before;
     }
     return false;
 }
@@ -301,16 +299,18 @@ int FfmpegAudioSource::Read(float* lr, int frames)
         return 0;
     int produced = 0;
     while (produced < frames) {
-        const size_t available = (m_pending.size() - m_pendingPos) / static_cast<size_t>(m_outChannels);
+        const size_t available = (m_pending.Size() - m_pendingPos) / static_cast<size_t>(m_outChannels);
         if (available == 0) {
-            m_pending.clear();
+            m_pending.Clear();
             m_pendingPos = 0;
-            if (!DecodeMore())
+            int direct = 0;
+            if (!DecodeMore(lr + static_cast<size_t>(produced) * 2, frames - produced, direct))
                 break;
+            produced += direct;
             continue;
         }
         const int n = static_cast<int>(std::min<size_t>(available, static_cast<size_t>(frames - produced)));
-        const float* src = m_pending.data() + m_pendingPos;
+        const float* src = m_pending.Data() + m_pendingPos;
         float* dst = lr + static_cast<size_t>(produced) * 2;
         if (m_outChannels == 1) {
             for (int i = 0; i < n; ++i)
@@ -326,8 +326,25 @@ int FfmpegAudioSource::Read(float* lr, int frames)
 
 bool FfmpegAudioSource::Rewind()
 {
-    // Reopening the demuxer restarts exactly at the first sample; seeking can land a few hundred samples off.
+    if (m_seekRestarts && RestartBySeeking())
+        return true;
+    // Reopening the demuxer restarts exactly at the first sample, where seeking a compressed stream can land
+    // a few hundred samples off.
     return Open(nullptr);
+}
+
+bool FfmpegAudioSource::RestartBySeeking()
+{
+    if (!m_format || !m_codec)
+        return false;
+    const AVStream* stream = m_format->streams[m_stream];
+    const int64_t first = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
+    if (av_seek_frame(m_format, m_stream, first, AVSEEK_FLAG_BACKWARD) < 0)
+        return false;
+    avcodec_flush_buffers(m_codec);
+    m_resampler->Restart();
+    ResetReading();
+    return true;
 }
 
 } // namespace platform::media

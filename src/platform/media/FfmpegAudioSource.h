@@ -1,16 +1,16 @@
 #pragma once
 // Decodes any sound FFmpeg can read (file or memory) and converts it to the mixer's format with libswresample.
 #include "platform/media/AudioSource.h"
+#include "platform/media/SoundResampler.h"
 
+#include <memory>
 #include <string>
-#include <vector>
 
 struct AVFormatContext;
 struct AVInputFormat;
 struct AVIOContext;
 struct AVCodecContext;
 struct AVCodecParameters;
-struct SwrContext;
 struct AVPacket;
 struct AVFrame;
 
@@ -39,6 +39,8 @@ public:
     bool Open(std::string* err);
 
     int Read(float* lr, int frames) override;
+    // Sounds whose packets each decode on their own (PCM and other lossless intra-only codecs) restart by
+    // seeking to their first packet, which is exact for them; the others are opened anew.
     bool Rewind() override;
     bool IsMono() const override { return m_outChannels == 1; }
 
@@ -50,8 +52,9 @@ private:
     };
 
     void Close();
-    bool DecodeMore();
-    bool Convert(const AVFrame* frame);
+    bool RestartBySeeking();
+    void ResetReading();
+    bool DecodeMore(float* direct, int room, int& directFrames);
     static int ReadMemory(void* opaque, uint8_t* buf, int size);
     static int64_t SeekMemory(void* opaque, int64_t offset, int whence);
 
@@ -67,7 +70,8 @@ private:
     AVFormatContext* m_format = nullptr;
     AVIOContext* m_io = nullptr;
     AVCodecContext* m_codec = nullptr;
-    SwrContext* m_swr = nullptr;
+    std::unique_ptr<SoundResampler> m_resampler;
+    bool m_seekRestarts = false;
     AVPacket* m_packet = nullptr;
     AVFrame* m_frame = nullptr;
     int m_stream = -1;
@@ -76,7 +80,7 @@ private:
     bool m_decoderDrained = false;
     bool m_ended = false;
 
-    std::vector<float> m_pending; // converted samples not handed out yet (m_outChannels per frame)
+    SampleBuffer m_pending; // converted samples not handed out yet (m_outChannels per frame)
     size_t m_pendingPos = 0;
 };
 

@@ -10,6 +10,9 @@ namespace {
 
 // About a third of a second of decoded sound per voice: enough to ride out a slow feeder.
 constexpr size_t kRingFrames = 16384;
+// The feeder tops a ring up only once this much of it is free: decoding in large pieces lets the decoder
+// write straight into the ring, and the quarter of a second still buffered covers the wait.
+constexpr size_t kRefillFrames = kRingFrames / 4;
 
 float Clamp01(float v)
 {
@@ -69,8 +72,6 @@ struct Mixer::Command
 Mixer::Mixer()
 {
     m_groupNames.emplace_back(); // the master slot
-    m_feedScratch.resize(kBlockFrames * 2);
-    m_mixScratch.resize(kBlockFrames * 2);
     m_active.reserve(128);
     m_applying.reserve(64);
 }
@@ -303,15 +304,18 @@ void Mixer::FillBuffers()
 
 void Mixer::Feed(Voice& voice)
 {
-    float* scratch = m_feedScratch.data();
+    if (voice.ring.Writable() < kRefillFrames)
+        return;
     for (;;) {
-        const size_t room = voice.ring.Writable();
+        size_t room = 0;
+        float* run = voice.ring.WritableRun(room);
         if (room == 0)
             return;
-        const int want = static_cast<int>(std::min<size_t>(room, kBlockFrames));
-        const int got = voice.source->Read(scratch, want);
+        // Decoded straight into the ring: large calls keep the decoder's per-call work small.
+        const int want = static_cast<int>(room);
+        const int got = voice.source->Read(run, want);
         if (got > 0) {
-            voice.ring.Write(scratch, static_cast<size_t>(got));
+            voice.ring.CommitWrite(static_cast<size_t>(got));
             voice.framesSinceRewind += got;
         }
         if (got == want)
@@ -392,13 +396,11 @@ void Mixer::Render(float* lr, int frames)
 void Mixer::RenderBlock(float* lr, int frames)
 {
     std::fill(lr, lr + static_cast<size_t>(frames) * 2, 0.0f);
-    float* scratch = m_mixScratch.data();
     for (size_t i = m_active.size(); i-- > 0;) {
         Voice& v = *m_active[i];
         const GroupState& group = m_groups[v.group];
         if (v.paused || group.paused)
             continue;
-        const int got = static_cast<int>(v.ring.Read(scratch, static_cast<size_t>(frames)));
 
         const float gain = Clamp01(v.volume) * Clamp01(group.volume);
         const float pan = ClampPan(v.pan);
@@ -417,14 +419,33 @@ void Mixer::RenderBlock(float* lr, int frames)
             v.gainR = targetR;
             v.gainsSet = true;
         }
-        // A volume change ramps over one block instead of jumping, which would click.
+        // A volume change ramps over one block instead of jumping, which would click. The sound is mixed
+        // where it lies in the ring, in at most two runs.
         const float stepL = (targetL - v.gainL) / static_cast<float>(frames);
         const float stepR = (targetR - v.gainR) / static_cast<float>(frames);
-        for (int f = 0; f < got; ++f) {
-            const float gl = v.gainL + stepL * static_cast<float>(f + 1);
-            const float gr = v.gainR + stepR * static_cast<float>(f + 1);
-            lr[2 * f] += scratch[2 * f] * gl;
-            lr[2 * f + 1] += scratch[2 * f + 1] * gr;
+        int got = 0;
+        while (got < frames) {
+            size_t available = 0;
+            const float* src = v.ring.ReadableRun(available);
+            const int n = static_cast<int>(std::min<size_t>(available, static_cast<size_t>(frames - got)));
+            if (n == 0)
+                break;
+            float* dst = lr + static_cast<size_t>(got) * 2;
+            if (stepL == 0.0f && stepR == 0.0f) {
+                const float gl = v.gainL, gr = v.gainR;
+                for (int f = 0; f < n; ++f) {
+                    dst[2 * f] += src[2 * f] * gl;
+                    dst[2 * f + 1] += src[2 * f + 1] * gr;
+                }
+            } else {
+                for (int f = 0; f < n; ++f) {
+                    const float k = static_cast<float>(got + f + 1);
+                    dst[2 * f] += src[2 * f] * (v.gainL + stepL * k);
+                    dst[2 * f + 1] += src[2 * f + 1] * (v.gainR + stepR * k);
+                }
+            }
+            v.ring.CommitRead(static_cast<size_t>(n));
+            got += n;
         }
         v.gainL = targetL;
         v.gainR = targetR;

@@ -109,13 +109,11 @@ private:
     // Feeder side.
     std::mutex m_feedMutex;
     std::vector<std::shared_ptr<Voice>> m_feeding;
-    std::vector<float> m_feedScratch;
 
     // Output side.
     std::vector<Command> m_applying;
     std::vector<Voice*> m_active;
     GroupState m_groups[kMaxGroups];
-    std::vector<float> m_mixScratch;
 
     // Handed from the output to the GUI.
     std::mutex m_endedMutex;

@@ -42,6 +42,26 @@ public:
         return n;
     }
 
+    // In-place access, which saves a copy through a scratch buffer: the longest run of free (or filled)
+    // frames that does not wrap around, and then how many of them were written (or consumed).
+    float* WritableRun(size_t& frames)
+    {
+        const size_t start = m_written.load(std::memory_order_relaxed);
+        const size_t index = start & (m_frames - 1);
+        frames = std::min(Writable(), m_frames - index);
+        return m_data.data() + index * 2;
+    }
+    void CommitWrite(size_t frames) { m_written.store(m_written.load(std::memory_order_relaxed) + frames, std::memory_order_release); }
+
+    const float* ReadableRun(size_t& frames) const
+    {
+        const size_t start = m_read.load(std::memory_order_relaxed);
+        const size_t index = start & (m_frames - 1);
+        frames = std::min(Readable(), m_frames - index);
+        return m_data.data() + index * 2;
+    }
+    void CommitRead(size_t frames) { m_read.store(m_read.load(std::memory_order_relaxed) + frames, std::memory_order_release); }
+
 private:
     // The outside buffer is only read when copying into the ring.
     void Copy(float* outside, size_t position, size_t frames, bool intoRing)

@@ -143,6 +143,63 @@ TEST(AudioDecode, TruncatedDataPlaysWhatIsThere)
     }
 }
 
+TEST(AudioDecode, SoundThatTurnsFromStereoToMonoMidwayPlaysThrough)
+{
+    TempDir dir;
+    // MPEG audio frames each describe themselves, so two streams joined byte for byte play as one whose
+    // channel count changes halfway.
+    const std::string stereo = EncodeTone(dir, "stereo.mp2", 0.5, 440.0, 2);
+    const std::string mono = EncodeTone(dir, "mono.mp2", 0.5, 440.0, 1);
+    ASSERT_FALSE(stereo.empty());
+    ASSERT_FALSE(mono.empty());
+    auto bytes = ReadFile(stereo);
+    const auto second = ReadFile(mono);
+    bytes.insert(bytes.end(), second.begin(), second.end());
+    std::string err;
+    auto source = OpenAudio(ToAudioBytes(bytes), "", &err);
+    ASSERT_TRUE(source) << err;
+    EXPECT_FALSE(source->IsMono());
+    for (int pass = 0; pass < 2; ++pass) {
+        const auto samples = ReadAll(*source);
+        EXPECT_NEAR(double(Frames(samples)), 48000.0, 3000.0);
+        // The mono half is heard on both sides.
+        const std::vector<float> tail(samples.end() - 9600, samples.end());
+        EXPECT_GT(Peak(tail), 0.05f);
+        for (size_t i = 0; i + 1 < tail.size(); i += 2)
+            ASSERT_FLOAT_EQ(tail[i], tail[i + 1]);
+        ASSERT_TRUE(source->Rewind());
+    }
+}
+
+TEST(AudioDecode, RatesAndChannelCountsBeyondTheConverterAreRefusedWithAReason)
+{
+    struct Case
+    {
+        int rate;
+        int channels;
+        const char* reason;
+    } cases[] = {
+        {1000000000, 2, "sample rate 1000000000 Hz"},
+        {800000, 1, "sample rate 800000 Hz"},
+        {44100, 30, "30 channels"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        // A header that announces the format, over a little data.
+        const auto wav = WavBytes(Tone(64, 44100, c.channels), c.rate, c.channels);
+        std::string err;
+        EXPECT_FALSE(OpenAudio(ToAudioBytes(wav), "wav", &err));
+        EXPECT_NE(err.find(c.reason), std::string::npos) << err;
+    }
+    // The limits themselves still play.
+    for (const int rate : {768000, 8000}) {
+        std::string err;
+        auto source = OpenAudio(ToAudioBytes(WavBytes(Tone(rate / 10, rate, 2), rate, 2)), "wav", &err);
+        ASSERT_TRUE(source) << rate << ": " << err;
+        EXPECT_NEAR(double(Frames(ReadAll(*source))), 4800.0, 64.0) << rate;
+    }
+}
+
 namespace {
 
 // One quarter-second note on the piano, as a format-0 Standard MIDI File.

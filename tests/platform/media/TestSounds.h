@@ -115,11 +115,13 @@ inline std::string WriteToneWav(const TempDir& dir, const std::string& name, dou
 }
 
 // Encodes a tone with the ffmpeg program (codec chosen by the extension); empty when that fails.
-inline std::string EncodeTone(const TempDir& dir, const std::string& name, double seconds, double hz = 440.0)
+inline std::string EncodeTone(const TempDir& dir, const std::string& name, double seconds, double hz = 440.0,
+                              int channels = 1)
 {
     const std::string path = dir.File(name);
     const std::string command = "ffmpeg -nostdin -v error -y -f lavfi -i sine=frequency=" + std::to_string(hz) +
-                                ":sample_rate=44100:duration=" + std::to_string(seconds) + " \"" + path + "\"";
+                                ":sample_rate=44100:duration=" + std::to_string(seconds) + " -ac " +
+                                std::to_string(channels) + " \"" + path + "\"";
     if (std::system(command.c_str()) != 0 || !std::filesystem::exists(path))
         return {};
     return path;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,7 @@ struct ClipRecipe
     int framesPerColour = 5;
     bool sound = false;
     std::string audioCodec = "mp2";
+    int audioChannels = 1;
 };
 
 // Makes the clip once per process and returns its path; empty when ffmpeg failed.
@@ -81,8 +83,36 @@ inline std::string MakeClip(const ClipRecipe& recipe)
         command += " -f lavfi -i \"sine=frequency=440:sample_rate=44100:duration=" + std::to_string(total) + "\"";
     }
     command += " -map \"[v]\"";
-    if (recipe.sound) command += " -map 0:a -c:a " + recipe.audioCodec;
+    if (recipe.sound)
+        command += " -map 0:a -c:a " + recipe.audioCodec + " -ac " + std::to_string(recipe.audioChannels);
     command += " -c:v " + recipe.codec + " -q:v 2 -pix_fmt yuv420p \"" + path + "\"";
+    if (std::system(command.c_str()) != 0) return {};
+    return path;
+}
+
+// Clips joined into one file by copying their packets, timestamps made continuous: the second one's sound
+// may differ from the first one's (stereo, then mono), as in recordings cut together.
+inline std::string Concatenate(const std::string& name, const std::vector<std::string>& parts)
+{
+    const std::string list = TempPath(name + ".txt");
+    {
+        std::ofstream out(list);
+        for (const std::string& part : parts) out << "file '" << part << "'\n";
+    }
+    const std::string path = TempPath(name);
+    const std::string command = "ffmpeg -nostdin -loglevel error -y -f concat -safe 0 -i \"" + list +
+                                "\" -c copy \"" + path + "\"";
+    if (std::system(command.c_str()) != 0) return {};
+    return path;
+}
+
+// Puts a sound file under a short run of red pictures; `sound` must already be in the temporary folder.
+inline std::string MuxWithPictures(const std::string& name, const std::string& sound, double seconds)
+{
+    const std::string path = TempPath(name);
+    const std::string command = "ffmpeg -nostdin -loglevel error -y -f lavfi -i \"color=c=red:s=64x48:r=25:d=" +
+                                std::to_string(seconds) + "\" -i \"" + sound +
+                                "\" -map 0:v -map 1:a -c:v mpeg4 -c:a copy \"" + path + "\"";
     if (std::system(command.c_str()) != 0) return {};
     return path;
 }

@@ -1,4 +1,5 @@
 #include "platform/media/video/VideoDecoder.h"
+#include "platform/media/TestSounds.h"
 #include "platform/media/video/VideoSoundSink.h"
 #include "platform/video/VideoClips.h"
 
@@ -284,4 +285,91 @@ TEST(VideoDecoder, ClosingWhileTheThreadDecodesIsClean)
         ASSERT_TRUE(decoder.Open(clip, nullptr));
         decoder.Run();
     }
+}
+
+namespace {
+
+// Plays a clip with sound on an unthreaded decoder in 100 ms steps: the colours shown, the events seen and
+// what reached the sound sink.
+struct PlayedThrough
+{
+    std::vector<int> colours;
+    int completes = 0;
+    int soundDrops = 0;
+    std::string dropReason;
+    long long soundWritten = 0;
+};
+
+PlayedThrough PlayWithSound(const std::string& clip, int steps)
+{
+    PlayedThrough played;
+    ManualTime time;
+    FakeSink sink;
+    VideoDecoder decoder({false, time.Clock(), &sink});
+    std::string err;
+    EXPECT_TRUE(decoder.Open(clip, &err)) << err;
+    decoder.Run();
+    for (int step = 0; step < steps; ++step) {
+        decoder.Pump();
+        played.colours.push_back(Centre(decoder).colour);
+        VideoDecoder::Event event;
+        while (decoder.PollEvent(event)) {
+            if (event == VideoDecoder::Event::Complete) ++played.completes;
+            if (event == VideoDecoder::Event::SoundDropped) ++played.soundDrops;
+        }
+        time.ms += 100;
+    }
+    played.dropReason = decoder.SoundDropReason();
+    played.soundWritten = sink.written;
+    return played;
+}
+
+} // namespace
+
+TEST(VideoDecoder, SoundThatTurnsFromStereoToMonoMidwayGoesOn)
+{
+    ClipRecipe stereo{"stereo-part.mpg", "mpeg1video"};
+    stereo.sound = true;
+    stereo.audioChannels = 2;
+    ClipRecipe mono{"mono-part.mpg", "mpeg1video"};
+    mono.sound = true;
+    const std::string clip = video_clips::Concatenate("stereo-then-mono.mpg", {MakeClip(stereo), MakeClip(mono)});
+    ASSERT_FALSE(clip.empty());
+    const PlayedThrough played = PlayWithSound(clip, 20);
+    EXPECT_EQ(played.soundDrops, 0) << played.dropReason;
+    EXPECT_EQ(played.completes, 1);
+    // Both halves' pictures, and the sound of both halves.
+    EXPECT_EQ(played.colours[2], 1);
+    EXPECT_EQ(played.colours[11], 1);
+    EXPECT_NEAR(static_cast<double>(played.soundWritten), 1.6 * platform::media::kVideoSoundRate, 4000.0);
+}
+
+TEST(VideoDecoder, SoundTheConverterCannotTakeIsGivenUpAndThePicturesGoOn)
+{
+    // Forty channels: more than any layout names, so there is no way to fold them into stereo.
+    const int channels = 40, rate = 44100;
+    const std::string sound = video_clips::TempPath("forty.wav");
+    testsounds::WriteFile(sound, testsounds::WavBytes(testsounds::Tone(rate * 4 / 5, rate, channels), rate, channels));
+    const std::string clip = video_clips::MuxWithPictures("forty.avi", sound, 0.8);
+    ASSERT_FALSE(clip.empty());
+    const PlayedThrough played = PlayWithSound(clip, 12);
+    EXPECT_EQ(played.soundDrops, 1);
+    EXPECT_NE(played.dropReason.find("40 channels"), std::string::npos) << played.dropReason;
+    EXPECT_EQ(played.completes, 1);
+    EXPECT_EQ(played.colours.front(), 0);
+    EXPECT_EQ(played.soundWritten, 0);
+}
+
+TEST(VideoDecoder, PicturesLargerThanTheLimitAreRefused)
+{
+    ClipRecipe recipe{"wide.nut", "rawvideo"};
+    recipe.width = VideoDecoder::kMaxPictureSide + 16;
+    recipe.height = 2;
+    recipe.framesPerColour = 1;
+    const std::string clip = MakeClip(recipe);
+    ASSERT_FALSE(clip.empty());
+    VideoDecoder decoder;
+    std::string err;
+    EXPECT_FALSE(decoder.Open(clip, &err));
+    EXPECT_NE(err.find("too large"), std::string::npos) << err;
 }

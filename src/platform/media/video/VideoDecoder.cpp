@@ -1,11 +1,11 @@
 #include "platform/media/video/VideoDecoder.h"
 
+#include "platform/media/SoundResampler.h"
 #include "platform/media/video/VideoSoundSink.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
-#include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
 }
 
@@ -64,7 +64,6 @@ struct VideoDecoder::Impl
     {
         DropQueuedPackets();
         sws_freeContext(scaler);
-        swr_free(&resampler);
         av_frame_free(&frame);
         av_packet_free(&packet);
         avcodec_free_context(&video);
@@ -78,7 +77,8 @@ struct VideoDecoder::Impl
     bool DecodeNextPicture();
     void ReadPacket();
     void DecodeSound();
-    void WriteSound(double time);
+    bool WriteSound(double time);
+    void DropSound(const std::string& reason);
     void ConvertPicture();
     void Present();
     void DoSeek(double target);
@@ -111,10 +111,10 @@ struct VideoDecoder::Impl
     int videoStream = -1;
     int audioStream = -1;
     SwsContext* scaler = nullptr;
-    SwrContext* resampler = nullptr;
+    SoundResampler resampler{2, kVideoSoundRate};
     AVPacket* packet = nullptr;
     AVFrame* frame = nullptr;
-    std::vector<float> soundScratch;
+    SampleBuffer soundScratch;
     int width = 0;
     int height = 0;
     double pictureDuration = 0.04;
@@ -147,8 +147,9 @@ struct VideoDecoder::Impl
     std::mutex frameLock;
     VideoFrame shown;
 
-    std::mutex eventLock;
+    mutable std::mutex eventLock;
     std::deque<Event> events;
+    std::string soundDropReason;
 
     std::thread worker;
 };
@@ -188,14 +189,25 @@ bool VideoDecoder::Impl::Start(std::string* err)
         *err = "'" + path + "' gives no picture size";
         return false;
     }
+    if (width > kMaxPictureSide || height > kMaxPictureSide ||
+        static_cast<long long>(width) * height > kMaxPicturePixels) {
+        *err = "the pictures of '" + path + "' are too large (" + std::to_string(width) + "x" +
+               std::to_string(height) + ")";
+        return false;
+    }
     if (format->duration != AV_NOPTS_VALUE) duration = static_cast<double>(format->duration) / AV_TIME_BASE;
     AVStream* stream = format->streams[videoStream];
     const double rate = Seconds(av_guess_frame_rate(format, stream, nullptr));
     if (rate > 0.0) pictureDuration = 1.0 / rate;
 
     audioStream = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, videoStream, nullptr, 0);
-    // A sound that cannot be decoded only silences the video.
-    if (audioStream >= 0 && sound != nullptr && !OpenCodec(format, audioStream, &audio)) audio = nullptr;
+    // A sound that cannot be decoded or converted only silences the video.
+    if (audioStream >= 0 && sound != nullptr) {
+        const AVCodecParameters* params = format->streams[audioStream]->codecpar;
+        const std::string problem = SoundFormatProblem(params->sample_rate, params->ch_layout.nb_channels);
+        if (!problem.empty()) DropSound(problem);
+        else if (!OpenCodec(format, audioStream, &audio)) DropSound("no decoder for the sound");
+    }
 
     packet = av_packet_alloc();
     frame = av_frame_alloc();
@@ -337,37 +349,34 @@ void VideoDecoder::Impl::DecodeSound()
         }
         if (frame->sample_rate > 0 && frame->best_effort_timestamp == AV_NOPTS_VALUE)
             soundWrittenUntil += static_cast<double>(frame->nb_samples) / frame->sample_rate;
-        WriteSound(start);
+        const bool written = WriteSound(start);
         av_frame_unref(frame);
-    }
-}
-
-void VideoDecoder::Impl::WriteSound(double time)
-{
-    if (resampler == nullptr) {
-        AVChannelLayout in = {};
-        if (frame->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
-            av_channel_layout_default(&in, frame->ch_layout.nb_channels);
-        else
-            av_channel_layout_copy(&in, &frame->ch_layout);
-        AVChannelLayout out = AV_CHANNEL_LAYOUT_STEREO;
-        const int r = swr_alloc_set_opts2(&resampler, &out, AV_SAMPLE_FMT_FLT, kVideoSoundRate, &in,
-                                          static_cast<AVSampleFormat>(frame->format), frame->sample_rate, 0, nullptr);
-        av_channel_layout_uninit(&in);
-        if (r < 0 || swr_init(resampler) < 0) {
-            swr_free(&resampler);
-            // Without a converter the sound stays silent; the picture goes on.
-            avcodec_free_context(&audio);
+        if (!written) {
+            DropSound(resampler.Problem());
             return;
         }
     }
-    const int capacity = swr_get_out_samples(resampler, frame->nb_samples);
-    if (capacity <= 0) return;
-    soundScratch.resize(static_cast<size_t>(capacity) * 2);
-    uint8_t* out = reinterpret_cast<uint8_t*>(soundScratch.data());
-    const int frames = swr_convert(resampler, &out, capacity, const_cast<const uint8_t**>(frame->extended_data),
-                                   frame->nb_samples);
-    if (frames > 0) sound->Write(soundScratch.data(), frames, time);
+}
+
+// The resampler follows the frames' own layout, rate and format, so a sound that changes them midway goes on.
+bool VideoDecoder::Impl::WriteSound(double time)
+{
+    soundScratch.Clear();
+    if (!resampler.Convert(frame, soundScratch)) return false;
+    const int frames = static_cast<int>(soundScratch.Size() / 2);
+    if (frames > 0) sound->Write(soundScratch.Data(), frames, time);
+    return true;
+}
+
+// Gives the sound up for good; the pictures go on without it.
+void VideoDecoder::Impl::DropSound(const std::string& reason)
+{
+    avcodec_free_context(&audio);
+    {
+        std::lock_guard<std::mutex> lock(eventLock);
+        soundDropReason = reason;
+    }
+    Post(Event::SoundDropped);
 }
 
 void VideoDecoder::Impl::ConvertPicture()
@@ -427,7 +436,7 @@ void VideoDecoder::Impl::DoSeek(double target)
     }
     avcodec_flush_buffers(video);
     if (audio != nullptr) avcodec_flush_buffers(audio);
-    if (resampler != nullptr) swr_init(resampler);
+    resampler.Restart();
     if (sound != nullptr) sound->Clear();
     DropQueuedPackets();
     hasPending = false;
@@ -580,6 +589,13 @@ int VideoDecoder::Height() const { return m_impl ? m_impl->height : 0; }
 std::mutex& VideoDecoder::FrameLock() { return m_impl ? m_impl->frameLock : m_emptyLock; }
 
 const VideoFrame& VideoDecoder::Frame() const { return m_impl ? m_impl->shown : m_emptyFrame; }
+
+std::string VideoDecoder::SoundDropReason() const
+{
+    if (!m_impl) return {};
+    std::lock_guard<std::mutex> lock(m_impl->eventLock);
+    return m_impl->soundDropReason;
+}
 
 bool VideoDecoder::PollEvent(Event& event)
 {

@@ -37,7 +37,12 @@ public:
     {
         Complete,    // the last picture has been shown and the sound has played out
         StreamError, // reading the file failed before its end; treated as the end of the data
+        SoundDropped, // the sound cannot be played (SoundDropReason says why); the pictures go on silent
     };
+
+    // The largest picture a video may have: the decoder holds a few pictures of this size in memory.
+    static constexpr int kMaxPictureSide = 16384;
+    static constexpr long long kMaxPicturePixels = 8192LL * 8192LL;
 
     // Why the last Open failed.
     enum class OpenError
@@ -87,6 +92,8 @@ public:
 
     // Takes the oldest pending event; GUI thread.
     bool PollEvent(Event& event);
+    // Why the sound was given up (after a SoundDropped event); empty while it plays.
+    std::string SoundDropReason() const;
 
     // Unthreaded decoders only: decode and hand over everything that is due at the clock's current time.
     void Pump();
