@@ -3,6 +3,8 @@
 #include "engine/scene/hcImage.h"
 #include "story/transitions/FirstImage.h"
 
+#include <cmath>
+
 tesImageTransition::~tesImageTransition()
 {
     // The images show the wrappers the base deletes after this.
@@ -30,4 +32,14 @@ void tesImageTransition::OnResize()
 {
     FitToCanvas(m_first);
     FitToCanvas(m_second);
+}
+
+void tesImageTransition::RenderOverlayFade(hcImage* overlay)
+{
+    const float a = GetProgress();
+    UnbindMaskStage();
+    if (a <= 0.5f && GetFirstImage() != nullptr) GetFirstImage()->Render();
+    if (overlay == nullptr) return;
+    overlay->SetOpacity(1.0f - std::fabs(0.5f - a) / 0.5f);
+    overlay->Render();
 }

@@ -18,6 +18,11 @@ public:
     hcImage* GetFirstImage() const { return m_first; }
     hcImage* GetSecondImage() const { return m_second; }
 
+protected:
+    // Draws "First" during the first half (up to and including the midpoint), then the overlay at an opacity
+    // rising from 0 at the start to 1 at the midpoint and back to 0 at the end (the flash and colour fade).
+    void RenderOverlayFade(hcImage* overlay);
+
 private:
     hcImage* m_first = nullptr;
     hcImage* m_second = nullptr;

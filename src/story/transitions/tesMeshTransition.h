@@ -49,7 +49,7 @@ protected:
     void EndMesh();
     // A vertex at a picture position, textured from that position, mask pair zero.
     gfx::Vertex MakeVertex(float x, float y, uint32_t argb) const;
-    // Binds the buffer with sampler 0 clamped and stage 1 empty, runs the draw, and puts both back.
+    // Binds the buffer with sampler 0 clamped and stage 1 empty, runs the draw, and puts the addressing back.
     template <class Draw> void DrawClamped(Draw draw);
 
 private:
@@ -72,13 +72,10 @@ void tesMeshTransition::DrawClamped(Draw draw)
     gfx::RenderState& state = device->State();
     const gfx::Address savedU = state.sampler[0].u;
     const gfx::Address savedV = state.sampler[0].v;
-    gfx::Texture* savedMask = device->GetTexture(1);
     device->SetSamplerAddress(0, gfx::Address::Clamp, gfx::Address::Clamp);
-    // The strip carries no mask coordinates: a mask left on stage 1 by an earlier drawing must not apply.
-    device->SetTexture(1, nullptr);
+    UnbindMaskStage();
     m_buffer->Bind(device);
     draw(*device);
     device->SetTexture(0, nullptr);
-    device->SetTexture(1, savedMask);
     device->SetSamplerAddress(0, savedU, savedV);
 }

@@ -2,7 +2,6 @@
 
 #include "engine/scene/hcImage.h"
 #include "story/transitions/FirstImage.h"
-#include "story/transitions/tesPTFlash.h"
 
 tesPTColorFade::~tesPTColorFade() { delete m_overlay; }
 
@@ -13,7 +12,7 @@ void tesPTColorFade::OnStart()
     m_overlay->SetColor(GetColor());
 }
 
-void tesPTColorFade::Render() { RenderOverlayFade(*this, m_overlay); }
+void tesPTColorFade::Render() { RenderOverlayFade(m_overlay); }
 
 void tesPTColorFade::OnResize()
 {

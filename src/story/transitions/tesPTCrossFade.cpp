@@ -6,6 +6,7 @@ void tesPTCrossFade::Render()
 {
     hcImage* first = GetFirstImage();
     if (first == nullptr) return;
+    UnbindMaskStage();
     first->SetOpacity(1.0f - GetProgress());
     first->Render();
 }

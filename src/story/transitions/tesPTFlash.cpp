@@ -2,8 +2,6 @@
 
 #include "engine/scene/hcImage.h"
 
-#include <cmath>
-
 tesPTFlash::~tesPTFlash() { delete m_overlay; }
 
 void tesPTFlash::OnStart()
@@ -16,13 +14,4 @@ void tesPTFlash::OnStart()
     m_overlay->SetSizeXY(2000, 2000);
 }
 
-void tesPTFlash::Render() { RenderOverlayFade(*this, m_overlay); }
-
-void RenderOverlayFade(tesImageTransition& transition, hcImage* overlay)
-{
-    const float a = transition.GetProgress();
-    if (a <= 0.5f && transition.GetFirstImage() != nullptr) transition.GetFirstImage()->Render();
-    if (overlay == nullptr) return;
-    overlay->SetOpacity(1.0f - std::fabs(0.5f - a) / 0.5f);
-    overlay->Render();
-}
+void tesPTFlash::Render() { RenderOverlayFade(m_overlay); }

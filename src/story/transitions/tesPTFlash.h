@@ -19,7 +19,3 @@ public:
 private:
     hcImage* m_overlay = nullptr;
 };
-
-// Draws "First" during the first half (up to and including the midpoint), then the overlay at an opacity
-// rising from 0 at the start to 1 at the midpoint and back to 0 at the end. Shared with the colour fade.
-void RenderOverlayFade(tesImageTransition& transition, hcImage* overlay);

@@ -48,6 +48,7 @@ void tesPTGradientColorBase::WriteBand(GradientDirection direction)
 void tesPTGradientColorBase::Render()
 {
     if (!CanDraw()) return;
+    UnbindMaskStage();
     if (IsFirstHalf() && m_first != nullptr) m_first->Render();
     DrawClamped([&](gfx::Device& device) {
         device.SetTexture(0, nullptr);

@@ -2,6 +2,7 @@
 
 #include "engine/assets/hcTexture.h"
 #include "engine/graphics/hcDXRenderSurface.h"
+#include "engine/graphics/hcDirectXDevice.h"
 #include "engine/graphics/tesRenderTarget.h"
 
 #include <algorithm>
@@ -90,6 +91,11 @@ void tesPageTransition::SetSource(tesRenderTarget* target)
 {
     m_source = target;
     SetSourceImage(target);
+}
+
+void tesPageTransition::UnbindMaskStage()
+{
+    if (gfx::Device* device = hcDirectXDevice::Get()->GetD3DDevice()) device->SetTexture(1, nullptr);
 }
 
 void tesPageTransition::DropSourceTexture()

@@ -57,6 +57,9 @@ public:
     bool IsFirstHalf() const;
 
 protected:
+    // Empties texture stage 1: the transitions carry no mask coordinates, so a mask texture left there by
+    // an earlier drawing must not apply to them.
+    static void UnbindMaskStage();
     void DropSourceTexture();
     void DropTargetTexture();
 

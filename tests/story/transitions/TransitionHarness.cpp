@@ -26,6 +26,20 @@ bool Near(const Rgb& a, const Rgb& b, int tolerance)
     return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
 }
 
+int CountRgbDifferences(const gfx::Image& a, const gfx::Image& b, std::string* first)
+{
+    if (a.w != b.w || a.h != b.h) return a.w * a.h + 1;
+    int count = 0;
+    for (int y = 0; y < a.h; ++y) {
+        for (int x = 0; x < a.w; ++x) {
+            const uint32_t pa = a.PixelArgb(x, y) & 0xFFFFFF, pb = b.PixelArgb(x, y) & 0xFFFFFF;
+            if (pa == pb) continue;
+            if (count++ == 0 && first) *first = "at (" + std::to_string(x) + "," + std::to_string(y) + ")";
+        }
+    }
+    return count;
+}
+
 Rgb PageA(float x, float y, float w, float h)
 {
     const bool left = x < w * 0.5f, top = y < h * 0.5f;
@@ -38,12 +52,14 @@ Rgb PageB(float x, float, float w, float) { return x < w * 0.5f ? Rgb{255, 255, 
 Harness::Harness(gfx::Size canvas, const gfx::DeviceOptions& overrides) : m_canvas(canvas)
 {
     m_scope = std::make_unique<testsupport::EngineDeviceScope>(canvas, overrides);
-    tesProjectManager::Get()->SetCanvasSize(hcPoint{canvas.w, canvas.h});
+    SetProjectCanvas(canvas);
     if (!m_scope->Ok()) return;
     m_a = new tesRenderTarget(uint32_t(canvas.w), uint32_t(canvas.h), 0xFF000000);
     m_b = new tesRenderTarget(uint32_t(canvas.w), uint32_t(canvas.h), 0xFF000000);
     PaintTargets();
 }
+
+void Harness::SetProjectCanvas(gfx::Size canvas) { tesProjectManager::Get()->SetCanvasSize(hcPoint{canvas.w, canvas.h}); }
 
 Harness::~Harness()
 {
@@ -131,13 +147,14 @@ void Harness::DrawLiveScene()
     d.SetSampler(0, saved);
 }
 
-const gfx::Image& Harness::Frame(tesPageTransition* transition)
+const gfx::Image& Harness::Frame(tesPageTransition* transition, const std::function<void()>& beforeTransition)
 {
     gfx::Device& d = Device();
     testsupport::SetCanvasTransforms(d, m_canvas);
     d.Clear(true, true, true, 0xFF000000, 1.0f, 0);
     if (m_b && m_b->GetSurface() && m_b->GetTexture()) DrawLiveScene();
     d.SetWorld(testsupport::CanvasWorld(m_canvas));
+    if (beforeTransition) beforeTransition();
     if (transition) transition->Render();
     m_image = testsupport::ReadAll(d);
     return m_image;

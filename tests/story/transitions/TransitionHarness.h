@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -23,6 +24,9 @@ std::string Describe(const Rgb& c);
 // Within the tolerance in every component.
 bool Near(const Rgb& a, const Rgb& b, int tolerance = 3);
 
+// Pixels whose colour differs (alpha is not compared: the canvas keeps what blending wrote there).
+int CountRgbDifferences(const gfx::Image& a, const gfx::Image& b, std::string* first = nullptr);
+
 // The old page's and the new page's colour at a canvas position.
 Rgb PageA(float x, float y, float w, float h);
 Rgb PageB(float x, float y, float w, float h);
@@ -32,6 +36,9 @@ class Harness
 public:
     explicit Harness(gfx::Size canvas, const gfx::DeviceOptions& overrides = {});
     ~Harness();
+
+    // The project's canvas size, which full-page images and overlays take.
+    static void SetProjectCanvas(gfx::Size canvas);
 
     bool Ok() const { return m_scope && m_scope->Ok(); }
     gfx::Size Canvas() const { return m_canvas; }
@@ -50,8 +57,9 @@ public:
     // Advances a running transition, handing B over when it reaches the midpoint.
     void Advance(tesPageTransition& transition, float seconds);
 
-    // Clears, draws B as the live scene, then the transition inside the canvas transform; reads back.
-    const gfx::Image& Frame(tesPageTransition* transition);
+    // Clears, draws B as the live scene, then the transition inside the canvas transform; reads back. The
+    // hook runs just before the transition draws.
+    const gfx::Image& Frame(tesPageTransition* transition, const std::function<void()>& beforeTransition = {});
     Rgb At(int x, int y) const { return ToRgb(m_image.PixelArgb(x, y)); }
     const gfx::Image& Image() const { return m_image; }
 
