@@ -26,6 +26,7 @@ class tesStoryPlayer : public hcObservable<tesStoryPlayer>
 public:
     bool IsPlaying() const { return false; }
     float GetSpeed() const { return 1.0f; }
+    tesPage* GetPrecedingPage() const { return nullptr; }
     void PlayFromPage(tesPage* page) { (void)page; }
     void Update(float seconds) { (void)seconds; }
 };

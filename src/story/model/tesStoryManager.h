@@ -1,0 +1,146 @@
+#pragma once
+// The story of one novel: its chapters with their pages, the screens, the global layers, the cast and the
+// story player. It knows the page (and thread) being edited or shown, issues page uids, resolves page
+// references, reads and writes the "Story" part of the project file and announces structural changes.
+#include "engine/app/seams/StoryPlayerSeams.h"
+#include "engine/core/hcObservable.h"
+#include "story/model/tesCastManager.h"
+#include "story/model/tesEditPosition.h"
+
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <string>
+#include <vector>
+
+class hcContainer;
+class hcObject;
+class hcXML;
+class tesChapter;
+class tesPage;
+class tesScene;
+class tesSceneLayer;
+class tesScreenPage;
+class tesStoryManager;
+class tesThread;
+
+template <>
+class hcObserver<tesStoryManager>
+{
+public:
+    virtual ~hcObserver() = default;
+    virtual void OnPageAdded(tesPage* page) { (void)page; }
+    // The page or screen is already out of its chapter or list.
+    virtual void OnPageRemoving(tesPage* page) { (void)page; }
+    virtual void OnPageRemoved(tesPage* page) { (void)page; }
+    virtual void OnPageDeselected(tesPage* page) { (void)page; }
+    virtual void OnPageSelected(tesPage* page) { (void)page; }
+    virtual void OnChapterAdded(tesChapter* chapter) { (void)chapter; }
+    virtual void OnChapterRemoved(tesChapter* chapter) { (void)chapter; }
+    virtual void OnThreadAdded(tesThread* thread) { (void)thread; }
+    virtual void OnThreadRemoved(tesThread* thread) { (void)thread; }
+    virtual void OnScreenAdded(tesScreenPage* screen) { (void)screen; }
+    virtual void OnScreenRemoved(tesScreenPage* screen) { (void)screen; }
+};
+
+class tesStoryManager : public hcObservable<tesStoryManager>
+{
+public:
+    // Page references besides uids.
+    enum Reference { RefNone = 0, RefNextPage = 1, RefNextChapter = 2, RefPrecedingPage = 3 };
+    static constexpr uint32_t kFirstPageUID = 10;
+
+    struct OpenScreen
+    {
+        hcObject* container = nullptr;
+        tesScreenPage* screen = nullptr;
+    };
+
+    tesStoryManager();
+    virtual ~tesStoryManager();
+    tesStoryManager(const tesStoryManager&) = delete;
+    tesStoryManager& operator=(const tesStoryManager&) = delete;
+
+    // The story manager of the running story application (the latest one made), or null.
+    static tesStoryManager* Get();
+
+    // Lookup.
+    tesChapter* GetChapter(uint32_t index) const;
+    int32_t GetChapterIndex(const tesChapter* chapter) const;
+    uint32_t GetChapterCount() const { return static_cast<uint32_t>(m_chapters.size()); }
+    const std::vector<tesChapter*>& GetChapters() const { return m_chapters; }
+    uint32_t CollectPages(std::vector<tesPage*>& pages) const;
+    tesPage* GetPageByUID(int32_t reference);
+    tesPage* GetNextPage(const tesPage* page) const;
+    tesPage* GetPreviousPage(const tesPage* page) const;
+    tesScene* GetCurrentScene() const;
+    tesSceneLayer* FindGlobalLayer(const std::string& name) const;
+    bool IsGlobalLayerName(const std::string& name) const { return FindGlobalLayer(name) != nullptr; }
+    const std::list<tesSceneLayer*>& GetGlobalLayers() const { return m_globalLayers; }
+    uint32_t NewPageUID() { return m_pageUIDCounter++; }
+    uint32_t PeekPageUID() const { return m_pageUIDCounter; }
+    tesPage* GetCurrentPage() const { return m_currentPage; }
+    tesThread* GetCurrentThread() const { return m_currentThread; }
+    const std::list<tesScreenPage*>& GetScreens() const { return m_screens; }
+    tesCastManager& GetCastManager() { return m_cast; }
+    tesStoryPlayer* GetStoryPlayer() const { return m_player.get(); }
+    tesScreenPage* GetCurrentScreen() const { return m_currentScreen; }
+
+    // Pages, screens and threads.
+    bool InsertPage(tesPage* page, tesChapter* chapter, uint32_t index);
+    bool RemovePage(tesPage* page, bool destroy);
+    bool AddScreen(tesScreenPage* screen);
+    bool RemoveScreen(tesScreenPage* screen, bool destroy);
+    bool AddThread(tesThread* thread, tesPage* page);
+    bool RemoveThread(tesThread* thread, bool destroy);
+    void SelectPage(tesPage* page, tesThread* thread);
+
+    // Chapters.
+    tesChapter* AddChapter(const std::string& name);
+    tesChapter* InsertChapterAfter(const std::string& name, tesChapter* after);
+    void InsertChapter(tesChapter* chapter, uint32_t index);
+    bool RemoveChapter(tesChapter* chapter, bool destroy);
+    bool MoveChapterUp(tesChapter* chapter);
+    bool MoveChapterDown(tesChapter* chapter);
+    bool MovePageUp(tesPage* page);
+    bool MovePageDown(tesPage* page);
+
+    // Global layers: -1 refused, 1 bad name, 0 done.
+    int AddGlobalLayer(tesSceneLayer* layer);
+    int RemoveGlobalLayer(tesSceneLayer* layer, tesScene* keepIn);
+
+    void Clear();
+    void Read(hcXML* xml);
+    void Write(hcXML* xml) const;
+
+    tesEditPosition GetEditPosition() const;
+    void RestoreEditPosition(const tesEditPosition& position);
+
+    bool BuildCurrentScene(hcContainer* container);
+    // Closes every open screen at once.
+    void CloseScreen();
+    // Makes the parent of the screens that open during play; only while the story plays.
+    bool CreateScreensRoot(hcContainer* container);
+
+    void RegisterPageAssets(tesPage* page);
+    void UnregisterPageAssets(tesPage* page);
+
+private:
+    // Reads pages or screens, raising the counter over their stored uids; pages without a usable uid are
+    // listed so that they get theirs once every stored uid is known.
+    void NoteStoredUID(tesPage* page, std::vector<tesPage*>& withoutUID, std::vector<uint32_t>& seen);
+    void CountPageAssets(tesPage* page, bool add);
+    void DeleteChapters();
+
+    std::vector<tesChapter*> m_chapters;
+    tesPage* m_currentPage = nullptr;
+    tesThread* m_currentThread = nullptr;
+    std::unique_ptr<tesStoryPlayer> m_player;
+    std::list<tesSceneLayer*> m_globalLayers;
+    tesCastManager m_cast;
+    std::list<tesScreenPage*> m_screens;
+    std::list<OpenScreen> m_openScreens;
+    hcObject* m_screensRoot = nullptr;
+    tesScreenPage* m_currentScreen = nullptr;
+    uint32_t m_pageUIDCounter = 0;
+};

@@ -1,0 +1,157 @@
+// Whole project files: the open order (header, story, recount), byte-identical saving, the short form, the
+// recount of the asset counter, and files that cannot be opened.
+#include "engine/core/hcXML.h"
+#include "engine/script/ASVariant.h"
+#include "story/model/tesChapter.h"
+#include "story/model/tesPage.h"
+#include "story/model/tesProjectFile.h"
+#include "story/model/tesProjectManager.h"
+#include "story/model/tesStoryManager.h"
+#include "StoryTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+const char* const kProject = R"(<?xml version="1.0"?>
+<Project type="Tessivo Visual Novel" version="1.5" name="Novel" uid="1234">
+  <Settings canvas-size="1024,768"/>
+  <Meta name="author"><![CDATA[Ann]]></Meta>
+  <Meta name="Settings.Export.ShouldCompile"><![CDATA[true]]></Meta>
+  <Memory><Variable name="score"><![CDATA[5]]></Variable><Object uid="-7"><Variable name="seen"><![CDATA[True]]></Variable></Object></Memory>
+  <Counter><Asset name="Texture.wall" count="2"/></Counter>
+  <ProjectAssets><Asset name="Texture.logo"/></ProjectAssets>
+  <Story>
+    <Global><Layer name="hud" uid="99" locked="true"><Image name="frame" texture="frame"/></Layer></Global>
+    <Chapter name="One" closed="true">
+      <Page name="Title" uid="10" disable-save="true" color="#102030" background="wall" OnEnter="Intro">
+        <Scene><Layer name="hud" import="true"/><Layer name="Back" uid="3"><Image name="sky" texture="sky"/></Layer></Scene>
+        <Thread name="Rain" uid="-5"><Action type="wait" time="1"/></Thread>
+        <Thread name="Wind" uid="6"/>
+        <Transition type="cross" time="0.5" color="#FF0000" pause="false"/>
+        <Action type="dialogue" actor="ann"><![CDATA[Hello]]></Action>
+        <Action type="music" audio="theme"/>
+      </Page>
+    </Chapter>
+    <Chapter name="Two">
+      <Page name="Hall" uid="11"><Scene><Layer name="L" uid="4"/></Scene></Page>
+      <Page name="End" uid="12"><Scene><Layer name="L" uid="5"/></Scene></Page>
+    </Chapter>
+    <Screens><Screen name="Menu" uid="13" transition="5" transition-time="0.25" exclusive="true"><Scene><Layer name="hud" import="true"/></Scene></Screen></Screens>
+    <Cast><Actor id="ann" name="Ann"/></Cast>
+  </Story>
+</Project>
+)";
+
+std::string ReadBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
+struct ProjectFile : ::testing::Test
+{
+    StoryScope scope;
+    tesStoryManager& story = scope.Story();
+    tesProjectManager* project = tesProjectManager::Get();
+    std::string Path(const std::string& name) { return scope.Folder() + "/" + name; }
+};
+
+} // namespace
+
+TEST_F(ProjectFile, AProjectLoadsAndSavesBackByteIdentical)
+{
+    WriteBytes(Path("in.tes"), kProject);
+    ASSERT_TRUE(tesProjectFile::Open(Path("in.tes"), &story));
+    EXPECT_EQ(project->GetName(), "Novel");
+    EXPECT_EQ(project->GetCanvasSize(), (hcPoint{1024, 768}));
+    EXPECT_EQ(story.GetChapterCount(), 2u);
+    EXPECT_TRUE(story.GetChapter(0)->IsClosed());
+    tesPage* title = story.GetChapter(0)->GetPage(0);
+    EXPECT_EQ(title->GetThreads().size(), 2u);
+    EXPECT_TRUE(title->HasTransition());
+    EXPECT_EQ(title->GetActions().GetCount(), 2);
+    EXPECT_EQ(story.GetScreens().size(), 1u);
+    EXPECT_EQ(project->GetAssetUseCount("wall", "Texture"), 2u);
+    EXPECT_FALSE(project->NeedsCounterRebuild());
+
+    ASSERT_TRUE(tesProjectFile::Save(Path("first.tes"), &story, false));
+    const std::string first = ReadBytes(Path("first.tes"));
+    for (const char* expected : {"<Global>", "<Action type=\"dialogue\" actor=\"ann\"><![CDATA[Hello]]></Action>",
+                                 "<Thread name=\"Rain\" uid=\"-5\">", "transition=\"5\" transition-time=\"0.25\" exclusive=\"true\"",
+                                 "<Cast>\r\n            <Actor id=\"ann\" name=\"Ann\" />", "<Counter>", "<ProjectAssets>",
+                                 "<Object uid=\"-7\">"})
+        EXPECT_NE(first.find(expected), std::string::npos) << expected;
+
+    tesStoryManager other;
+    ASSERT_TRUE(tesProjectFile::Open(Path("first.tes"), &other));
+    ASSERT_TRUE(tesProjectFile::Save(Path("second.tes"), &other, false));
+    EXPECT_EQ(ReadBytes(Path("second.tes")), first);
+
+    // The short form leaves out the counter, the project assets and excluded meta entries (until read back).
+    project->SetMeta("Settings.Export.IconFilename", "icon.png", true);
+    hcXML shortForm("Project");
+    ASSERT_TRUE(tesProjectFile::Write(&shortForm, &other, true));
+    const std::string text = shortForm.ToString();
+    EXPECT_EQ(text.find("<Counter"), std::string::npos);
+    EXPECT_EQ(text.find("<ProjectAssets"), std::string::npos);
+    EXPECT_EQ(text.find("IconFilename"), std::string::npos);
+    EXPECT_NE(text.find("ShouldCompile"), std::string::npos);
+}
+
+TEST_F(ProjectFile, WithoutACounterTheUsesAreCountedFromTheStory)
+{
+    std::string text = kProject;
+    text.erase(text.find("  <Counter>"), text.find("</Counter>") + 11 - text.find("  <Counter>"));
+    hcXML xml;
+    ASSERT_TRUE(xml.Parse(text));
+    ASSERT_TRUE(tesProjectFile::Read(&xml, &story));
+    EXPECT_FALSE(project->NeedsCounterRebuild());
+    // The background, page and screen markup, thread and page actions, and the global layer once.
+    EXPECT_EQ(project->GetAssetUseCount("wall", "Texture"), 1u);
+    EXPECT_EQ(project->GetAssetUseCount("sky", "Texture"), 1u);
+    EXPECT_EQ(project->GetAssetUseCount("frame", "Texture"), 1u);
+    EXPECT_EQ(project->GetAssetCounter().size(), 3u);
+
+    // An old version asks for the same recount even with a counter.
+    hcXML old;
+    ASSERT_TRUE(old.Parse(R"(<Project type="Tessivo Visual Novel" version="1.1"><Counter><Asset name="Texture.x" count="9"/></Counter>)"
+                          R"(<Story><Chapter><Page background="null"/><Page background="b2"/></Chapter></Story></Project>)"));
+    ASSERT_TRUE(tesProjectFile::Read(&old, &story));
+    EXPECT_EQ(project->GetAssetCounter(), (std::map<std::string, uint32_t>{{"Texture.b2", 1}}));
+}
+
+TEST_F(ProjectFile, FilesThatCannotBeOpenedLeaveTheProjectAlone)
+{
+    WriteBytes(Path("in.tes"), kProject);
+    ASSERT_TRUE(tesProjectFile::Open(Path("in.tes"), &story));
+    WriteBytes(Path("broken.tes"), "<Project type=\"Tessivo Visual Novel\"><Story>");
+    EXPECT_FALSE(tesProjectFile::Open(Path("broken.tes"), &story));
+    EXPECT_FALSE(tesProjectFile::Open(Path("missing.tes"), &story));
+    EXPECT_EQ(project->GetName(), "Novel");
+    EXPECT_EQ(story.GetChapterCount(), 2u);
+}
+
+TEST_F(ProjectFile, TheProjectsVariablesSurviveAPlay)
+{
+    WriteBytes(Path("in.tes"), kProject);
+    ASSERT_TRUE(tesProjectFile::Open(Path("in.tes"), &story));
+    tesGameMemoryManager* memory = project->GetGameMemory();
+    memory->BeginPlay();
+    memory->GetVariable("score", false)->SetNumber(9);
+    ASSERT_TRUE(tesProjectFile::Save(Path("during.tes"), &story, false));
+    memory->EndPlay();
+    ASSERT_TRUE(tesProjectFile::Save(Path("after.tes"), &story, false));
+    for (const char* name : {"during.tes", "after.tes"})
+        EXPECT_NE(ReadBytes(Path(name)).find("<Variable name=\"score\"><![CDATA[5]]></Variable>"), std::string::npos) << name;
+    memory->BeginPlay();
+    EXPECT_EQ(memory->GetVariable("score", false)->GetText(), "5");
+    memory->EndPlay();
+}
