@@ -91,7 +91,9 @@ TEST(TransitionSettings, TypeAndColorRows)
             EXPECT_EQ(settings.choiceIndex, 0);
             EXPECT_EQ(settings.type, "unknown");
         }
-        if (std::string(type) == "flash") EXPECT_EQ(settings.choiceIndex, 2);
+        if (std::string(type) == "flash") {
+            EXPECT_EQ(settings.choiceIndex, 2);
+        }
     }
     // Choosing a row sets the id; "<Select type>" clears it.
     tesPageTransitionSettings settings;
