@@ -1,7 +1,8 @@
 #include "runner/GameLoader.h"
 
-#include "engine/app/tesApplication.h"
 #include "engine/core/hcXML.h"
+#include "story/app/tesApplication.h"
+#include "story/model/tesProjectManager.h"
 
 GameLoader::GameLoader() = default;
 GameLoader::~GameLoader() = default;

@@ -2,7 +2,7 @@
 // The runner's story application: the story application with a window owner that plays, not edits. It tells
 // its listener when a page is entered and when play stops, resumes by itself after a device reset, and can
 // run frames on a fixed story time step (the headless driver) instead of the wall clock.
-#include "engine/app/tesApplication.h"
+#include "story/app/tesApplication.h"
 
 #include <memory>
 #include <string>

@@ -45,6 +45,8 @@ struct EngineSettings
 };
 
 
+class hcContainer;
+
 class hcApplication
 {
 public:
@@ -79,6 +81,10 @@ public:
     void SetClearColor(const hcColor& color) { m_clearColor = color; }
     void* GetWindow() const { return m_window; }
     hcPoint GetResolution() const { return {m_resolutionWidth, m_resolutionHeight}; }
+    // The container that holds the live scene, and the camera container inside it; none in a frame without
+    // a scene.
+    virtual hcContainer* GetSceneRoot() const { return nullptr; }
+    virtual hcContainer* GetCamera() const { return nullptr; }
 
     // The host tells where its window's client area lies on screen (window toolkits know this; the
     // engine does not ask the window system itself).

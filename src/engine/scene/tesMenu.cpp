@@ -1,6 +1,7 @@
 #include "engine/scene/tesMenu.h"
 
-#include "engine/app/tesApplicationBase.h"
+#include "engine/app/hcApplication.h"
+#include "engine/scene/hcContainer.h"
 #include "engine/assets/hcAssetManager.h"
 #include "engine/core/hcDebug.h"
 #include "engine/core/hcXML.h"
@@ -12,7 +13,7 @@ const char* const kPreviewCaptions[] = {"Option 1", "Option 2", "Option 3"};
 // The size of the running story application's scene root, or 800 by 600.
 Vector2 SceneRootSize()
 {
-    auto* application = dynamic_cast<tesApplicationBase*>(hcApplication::GetInstance());
+    hcApplication* application = hcApplication::GetInstance();
     if (application != nullptr && application->GetSceneRoot() != nullptr) return application->GetSceneRoot()->GetSize();
     return {800, 600};
 }

@@ -1,7 +1,7 @@
 // The engine's smoke program: stands in for the editor until it exists. It opens a window and shows a small
 // scene turning on the story application (or draws one frame off-screen into a PNG), and can play a
 // cross-faded tone.
-#include "engine/app/tesApplication.h"
+#include "story/app/tesApplication.h"
 #include "engine/assets/hcAssetManager.h"
 #include "engine/assets/hcTexture.h"
 #include "engine/audio/hcAudioDeviceRegistry.h"

@@ -3,8 +3,6 @@
 // inside it the camera container that camera actions move, turn and scale.
 #include "engine/app/hcApplication.h"
 
-class hcContainer;
-
 class tesApplicationBase : public hcApplication
 {
 public:
@@ -23,8 +21,8 @@ public:
     // Drops the camera's modifiers and puts it back at the canvas centre, unscaled and unturned.
     void ResetCamera();
 
-    hcContainer* GetSceneRoot() const { return m_sceneRoot; }
-    hcContainer* GetCamera() const { return m_camera; }
+    hcContainer* GetSceneRoot() const override { return m_sceneRoot; }
+    hcContainer* GetCamera() const override { return m_camera; }
     void SetPan(const Vector2& pan) { m_pan = pan; }
     const Vector2& GetPan() const { return m_pan; }
 

@@ -1,4 +1,4 @@
-#include "engine/app/tesApplicationBase.h"
+#include "story/app/tesApplicationBase.h"
 
 #include "engine/scene/hcContainer.h"
 #include "engine/scene/hcModifierRegistry.h"

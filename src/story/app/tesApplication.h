@@ -6,8 +6,12 @@
 #include "engine/app/seams/EditorSeams.h"
 #include "engine/app/seams/StoryModelSeams.h"
 #include "engine/app/seams/StoryPlayerSeams.h"
-#include "engine/app/tesApplicationBase.h"
 #include "engine/script/tesAngelScriptEvent.h"
+#include "story/app/StoryMemoryAccess.h"
+#include "story/app/tesApplicationBase.h"
+#include "story/model/tesEditPosition.h"
+#include "story/model/tesSceneNotifier.h"
+#include "story/model/tesStoryManager.h"
 
 #include <functional>
 #include <memory>
@@ -57,9 +61,9 @@ public:
     void OnPageExit(tesPage* page) override;
     void OnPageEnter(tesPage* page) override;
     void OnPlayStopped() override;
-    void OnBeforePageRemoved(tesPage* page) override;
+    void OnPageRemoving(tesPage* page) override;
     void OnPageSelected(tesPage* page) override;
-    void OnSceneEvent(int code, hcObject* object) override;
+    void OnSceneNotification(int code, void* data) override;
 
     tesStoryManager& GetStoryManager() { return m_storyManager; }
     tesSceneManipulator* GetSceneManipulator() const { return m_manipulator.get(); }
@@ -87,6 +91,9 @@ private:
     bool PageRunsScripts(tesPage* page) const;
 
     tesStoryManager m_storyManager;
+    StoryMemoryAccess m_storyAccess;
+    // Where editing stood when play started; the editor returns there when play stops.
+    tesEditPosition m_editPosition;
     std::unique_ptr<tesSceneManipulator> m_manipulator;
     bool m_grid = false;
     tesGameStateManager m_gameState;

@@ -1,4 +1,4 @@
-#include "engine/app/seams/StoryModelSeams.h"
+#include "story/app/StoryObjectKinds.h"
 #include "engine/assets/hcResourceKinds.h"
 #include "engine/assets/tesAudio.h"
 #include "engine/dynamic/tesText.h"

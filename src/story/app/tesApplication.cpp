@@ -1,4 +1,4 @@
-#include "engine/app/tesApplication.h"
+#include "story/app/tesApplication.h"
 
 #include "engine/assets/hcAssetManager.h"
 #include "engine/audio/tesAudioManager.h"
@@ -10,12 +10,20 @@
 #include "engine/graphics/tesUserInputNotifier.h"
 #include "engine/scene/hcContainer.h"
 #include "engine/text/hcTextBase.h"
-#include "engine/video/VideoChannelSet.h"
 #include "engine/script/hcScriptContext.h"
 #include "engine/script/hcScriptEngine.h"
 #include "engine/script/hcScriptEngineHolder.h"
 #include "engine/script/tesAngelScriptContext.h"
 #include "engine/script/tesAngelScriptEngine.h"
+#include "engine/video/VideoChannelSet.h"
+#include "story/app/StoryObjectKinds.h"
+#include "story/model/tesActionNotifier.h"
+#include "story/model/tesChapter.h"
+#include "story/model/tesDependencyNotifier.h"
+#include "story/model/tesPage.h"
+#include "story/model/tesProjectManager.h"
+#include "story/model/tesScene.h"
+#include "story/model/tesStoryNotifier.h"
 
 #include <cmath>
 
@@ -36,8 +44,9 @@ hcPoint Truncated(float x, float y) { return {static_cast<int32_t>(x), static_ca
 
 } // namespace
 
-tesApplication::tesApplication()
+tesApplication::tesApplication() : m_storyAccess(&m_storyManager)
 {
+    tesStoryAccess::Install(&m_storyAccess);
     RegisterStoryObjectKinds();
     m_storyManager.AddObserver(this);
     if (tesStoryPlayer* player = m_storyManager.GetStoryPlayer()) player->AddObserver(this);
@@ -67,6 +76,7 @@ tesApplication::~tesApplication()
     tesActionNotifier::Destroy();
     m_manipulator.reset();
     m_scriptContext.reset();
+    if (tesStoryAccess::Get() == &m_storyAccess) tesStoryAccess::Install(nullptr);
     if (g_storyApplication == this) g_storyApplication = nullptr;
 }
 
@@ -310,7 +320,9 @@ bool tesApplication::StartPlay(tesPage* page, bool editingOffFirst)
             LogError(hcDebug::Get(), "%s", text.c_str());
     }
     BindStoryEvents();
-    tesProjectManager::Get()->GetGameMemory()->Clear();
+    // Play runs on a copy of the project's variables; stopping puts the project's own back.
+    tesProjectManager::Get()->GetGameMemory()->BeginPlay();
+    m_editPosition = m_storyManager.GetEditPosition();
     if (tesStoryPlayer* player = m_storyManager.GetStoryPlayer()) player->PlayFromPage(page);
     RefreshScene();
     if (!page->AreScriptsDisabled()) {
@@ -373,15 +385,15 @@ void tesApplication::OnPlayStopped()
     if (holder->IsActive()) holder->GetEngine()->Unload();
     UnbindStoryEvents();
     m_transitions.ReleaseTransition();
-    tesProjectManager::Get()->GetGameMemory()->Clear();
+    tesProjectManager::Get()->GetGameMemory()->EndPlay();
     if (IsEditorView()) {
-        m_storyManager.RestoreSelection(tesSelectionRecord{});
+        m_storyManager.RestoreEditPosition(m_editPosition);
         RefreshScene();
         m_manipulator->SetActive(true);
     }
 }
 
-void tesApplication::OnBeforePageRemoved(tesPage* page)
+void tesApplication::OnPageRemoving(tesPage* page)
 {
     if (page == nullptr || page != m_storyManager.GetCurrentPage()) return;
     m_storyManager.CloseScreen();
@@ -395,7 +407,9 @@ void tesApplication::OnPageSelected(tesPage* page)
     if (player == nullptr || !player->IsPlaying()) RefreshScene();
 }
 
-void tesApplication::OnSceneEvent(int code, hcObject* object)
+void tesApplication::OnSceneNotification(int code, void* data)
 {
-    if (code == 6 && object != nullptr && m_manipulator->IsSelected(object)) m_manipulator->Deselect(object, true);
+    auto* object = static_cast<hcObject*>(data);
+    if (code == tesSceneNotifier::ObjectRemoved && object != nullptr && m_manipulator->IsSelected(object))
+        m_manipulator->Deselect(object, true);
 }

@@ -1,6 +1,7 @@
 // The story application layer: scene root and camera, zoom, canvas fitting, window-to-scene mapping, the
 // per-frame update order and the letterbox drawn around the canvas.
-#include "engine/app/tesApplication.h"
+#include "story/app/tesApplication.h"
+#include "story/model/tesProjectManager.h"
 #include "engine/graphics/hcDirectXDevice.h"
 #include "engine/scene/hcContainer.h"
 #include "engine/scene/hcObjectModifier.h"
