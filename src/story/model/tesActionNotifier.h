@@ -7,7 +7,7 @@ class tesAction;
 class tesActionNotifier;
 
 template <>
-class hcObserver<tesActionNotifier>
+class hcObserver<tesActionNotifier> : public hcObserverBase
 {
 public:
     virtual ~hcObserver() = default;

@@ -6,7 +6,7 @@
 class tesDependencyNotifier;
 
 template <>
-class hcObserver<tesDependencyNotifier>
+class hcObserver<tesDependencyNotifier> : public hcObserverBase
 {
 public:
     virtual ~hcObserver() = default;

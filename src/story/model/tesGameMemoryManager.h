@@ -14,7 +14,7 @@ class hcXML;
 class tesGameMemoryManager;
 
 template <>
-class hcObserver<tesGameMemoryManager>
+class hcObserver<tesGameMemoryManager> : public hcObserverBase
 {
 public:
     virtual ~hcObserver() = default;

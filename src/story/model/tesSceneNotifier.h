@@ -7,7 +7,7 @@ class tesSceneLayer;
 class tesSceneNotifier;
 
 template <>
-class hcObserver<tesSceneNotifier>
+class hcObserver<tesSceneNotifier> : public hcObserverBase
 {
 public:
     virtual ~hcObserver() = default;

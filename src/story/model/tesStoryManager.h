@@ -25,7 +25,7 @@ class tesStoryManager;
 class tesThread;
 
 template <>
-class hcObserver<tesStoryManager>
+class hcObserver<tesStoryManager> : public hcObserverBase
 {
 public:
     virtual ~hcObserver() = default;

@@ -6,7 +6,7 @@
 class tesStoryNotifier;
 
 template <>
-class hcObserver<tesStoryNotifier>
+class hcObserver<tesStoryNotifier> : public hcObserverBase
 {
 public:
     virtual ~hcObserver() = default;
