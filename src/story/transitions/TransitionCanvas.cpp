@@ -1,5 +1,5 @@
 #include "story/transitions/TransitionCanvas.h"
 
-#include "engine/app/seams/StoryModelSeams.h"
+#include "story/model/tesProjectManager.h"
 
 Vector2 GetTransitionCanvasSize() { return PointToVector2(tesProjectManager::Get()->GetCanvasSize()); }

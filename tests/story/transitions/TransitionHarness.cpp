@@ -1,10 +1,10 @@
 #include "TransitionHarness.h"
 
-#include "engine/app/seams/StoryModelSeams.h"
 #include "engine/assets/hcAssetManager.h"
 #include "engine/graphics/hcDXRenderSurface.h"
 #include "engine/graphics/hcDirectXDevice.h"
 #include "engine/graphics/tesRenderTarget.h"
+#include "story/model/tesProjectManager.h"
 #include "story/transitions/tesTransitionRegistry.h"
 
 #include <cstdio>
