@@ -1,8 +1,14 @@
 #include "runner/GameLoader.h"
 
+#include "engine/assets/hcAssetManager.h"
 #include "engine/core/hcXML.h"
+#include "packaging/ProjectLoading.h"
+#include "packaging/tesArchive.h"
+#include "packaging/tesArchivedAssetProvider.h"
 #include "story/app/tesApplication.h"
 #include "story/model/tesProjectManager.h"
+
+#include <filesystem>
 
 GameLoader::GameLoader() = default;
 GameLoader::~GameLoader() = default;
@@ -10,35 +16,67 @@ GameLoader::~GameLoader() = default;
 bool GameLoader::Open(const GameLocation& location, std::string& error)
 {
     m_location = location;
-    if (location.kind == GameLocation::Kind::Package) {
-        error = "Unable to open " + location.path + ": packages cannot be played by this build";
+    const std::string what = "Unable to open " + location.path;
+    if (location.kind == GameLocation::Kind::Project) {
+        m_document = std::make_unique<hcXML>();
+        if (!m_document->Load(location.path)) {
+            error = what + ": it is not an XML document";
+            return false;
+        }
+        return ReadHeader(*m_document, error);
+    }
+    m_archive = std::make_unique<tesArchive>();
+    const bool opened = location.size > 0 ? m_archive->OpenWindow(location.path, location.offset, location.size)
+                                          : m_archive->Open(location.path);
+    if (!opened) {
+        error = what + ": it is not a readable package (" + m_archive->GetError() + ")";
         return false;
     }
-    m_document = std::make_unique<hcXML>();
-    if (!m_document->Load(location.path)) {
-        error = "Unable to open " + location.path + ": it is not an XML document";
+    return ReadHeader(m_archive->GetIndex(), error);
+}
+
+bool GameLoader::ReadHeader(hcXML& document, std::string& error)
+{
+    const std::string what = "Unable to open " + m_location.path;
+    if (document.GetTag() != "Project") {
+        error = what + ": it is not a Tessivo novel (its root is not \"Project\")";
         return false;
     }
-    if (m_document->GetTag() != "Project") {
-        error = "Unable to open " + location.path + ": it is not a Tessivo novel (no \"Project\" root)";
+    tesProjectManager* header = tesProjectManager::Get();
+    header->Reset();
+    if (!header->Read(&document)) {
+        error = what + ": it is not a Tessivo novel, or one of a newer version";
         return false;
     }
-    m_title = m_document->GetString("name", "Untitled novel");
-    if (m_document->EnterChild("Settings")) {
-        const Vector2 size = m_document->GetVector2("canvas-size", {0, 0});
-        if (size.x > 0 && size.y > 0) m_canvas = {int(size.x), int(size.y)};
-        m_document->Leave();
+    if (!document.EnterChild("Story")) {
+        error = what + ": the novel has no \"Story\"";
+        return false;
     }
-    tesProjectManager::Get()->SetCanvasSize(m_canvas);
+    document.Leave();
+    m_canvas = header->GetCanvasSize();
+    m_title = header->GetName();
     return true;
 }
 
 bool GameLoader::Load(tesApplication& app, std::string& error)
 {
-    (void)error;
-    if (m_document->EnterChild("Resources")) {
-        app.LoadAssets(m_document.get());
-        m_document->Leave();
+    hcAssetManager* assets = hcAssetManager::Get();
+    assets->SetRootFolder(m_location.rootFolder);
+    auto* provider = new tesArchivedAssetProvider();
+    assets->SetExternalAssetProvider(provider);
+    tesProjectLoading::ReadOptions options;
+    hcXML* document = m_document.get();
+    if (m_archive) {
+        document = &m_archive->GetIndex();
+        tesArchive* archive = m_archive.release();
+        provider->AddArchive(archive, 0);
+        options.readResources = false;
+    } else {
+        tesProjectLoading::LoadAssetFolder((std::filesystem::path(m_location.rootFolder) / "Assets").string());
+    }
+    if (!tesProjectLoading::ReadProject(app, document, options)) {
+        error = "Unable to read the novel in " + m_location.path;
+        return false;
     }
     return true;
 }

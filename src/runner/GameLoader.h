@@ -1,6 +1,6 @@
 #pragma once
-// Opens what the locator found and loads it into the story application: first the document and its header
-// (the canvas size and title decide the window), then, once the device exists, assets and story.
+// Opens what the locator found and loads it into the story application: first the project document and its
+// header (the canvas size and title decide the window), then, once the device exists, assets and story.
 #include "engine/core/Conversions.h"
 #include "runner/GameLocator.h"
 
@@ -9,6 +9,7 @@
 
 class hcXML;
 class tesApplication;
+class tesArchive;
 
 class GameLoader
 {
@@ -16,18 +17,23 @@ public:
     GameLoader();
     ~GameLoader();
 
-    // Reads the project document. False with a message for the reader when it cannot be opened or is not a
-    // novel; nothing of the application is touched yet.
+    // Reads the project document (of a project file, or the "index.xml" of a package) and its header. False
+    // with a message for the reader when it cannot be opened or is not a novel this program can play.
     bool Open(const GameLocation& location, std::string& error);
     hcPoint GetCanvasSize() const { return m_canvas; }
     const std::string& GetTitle() const { return m_title; }
+    const GameLocation& GetLocation() const { return m_location; }
 
-    // Loads the asset library and the story into the application (its device must exist).
+    // Loads the assets and the story into the application, whose device must exist. A project file gets the
+    // asset library of its root folder's "Assets"; a package serves its own assets.
     bool Load(tesApplication& app, std::string& error);
 
 private:
+    bool ReadHeader(hcXML& document, std::string& error);
+
     GameLocation m_location;
-    std::unique_ptr<hcXML> m_document;
+    std::unique_ptr<hcXML> m_document;   // a project file's document
+    std::unique_ptr<tesArchive> m_archive; // a package, until the archive provider takes it
     hcPoint m_canvas{800, 600};
     std::string m_title;
 };
