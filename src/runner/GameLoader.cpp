@@ -67,6 +67,8 @@ bool GameLoader::Load(tesApplication& app, std::string& error)
     tesProjectLoading::ReadOptions options;
     hcXML* document = m_document.get();
     if (m_archive) {
+        // The index was read before the application registered the resource kinds: map its files again.
+        m_archive->ParseIndex();
         document = &m_archive->GetIndex();
         tesArchive* archive = m_archive.release();
         provider->AddArchive(archive, 0);
