@@ -9,6 +9,15 @@
 #include "runner/GameLoader.h"
 #include "runner/RunnerOptions.h"
 #include "runner/Transcript.h"
+#include "story/model/tesChapter.h"
+#include "story/model/tesGameMemoryManager.h"
+#include "story/model/tesPage.h"
+#include "story/model/tesProjectManager.h"
+#include "story/model/tesStoryManager.h"
+#include "story/model/tesVariableTable.h"
+#include "engine/script/ASVariant.h"
+
+#include <algorithm>
 
 #include <cmath>
 #include <cstdio>
@@ -55,11 +64,32 @@ int HeadlessDriver::Run(GameLoader& loader)
 
 int HeadlessDriver::Finish(const char* reason, int status)
 {
-    m_transcript.End(reason, {});
+    m_transcript.End(reason, m_finalVariables ? *m_finalVariables : GlobalVariables());
     return status;
 }
 
-void HeadlessDriver::OnPageEntered(tesPage* page) { (void)page; }
+std::vector<std::pair<std::string, std::string>> HeadlessDriver::GlobalVariables()
+{
+    std::vector<std::pair<std::string, std::string>> variables;
+    tesVariableTable* table = tesProjectManager::Get()->GetGameMemory()->GetTop();
+    if (table == nullptr) return variables;
+    for (const auto& [name, value] : table->GetGlobals())
+        variables.emplace_back(name, value ? value->GetText() : std::string());
+    return variables;
+}
+
+void HeadlessDriver::OnPageEntered(tesPage* page)
+{
+    if (page == nullptr || m_app == nullptr) return;
+    std::string chapterName;
+    for (tesChapter* chapter : m_app->GetStoryManager().GetChapters()) {
+        const std::vector<tesPage*>& pages = chapter->GetPages();
+        if (std::find(pages.begin(), pages.end(), page) != pages.end()) chapterName = chapter->GetName();
+    }
+    m_transcript.Page(page->GetName(), chapterName, page->GetUID());
+}
+
+void HeadlessDriver::OnStoryStopping() { m_finalVariables = GlobalVariables(); }
 
 void HeadlessDriver::OnStoryStopped() { m_stopped = true; }
 

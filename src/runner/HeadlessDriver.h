@@ -4,7 +4,10 @@
 // fast as the machine allows. It reads as a reader would and writes what it saw into the transcript.
 #include "runner/RunnerApplication.h"
 
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 class GameLoader;
 class Transcript;
@@ -21,7 +24,11 @@ public:
     int Run(GameLoader& loader);
 
     void OnPageEntered(tesPage* page) override;
+    void OnStoryStopping() override;
     void OnStoryStopped() override;
+
+    // The global game variables as text, by name.
+    static std::vector<std::pair<std::string, std::string>> GlobalVariables();
 
 private:
     // Writes the frame on screen as the next numbered PNG of the shots folder.
@@ -32,5 +39,7 @@ private:
     Transcript& m_transcript;
     RunnerApplication* m_app = nullptr;
     bool m_stopped = false;
+    // The variables as play left them, once play has stopped.
+    std::optional<std::vector<std::pair<std::string, std::string>>> m_finalVariables;
     int m_shots = 0;
 };

@@ -59,6 +59,7 @@ void RunnerApplication::OnPageEnter(tesPage* page)
 
 void RunnerApplication::OnPlayStopped()
 {
+    if (m_listener) m_listener->OnStoryStopping();
     tesApplication::OnPlayStopped();
     if (m_listener) m_listener->OnStoryStopped();
 }

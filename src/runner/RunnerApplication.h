@@ -19,6 +19,8 @@ public:
     public:
         virtual ~Listener() = default;
         virtual void OnPageEntered(tesPage* page) { (void)page; }
+        // Play is stopping: the game variables still hold the values play gave them.
+        virtual void OnStoryStopping() {}
         virtual void OnStoryStopped() {}
     };
 

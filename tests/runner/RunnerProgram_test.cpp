@@ -101,13 +101,19 @@ TEST_F(RunnerProgram, WithoutADisplayItSaysSoUnlessHeadless)
 
 TEST_F(RunnerProgram, AHeadlessRunEndsItsTranscriptWithTheEndEvent)
 {
-    const DriverRun run = RunHeadlessDriver(MinimalProject(), Driver(InFolder()));
+    const std::string project =
+        Write("Variables.tes", "<Project type=\"Tessivo Visual Novel\" version=\"1.5\" name=\"Counting\">"
+                               "<Memory><Variable name=\"score\"><![CDATA[3]]></Variable>"
+                               "<Variable name=\"hero\"><![CDATA[Mira \"the keeper\"]]></Variable></Memory>"
+                               "<Story/></Project>");
+    const DriverRun run = RunHeadlessDriver(project, Driver(InFolder()));
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_TRUE(run.transcriptValid) << run.transcript;
     const auto end = run.End();
     ASSERT_EQ(end["event"].Str(), "end") << run.transcript;
     EXPECT_EQ(end["reason"].Str(), "finished");
-    EXPECT_EQ(end["variables"].type, testsupport::JsonValue::Type::Object);
+    EXPECT_EQ(end["variables"]["score"].Str(), "3") << run.transcript;
+    EXPECT_EQ(end["variables"]["hero"].Str(), "Mira \"the keeper\"") << run.transcript;
 }
 
 // Under a display (./test.sh runs under Xvfb): the window opens at the canvas size with the novel's name as
