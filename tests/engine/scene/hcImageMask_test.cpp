@@ -136,4 +136,12 @@ TEST_F(MaskScene, AMaskShapesTheImage)
             EXPECT_EQ(At(x, 1), row[x]) << x;
         }
     for (int x = 16; x < 20; ++x) EXPECT_EQ(At(x, 1), green) << x;
+
+    // A tiled mask leaves 0 to 1, so the mask stage repeats it.
+    auto* tiled = static_cast<hcImage*>(scene->AddChild(scenetest::LoadObject(
+        R"(<Image texture="Green" position="24,0"><Mask texture="Split" tile="2,1"/></Image>)").release()));
+    auto* plain = static_cast<hcImage*>(scene->GetChild(0));
+    Frame();
+    EXPECT_TRUE(tiled->GetGeometry().IsMaskOutOfRange());
+    EXPECT_FALSE(plain->GetGeometry().IsMaskOutOfRange());
 }
