@@ -2,15 +2,16 @@
 
 #include "engine/core/hcXML.h"
 #include "engine/core/properties/hcPropertySet.h"
+#include "story/transitions/tesTransitionRegistry.h"
 
 #include <cfloat>
 #include <cmath>
+#include <map>
 
 namespace {
-const tesPageTransitionSettings::TypeNames* g_typeNames = nullptr;
+// Display name to transition id, in display-name order.
+const std::map<std::string, std::string>& TypeNames() { return tesTransitionRegistry::Get()->GetDisplayNameMap(); }
 } // namespace
-
-void tesPageTransitionSettings::SetTypeNames(const TypeNames* names) { g_typeNames = names; }
 
 bool tesPageTransitionSettings::UsesColor(const std::string& type)
 {
@@ -44,17 +45,14 @@ void tesPageTransitionSettings::FillPropertySet(hcPropertySet* set)
     if (set == nullptr) return;
     // The row shows the position of the current type; an unknown type shows "<Select type>" and is kept.
     choiceIndex = 0;
-    if (g_typeNames != nullptr) {
-        int32_t position = 1;
-        for (const auto& entry : *g_typeNames) {
-            if (choiceIndex == 0 && entry.second == type) choiceIndex = position;
-            ++position;
-        }
+    int32_t position = 1;
+    for (const auto& entry : TypeNames()) {
+        if (choiceIndex == 0 && entry.second == type) choiceIndex = position;
+        ++position;
     }
     hcPropEnum* row = set->AddEnum("Type", &choiceIndex, &OnTypeChosen, this);
     row->AddChoice("<Select type>");
-    if (g_typeNames != nullptr)
-        for (const auto& entry : *g_typeNames) row->AddChoice(entry.first);
+    for (const auto& entry : TypeNames()) row->AddChoice(entry.first);
     set->AddFloat("Time", &time, 0, FLT_MAX);
     if (UsesColor(type)) set->AddColor("Color", &color);
     set->AddBool("Wait to complete", &pause);
@@ -65,9 +63,9 @@ void tesPageTransitionSettings::OnTypeChosen(hcProperty* property, void* setting
     auto* self = static_cast<tesPageTransitionSettings*>(settings);
     if (self == nullptr) return;
     self->type.clear();
-    if (self->choiceIndex > 0 && property != nullptr && g_typeNames != nullptr) {
-        auto found = g_typeNames->find(property->ToString());
-        if (found != g_typeNames->end()) self->type = found->second;
+    if (self->choiceIndex > 0 && property != nullptr) {
+        auto found = TypeNames().find(property->ToString());
+        if (found != TypeNames().end()) self->type = found->second;
     }
     if (property != nullptr && property->GetOwnerSet() != nullptr) property->GetOwnerSet()->NotifyChanged();
 }

@@ -4,7 +4,6 @@
 #include "engine/core/hcColor.h"
 
 #include <cstdint>
-#include <map>
 #include <string>
 
 class hcProperty;
@@ -14,9 +13,6 @@ class hcXML;
 class tesPageTransitionSettings
 {
 public:
-    // Display name to transition id, in display-name order, as the transition registry lists them.
-    using TypeNames = std::map<std::string, std::string>;
-
     bool Load(hcXML* xml);
     bool Save(hcXML* xml) const;
     void FillPropertySet(hcPropertySet* set);
@@ -25,8 +21,6 @@ public:
 
     // Whether the "Color" row applies to the type.
     static bool UsesColor(const std::string& type);
-    // The names the "Type" row offers; the transition registry installs its map (not owned).
-    static void SetTypeNames(const TypeNames* names);
 
     std::string type;
     float time = 1.0f;

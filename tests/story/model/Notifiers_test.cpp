@@ -77,3 +77,66 @@ TEST(Notifiers, DeliveryInOrderAndRemovalAfterThePass)
     EXPECT_EQ(log, (std::vector<std::string>{"a:1", "c:1"}));
     tesSceneNotifier::Destroy();
 }
+
+namespace {
+
+// Deletes another listener from inside its hook.
+struct Deleter : hcObserver<tesSceneNotifier>
+{
+    SceneListener** victim = nullptr;
+    void OnSceneNotification(int, void*) override
+    {
+        delete *victim;
+        *victim = nullptr;
+    }
+};
+
+// Removes itself, then sends a nested notification on the same notifier.
+struct Nester : hcObserver<tesSceneNotifier>
+{
+    std::vector<std::string>* log;
+    void OnSceneNotification(int code, void*) override
+    {
+        log->push_back("nester:" + std::to_string(code));
+        if (code != tesSceneNotifier::ObjectAdded) return;
+        tesSceneNotifier::Get()->RemoveObserver(this);
+        tesSceneNotifier::Get()->Notify(tesSceneNotifier::SceneChanged);
+    }
+};
+
+} // namespace
+
+TEST(Notifiers, AnObserverDestroyedDuringDeliveryIsNotCalled)
+{
+    std::vector<std::string> log;
+    Deleter deleter;
+    auto* victim = new SceneListener(&log, "victim");
+    SceneListener after(&log, "after");
+    deleter.victim = &victim;
+    tesSceneNotifier* notifier = tesSceneNotifier::Get();
+    notifier->AddObserver(&deleter);
+    notifier->AddObserver(victim);
+    notifier->AddObserver(&after);
+    notifier->Notify(tesSceneNotifier::ObjectAdded);
+    EXPECT_EQ(log, (std::vector<std::string>{"after:5"}));
+    EXPECT_EQ(notifier->GetObserverCount(), 2u);
+    tesSceneNotifier::Destroy();
+}
+
+TEST(Notifiers, ANestedNotificationKeepsTheOuterPassWhole)
+{
+    std::vector<std::string> log;
+    Nester nester;
+    nester.log = &log;
+    SceneListener tail(&log, "tail");
+    tesSceneNotifier* notifier = tesSceneNotifier::Get();
+    notifier->AddObserver(&nester);
+    notifier->AddObserver(&tail);
+    notifier->Notify(tesSceneNotifier::ObjectAdded);
+    // The nester removed itself before the nested pass: it still hears that pass, and the tail hears both.
+    EXPECT_EQ(log, (std::vector<std::string>{"nester:5", "nester:4", "tail:4", "tail:5"}));
+    log.clear();
+    notifier->Notify(tesSceneNotifier::ObjectAdded);
+    EXPECT_EQ(log, (std::vector<std::string>{"tail:5"}));
+    tesSceneNotifier::Destroy();
+}

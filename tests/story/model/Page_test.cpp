@@ -9,6 +9,7 @@
 #include "story/model/tesPage.h"
 #include "story/model/tesScreenPage.h"
 #include "story/model/tesThread.h"
+#include "story/transitions/tesTransitionRegistry.h"
 #include "StoryTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -76,8 +77,15 @@ TEST(TransitionSettings, ReadingRulesAndTheSavedForm)
 
 TEST(TransitionSettings, TypeAndColorRows)
 {
-    const tesPageTransitionSettings::TypeNames names{{"Cross fade", "cross"}, {"Flash", "flash"}};
-    tesPageTransitionSettings::SetTypeNames(&names);
+    const auto& names = tesTransitionRegistry::Get()->GetDisplayNameMap();
+    const auto position = [&](const std::string& id) {
+        int32_t index = 1;
+        for (const auto& entry : names) {
+            if (entry.second == id) return index;
+            ++index;
+        }
+        return 0;
+    };
     for (const char* type : {"color", "flash", "gradcolor-n", "cross", "unknown"}) {
         tesPageTransitionSettings settings;
         settings.type = type;
@@ -86,27 +94,24 @@ TEST(TransitionSettings, TypeAndColorRows)
         const bool colour = std::string(type) != "cross" && std::string(type) != "unknown";
         EXPECT_EQ(HasRow(set, "Color"), colour) << type;
         auto* row = static_cast<hcPropEnum*>(set.GetAt(0));
-        EXPECT_EQ(row->GetChoices(), (std::vector<std::string>{"<Select type>", "Cross fade", "Flash"}));
-        if (std::string(type) == "unknown") {
-            EXPECT_EQ(settings.choiceIndex, 0);
-            EXPECT_EQ(settings.type, "unknown");
-        }
-        if (std::string(type) == "flash") {
-            EXPECT_EQ(settings.choiceIndex, 2);
-        }
+        ASSERT_EQ(row->GetChoices().size(), names.size() + 1);
+        EXPECT_EQ(row->GetChoices().front(), "<Select type>");
+        // An unknown type shows "<Select type>" and is kept.
+        EXPECT_EQ(settings.choiceIndex, position(type)) << type;
+        EXPECT_EQ(settings.type, type);
     }
     // Choosing a row sets the id; "<Select type>" clears it.
     tesPageTransitionSettings settings;
     hcPropertySet set;
     settings.FillPropertySet(&set);
-    set.GetAt(0)->SetInt(1);
-    settings.choiceIndex = 1;
+    settings.choiceIndex = position("cross");
+    set.GetAt(0)->SetInt(settings.choiceIndex);
     tesPageTransitionSettings::OnTypeChosen(set.GetAt(0), &settings);
     EXPECT_EQ(settings.type, "cross");
     settings.choiceIndex = 0;
     tesPageTransitionSettings::OnTypeChosen(set.GetAt(0), &settings);
     EXPECT_EQ(settings.type, "");
-    tesPageTransitionSettings::SetTypeNames(nullptr);
+    tesTransitionRegistry::Destroy();
 }
 
 TEST(PageBackground, ReadingAndWriting)

@@ -6,6 +6,7 @@
 #include "story/model/tesPage.h"
 #include "story/model/tesProjectFile.h"
 #include "story/model/tesProjectManager.h"
+#include "story/model/tesScreenPage.h"
 #include "story/model/tesStoryManager.h"
 #include "StoryTestSupport.h"
 
@@ -154,4 +155,25 @@ TEST_F(ProjectFile, TheProjectsVariablesSurviveAPlay)
     memory->BeginPlay();
     EXPECT_EQ(memory->GetVariable("score", false)->GetText(), "5");
     memory->EndPlay();
+}
+
+TEST_F(ProjectFile, ReadingScreensDoesNotCountTheirAssetsAgain)
+{
+    const char* text = R"(<Project type="Tessivo Visual Novel" version="1.5"><Counter><Asset name="Texture.menu" count="1"/></Counter>)"
+                       R"(<Story><Screens><Screen name="S"><Scene><Layer name="L"><Image name="i" texture="menu"/></Layer></Scene></Screen></Screens></Story></Project>)";
+    for (int open = 0; open < 3; ++open) {
+        hcXML xml;
+        ASSERT_TRUE(xml.Parse(text));
+        ASSERT_TRUE(tesProjectFile::Read(&xml, &story));
+        EXPECT_EQ(project->GetAssetUseCount("menu", "Texture"), 1u) << open;
+    }
+    // Adding a screen in the editor does count it.
+    story.AddScreen(new tesScreenPage());
+    EXPECT_EQ(project->GetAssetUseCount("menu", "Texture"), 1u);
+    hcXML screenXML;
+    ASSERT_TRUE(screenXML.Parse(R"(<Screen><Scene><Layer name="L"><Image name="j" texture="menu"/></Layer></Scene></Screen>)"));
+    auto* screen = new tesScreenPage();
+    screen->Load(&screenXML);
+    story.AddScreen(screen);
+    EXPECT_EQ(project->GetAssetUseCount("menu", "Texture"), 2u);
 }

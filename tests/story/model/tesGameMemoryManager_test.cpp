@@ -179,3 +179,19 @@ TEST(GameMemory, PlayRunsOnACopyAndStopRestoresTheProjectsVariables)
     EXPECT_EQ(memory.GetVariable("other", false), nullptr);
     EXPECT_EQ(memory.GetDepth(), 1u);
 }
+
+TEST(GameMemory, TextsThatEndACdataSectionComeBackWhole)
+{
+    tesGameMemoryManager memory;
+    for (const char* text : {"a]]>b", "]]>", "x]]>]]>y", "<&>"}) memory.GetVariable(text, true)->SetString(text);
+    hcXML xml("Memory");
+    memory.Save(&xml);
+    hcXML parsed;
+    ASSERT_TRUE(parsed.Parse(xml.ToString()));
+    tesGameMemoryManager read;
+    ASSERT_TRUE(read.Load(&parsed));
+    for (const char* text : {"a]]>b", "]]>", "x]]>]]>y", "<&>"}) {
+        ASSERT_NE(read.GetVariable(text, false), nullptr) << text;
+        EXPECT_EQ(read.GetVariable(text, false)->GetText(), text);
+    }
+}
