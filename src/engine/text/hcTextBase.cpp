@@ -21,7 +21,7 @@ void ReadAlignment(hcXML* xml, const char* attribute, const char* nearName, cons
 
 hcTextBase::hcTextBase(hcObject* parent, const std::string& name) : hcObject(parent, name)
 {
-    SetManipulationFlags(GetManipulationFlags() | (1u << 1));
+    SetManipulationFlags(GetManipulationFlags() | 0x1u);
 }
 
 bool hcTextBase::IsKindOf(const std::string& typeName) const

@@ -6,6 +6,8 @@
 #include "engine/core/properties/hcPropertySet.h"
 #include "engine/graphics/hcDXFont.h"
 #include "engine/text/TextRenderScale.h"
+#include "engine/text/hcBitmapText.h"
+#include "engine/text/hcSmartText.h"
 #include "engine/text/hcSystemText.h"
 
 #include <memory>
@@ -22,6 +24,15 @@ bool HasRow(hcPropertySet& set, const std::string& name)
 }
 
 } // namespace
+
+TEST_F(TextTest, TextKindsCarryTheirEditingRestrictions)
+{
+    ASSERT_TRUE(scope.Ok());
+    // Every text kind inherits the text base's restriction 0x1; the native text adds 4 and 8.
+    EXPECT_EQ(hcSmartText(nullptr, "s").GetManipulationFlags(), 0x1u);
+    EXPECT_EQ(hcBitmapText(std::string("b")).GetManipulationFlags(), 0x1u);
+    EXPECT_EQ(hcSystemText(nullptr, "n").GetManipulationFlags(), 0xDu);
+}
 
 TEST_F(TextTest, SystemTextFontHeightFollowsTheScale)
 {
