@@ -5,6 +5,7 @@
 #include "engine/assets/hcScript.h"
 #include "engine/assets/hcShape.h"
 #include "engine/assets/hcTexture.h"
+#include "engine/text/hcBitmapFont.h"
 
 namespace {
 template <class T>
@@ -35,8 +36,7 @@ void RegisterBuiltInResourceKinds()
 {
     RegisterResourceKind("Texture", &Make<hcTexture>, false);
     RegisterResourceKind("Audio", &Make<hcAudio>, false);
-    // Bitmap fonts come with the text renderer, which registers its factory for the kind when it starts.
-    RegisterResourceKind("Font", nullptr, false);
+    RegisterResourceKind("Font", &CreateBitmapFontResource, false);
     RegisterResourceKind("Animation", &Make<hcAnimation>, false);
     RegisterResourceKind("Script", &Make<hcScript>, false);
     RegisterResourceKind("Shape", &Make<hcShape>, false);

@@ -1,5 +1,4 @@
 #pragma once
-// Registers what the text subsystem brings: the resource kind "Font" (bitmap fonts, replacing the
-// factory-less entry of the built-in kinds) and the object tags "Text" (smart text) and "SystemText"
-// (native text). The application frame calls it with its other registrations.
+// Registers the object tags of the text subsystem: "Text" (smart text) and "SystemText" (native text).
+// The application frame calls it with its other registrations.
 void RegisterTextKinds();

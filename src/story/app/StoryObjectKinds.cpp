@@ -9,5 +9,7 @@ void RegisterStoryObjectKinds()
     // The story's own kinds take over from the engine's: its audio plays through the story's audio manager
     // and its text expands game variables.
     RegisterResourceKind("Audio", &tesAudio::Create, true);
+    // Known, so that library elements of this kind become definitions; prefabs are not created as resources yet.
+    RegisterResourceKind("Prefab", nullptr, false);
     RegisterObjectTag("Text", &tesText::Create, true);
 }

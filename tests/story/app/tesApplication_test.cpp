@@ -2,6 +2,8 @@
 // per-frame update order and the letterbox drawn around the canvas.
 #include "story/app/tesApplication.h"
 #include "story/model/tesProjectManager.h"
+#include "engine/assets/hcResource.h"
+#include "engine/assets/hcResourceKinds.h"
 #include "engine/graphics/hcDirectXDevice.h"
 #include "engine/scene/hcContainer.h"
 #include "engine/scene/hcObjectModifier.h"
@@ -9,6 +11,9 @@
 #include "support/HeadlessDevice.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -194,6 +199,7 @@ TEST(StoryApplication, StoryEventsBindOnlyToNovelHandlers)
     hcScriptEngineHolder::Destroy();
 }
 
+#include "engine/assets/hcResource.h"
 #include "engine/assets/hcResourceKinds.h"
 #include "engine/assets/tesAudio.h"
 #include "engine/dynamic/tesText.h"
@@ -207,4 +213,20 @@ TEST(StoryApplication, StoryKindsReplaceTheEngines)
     EXPECT_NE(dynamic_cast<tesAudio*>(audio.get()), nullptr);
     std::unique_ptr<hcObject> text(CreateObjectByTag("Text"));
     EXPECT_NE(dynamic_cast<tesText*>(text.get()), nullptr);
+}
+
+TEST(StoryApplication, RegistersTheResourceKindsInOrder)
+{
+    TestApplication app;
+    // The first application of the process registers every kind; later ones only list the replaced "Audio" again.
+    const std::vector<std::string> expected = {"Texture", "Audio", "Font", "Animation", "Script",
+                                               "Shape", "SystemFont", "Audio", "Prefab"};
+    const auto& keys = GetResourceKindRegistry().GetKeys();
+    ASSERT_GE(keys.size(), expected.size());
+    EXPECT_EQ(std::vector<std::string>(keys.begin(), keys.begin() + expected.size()), expected);
+    EXPECT_EQ(std::count(keys.begin(), keys.end(), "Font"), 1);
+    std::unique_ptr<hcResource> font(GetResourceKindRegistry().Create("Font"));
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(font->GetTypeName(), "Font");
+    EXPECT_EQ(GetResourceKindRegistry().Create("Prefab"), nullptr);
 }
