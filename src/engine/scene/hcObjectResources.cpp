@@ -20,7 +20,12 @@ void hcObject::LoadShape(const std::string& name) { SetShape(hcAssetManager::Get
 
 void hcObject::SetShape(hcShape* shape)
 {
-    if (shape == nullptr) return;
+    if (shape == nullptr) {
+        // Back to the default quad; the name stays so that the author still sees which shape was meant.
+        m_customShape = false;
+        m_geometry.MakeQuad();
+        return;
+    }
     m_geometry.LoadFromShape(&shape->GetPoints(), shape->GetPrimitiveType());
     m_customShape = true;
     m_shapeName = shape->GetName();

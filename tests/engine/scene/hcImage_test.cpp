@@ -247,4 +247,11 @@ TEST_F(ImageScene, CustomShapesLoadDrawAndSave)
     EXPECT_NE(saved.find(R"(shape="Wedge")"), std::string::npos) << saved;
     EXPECT_EQ(saved.find(R"(shape="Nothing")"), std::string::npos) << saved;
     EXPECT_FALSE(scene->GetChild(2)->HasCustomShape()); // groups take no shape
+
+    // Clearing the shape draws the whole quad again; the name is kept.
+    wedge->SetShape(nullptr);
+    EXPECT_FALSE(wedge->HasCustomShape());
+    EXPECT_EQ(wedge->GetShapeName(), "Wedge");
+    Frame();
+    EXPECT_EQ(At(21, 21), 0xFFFFFFFFu);
 }
