@@ -103,13 +103,9 @@ void hcVideoImage::OnVideoTextureChanged(hcVideoPlayer* player)
 bool hcVideoImage::Load(hcXML* xml)
 {
     if (xml == nullptr || !xml->HasDocument() || !hcFlipable::Load(xml)) return false;
-    m_tileAttribute = xml->HasAttribute("tile");
-    if (m_tileAttribute) {
-        const Vector2 tile = xml->GetVector2("tile", {1, 1});
-        SetTile({tile.x > 0 ? tile.x : 1, tile.y > 0 ? tile.y : 1});
-    } else {
-        SetTile({1, 1});
-    }
+    // A video tiles exactly when the markup says "tile", even with factors of 1 (unlike an image).
+    const Vector2 tile = xml->GetVector2("tile", {1, 1});
+    SetTiling(xml->HasAttribute("tile"), {tile.x > 0 ? tile.x : 1, tile.y > 0 ? tile.y : 1});
     GetMask().Load(xml);
     SetChannel(static_cast<unsigned>(xml->GetInt("channel", 0)));
     SetDirtyFlag();
@@ -121,7 +117,7 @@ bool hcVideoImage::Save(hcXML* xml, int flag)
     if (xml == nullptr || !xml->HasDocument() || !hcFlipable::Save(xml, flag)) return false;
     GetMask().Save(xml);
     xml->SetInt("channel", m_channel);
-    if (m_tileAttribute || IsTiled()) {
+    if (IsTiled()) {
         char text[64];
         std::snprintf(text, sizeof text, "%g,%g", GetTile().x, GetTile().y);
         xml->SetString("tile", text);

@@ -46,7 +46,6 @@ private:
     int m_channel = 0;
     int32_t m_editedChannel = 0;
     std::unique_ptr<hcTexture> m_generated;
-    bool m_tileAttribute = false;
 };
 
 hcObject* CreateVideoImage();

@@ -133,7 +133,7 @@ TEST_F(VideoImageTest, ADeviceResetRewrapsTheNewTexture)
     EXPECT_EQ(ColourAt(Frame(*image, 200), 32, 24), 2);
 }
 
-TEST_F(VideoImageTest, SavingWritesTheChannelAlwaysAndTheTileWhenLoaded)
+TEST_F(VideoImageTest, ATileAttributeTilesAndIsSavedBack)
 {
     struct Case
     {
@@ -144,10 +144,13 @@ TEST_F(VideoImageTest, SavingWritesTheChannelAlwaysAndTheTileWhenLoaded)
         {R"(<Video/>)", true, nullptr},
         {R"(<Video channel="2" tile="1,1"/>)", true, "1,1"},
         {R"(<Video tile="3,0"/>)", true, "3,1"},
+        {R"(<Video tile="0,-2"/>)", true, "1,1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.markup);
         auto image = Load(c.markup);
+        // Tiling follows the attribute's presence, whatever the factors.
+        EXPECT_EQ(image->IsTiled(), c.tile != nullptr);
         hcXML out("Video");
         ASSERT_TRUE(image->Save(&out, 0));
         EXPECT_TRUE(out.HasAttribute("channel"));
