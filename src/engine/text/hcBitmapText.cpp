@@ -146,6 +146,10 @@ void hcBitmapText::LayoutGlyphs()
     std::vector<Style> styles{{hcColor(m_color.r, m_color.g, m_color.b, 1.0f), 1.0f}};
     const float sw = float(m_font->GetScaleWidth()), sh = float(m_font->GetScaleHeight());
 
+    // The code unit examined at the step before: after a tag that is the tag's "[", so no kerning pair
+    // spans a tag.
+    char16_t previous = 0;
+    bool hasPrevious = false;
     for (size_t i = 0; i < text.size();) {
         const char16_t c = text[i];
         if (c == u'[') {
@@ -163,6 +167,8 @@ void hcBitmapText::LayoutGlyphs()
                     styles.push_back(next);
                 }
                 i += token.size() + 2;
+                previous = c;
+                hasPrevious = true;
                 continue;
             }
         }
@@ -180,12 +186,13 @@ void hcBitmapText::LayoutGlyphs()
                 g.texBottom = float(g.record->y + g.record->height) / sh;
             }
             g.page = static_cast<int16_t>(g.record->page);
-            // Tags never separate a kerning pair: the previous character is that of the previous glyph.
-            if (!m_glyphs.empty()) g.kerning = m_font->GetKerning(m_glyphs.back().character, c);
+            if (hasPrevious) g.kerning = m_font->GetKerning(previous, c);
             g.advance = static_cast<int>(float(g.record->xAdvance + g.kerning) * g.sizeFactor);
         }
         m_glyphs.push_back(g);
         ++m_glyphCount;
+        previous = c;
+        hasPrevious = true;
         ++i;
     }
 

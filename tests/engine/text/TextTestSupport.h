@@ -37,7 +37,8 @@ inline std::string BlockyFontMarkup()
            "<pages><page id=\"0\" texture=\"BlockyPage\"/><page id=\"1\" texture=\"BlockyAccents\"/>"
            "<page id=\"2\" texture=\"NoSuchTexture\"/></pages><chars>" +
            chars +
-           "</chars><kernings><kerning first=\"65\" second=\"86\" amount=\"-3\"/></kernings></Font>";
+           "</chars><kernings><kerning first=\"65\" second=\"86\" amount=\"-3\"/>"
+           "<kerning first=\"91\" second=\"86\" amount=\"-5\"/></kernings></Font>";
 }
 
 inline void WriteWhitePng(const std::filesystem::path& path, int w, int h)

@@ -84,6 +84,19 @@ TEST_F(BitmapText, WithoutWrapTheObjectTakesTheTextsSize)
     EXPECT_EQ(measured.bottom, 30);
 }
 
+TEST_F(BitmapText, AfterATagTheGlyphKernsWithTheTagsBracket)
+{
+    ASSERT_TRUE(scope.Ok());
+    hcBitmapText text("Blocky", "t");
+    text.SetText("AV", true);
+    EXPECT_EQ(text.GetGlyphs()[1].kerning, -3);
+    // The pair across a tag is ("[", "V"), never the glyph before the tag.
+    text.SetText("A[#ff0000]V", true);
+    ASSERT_EQ(text.GetGlyphs().size(), 2u);
+    EXPECT_EQ(text.GetGlyphs()[1].kerning, -5);
+    EXPECT_EQ(text.GetGlyphs()[1].advance, 10 - 5);
+}
+
 TEST_F(BitmapText, ColourChangesLayTheTextOutAgain)
 {
     ASSERT_TRUE(scope.Ok());
