@@ -126,8 +126,8 @@ bool hcSmartText::ApplyNativeFontSize()
     } else {
         m_nativeRenderer.SetScale(1.0f);
     }
-    const bool changed = m_nativeRenderer.SetFont(m_fontName, size, m_bold, m_italic, true);
-    if (!changed && m_nativeRenderer.GetFont() == nullptr) return false;
+    // False both when nothing changed and when the font could not be made.
+    if (!m_nativeRenderer.SetFont(m_fontName, size, m_bold, m_italic, true)) return false;
     SetDirtyFlag();
     return true;
 }

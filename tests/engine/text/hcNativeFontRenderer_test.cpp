@@ -135,9 +135,12 @@ TEST_F(NativeText, PointSizesAreClampedAndFollowTheScale)
         text.SetSizeToScale(c.toScale);
         text.SetScale(c.scale);
         ASSERT_TRUE(text.LoadFont("DejaVu Sans", 0));
-        ASSERT_TRUE(text.ApplyNativeFontSize());
+        const int loadedPoints = text.GetNativeRenderer().GetPointSize();
+        // True only when the font was made anew; asking again changes nothing.
+        EXPECT_EQ(text.ApplyNativeFontSize(), c.points != loadedPoints) << c.size;
         EXPECT_EQ(text.GetNativeRenderer().GetPointSize(), c.points) << c.size;
         EXPECT_FLOAT_EQ(text.GetNativeRenderer().GetScale(), c.rendererScale) << c.size;
+        EXPECT_FALSE(text.ApplyNativeFontSize()) << c.size;
     }
     // A zoom seen at the next update re-makes the font at the new size.
     hcSmartText text(nullptr, "t");
