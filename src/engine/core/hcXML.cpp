@@ -495,9 +495,10 @@ bool hcXML::AddText(const std::string& text, bool cdata)
     return child && child.set_value(text.c_str());
 }
 
+// Writes need an element under the cursor: at the document node above the root they would add a second root.
 bool hcXML::AddChild(const std::string& tag)
 {
-    if (m_document == nullptr || m_cursor == nullptr) return false;
+    if (!IsElement()) return false;
     pugi::xml_node child = Node(m_cursor).append_child(tag.c_str());
     if (!child) return false;
     m_cursor = child.internal_object();
@@ -506,7 +507,7 @@ bool hcXML::AddChild(const std::string& tag)
 
 bool hcXML::AppendCopy(const hcXML& other, bool enter)
 {
-    if (m_document == nullptr || m_cursor == nullptr || other.m_cursor == nullptr) return false;
+    if (!IsElement() || other.m_cursor == nullptr) return false;
     pugi::xml_node copy = Node(m_cursor).append_copy(Node(other.m_cursor));
     if (!copy) return false;
     if (enter) m_cursor = copy.internal_object();
@@ -515,7 +516,7 @@ bool hcXML::AppendCopy(const hcXML& other, bool enter)
 
 bool hcXML::AppendChildrenOf(hcXML& other)
 {
-    if (m_document == nullptr || m_cursor == nullptr || other.m_cursor == nullptr) return false;
+    if (!IsElement() || other.m_cursor == nullptr) return false;
     for (pugi::xml_node child = Node(other.m_cursor).first_child(); child; child = child.next_sibling())
         if (child.type() == pugi::node_element) Node(m_cursor).append_copy(child);
     return true;

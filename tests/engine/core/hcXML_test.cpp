@@ -82,6 +82,15 @@ TEST(hcXML, LeavingTheRootReachesTheDocumentNode)
     ASSERT_TRUE(xml.Leave());
     EXPECT_FALSE(xml.SetString("a", "b"));
     EXPECT_EQ(xml.GetTag(), "");
+    // No write reaches the document node: a second top-level element would make a file with two roots.
+    hcXML other("Other");
+    EXPECT_FALSE(xml.AddChild("Second"));
+    EXPECT_FALSE(xml.AppendCopy(other, false));
+    EXPECT_FALSE(xml.AppendChildrenOf(other));
+    EXPECT_FALSE(xml.AddText("loose", false));
+    EXPECT_FALSE(xml.ReplaceCurrentWith(other));
+    EXPECT_EQ(xml.GetTag(), "");
+    EXPECT_EQ(xml.ToString(), "<Project />\n");
     ASSERT_TRUE(xml.EnterFirstChild());
     EXPECT_EQ(xml.GetTag(), "Project");
     ASSERT_TRUE(xml.RemoveCurrent());
