@@ -135,6 +135,30 @@ TEST_F(RunnerPackages, ADamagedTableIsLoggedAndThePackageNamedAfterTheCopyPlays)
     EXPECT_NE(run.output.find("damaged resource table"), std::string::npos) << run.output;
 }
 
+// The editor rewrites "Temp/preview.tsz" for every stand-alone test play, possibly while an earlier runner
+// still plays it: the runner keeps reading the package it opened.
+TEST_F(RunnerPackages, RewritingThePackageDoesNotDisturbARunnerPlayingIt)
+{
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no display";
+    fs::create_directories(folder / "Temp");
+    const std::string preview = Package("Temp/preview.tsz");
+    const std::string script =
+        "\"$0\" \"$1\" -debug 2>runner.err & pid=$!\n"
+        "for i in $(seq 300); do xwininfo -name 'Packed novel' >/dev/null 2>&1 && break; sleep 0.05; done\n"
+        "printf 'rewritten' >\"$1.new\" && mv \"$1.new\" \"$1\"\n"
+        "sleep 1\n"
+        "kill -0 $pid && echo 'still playing'\n"
+        "kill $pid; wait $pid; echo \"runner status $?\"\n"
+        "cat runner.err\n";
+    testsupport::ProgramOptions options;
+    options.workingFolder = (folder / "elsewhere").string();
+    options.env = {{"SDL_VIDEODRIVER", ""}};
+    const auto run = RunProgram({"/bin/sh", "-c", script, RunnerProgramPath(), preview}, options);
+    EXPECT_NE(run.output.find("still playing"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("runner status 0"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("[Error]"), std::string::npos) << run.output;
+}
+
 TEST_F(RunnerPackages, BrokenPackagesGiveAMessageAndStatusOne)
 {
     const std::string good = Package("good.tsz");
