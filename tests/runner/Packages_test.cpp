@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <filesystem>
+#include <thread>
 #include <fstream>
 #include <unistd.h>
 
@@ -50,6 +53,7 @@ protected:
         gfx::Image sky;
         sky.w = sky.h = 8;
         sky.rgba.assign(8 * 8 * 4, 200);
+        for (size_t i = 3; i < sky.rgba.size(); i += 4) sky.rgba[i] = 255;
         ZipWriter zip;
         EXPECT_TRUE(zip.Add("index.xml", index));
         EXPECT_TRUE(zip.Add("Assets\\Packed\\sky.png", gfx::EncodePng(sky)));
@@ -135,27 +139,35 @@ TEST_F(RunnerPackages, ADamagedTableIsLoggedAndThePackageNamedAfterTheCopyPlays)
     EXPECT_NE(run.output.find("damaged resource table"), std::string::npos) << run.output;
 }
 
-// The editor rewrites "Temp/preview.tsz" for every stand-alone test play, possibly while an earlier runner
-// still plays it: the runner keeps reading the package it opened.
-TEST_F(RunnerPackages, RewritingThePackageDoesNotDisturbARunnerPlayingIt)
+// The editor starts the runner on "Temp/preview.tsz" with "-debug": a window of the canvas size titled with
+// the novel's name shows the first page. The editor rewrites that package for every stand-alone test play,
+// possibly while an earlier runner still plays it: the runner keeps reading the package it opened.
+TEST_F(RunnerPackages, ShowsAPackageInItsWindowAndKeepsPlayingWhileItIsRewritten)
 {
     if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no display";
     fs::create_directories(folder / "Temp");
     const std::string preview = Package("Temp/preview.tsz");
-    const std::string script =
-        "\"$0\" \"$1\" -debug 2>runner.err & pid=$!\n"
-        "for i in $(seq 300); do xwininfo -name 'Packed novel' >/dev/null 2>&1 && break; sleep 0.05; done\n"
-        "printf 'rewritten' >\"$1.new\" && mv \"$1.new\" \"$1\"\n"
-        "sleep 1\n"
-        "kill -0 $pid && echo 'still playing'\n"
-        "kill $pid; wait $pid; echo \"runner status $?\"\n"
-        "cat runner.err\n";
     testsupport::ProgramOptions options;
     options.workingFolder = (folder / "elsewhere").string();
     options.env = {{"SDL_VIDEODRIVER", ""}};
-    const auto run = RunProgram({"/bin/sh", "-c", script, RunnerProgramPath(), preview}, options);
-    EXPECT_NE(run.output.find("still playing"), std::string::npos) << run.output;
-    EXPECT_NE(run.output.find("runner status 0"), std::string::npos) << run.output;
+    testsupport::ChildProgram runner;
+    ASSERT_TRUE(runner.Start({RunnerProgramPath(), preview, "-debug"}, options));
+    testsupport::WindowPlace place;
+    ASSERT_TRUE(testsupport::FindWindow("Packed novel", place)) << runner.Stop(SIGKILL).output;
+    EXPECT_EQ(place.width, 320);
+    EXPECT_EQ(place.height, 240);
+    // The page background is the package's grey picture.
+    auto grey = [](const gfx::Image& image) { return testsupport::PixelNear(image, 160, 120, 0xC8C8C8, 8); };
+    EXPECT_TRUE(grey(testsupport::CaptureWindowUntil(place, grey)));
+
+    ZipWriter other;
+    ASSERT_TRUE(other.Add("index.xml", std::string("<Project/>")));
+    ASSERT_TRUE(other.Commit(preview));
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    EXPECT_TRUE(runner.IsRunning());
+    EXPECT_TRUE(grey(testsupport::CaptureWindow(place)));
+    const auto run = runner.Stop(SIGTERM);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.output.find("[Error]"), std::string::npos) << run.output;
 }
 

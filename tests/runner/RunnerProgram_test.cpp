@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
@@ -117,30 +119,22 @@ TEST_F(RunnerProgram, AHeadlessRunEndsItsTranscriptWithTheEndEvent)
 }
 
 // Under a display (./test.sh runs under Xvfb): the window opens at the canvas size with the novel's name as
-// its title, shows a picture, and closing it ends the runner with status 0.
+// its title, and closing it ends the runner with status 0.
 TEST_F(RunnerProgram, OpensATitledWindowThatCanBeCaptured)
 {
     if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no display";
-    const std::string project = MinimalProject();
-    const std::string shot = (folder / "window.png").string();
-    const std::string script =
-        "\"$0\" \"$1\" -debug 2>runner.err & pid=$!\n"
-        "for i in $(seq 200); do xwininfo -name 'Quiet novel' >info.txt 2>/dev/null && break; sleep 0.05; done\n"
-        "cat info.txt\n"
-        "x=$(sed -n 's/.*Absolute upper-left X: *//p' info.txt); y=$(sed -n 's/.*Absolute upper-left Y: *//p' info.txt)\n"
-        "sleep 0.5\n"
-        "ffmpeg -hide_banner -loglevel error -y -f x11grab -video_size 320x240 -i \"$DISPLAY+$x,$y\" -frames:v 1 \"$2\"\n"
-        "kill $pid; wait $pid; echo \"runner status $?\"\n";
     auto options = InFolder();
     options.env = {{"SDL_VIDEODRIVER", ""}};
-    const auto run = RunProgram({"/bin/sh", "-c", script, RunnerProgramPath(), project, shot}, options);
-    EXPECT_NE(run.output.find("Width: 320"), std::string::npos) << run.output;
-    EXPECT_NE(run.output.find("Height: 240"), std::string::npos) << run.output;
-    EXPECT_NE(run.output.find("runner status 0"), std::string::npos) << run.output;
-    EXPECT_TRUE(fs::exists(shot)) << run.output;
-    if (fs::exists(shot)) {
-        EXPECT_GT(fs::file_size(shot), 0u);
-    }
+    testsupport::ChildProgram runner;
+    ASSERT_TRUE(runner.Start({RunnerProgramPath(), MinimalProject(), "-debug"}, options));
+    testsupport::WindowPlace place;
+    ASSERT_TRUE(testsupport::FindWindow("Quiet novel", place)) << runner.Stop(SIGKILL).output;
+    EXPECT_EQ(place.width, 320);
+    EXPECT_EQ(place.height, 240);
+    const gfx::Image shot = testsupport::CaptureWindow(place);
+    EXPECT_EQ(shot.w, 320);
+    const auto run = runner.Stop(SIGTERM);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
 }
 
 } // namespace

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/gfx/Image.h"
+#include "support/HeadlessDevice.h"
 
 #include <filesystem>
+#include <csignal>
 #include <fstream>
 #include <unistd.h>
 
@@ -57,35 +59,25 @@ TEST(SampleNovel, PlaysHeadlessOnEveryRouteToItsEnd)
 TEST(SampleNovel, ShowsItsFirstPageInTheRunnersWindow)
 {
     if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no display";
-    const std::string folder = Scratch("window");
-    const std::string shot = folder + "/window.png";
-    const std::string script =
-        "\"$0\" \"$1\" -debug 2>runner.err & pid=$!\n"
-        "for i in $(seq 300); do xwininfo -name \"The Keeper's Letter\" >info.txt 2>/dev/null && break; sleep 0.05; done\n"
-        "cat info.txt\n"
-        "x=$(sed -n 's/.*Absolute upper-left X: *//p' info.txt); y=$(sed -n 's/.*Absolute upper-left Y: *//p' info.txt)\n"
-        "sleep 1\n"
-        "ffmpeg -hide_banner -loglevel error -y -f x11grab -video_size 800x600 -i \"$DISPLAY+$x,$y\" -frames:v 1 \"$2\"\n"
-        "kill $pid; wait $pid; echo \"runner status $?\"\n";
     testsupport::ProgramOptions options;
-    options.workingFolder = folder;
+    options.workingFolder = Scratch("window");
     options.env = {{"SDL_VIDEODRIVER", ""}};
-    const auto run = testsupport::RunProgram({"/bin/sh", "-c", script, testsupport::RunnerProgramPath(), SamplePath(), shot}, options);
-    EXPECT_NE(run.output.find("Width: 800"), std::string::npos) << run.output;
-    EXPECT_NE(run.output.find("Height: 600"), std::string::npos) << run.output;
-    EXPECT_NE(run.output.find("runner status 0"), std::string::npos) << run.output;
-    std::ifstream file(shot, std::ios::binary);
-    const std::vector<uint8_t> png((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    const std::optional<gfx::Image> image = gfx::DecodeImage(png.data(), png.size());
-    ASSERT_TRUE(image) << run.output;
-    auto near = [](uint32_t argb, uint32_t rgb) {
-        for (int shift : {0, 8, 16})
-            if (std::abs(int((argb >> shift) & 0xFF) - int((rgb >> shift) & 0xFF)) > 24) return false;
-        return true;
+    testsupport::ChildProgram runner;
+    ASSERT_TRUE(runner.Start({testsupport::RunnerProgramPath(), SamplePath(), "-debug"}, options));
+    testsupport::WindowPlace place;
+    ASSERT_TRUE(testsupport::FindWindow("The Keeper's Letter", place)) << runner.Stop(SIGKILL).output;
+    EXPECT_EQ(place.width, 800);
+    EXPECT_EQ(place.height, 600);
+    auto firstPage = [](const gfx::Image& image) {
+        return testsupport::PixelNear(image, 20, 4, 0x2B2D5C) && testsupport::PixelNear(image, 560, 330, 0xFFD48A);
     };
-    EXPECT_TRUE(near(image->PixelArgb(20, 4), 0x2B2D5C)) << std::hex << image->PixelArgb(20, 4);
-    EXPECT_TRUE(near(image->PixelArgb(560, 330), 0xFFD48A)) << std::hex << image->PixelArgb(560, 330);
-    fs::remove_all(folder);
+    const gfx::Image shot = testsupport::CaptureWindowUntil(place, firstPage);
+    testsupport::DumpPng(shot, "sample-window");
+    EXPECT_TRUE(firstPage(shot)) << std::hex << shot.PixelArgb(20, 4) << " " << shot.PixelArgb(560, 330);
+    const auto run = runner.Stop(SIGTERM);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.output.find("[Error]"), std::string::npos) << run.output;
+    fs::remove_all(options.workingFolder);
 }
 
 } // namespace

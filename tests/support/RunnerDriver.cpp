@@ -1,6 +1,7 @@
 #include "RunnerDriver.h"
 
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
@@ -42,11 +43,11 @@ std::string RunnerProgramPath()
 #endif
 }
 
-ProgramRun RunProgram(const std::vector<std::string>& argv, const ProgramOptions& options)
+namespace {
+
+// Starts the program with its standard output and error going to `outputPath`. -1 when it cannot start.
+int Spawn(const std::vector<std::string>& argv, const ProgramOptions& options, const std::string& outputPath)
 {
-    ProgramRun run;
-    if (argv.empty()) return run;
-    const fs::path outputPath = UniqueTempPath(".out");
     // Everything the child needs is made before fork: only system calls run between fork and exec.
     std::vector<std::string> environment;
     for (char** entry = environ; *entry != nullptr; ++entry) {
@@ -64,38 +65,147 @@ ProgramRun RunProgram(const std::vector<std::string>& argv, const ProgramOptions
     for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
     args.push_back(nullptr);
     const pid_t pid = ::fork();
-    if (pid < 0) return run;
-    if (pid == 0) {
-        const int out = ::open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (out >= 0) {
-            ::dup2(out, 1);
-            ::dup2(out, 2);
-            ::close(out);
-        }
-        if (!options.workingFolder.empty() && ::chdir(options.workingFolder.c_str()) != 0) ::_exit(126);
-        ::execve(args[0], args.data(), envp.data());
-        ::_exit(127);
+    if (pid != 0) return pid < 0 ? -1 : int(pid);
+    const int out = ::open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (out >= 0) {
+        ::dup2(out, 1);
+        ::dup2(out, 2);
+        ::close(out);
     }
-    const auto deadline = std::chrono::steady_clock::now() +
-                          std::chrono::milliseconds(static_cast<long long>(options.timeLimitSeconds * 1000));
+    if (!options.workingFolder.empty() && ::chdir(options.workingFolder.c_str()) != 0) ::_exit(126);
+    ::execve(args[0], args.data(), envp.data());
+    ::_exit(127);
+}
+
+// Waits for the child until the deadline; kills it after that. The exit code as ProgramRun reports it.
+int Reap(int pid, std::chrono::steady_clock::time_point deadline)
+{
     int status = 0;
-    bool killed = false;
     while (::waitpid(pid, &status, WNOHANG) == 0) {
         if (std::chrono::steady_clock::now() > deadline) {
             ::kill(pid, SIGKILL);
             ::waitpid(pid, &status, 0);
-            killed = true;
-            break;
+            return -2;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    if (killed) run.exitCode = -2;
-    else if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
-    else if (WIFSIGNALED(status)) run.exitCode = 128 + WTERMSIG(status);
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+    return -1;
+}
+
+std::chrono::steady_clock::time_point After(double seconds)
+{
+    return std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<long long>(seconds * 1000));
+}
+
+} // namespace
+
+ProgramRun RunProgram(const std::vector<std::string>& argv, const ProgramOptions& options)
+{
+    ProgramRun run;
+    if (argv.empty()) return run;
+    const fs::path outputPath = UniqueTempPath(".out");
+    const int pid = Spawn(argv, options, outputPath.string());
+    if (pid < 0) return run;
+    run.exitCode = Reap(pid, After(options.timeLimitSeconds));
     run.output = ReadWhole(outputPath.string());
     std::error_code ec;
     fs::remove(outputPath, ec);
     return run;
+}
+
+ChildProgram::~ChildProgram()
+{
+    if (m_pid > 0) Stop(SIGKILL);
+}
+
+bool ChildProgram::Start(const std::vector<std::string>& argv, const ProgramOptions& options)
+{
+    if (argv.empty() || m_pid > 0) return false;
+    m_outputPath = UniqueTempPath(".out").string();
+    m_timeLimit = options.timeLimitSeconds;
+    m_pid = Spawn(argv, options, m_outputPath);
+    return m_pid > 0;
+}
+
+bool ChildProgram::IsRunning()
+{
+    if (m_pid <= 0) return false;
+    int status = 0;
+    if (::waitpid(m_pid, &status, WNOHANG) == 0) return true;
+    m_run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
+    m_pid = -1;
+    return false;
+}
+
+ProgramRun ChildProgram::Stop(int signal)
+{
+    if (m_pid > 0) {
+        ::kill(m_pid, signal);
+        m_run.exitCode = Reap(m_pid, After(m_timeLimit));
+        m_pid = -1;
+    }
+    m_run.output = ReadWhole(m_outputPath);
+    std::error_code ec;
+    fs::remove(m_outputPath, ec);
+    return m_run;
+}
+
+bool FindWindow(const std::string& title, WindowPlace& place, double seconds)
+{
+    const auto deadline = After(seconds);
+    do {
+        const ProgramRun info = RunProgram({"/usr/bin/xwininfo", "-name", title});
+        auto number = [&](const std::string& label) {
+            const size_t at = info.output.find(label);
+            return at == std::string::npos ? -1 : std::atoi(info.output.c_str() + at + label.size());
+        };
+        if (info.exitCode == 0) {
+            place = {number("Absolute upper-left X:"), number("Absolute upper-left Y:"), number("Width:"), number("Height:")};
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    } while (std::chrono::steady_clock::now() < deadline);
+    return false;
+}
+
+gfx::Image CaptureWindow(const WindowPlace& place)
+{
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr) return {};
+    const fs::path png = UniqueTempPath(".png");
+    const std::string input = std::string(display) + "+" + std::to_string(place.x) + "," + std::to_string(place.y);
+    const std::string size = std::to_string(place.width) + "x" + std::to_string(place.height);
+    RunProgram({"/usr/bin/ffmpeg", "-hide_banner", "-loglevel", "error", "-y", "-f", "x11grab", "-draw_mouse", "0",
+                "-video_size", size, "-i", input, "-frames:v", "1", png.string()});
+    const std::string bytes = ReadWhole(png.string());
+    std::error_code ec;
+    fs::remove(png, ec);
+    const std::optional<gfx::Image> image = gfx::DecodeImage(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    return image ? *image : gfx::Image{};
+}
+
+gfx::Image CaptureWindowUntil(const WindowPlace& place, const std::function<bool(const gfx::Image&)>& accept,
+                              double seconds)
+{
+    const auto deadline = After(seconds);
+    gfx::Image image;
+    do {
+        image = CaptureWindow(place);
+        if (image.w > 0 && accept(image)) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    } while (std::chrono::steady_clock::now() < deadline);
+    return image;
+}
+
+bool PixelNear(const gfx::Image& image, int x, int y, uint32_t rgb, int tolerance)
+{
+    if (x < 0 || y < 0 || x >= image.w || y >= image.h) return false;
+    const uint32_t argb = image.PixelArgb(x, y);
+    for (int shift : {0, 8, 16})
+        if (std::abs(int((argb >> shift) & 0xFF) - int((rgb >> shift) & 0xFF)) > tolerance) return false;
+    return true;
 }
 
 std::vector<JsonValue> DriverRun::Events(const std::string& kind) const

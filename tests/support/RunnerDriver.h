@@ -3,7 +3,9 @@
 // status, its standard output and error, and the events of its JSON Lines transcript. Story tests play
 // fixture projects through it as a reader would.
 #include "JsonValue.h"
+#include "platform/gfx/Image.h"
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,6 +27,44 @@ struct ProgramOptions
 
 // Runs a program with arguments (argv[0] is the program's path) and waits for it.
 ProgramRun RunProgram(const std::vector<std::string>& argv, const ProgramOptions& options = {});
+
+// A program left running while the test works with it (a runner's window); killed when still running at
+// destruction.
+class ChildProgram
+{
+public:
+    ChildProgram() = default;
+    ChildProgram(const ChildProgram&) = delete;
+    ChildProgram& operator=(const ChildProgram&) = delete;
+    ~ChildProgram();
+
+    bool Start(const std::vector<std::string>& argv, const ProgramOptions& options = {});
+    bool IsRunning();
+    // Sends the signal and waits for the end (killing it after the time limit of Start's options).
+    ProgramRun Stop(int signal);
+
+private:
+    int m_pid = -1;
+    std::string m_outputPath;
+    double m_timeLimit = 120;
+    ProgramRun m_run;
+};
+
+// A top-level window on the test's X display, found by its title.
+struct WindowPlace
+{
+    int x = 0, y = 0, width = 0, height = 0;
+};
+// Waits up to `seconds` for a window with that title; false when none appears.
+bool FindWindow(const std::string& title, WindowPlace& place, double seconds = 20);
+// The window's pixels as the X server shows them (without the pointer); an empty image on failure.
+gfx::Image CaptureWindow(const WindowPlace& place);
+// Captures the window again and again until the test accepts the picture or `seconds` pass (the first frames
+// of a program that has just opened its window may still be on their way). The last capture is returned.
+gfx::Image CaptureWindowUntil(const WindowPlace& place, const std::function<bool(const gfx::Image&)>& accept,
+                              double seconds = 20);
+// Whether the pixel's red, green and blue lie within `tolerance` of the 0xRRGGBB colour.
+bool PixelNear(const gfx::Image& image, int x, int y, uint32_t rgb, int tolerance = 24);
 
 struct DriverRun : ProgramRun
 {
