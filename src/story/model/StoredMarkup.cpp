@@ -14,6 +14,7 @@ void StoredMarkup::ReadChildren(hcXML* xml, const std::string& tag)
     if (xml == nullptr || !xml->HasCursor()) return;
     const bool found = tag.empty() ? xml->EnterFirstChild() : xml->EnterChild(tag);
     if (!found) return;
+    m_xml.Reset("Stored");
     do {
         m_xml.AppendCopy(*xml, false);
     } while (tag.empty() ? xml->NextElement() : xml->NextSibling(tag));
@@ -31,27 +32,27 @@ void StoredMarkup::ReadElement(hcXML* xml)
 
 void StoredMarkup::WriteChildren(hcXML* xml) const
 {
-    if (xml == nullptr || !xml->HasCursor()) return;
+    if (xml == nullptr || !xml->HasCursor() || !m_xml.HasCursor()) return;
     xml->AppendChildrenOf(const_cast<hcXML&>(m_xml));
 }
 
 void StoredMarkup::WriteElement(hcXML* xml) const
 {
-    if (xml == nullptr || !xml->HasCursor()) return;
+    if (xml == nullptr || !xml->HasCursor() || !m_xml.HasCursor()) return;
     xml->ReplaceCurrentWith(m_xml);
 }
 
 bool StoredMarkup::IsEmpty() const
 {
     auto& xml = const_cast<hcXML&>(m_xml);
-    if (!xml.EnterFirstChild()) return true;
+    if (!xml.HasCursor() || !xml.EnterFirstChild()) return true;
     xml.Leave();
     return false;
 }
 
 void StoredMarkup::AddDependencies(hcAssetDependencySet& set)
 {
-    if (!m_xml.EnterFirstChild()) return;
+    if (!m_xml.HasCursor() || !m_xml.EnterFirstChild()) return;
     do {
         set.AddFromMarkup(&m_xml);
     } while (m_xml.NextElement());

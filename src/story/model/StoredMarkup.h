@@ -10,11 +10,12 @@ class hcAssetDependencySet;
 class StoredMarkup
 {
 public:
-    StoredMarkup() : m_xml("Stored") {}
+    // Nothing is kept yet: the document is made when there is something to keep.
+    StoredMarkup() = default;
     StoredMarkup(const StoredMarkup& other) : m_xml(other.m_xml) {}
     StoredMarkup& operator=(const StoredMarkup& other);
 
-    void Clear() { m_xml.Reset("Stored"); }
+    void Clear() { m_xml.AssignFrom(hcXML()); }
     // Keeps copies of the current element's child elements with that tag (every tag when empty).
     void ReadChildren(hcXML* xml, const std::string& tag);
     // Keeps a copy of the current element itself, attributes included.
@@ -28,6 +29,7 @@ public:
     // Every reference in the kept markup.
     void AddDependencies(hcAssetDependencySet& set);
 
+    // The kept markup; without a cursor while nothing is kept.
     hcXML& GetXML() { return m_xml; }
     const hcXML& GetXML() const { return m_xml; }
 

@@ -5,14 +5,18 @@
 #include "story/model/tesActionNotifier.h"
 #include "story/model/tesSceneLayer.h"
 
-tesScene::tesScene()
+tesScene::tesScene() = default;
+
+hcXML& tesScene::Markup() const
 {
     hcXML& xml = m_markup.GetXML();
+    if (xml.HasCursor()) return xml;
     xml.Reset("Scene");
     tesSceneLayer layer("Untitled layer");
     xml.AddChild("Layer");
     layer.Save(&xml);
     xml.Leave();
+    return xml;
 }
 
 tesScene::~tesScene() = default;
@@ -28,6 +32,7 @@ bool tesScene::Load(hcXML* xml)
 bool tesScene::Save(hcXML* xml) const
 {
     if (xml == nullptr || !xml->HasCursor()) return false;
+    Markup();
     m_markup.WriteElement(xml);
     return true;
 }
@@ -36,7 +41,7 @@ void tesScene::UpdateMarkup() { tesActionNotifier::Get()->CommitEdits(); }
 
 void tesScene::AddDependencies(hcAssetDependencySet& set)
 {
-    hcXML& xml = m_markup.GetXML();
+    hcXML& xml = Markup();
     if (!xml.EnterChild("Layer")) return;
     do {
         if (!xml.GetBool("import", false)) set.AddFromMarkup(&xml);
@@ -46,7 +51,7 @@ void tesScene::AddDependencies(hcAssetDependencySet& set)
 
 bool tesScene::EnterLayer(const std::string& name, bool imported)
 {
-    hcXML& xml = m_markup.GetXML();
+    hcXML& xml = Markup();
     if (!xml.EnterChild("Layer")) return false;
     do {
         if (xml.GetString("name") == name && xml.GetBool("import", false) == imported) return true;
@@ -59,20 +64,20 @@ bool tesScene::ImportsLayer(const std::string& name) const
 {
     auto* self = const_cast<tesScene*>(this);
     if (!self->EnterLayer(name, true)) return false;
-    self->m_markup.GetXML().Leave();
+    self->Markup().Leave();
     return true;
 }
 
 void tesScene::RemoveImportedLayer(const std::string& name)
 {
     // Removing moves the cursor back to the scene element, so the search starts again each time.
-    while (EnterLayer(name, true)) m_markup.GetXML().RemoveCurrent();
+    while (EnterLayer(name, true)) Markup().RemoveCurrent();
 }
 
 void tesScene::AdoptLayer(tesSceneLayer* layer)
 {
     if (layer == nullptr) return;
-    hcXML& xml = m_markup.GetXML();
+    hcXML& xml = Markup();
     if (EnterLayer(layer->GetName(), true)) {
         layer->Save(&xml);
         xml.Leave();
@@ -86,7 +91,7 @@ bool tesScene::ReleaseLayer(tesSceneLayer* layer)
         if (it->get() != layer) continue;
         it->release();
         m_adopted.erase(it);
-        hcXML& xml = m_markup.GetXML();
+        hcXML& xml = Markup();
         if (EnterLayer(layer->GetName(), false)) {
             hcXML import("Layer");
             import.SetString("name", layer->GetName());
@@ -101,7 +106,7 @@ bool tesScene::ReleaseLayer(tesSceneLayer* layer)
 
 void tesScene::CollectObjectsOfKind(const std::string& type, std::vector<std::string>& names) const
 {
-    hcXML xml(m_markup.GetXML());
+    hcXML xml(Markup());
     if (!xml.EnterChild("Layer")) return;
     do {
         if (!xml.EnterFirstChild()) continue;
@@ -114,7 +119,7 @@ void tesScene::CollectObjectsOfKind(const std::string& type, std::vector<std::st
 
 std::string tesScene::FindObjectType(const std::string& name) const
 {
-    hcXML xml(m_markup.GetXML());
+    hcXML xml(Markup());
     if (!xml.EnterChild("Layer")) return {};
     do {
         if (!xml.EnterFirstChild()) continue;

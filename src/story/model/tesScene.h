@@ -52,7 +52,9 @@ public:
 private:
     // Enters the first layer element whose name and import mark match; false when there is none.
     bool EnterLayer(const std::string& name, bool imported);
+    // The kept "Scene" element; a scene that was never read gets its one "Untitled layer" on first use.
+    hcXML& Markup() const;
 
-    StoredMarkup m_markup;
+    mutable StoredMarkup m_markup;
     std::vector<std::unique_ptr<tesSceneLayer>> m_adopted;
 };
