@@ -498,7 +498,7 @@ tesEditPosition tesStoryManager::GetEditPosition() const
     }
     if (m_currentPage->GetKind() != 1) return position;
     position.pageName = m_currentPage->GetName();
-    position.pageKey = static_cast<int32_t>(m_currentPage->GetStoredUID());
+    position.pageKey = static_cast<int32_t>(m_currentPage->GetUID());
     position.isScreen = true;
     return position;
 }

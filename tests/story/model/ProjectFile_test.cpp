@@ -1,6 +1,8 @@
 // Whole project files: the open order (header, story, recount), byte-identical saving, the short form, the
 // recount of the asset counter, and files that cannot be opened.
+#include "engine/assets/hcAssetManager.h"
 #include "engine/core/hcXML.h"
+#include "engine/scene/hcObjectTagRegistry.h"
 #include "engine/script/ASVariant.h"
 #include "story/model/tesChapter.h"
 #include "story/model/tesPage.h"
@@ -16,6 +18,8 @@
 #include <sstream>
 
 namespace {
+
+hcObject* NoObject() { return nullptr; }
 
 const char* const kProject = R"(<?xml version="1.0"?>
 <Project type="Tessivo Visual Novel" version="1.5" name="Novel" uid="1234">
@@ -176,4 +180,40 @@ TEST_F(ProjectFile, ReadingScreensDoesNotCountTheirAssetsAgain)
     screen->Load(&screenXML);
     story.AddScreen(screen);
     EXPECT_EQ(project->GetAssetUseCount("menu", "Texture"), 2u);
+}
+
+TEST_F(ProjectFile, ProjectAssetsTakeTheirDependenciesAlongAndGiveThemBack)
+{
+    RegisterObjectTag("Button", &NoObject, false);
+    hcXML library;
+    ASSERT_TRUE(library.ParseBody("Resources", "<Button name='Ok' texture='Face'/>"));
+    hcAssetManager::Get()->AddDefinitions(&library, "lib.tml", true, 0, 0);
+    hcXML xml;
+    ASSERT_TRUE(xml.Parse(R"(<Project type="Tessivo Visual Novel" version="1.5"><Story><Chapter><Page>)"
+                          R"(<Scene><Layer name="L"><Image name="i" texture="Face"/></Layer></Scene></Page></Chapter></Story></Project>)"));
+    ASSERT_TRUE(tesProjectFile::Read(&xml, &story));
+    EXPECT_EQ(project->GetAssetUseCount("Face", "Texture"), 1u);
+
+    EXPECT_TRUE(project->AddProjectAsset("Ok", "Button"));
+    EXPECT_TRUE(project->IsProjectAsset("Face", "Texture"));
+    EXPECT_EQ(project->GetAssetCounter().count("Texture.Face"), 0u);
+    // Giving the asset back recounts what the story still uses.
+    EXPECT_TRUE(project->RemoveProjectAsset("Ok", "Button"));
+    EXPECT_FALSE(project->IsProjectAsset("Face", "Texture"));
+    EXPECT_EQ(project->GetAssetUseCount("Face", "Texture"), 1u);
+}
+
+TEST_F(ProjectFile, DuplicateGlobalLayerNamesAreKeptAndTheFirstAnswers)
+{
+    hcXML xml;
+    ASSERT_TRUE(xml.Parse(R"(<Project type="Tessivo Visual Novel" version="1.5"><Story><Global>)"
+                          R"(<Layer name="hud" uid="1"/><Layer name="hud" uid="2"/></Global></Story></Project>)"));
+    ASSERT_TRUE(tesProjectFile::Read(&xml, &story));
+    EXPECT_EQ(story.GetGlobalLayers().size(), 2u);
+    EXPECT_EQ(story.FindGlobalLayer("hud"), story.GetGlobalLayers().front());
+    hcXML saved("Project");
+    ASSERT_TRUE(tesProjectFile::Write(&saved, &story, false));
+    const std::string text = saved.ToString();
+    EXPECT_NE(text.find("<Layer name=\"hud\" uid=\"1\" />"), std::string::npos);
+    EXPECT_NE(text.find("<Layer name=\"hud\" uid=\"2\" />"), std::string::npos);
 }

@@ -1,6 +1,7 @@
 // The story manager: page uids and references, structural changes with their hooks, global layers, screens,
 // the edit position, and reading and writing the "Story" element.
 #include "engine/core/hcXML.h"
+#include "story/model/tesActionNotifier.h"
 #include "story/model/tesChapter.h"
 #include "story/model/tesPage.h"
 #include "story/model/tesSceneLayer.h"
@@ -282,4 +283,24 @@ TEST_F(Story, GlobalLayers)
     EXPECT_EQ(story.AddGlobalLayer(hud), 0);
     EXPECT_TRUE(a->GetScene()->ImportsLayer("hud"));
     EXPECT_NE(WrittenStory().find("<Global>"), std::string::npos);
+}
+
+namespace {
+struct CommitCounter : hcObserver<tesActionNotifier>
+{
+    int commits = 0;
+    void OnCommitEdits() override { ++commits; }
+};
+} // namespace
+
+TEST_F(Story, LeavingAPageCommitsTheEditsOnIt)
+{
+    tesChapter* one = Chapter("one", {"a", "b"});
+    CommitCounter counter;
+    tesActionNotifier::Get()->AddObserver(&counter);
+    story.SelectPage(one->GetPage(0), nullptr);
+    EXPECT_EQ(counter.commits, 0);
+    story.SelectPage(one->GetPage(1), nullptr);
+    EXPECT_EQ(counter.commits, 1);
+    tesActionNotifier::Get()->RemoveObserver(&counter);
 }
