@@ -31,6 +31,11 @@ public:
     // texture size.
     Vector2 GetTexCoord(float x, float y) const;
 
+    // A new buffer of the vertex count in place of the current one; none without a device or when the
+    // device cannot make one (it logs why).
+    void CreateMesh(uint32_t vertexCount);
+    void ReleaseMesh();
+
     hcDXVertexBuffer* GetVertexBuffer() const { return m_buffer; }
     int32_t GetVertexCount() const { return m_vertexCount; }
     const Vector2& GetPictureSize() const { return m_pictureSize; }
@@ -40,8 +45,6 @@ public:
 protected:
     // The engine's device, or null when it has none.
     static gfx::Device* Device();
-    void CreateMesh(uint32_t vertexCount);
-    void ReleaseMesh();
     // True when there is something to draw with.
     bool CanDraw() const;
     // The whole buffer for writing (null when there is none or the lock fails); End unlocks it.

@@ -200,6 +200,25 @@ TEST_F(Cases, CrossfadeFadesTheOldPageOut)
     EXPECT_PIXEL(h, 200, 150, kYellow);
 }
 
+TEST_F(Cases, KindsThatSwitchMidwayTakeTheirTargetAtTheMidpointAndDoNotDrawIt)
+{
+    for (const char* id : {"flash", "color", "gradcolor-nw"}) {
+        auto withB = h.Start(id, 0.0f);
+        auto withA = h.Start(id, 0.0f);
+        withA->Update(0.5f);
+        ASSERT_TRUE(withA->IsAtMidpoint()) << id;
+        EXPECT_EQ(withA->GetTargetTexture(), nullptr) << id;
+        // A picture other than the live scene: drawing it would show.
+        withA->SetTarget(h.A());
+        EXPECT_NE(withA->GetTargetTexture(), nullptr) << id;
+        h.Advance(*withB, 0.5f);
+        withA->Update(0.25f);
+        h.Advance(*withB, 0.25f);
+        const gfx::Image expected = h.Frame(withB.get());
+        EXPECT_EQ(CountRgbDifferences(h.Frame(withA.get()), expected), 0) << id;
+    }
+}
+
 TEST(WideCanvas, FlashOverlayStopsAtTwoThousandUnits)
 {
     Harness h({2400, 600});
