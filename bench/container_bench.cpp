@@ -87,58 +87,57 @@ struct Engine
     }
 };
 
-void Smart(benchmark::State& state)
+// The scene for one mode, built once the engine runs.
+std::unique_ptr<hcObject> SmartScene(Engine& engine, int mode)
+{
+    std::unique_ptr<hcObject> root;
+    if (mode == 2) {
+        root = std::make_unique<hcContainer>(nullptr, "group");
+    } else {
+        auto smart = std::make_unique<hcActiveContainer>(nullptr, "smart");
+        smart->SetOpacity(mode == 0 ? 0.5f : 1.0f);
+        smart->SetClipChildren(mode != 3);
+        root = std::move(smart);
+    }
+    root->SetSizeXY(float(kTarget.w), float(kTarget.h));
+    engine.Fill(*root, root.get());
+    return root;
+}
+
+std::unique_ptr<hcObject> CanvasScene(Engine& engine, int mode)
+{
+    if (mode == 2) {
+        auto group = std::make_unique<hcContainer>(nullptr, "group");
+        engine.Fill(*group, group.get());
+        return group;
+    }
+    auto canvas = std::make_unique<hcContainerImage>(nullptr, "canvas");
+    canvas->SetSizeXY(float(kTarget.w), float(kTarget.h));
+    canvas->CreateRenderSurface({kTarget.w, kTarget.h});
+    engine.Fill(*canvas->GetContent(), canvas.get());
+    if (mode == 1) {
+        engine.Frame(*canvas);
+        canvas->SetFrozen(true);
+    }
+    return canvas;
+}
+
+void Run(benchmark::State& state, std::unique_ptr<hcObject> (*build)(Engine&, int))
 {
     Engine engine;
     if (!engine.Init()) {
         state.SkipWithError("no off-screen GL context");
         return;
     }
-    const int mode = int(state.range(0));
     {
-        std::unique_ptr<hcObject> root;
-        if (mode == 2) {
-            root = std::make_unique<hcContainer>(nullptr, "group");
-        } else {
-            root = std::make_unique<hcActiveContainer>(nullptr, "smart");
-            root->SetOpacity(mode == 0 ? 0.5f : 1.0f);
-            if (mode == 3) static_cast<hcActiveContainer*>(root.get())->SetClipChildren(false);
-        }
-        root->SetSizeXY(float(kTarget.w), float(kTarget.h));
-        engine.Fill(*root, root.get());
+        std::unique_ptr<hcObject> root = build(engine, int(state.range(0)));
         for (auto _ : state) engine.Frame(*root);
     }
     state.SetItemsProcessed(state.iterations() * kChildren);
 }
 
-void Canvas(benchmark::State& state)
-{
-    Engine engine;
-    if (!engine.Init()) {
-        state.SkipWithError("no off-screen GL context");
-        return;
-    }
-    const int mode = int(state.range(0));
-    {
-        std::unique_ptr<hcObject> root;
-        if (mode == 2) {
-            root = std::make_unique<hcContainer>(nullptr, "group");
-            engine.Fill(*root, root.get());
-        } else {
-            auto canvas = std::make_unique<hcContainerImage>(nullptr, "canvas");
-            canvas->SetSizeXY(float(kTarget.w), float(kTarget.h));
-            canvas->CreateRenderSurface({kTarget.w, kTarget.h});
-            engine.Fill(*canvas->GetContent(), canvas.get());
-            if (mode == 1) {
-                engine.Frame(*canvas);
-                canvas->SetFrozen(true);
-            }
-            root = std::move(canvas);
-        }
-        for (auto _ : state) engine.Frame(*root);
-    }
-    state.SetItemsProcessed(state.iterations() * kChildren);
-}
+void Smart(benchmark::State& state) { Run(state, &SmartScene); }
+void Canvas(benchmark::State& state) { Run(state, &CanvasScene); }
 
 } // namespace
 
