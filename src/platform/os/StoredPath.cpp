@@ -12,8 +12,12 @@ namespace platform::os {
 bool NormaliseStoredPath(const std::string& stored, std::string& relative)
 {
     std::string path = stored;
-    for (char& c : path)
+    for (char& c : path) {
+        // A control character (NUL above all) would make the name the C library sees differ from the checked one.
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) return false;
         if (c == '\\') c = '/';
+    }
     if (path.empty()) return false;
     if (path[0] == '/') return false;                                  // absolute or UNC ("//server")
     if (path.size() >= 2 && path[1] == ':') return false;              // drive letter

@@ -34,6 +34,23 @@ TEST(StoredPath, NormalisesAndRefusesEscapes)
     }
 }
 
+TEST(StoredPath, RefusesControlCharacters)
+{
+    using namespace std::string_literals;
+    // A NUL inside a segment would let ".." pass as a name while the C library stops at the NUL.
+    const std::string cases[] = {"..\0"s, "Assets\\..\0\\x.png"s, "a\0b.png"s, "Assets\\x\n.png",
+                                 "Assets\\\tx.png", "Assets\\x\x7f.png", "Assets\\x\x1b.png"};
+    for (const std::string& stored : cases) {
+        std::string relative;
+        EXPECT_FALSE(platform::os::NormaliseStoredPath(stored, relative)) << stored.size();
+        EXPECT_EQ(platform::os::ResolveStoredPath(".", stored), "");
+    }
+    // Text beyond ASCII stays allowed.
+    std::string relative;
+    EXPECT_TRUE(platform::os::NormaliseStoredPath("Assets\\\xc3\xa9t\xc3\xa9.png", relative));
+    EXPECT_EQ(relative, "Assets/\xc3\xa9t\xc3\xa9.png");
+}
+
 TEST(StoredPath, ResolvesExactThenUniqueCaseInsensitiveMatch)
 {
     const fs::path root = fs::path(::testing::TempDir()) / "tessivo_stored_path";
