@@ -10,13 +10,7 @@
 
 namespace {
 // Pixel coordinates come from markup: absurd values saturate instead of overflowing.
-int32_t Saturate(double value)
-{
-    if (std::isnan(value)) return 0;
-    if (value >= static_cast<double>(std::numeric_limits<int32_t>::max())) return std::numeric_limits<int32_t>::max();
-    if (value <= static_cast<double>(std::numeric_limits<int32_t>::min())) return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(value);
-}
+int32_t Saturate(double value) { return SaturatingCast<int32_t>(value); }
 
 float SharedTime(float sequenceTime, int frameCount)
 {

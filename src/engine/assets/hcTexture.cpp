@@ -17,11 +17,7 @@ namespace {
 hcPoint ReadSize(const hcXML& xml, const char* attribute)
 {
     const Vector2 v = xml.GetVector2(attribute);
-    auto part = [](float f) -> int32_t {
-        if (!(f > 0)) return 0;
-        if (f >= static_cast<float>(std::numeric_limits<int32_t>::max())) return std::numeric_limits<int32_t>::max();
-        return static_cast<int32_t>(f);
-    };
+    auto part = [](float f) { return f > 0 ? SaturatingCast<int32_t>(f) : 0; };
     return {part(v.x), part(v.y)};
 }
 

@@ -6,14 +6,20 @@
 #include <stdexcept>
 #include <strings.h>
 
-int32_t hcRect::GetWidth() const { return std::abs(right - left); }
-int32_t hcRect::GetHeight() const { return std::abs(bottom - top); }
+namespace {
+// The distance between two 32-bit values can exceed their range: it saturates.
+int32_t Distance(int32_t a, int32_t b) { return SaturatingCast<int32_t>(std::fabs(double(a) - double(b))); }
+int32_t SaturatedSum(int32_t a, int32_t b) { return SaturatingCast<int32_t>(double(a) + double(b)); }
+} // namespace
+
+int32_t hcRect::GetWidth() const { return Distance(right, left); }
+int32_t hcRect::GetHeight() const { return Distance(bottom, top); }
 float hcRectF::GetWidth() const { return std::fabs(right - left); }
 float hcRectF::GetHeight() const { return std::fabs(bottom - top); }
 
 Vector2 PointToVector2(const hcPoint& p) { return {static_cast<float>(p.x), static_cast<float>(p.y)}; }
 Vector2 IntPairToVector2(int32_t width, int32_t height) { return {static_cast<float>(width), static_cast<float>(height)}; }
-hcPoint Vector2ToPoint(const Vector2& v) { return {static_cast<int32_t>(v.x), static_cast<int32_t>(v.y)}; }
+hcPoint Vector2ToPoint(const Vector2& v) { return {SaturatingCast<int32_t>(v.x), SaturatingCast<int32_t>(v.y)}; }
 Vector2 CopyVector2(const Vector2& v) { return v; }
 
 Vector4 RectToVector4(const hcRect& r)
@@ -25,10 +31,10 @@ Vector4 RectToVector4(const hcRect& r)
 hcRect RectFromVector4(const Vector4& v)
 {
     hcRect r;
-    r.left = static_cast<int32_t>(v.x);
-    r.top = static_cast<int32_t>(v.y);
-    r.right = r.left + static_cast<int32_t>(v.z);
-    r.bottom = r.top + static_cast<int32_t>(v.w);
+    r.left = SaturatingCast<int32_t>(v.x);
+    r.top = SaturatingCast<int32_t>(v.y);
+    r.right = SaturatedSum(r.left, SaturatingCast<int32_t>(v.z));
+    r.bottom = SaturatedSum(r.top, SaturatingCast<int32_t>(v.w));
     return r;
 }
 

@@ -1,7 +1,11 @@
 #pragma once
 // Shared value types and free conversions between strings, numbers, vectors, rectangles and UTF-8/UTF-16.
+#include "platform/SaturatingCast.h"
+
 #include <cstdint>
 #include <string>
+
+using platform::SaturatingCast;
 
 struct Vector2
 {

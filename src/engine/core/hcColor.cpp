@@ -7,7 +7,8 @@
 #include <cstdlib>
 
 namespace {
-uint8_t ToByte(float component) { return static_cast<uint8_t>(static_cast<int64_t>(component * 255.0f) & 0xFF); }
+// Truncated and cut to the low 8 bits; a component beyond any integer (or NaN) saturates first.
+uint8_t ToByte(float component) { return static_cast<uint8_t>(SaturatingCast<int64_t>(component * 255.0f) & 0xFF); }
 
 struct NamedColor
 {

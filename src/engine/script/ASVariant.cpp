@@ -141,10 +141,7 @@ void ASVariant::ParseNumbers(const std::string& text, float numbers[4])
 
 int32_t ASVariant::GetInt() const
 {
-    if (std::isnan(m_x)) return 0;
-    if (m_x >= 2147483648.0f) return INT32_MAX;
-    if (m_x <= -2147483648.0f) return INT32_MIN;
-    return static_cast<int32_t>(m_x);
+    return SaturatingCast<int32_t>(m_x);
 }
 
 bool ASVariant::ToBool() const

@@ -9,7 +9,7 @@
 // The glyph's colour with its alpha scaled by the owner's opacity.
 inline uint32_t FadedGlyphArgb(const hcColor& glyphColor, float ownerAlpha)
 {
-    const uint32_t alpha = static_cast<uint32_t>(float(glyphColor.GetAlphaByte()) * ownerAlpha);
+    const uint32_t alpha = SaturatingCast<uint32_t>(float(glyphColor.GetAlphaByte()) * ownerAlpha);
     return (glyphColor.ToARGB() & 0x00FFFFFFu) | (std::min<uint32_t>(alpha, 255u) << 24);
 }
 

@@ -28,11 +28,11 @@ bool hcBitmapFontRenderer::MeasureGlyph(hcFontGlyph& glyph, char16_t previous)
     if (sw > 0 && sh > 0) {
         glyph.texLeft = float(record->x) / sw;
         glyph.texTop = float(record->y) / sh;
-        glyph.texRight = float(record->x + record->width) / sw;
-        glyph.texBottom = float(record->y + record->height) / sh;
+        glyph.texRight = float(double(record->x) + record->width) / sw;
+        glyph.texBottom = float(double(record->y) + record->height) / sh;
     }
     if (previous != 0) glyph.kerning = m_font->GetKerning(previous, glyph.character);
-    const int advance = static_cast<int>(float(record->xAdvance + glyph.kerning) * glyph.sizeFactor);
+    const int advance = SaturatingCast<int>((double(record->xAdvance) + glyph.kerning) * glyph.sizeFactor);
     glyph.advance = static_cast<unsigned>(advance > 0 ? advance : 0);
     glyph.width = record->width;
     glyph.height = record->height;

@@ -182,12 +182,12 @@ void hcBitmapText::LayoutGlyphs()
             if (sw > 0 && sh > 0) {
                 g.texLeft = float(g.record->x) / sw;
                 g.texTop = float(g.record->y) / sh;
-                g.texRight = float(g.record->x + g.record->width) / sw;
-                g.texBottom = float(g.record->y + g.record->height) / sh;
+                g.texRight = float(double(g.record->x) + g.record->width) / sw;
+                g.texBottom = float(double(g.record->y) + g.record->height) / sh;
             }
             g.page = static_cast<int16_t>(g.record->page);
             if (hasPrevious) g.kerning = m_font->GetKerning(previous, c);
-            g.advance = static_cast<int>(float(g.record->xAdvance + g.kerning) * g.sizeFactor);
+            g.advance = SaturatingCast<int>((double(g.record->xAdvance) + g.kerning) * g.sizeFactor);
         }
         m_glyphs.push_back(g);
         ++m_glyphCount;
@@ -245,7 +245,7 @@ void hcBitmapText::PositionGlyphs()
     for (size_t j = 0; j < m_glyphs.size(); ++j) {
         TextGlyph& g = m_glyphs[j];
         const float s = g.sizeFactor;
-        if (s * fontLine > float(lineHeight)) lineHeight = static_cast<int>(s * fontLine);
+        if (s * fontLine > float(lineHeight)) lineHeight = SaturatingCast<int>(s * fontLine);
         if (g.record != nullptr) {
             g.left = penX + std::trunc(float(g.record->xOffset) * s);
             g.top = penY + std::trunc(float(g.record->yOffset) * s);

@@ -168,7 +168,7 @@ bool hcNativeFontRenderer::MeasureGlyph(hcFontGlyph& glyph, char16_t previous)
     }
     // Kerning pairs are the main face's; it moves only this glyph's quad, not the pen.
     if (previous != 0 && glyph.character != 0 && face == 0) glyph.kerning = m_faces->Face(0).Kerning(previous, c);
-    glyph.advance = static_cast<unsigned>(static_cast<int>(float(width) * glyph.sizeFactor));
+    glyph.advance = static_cast<unsigned>(SaturatingCast<int>(float(width) * glyph.sizeFactor));
     return true;
 }
 

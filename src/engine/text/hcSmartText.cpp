@@ -117,7 +117,7 @@ bool hcSmartText::ApplyNativeFontSize()
     if (m_sizeToScale) {
         const float d = OnScreenScale();
         m_rasterScale = d;
-        const int e = static_cast<int>(float(size) * d);
+        const int e = SaturatingCast<int>(float(size) * d);
         const int a = ClampFontSize(e);
         // A clamped size is made up for by the renderer's scale, so the text keeps its size on screen.
         const float compensation = e > 0 ? float(a) / float(e) : 1.0f;
@@ -139,8 +139,8 @@ void hcSmartText::LayoutText(const std::string& text)
     if (IsNativeFont()) m_nativeRenderer.PreloadText(wide);
     r.SetAlignX(m_alignX);
     r.SetAlignY(m_trim ? m_alignY : 0);
-    r.SetWrapWidth(m_wrap ? static_cast<int>(std::ceil(m_size.x)) : 0);
-    r.SetMaxHeight(m_trim ? static_cast<int>(std::ceil(m_size.y)) : 0);
+    r.SetWrapWidth(m_wrap ? SaturatingCast<int>(std::ceil(m_size.x)) : 0);
+    r.SetMaxHeight(m_trim ? SaturatingCast<int>(std::ceil(m_size.y)) : 0);
     r.Layout(wide);
 
     const Vector2 extent = r.GetExtent();
@@ -209,8 +209,8 @@ void hcSmartText::OnResize(const Vector2& size)
     hcFontRenderer& r = GetActiveRenderer();
     r.SetAlignX(m_alignX);
     r.SetAlignY(m_trim ? m_alignY : 0);
-    r.SetWrapWidth(m_wrap ? static_cast<int>(size.x) + 1 : 0);
-    r.SetMaxHeight(m_trim ? static_cast<int>(size.y) + 1 : 0);
+    r.SetWrapWidth(m_wrap ? SaturatingCast<int>(std::trunc(double(size.x)) + 1.0) : 0);
+    r.SetMaxHeight(m_trim ? SaturatingCast<int>(std::trunc(double(size.y)) + 1.0) : 0);
     r.Reflow();
     SetDirtyFlag();
 }
@@ -260,7 +260,7 @@ void hcSmartText::Update(float seconds)
         break;
     }
     case RevealSimpleFade: {
-        const size_t k = static_cast<size_t>(n * p);
+        const size_t k = SaturatingCast<size_t>(n * p);
         const float f = n > 0 ? (p - float(k) / n) * n : 0.0f;
         for (size_t i = 0; i < glyphs.size(); ++i) glyphs[i].color.a = i < k ? 1.0f : (i == k ? f : 0.0f);
         break;

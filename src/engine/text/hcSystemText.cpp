@@ -96,7 +96,7 @@ bool hcSystemText::OpenFaces()
 void hcSystemText::CreateFont()
 {
     m_effectiveScale = TextRenderScale * GetWorldScale();
-    const int height = m_fixedSize ? m_fixedHeight : static_cast<int>(m_effectiveScale * 48.0f);
+    const int height = m_fixedSize ? m_fixedHeight : SaturatingCast<int>(m_effectiveScale * 48.0f);
     DeleteFont();
     m_font = hcDirectXDevice::Get()->CreateFont(m_fontFace, height, m_bold, m_italic);
     if (m_font != nullptr) {
@@ -280,20 +280,23 @@ void hcSystemText::Draw()
 
     const gfx::Size target = hcDirectXDevice::Get()->GetRenderTargetSize();
     const Vector2 world = GetWorldPosition();
-    int left = target.w / 2 + static_cast<int>(world.x);
-    int top = target.h / 2 + static_cast<int>(world.y);
+    // Positions and sizes from markup may be absurd: the pixel box is worked out in double and saturated.
+    double leftF = target.w / 2 + std::trunc(double(world.x));
+    double topF = target.h / 2 + std::trunc(double(world.y));
     if (HasRelativePivot()) {
-        left -= static_cast<int>(m_pivot.x);
-        top -= static_cast<int>(m_pivot.y);
+        leftF -= std::trunc(double(m_pivot.x));
+        topF -= std::trunc(double(m_pivot.y));
     }
+    const int left = SaturatingCast<int>(leftF);
+    const int top = SaturatingCast<int>(topF);
     unsigned format = platform::fonts::kFormatWordBreak;
     if (m_alignX == 1) format |= platform::fonts::kFormatCenter;
     if (m_alignX == 2) format |= platform::fonts::kFormatRight;
     if (m_alignY == 1) format |= platform::fonts::kFormatVCenter;
     if (m_alignY == 2) format |= platform::fonts::kFormatBottom;
     const float scale = m_fixedSize ? 1.0f : GetWorldScale();
-    const int right = left + static_cast<int>(m_size.x * scale) + 1;
-    const int bottom = top + static_cast<int>(m_size.y * scale) + 1;
+    const int right = SaturatingCast<int>(left + std::trunc(double(m_size.x) * scale) + 1);
+    const int bottom = SaturatingCast<int>(top + std::trunc(double(m_size.y) * scale) + 1);
 
     const bool typing = m_revealRunning && m_revealType == RevealTypewriter;
     BuildQuads(typing ? m_revealedText : m_displayText, left, top, right, bottom, format, m_quads);

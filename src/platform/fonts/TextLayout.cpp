@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/SaturatingCast.h"
 #include "platform/fonts/TextMarkup.h"
 
 namespace platform::fonts {
@@ -162,7 +163,7 @@ void TextLayout::Position() {
   for (size_t i = 0; i < glyphs_.size(); ++i) {
     LayoutGlyph& glyph = glyphs_[i];
     const float s = glyph.sizeFactor > 0 ? glyph.sizeFactor : 0.0f;
-    const unsigned glyphHeight = unsigned(float(glyph.lineHeight) * s);
+    const unsigned glyphHeight = SaturatingCast<unsigned>(float(glyph.lineHeight) * s);
     lineHeight = std::max(lineHeight, glyphHeight);
 
     glyph.left = std::ceil(float(glyph.offsetX) * s) + penX;

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <stdexcept>
 
 TEST(Conversions, VectorsAndRectangles)
@@ -17,6 +19,42 @@ TEST(Conversions, VectorsAndRectangles)
     v.DivideBy(2);
     EXPECT_EQ(v, Vector2(1, 2));
     EXPECT_EQ(Vector4ToString({1, 0.5f, -2, 100000}), "1,0.5,-2,100000");
+}
+
+TEST(Conversions, SaturatingCastTruncatesAndSaturates)
+{
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+    const double nan = std::nan("");
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case
+    {
+        double value;
+        int32_t expected;
+    };
+    const Case cases[] = {{2.9, 2},       {-2.9, -2},    {0.0, 0},       {nan, 0},           {1e30, kMax},
+                          {-1e30, kMin},  {inf, kMax},   {-inf, kMin},   {2147483647.0, kMax}, {-2147483648.0, kMin},
+                          {2147483646.5, 2147483646}};
+    for (const Case& c : cases) EXPECT_EQ(SaturatingCast<int32_t>(c.value), c.expected) << c.value;
+    EXPECT_EQ(SaturatingCast<uint8_t>(-1.0), 0);
+    EXPECT_EQ(SaturatingCast<uint8_t>(300.0), 255);
+    EXPECT_EQ(SaturatingCast<uint32_t>(-0.5), 0u);
+    EXPECT_EQ(SaturatingCast<int64_t>(1e19), std::numeric_limits<int64_t>::max());
+    EXPECT_EQ(SaturatingCast<int64_t>(-1e19), std::numeric_limits<int64_t>::min());
+    EXPECT_EQ(SaturatingCast<size_t>(1e30), std::numeric_limits<size_t>::max());
+}
+
+TEST(Conversions, RectanglesAndPointsFromAbsurdValuesSaturate)
+{
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+    const float nan = std::nanf("");
+    EXPECT_EQ((hcRect{kMin, kMin, kMax, 0}).GetWidth(), kMax);
+    EXPECT_EQ((hcRect{kMin, kMin, kMax, 0}).GetHeight(), kMax);
+    EXPECT_EQ((hcRect{kMax, 0, kMin, 5}).GetWidth(), kMax);
+    EXPECT_EQ(RectFromVector4({1e30f, nan, 1e30f, -1e30f}), (hcRect{kMax, 0, kMax, kMin}));
+    EXPECT_EQ(RectFromVector4({-1e30f, 5, -1e30f, nan}), (hcRect{kMin, 5, kMin, 5}));
+    EXPECT_EQ(Vector2ToPoint({nan, -1e30f}), (hcPoint{0, kMin}));
 }
 
 TEST(Conversions, ParseBoolAndHex)

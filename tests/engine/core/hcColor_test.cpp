@@ -57,3 +57,22 @@ TEST_F(ColorTest, LerpMirrorsNegativeFactorsAndExtrapolates)
     EXPECT_FLOAT_EQ(grey.r, 0.25f);
     EXPECT_FLOAT_EQ(hcColor::Lerp(black, white, 2.0f).g, 2.0f);
 }
+
+TEST_F(ColorTest, OutOfRangeComponentsSaturateBeforeKeepingTheLowByte)
+{
+    struct Case
+    {
+        const char* text;
+        uint32_t argb;
+    };
+    // In range the low 8 bits are kept (1.2 packs as 50); beyond any integer a component saturates.
+    const Case cases[] = {
+        {"1.2,0,0,1", 0xFF320000u},    {"1e30,0,0,1", 0xFFFF0000u}, {"-1e30,0,0,1", 0xFF000000u},
+        {"nan,nan,nan,nan", 0x00000000u}, {"0,0,1e38,inf", 0xFF0000FFu}, {"0,-inf,0,1", 0xFF000000u},
+    };
+    for (const Case& c : cases) {
+        const hcColor color(c.text);
+        EXPECT_EQ(color.ToARGB(), c.argb) << c.text;
+    }
+    EXPECT_EQ(hcColor(1e30f, 0, 0, 1).ToString(), "#FF0000");
+}

@@ -1,5 +1,7 @@
 #include "engine/core/properties/PropertyText.h"
 
+#include "engine/core/Conversions.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -38,13 +40,7 @@ int32_t ParseInt32(const std::string& text)
     return static_cast<int32_t>(value);
 }
 
-int32_t TruncateToInt32(double value)
-{
-    if (std::isnan(value)) return 0;
-    if (value <= static_cast<double>(std::numeric_limits<int32_t>::min())) return std::numeric_limits<int32_t>::min();
-    if (value >= static_cast<double>(std::numeric_limits<int32_t>::max())) return std::numeric_limits<int32_t>::max();
-    return static_cast<int32_t>(value);
-}
+int32_t TruncateToInt32(double value) { return SaturatingCast<int32_t>(value); }
 
 std::string FormatG(double value)
 {
