@@ -145,7 +145,10 @@ namespace {
 [[noreturn]] void Fail() { throw std::runtime_error("La falla!"); }
 } // namespace
 
-std::u16string Utf8ToWide(const std::string& text)
+namespace {
+// Decodes UTF-8; a malformed sequence throws, or with `replace` becomes U+FFFD: its lead byte and the
+// continuation bytes that were valid so far (the maximal subpart) make one replacement character.
+std::u16string DecodeUtf8(const std::string& text, bool replace)
 {
     std::u16string out;
     out.reserve(text.size());
@@ -156,21 +159,39 @@ std::u16string Utf8ToWide(const std::string& text)
         const unsigned char lead = s[i];
         uint32_t cp;
         size_t extra;
+        // The second byte's range excludes overlong forms, surrogates and values beyond U+10FFFF.
+        unsigned char low = 0x80, high = 0xBF;
         if (lead < 0x80) { cp = lead; extra = 0; }
         else if (lead >= 0xC2 && lead <= 0xDF) { cp = lead & 0x1Fu; extra = 1; }
-        else if (lead >= 0xE0 && lead <= 0xEF) { cp = lead & 0x0Fu; extra = 2; }
-        else if (lead >= 0xF0 && lead <= 0xF4) { cp = lead & 0x07u; extra = 3; }
-        else Fail();
-        if (extra > 0 && i + extra >= n) Fail(); // cut short by the end of the text
-        for (size_t k = 1; k <= extra; ++k) {
-            const unsigned char c = s[i + k];
-            if ((c & 0xC0) != 0x80) Fail();
-            cp = (cp << 6) | (c & 0x3Fu);
+        else if (lead >= 0xE0 && lead <= 0xEF) {
+            cp = lead & 0x0Fu;
+            extra = 2;
+            if (lead == 0xE0) low = 0xA0;
+            if (lead == 0xED) high = 0x9F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            cp = lead & 0x07u;
+            extra = 3;
+            if (lead == 0xF0) low = 0x90;
+            if (lead == 0xF4) high = 0x8F;
+        } else {
+            if (!replace) Fail();
+            out.push_back(u'\uFFFD');
+            ++i;
+            continue;
         }
-        // Overlong forms, surrogates and values beyond U+10FFFF are not well formed.
-        if ((extra == 2 && cp < 0x800) || (extra == 3 && cp < 0x10000)) Fail();
-        if (cp >= 0xD800 && cp <= 0xDFFF) Fail();
-        if (cp > 0x10FFFF) Fail();
+        size_t valid = 0;
+        for (size_t k = 1; k <= extra && i + k < n; ++k) {
+            const unsigned char c = s[i + k];
+            if (c < (k == 1 ? low : 0x80) || c > (k == 1 ? high : 0xBF)) break;
+            cp = (cp << 6) | (c & 0x3Fu);
+            ++valid;
+        }
+        if (valid < extra) { // a wrong byte, or cut short by the end of the text
+            if (!replace) Fail();
+            out.push_back(u'\uFFFD');
+            i += valid + 1;
+            continue;
+        }
         if (cp >= 0x10000) {
             cp -= 0x10000;
             out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
@@ -184,6 +205,10 @@ std::u16string Utf8ToWide(const std::string& text)
     if (nul != std::u16string::npos) out.resize(nul);
     return out;
 }
+} // namespace
+
+std::u16string Utf8ToWide(const std::string& text) { return DecodeUtf8(text, false); }
+std::u16string Utf8ToWideReplacing(const std::string& text) { return DecodeUtf8(text, true); }
 
 std::string WideToUtf8(const std::u16string& text)
 {

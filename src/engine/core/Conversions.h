@@ -92,4 +92,6 @@ bool LessNoCase(const std::string& a, const std::string& b);
 
 // Strict UTF conversions; malformed input throws std::runtime_error("La falla!").
 std::u16string Utf8ToWide(const std::string& text);
+// For text from files, shown to the reader: each malformed sequence becomes U+FFFD instead of throwing.
+std::u16string Utf8ToWideReplacing(const std::string& text);
 std::string WideToUtf8(const std::u16string& text);

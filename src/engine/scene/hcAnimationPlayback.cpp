@@ -107,11 +107,12 @@ void hcAnimationPlayback::Advance(float seconds)
     m_frameChanged = true;
     // Bounded: a tiny or negative frame time must not overflow the step count. Any count beyond the
     // sequence's length ends on the same frame after the clamp below.
-    const double steps = std::clamp(std::trunc(static_cast<double>(m_counter) / duration), 0.0, 1e6);
+    // NaN (a frame time or counter read as "nan") makes no step.
+    const int steps = std::clamp(SaturatingCast<int>(static_cast<double>(m_counter) / duration), 0, 1000000);
     m_counter = 0;
     const bool loops = m_sequence->IsLooping();
     if (m_direction == Forward) {
-        m_frame += static_cast<int>(steps);
+        m_frame += steps;
         if (m_frame >= m_frameCount) {
             if (!loops) {
                 m_atEnd = true;
@@ -127,7 +128,7 @@ void hcAnimationPlayback::Advance(float seconds)
             }
         }
     } else {
-        m_frame -= static_cast<int>(steps);
+        m_frame -= steps;
         if (m_frame <= 0) {
             if (!loops) m_atEnd = true;
             m_direction = Forward;

@@ -106,7 +106,7 @@ void hcGroupSet::ShowState(hcXML* state, bool animate)
         const float scale = GetWorldScale();
         auto* snapshot = new hcContainerImage(this, "Copy");
         snapshot->SetSize(m_size);
-        snapshot->CreateRenderSurface({int(m_size.x * scale), int(m_size.y * scale)});
+        snapshot->CreateRenderSurface({SaturatingCast<int>(m_size.x * scale), SaturatingCast<int>(m_size.y * scale)});
         snapshot->SetDirtyFlag();
         hcContainer* old = m_content;
         snapshot->SetContent(old);

@@ -94,10 +94,11 @@ void hcImage::SetClipRect(const hcRect& rect)
 hcRect hcImage::GetClipRect() const
 {
     if (m_customRegion)
-        return {int(m_region.x), int(m_region.y), int(m_region.x + m_region.z), int(m_region.y + m_region.w)};
+        return {SaturatingCast<int>(m_region.x), SaturatingCast<int>(m_region.y),
+                SaturatingCast<int>(m_region.x + m_region.z), SaturatingCast<int>(m_region.y + m_region.w)};
     hcRect frame;
     if (m_player.GetFrameRect(frame)) return frame;
-    return {0, 0, int(m_size.x), int(m_size.y)};
+    return {0, 0, SaturatingCast<int>(m_size.x), SaturatingCast<int>(m_size.y)};
 }
 
 // ---- Markup -----------------------------------------------------------------------------------------------

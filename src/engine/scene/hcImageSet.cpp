@@ -103,7 +103,7 @@ bool hcImageSet::Load(hcXML* xml)
     if (automatic && m_content != nullptr) {
         float width = 0, height = 0;
         MeasureContent(m_content->GetChildren(), width, height);
-        if (width > 0 && height > 0) SetCanvasSize({int(width), int(height)});
+        if (width > 0 && height > 0) SetCanvasSize({SaturatingCast<int>(width), SaturatingCast<int>(height)});
     }
     CreateRenderSurface(m_canvasSize);
     SetDirtyFlag();

@@ -133,7 +133,7 @@ bool hcBitmapText::SetFontByName(const std::string& name)
 void hcBitmapText::LayoutGlyphs()
 {
     if (m_font == nullptr) return;
-    const std::u16string text = Utf8ToWide(m_displayedText);
+    const std::u16string text = Utf8ToWideReplacing(m_displayedText);
     m_glyphs.clear();
     m_glyphs.reserve(text.size());
     m_glyphCount = 0;

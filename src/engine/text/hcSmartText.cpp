@@ -135,7 +135,7 @@ bool hcSmartText::ApplyNativeFontSize()
 void hcSmartText::LayoutText(const std::string& text)
 {
     hcFontRenderer& r = GetActiveRenderer();
-    const std::u16string wide = Utf8ToWide(text);
+    const std::u16string wide = Utf8ToWideReplacing(text);
     if (IsNativeFont()) m_nativeRenderer.PreloadText(wide);
     r.SetAlignX(m_alignX);
     r.SetAlignY(m_trim ? m_alignY : 0);

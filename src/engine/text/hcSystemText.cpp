@@ -181,7 +181,7 @@ void hcSystemText::SetSizeFromText(float factor)
 void hcSystemText::OnTextChanged(bool force)
 {
     (void)force;
-    m_displayText = Utf8ToWide(m_displayedText);
+    m_displayText = Utf8ToWideReplacing(m_displayedText);
     if (!m_wrap) SetSizeFromText(1.0f);
     if (m_faces) m_faces->Preload(m_displayText);
 }
@@ -190,7 +190,7 @@ void hcSystemText::OnTextAppended(bool force)
 {
     (void)force;
     const size_t oldLength = m_displayText.size();
-    m_displayText = Utf8ToWide(m_displayedText);
+    m_displayText = Utf8ToWideReplacing(m_displayedText);
     if (m_revealType != RevealNone && !m_displayText.empty())
         m_revealProgress *= float(oldLength) / float(m_displayText.size());
     if (!m_wrap) SetSizeFromText(1.0f);
@@ -201,7 +201,7 @@ void hcSystemText::Update(float seconds)
 {
     hcTextBase::Update(seconds);
     if (m_revealRunning && m_revealType == RevealTypewriter) {
-        const size_t count = static_cast<size_t>(float(m_displayText.size()) * m_revealProgress);
+        const size_t count = SaturatingCast<size_t>(float(m_displayText.size()) * m_revealProgress);
         m_revealedText = m_displayText.substr(0, std::min(count, m_displayText.size()));
     }
     // Zooming the view re-makes the font at the new pixel height.
@@ -219,7 +219,7 @@ bool hcSystemText::Load(hcXML* xml)
     CreateFont();
     if (!hcTextBase::Load(xml)) return false;
     if (m_wrap) return true;
-    m_displayText = Utf8ToWide(m_displayedText);
+    m_displayText = Utf8ToWideReplacing(m_displayedText);
     SetSizeFromText(m_scale);
     return true;
 }
@@ -287,16 +287,18 @@ void hcSystemText::Draw()
         leftF -= std::trunc(double(m_pivot.x));
         topF -= std::trunc(double(m_pivot.y));
     }
-    const int left = SaturatingCast<int>(leftF);
-    const int top = SaturatingCast<int>(topF);
+    // Far beyond any screen, and small enough that the layout's integer sums cannot overflow.
+    const auto pixel = [](double v) { return SaturatingCast<int>(std::clamp(v, -double(1 << 24), double(1 << 24))); };
+    const int left = pixel(leftF);
+    const int top = pixel(topF);
     unsigned format = platform::fonts::kFormatWordBreak;
     if (m_alignX == 1) format |= platform::fonts::kFormatCenter;
     if (m_alignX == 2) format |= platform::fonts::kFormatRight;
     if (m_alignY == 1) format |= platform::fonts::kFormatVCenter;
     if (m_alignY == 2) format |= platform::fonts::kFormatBottom;
     const float scale = m_fixedSize ? 1.0f : GetWorldScale();
-    const int right = SaturatingCast<int>(left + std::trunc(double(m_size.x) * scale) + 1);
-    const int bottom = SaturatingCast<int>(top + std::trunc(double(m_size.y) * scale) + 1);
+    const int right = pixel(left + std::trunc(double(m_size.x) * scale) + 1);
+    const int bottom = pixel(top + std::trunc(double(m_size.y) * scale) + 1);
 
     const bool typing = m_revealRunning && m_revealType == RevealTypewriter;
     BuildQuads(typing ? m_revealedText : m_displayText, left, top, right, bottom, format, m_quads);

@@ -4,8 +4,9 @@ namespace platform::fonts {
 
 int PointsToPixels(int points) {
   if (points <= 0) return kDefaultPixelSize;
-  const int pixels = points * kDpi / 72;
-  return pixels > 0 ? pixels : 1;
+  // In 64 bits: a point size from a file may be near the integer limit.
+  const long long pixels = static_cast<long long>(points) * kDpi / 72;
+  return pixels > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int>(pixels);
 }
 
 char32_t NextCodePoint(std::u16string_view text, size_t& i) {

@@ -101,6 +101,27 @@ TEST(Conversions, Utf8AndWide)
     EXPECT_THROW(WideToUtf8(std::u16string(1, char16_t(0xDC00)) + u"a"), std::exception);
 }
 
+TEST(Conversions, Utf8ReplacingTurnsMalformedSequencesIntoReplacementCharacters)
+{
+    struct Case
+    {
+        const char* utf8;
+        std::u16string wide;
+    };
+    const Case cases[] = {
+        {"caf\xC3\xA9", u"caf\u00E9"},
+        {"a\xC3", u"a\uFFFD"},                          // cut short by the end
+        {"\xE6\x97z", u"\uFFFDz"},                      // lead and its valid continuation make one
+        {"\xC0\xAF!", u"\uFFFD\uFFFD!"},                // overlong lead, stray continuation
+        {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},        // an encoded surrogate
+        {"\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"}, // beyond U+10FFFF
+        {"\xF8\x88\x80\x80\x80x", u"\uFFFD\uFFFD\uFFFD\uFFFD\uFFFDx"},
+        {"\xF0\x9F\x98\x80\xFF", u"\U0001F600\uFFFD"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Utf8ToWideReplacing(c.utf8), c.wide) << c.utf8;
+    EXPECT_EQ(Utf8ToWideReplacing(std::string("ab\0cd", 5)), u"ab");
+}
+
 TEST(Conversions, GenerateUIDKeepsBits31And15Clear)
 {
     std::srand(7);
