@@ -124,7 +124,8 @@ void hcGroupSet::ShowState(hcXML* state, bool animate)
     } else {
         EmptyContent();
     }
-    if (!state->EnterFirstChild()) return;
+    const MarkupNesting nesting(*this);
+    if (!nesting.EnterChildren(state)) return;
     do {
         hcObject* object = CreateObjectByTag(state->GetTag());
         if (object == nullptr) continue;
@@ -146,7 +147,8 @@ void hcGroupSet::LoadCurrentState(hcXML* xml)
         m_content->SetSize(m_size);
         m_content->SetParent(this);
     }
-    if (xml->EnterFirstChild()) {
+    const MarkupNesting nesting(*this);
+    if (nesting.EnterChildren(xml)) {
         do {
             hcObject* object = CreateObjectByTag(xml->GetTag());
             if (object == nullptr) continue;

@@ -43,7 +43,8 @@ void hcImageSet::EmptyContent()
 
 void hcImageSet::AppendObjects(hcXML* xml)
 {
-    if (!xml->EnterFirstChild()) return;
+    const MarkupNesting nesting(*this);
+    if (!nesting.EnterChildren(xml)) return;
     do {
         hcObject* object = CreateObjectByTag(xml->GetTag());
         if (object == nullptr) continue;

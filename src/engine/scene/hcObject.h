@@ -173,6 +173,24 @@ public:
 
     // Markup helpers kinds call from their own load and save.
     bool LoadChildren(hcXML* xml, bool clear);
+    // Held by every loop that loads child objects from markup: it counts how deeply such loads are nested, so
+    // that a file nesting objects thousands deep cannot overflow the stack. Deeper than kMaxDepth the loop
+    // gets no children to load, and the cut is logged.
+    class MarkupNesting
+    {
+    public:
+        static constexpr int kMaxDepth = 256;
+        explicit MarkupNesting(const hcObject& owner);
+        ~MarkupNesting();
+        MarkupNesting(const MarkupNesting&) = delete;
+        MarkupNesting& operator=(const MarkupNesting&) = delete;
+        // hcXML::EnterFirstChild, refused (and logged) beyond the limit.
+        bool EnterChildren(hcXML* xml) const;
+
+    private:
+        const hcObject& m_owner;
+        bool m_tooDeep = false;
+    };
     bool SaveChildren(hcXML* xml, int flag);
 
     // Property groups kinds combine in their own order.

@@ -1,4 +1,5 @@
 // Reading and writing the scene-object base's part of an object's markup element.
+#include "engine/core/hcDebug.h"
 #include "engine/core/hcXML.h"
 #include "engine/scene/hcModifierRegistry.h"
 #include "engine/scene/hcObject.h"
@@ -119,11 +120,33 @@ bool hcObject::Load(hcXML* xml)
     return true;
 }
 
+namespace {
+thread_local int g_markupNesting = 0;
+} // namespace
+
+hcObject::MarkupNesting::MarkupNesting(const hcObject& owner) : m_owner(owner)
+{
+    m_tooDeep = ++g_markupNesting > kMaxDepth;
+}
+
+hcObject::MarkupNesting::~MarkupNesting() { --g_markupNesting; }
+
+bool hcObject::MarkupNesting::EnterChildren(hcXML* xml) const
+{
+    if (!xml->EnterFirstChild()) return false;
+    if (!m_tooDeep) return true;
+    xml->Leave();
+    LogWarning(hcDebug::Get(), "Object markup is nested deeper than %d levels: the objects inside '%s' are skipped",
+               kMaxDepth, m_owner.GetName().c_str());
+    return false;
+}
+
 bool hcObject::LoadChildren(hcXML* xml, bool clear)
 {
     if (clear) RemoveAllChildren(true);
     if (xml == nullptr || !xml->HasDocument()) return false;
-    if (!xml->EnterFirstChild()) return true;
+    const MarkupNesting nesting(*this);
+    if (!nesting.EnterChildren(xml)) return true;
     do {
         hcObject* child = CreateObjectByTag(xml->GetTag());
         if (child == nullptr) continue;
