@@ -39,6 +39,7 @@ public:
 
     // Replaces the render surface; none for a width or height below 1 (a failure to make one is logged).
     void CreateRenderSurface(const hcPoint& size);
+    void CreateRenderSurface(int32_t width, int32_t height) { CreateRenderSurface(hcPoint{width, height}); }
     // Deletes the current content and takes the object as content, with this image as its parent. Nothing
     // for null or for the current content.
     void SetContent(hcContainer* content);
@@ -52,6 +53,7 @@ public:
     const Vector2& GetUsableSize() const { return m_usableSize; }
     // Stores the size; the object takes it too when its markup gave no "size". The surface stays as it is.
     void SetCanvasSize(const hcPoint& size);
+    void SetCanvasSize(int32_t width, int32_t height) { SetCanvasSize(hcPoint{width, height}); }
     // "canvas-size" (two numbers, cut to whole numbers), else the object's size; a missing height is the width.
     void LoadCanvasSize(hcXML* xml);
     void SetFrozen(bool frozen) { m_frozen = frozen; }

@@ -67,10 +67,11 @@ void hcImage::SetAnimationResource(hcAnimation* animation, bool restart)
     if (animation != nullptr && restart) m_player.Play();
 }
 
+// The restart flag is not used: selecting a sequence never starts playing.
 void hcImage::SetAnimation(const std::string& sequence, bool restart)
 {
+    (void)restart;
     m_player.SelectSequenceByName(sequence);
-    if (restart) m_player.Play();
 }
 
 void hcImage::SetTile(const Vector2& tile)
