@@ -81,7 +81,7 @@ bool Write(const std::string& path, const hcXML& state, const gfx::Image* large,
     return true;
 }
 
-bool Read(const std::string& path, Content& content, std::string* why)
+bool Read(const std::string& path, Content& content, std::string* why, bool pictures)
 {
     std::string reason;
     std::shared_ptr<ZipReader> reader = ZipReader::Open(path, 0, 0, &reason);
@@ -94,6 +94,7 @@ bool Read(const std::string& path, Content& content, std::string* why)
     const bool parsed = content.state.Parse(std::string(reinterpret_cast<const char*>(data), size));
     DebugFree(data);
     if (!parsed || !content.state.HasCursor()) return Fail(why, "index.xml is not well-formed XML");
+    if (!pictures) return true;
     content.large = ReadPicture(*reader, "thumb_texture.png");
     content.small = ReadPicture(*reader, "thumb.png");
     return true;
@@ -119,7 +120,7 @@ void ScanFolder(const std::string& folder, int32_t projectUid, const std::functi
         }
         Content content;
         std::string why;
-        if (!Read(path, content, &why)) {
+        if (!Read(path, content, &why, pictures != nullptr)) {
             LogWarning(hcDebug::Get(), "Skipping saved game %s: %s", path.c_str(), why.c_str());
             continue;
         }

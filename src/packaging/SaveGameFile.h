@@ -38,8 +38,8 @@ struct Content
     gfx::Image small;
 };
 // Reads a save file; a damaged thumbnail only leaves its picture empty. False, with the reason, when the
-// archive or its index cannot be read.
-bool Read(const std::string& path, Content& content, std::string* why = nullptr);
+// archive or its index cannot be read. Without `pictures` the thumbnails are not decoded.
+bool Read(const std::string& path, Content& content, std::string* why = nullptr, bool pictures = true);
 
 // Reads every save of a folder that belongs to the project into slot records, logging a line for each file
 // it skips: names other than FileName's, a root other than "TessivoState", a "slot" that differs from the
