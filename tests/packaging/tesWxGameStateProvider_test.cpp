@@ -2,7 +2,11 @@
 // load order with its failures, and the runner reading saves back from the folder.
 #include "ZipTestSupport.h"
 
+#include "engine/audio/AudioTestFixture.h"
+
 #include "engine/assets/hcAssetManager.h"
+#include "engine/assets/hcResourceKinds.h"
+#include "engine/assets/tesAudio.h"
 #include "engine/assets/hcTexture.h"
 #include "engine/core/hcDebug.h"
 #include "engine/scene/hcContainer.h"
@@ -442,4 +446,69 @@ TEST_F(SavedGameTest, SlotThumbnailKeepsItsTextureAndShowsTheNewerPicture)
     ASSERT_TRUE(provider.SaveState(5, ""));
     EXPECT_EQ(hcAssetManager::Get()->FindNamedTexture("GameStateThumbnail#5"), first);
     hcAssetManager::Destroy();
+}
+
+class SavedMusicTest : public AudioTest
+{
+protected:
+    void SetUp() override
+    {
+        AudioTest::SetUp();
+        RegisterBuiltInResourceKinds();
+        RegisterResourceKind("Audio", &tesAudio::Create, true);
+        hcAssetManager::Destroy();
+        root = fs::path(dir.File("root"));
+        fs::create_directories(root);
+        fs::copy_file(Tone("Theme.wav", 2.0), root / "Theme.wav");
+        hcAssetManager::Get()->SetRootFolder(root.string());
+        hcXML library("Resources");
+        library.AddChild("Audio");
+        library.SetString("name", "Theme");
+        library.SetString("source", "Theme.wav");
+        hcAssetManager::Get()->AddDefinitions(&library, "", false, 0, 0);
+    }
+    void TearDown() override
+    {
+        hcAssetManager::Destroy();
+        AudioTest::TearDown();
+    }
+
+    fs::path root;
+    FakeStory story;
+    MessageRecorder messages;
+};
+
+TEST_F(SavedMusicTest, MusicIsSavedWhilePlayingAndRestoredWithItsVolumeAndLoop)
+{
+    auto* theme = dynamic_cast<tesPlayableAudio*>(hcAssetManager::Get()->GetResource("Audio", "Theme"));
+    ASSERT_NE(theme, nullptr);
+    manager->Play(theme, tesAudioManager::kMusic, 0.5f, 0.0f, tesAudioManager::kLoop);
+    Run(0.1);
+    tesWxGameStateProvider provider(&story, &messages, root.string());
+    ASSERT_TRUE(provider.SaveState(1, ""));
+    hcXML state(*provider.GetStateInfo(1)->GetState());
+    ASSERT_TRUE(state.EnterChild("BGM"));
+    EXPECT_EQ(state.GetString("name"), "Theme");
+    EXPECT_EQ(state.GetString("volume"), "0.5");
+    EXPECT_EQ(state.GetString("loop"), "true");
+
+    // Silence, then a save without music: loading that one leaves the music stopped.
+    manager->StopGroup(tesAudioManager::kMusic);
+    Run(0.1);
+    ASSERT_TRUE(provider.SaveState(2, ""));
+    hcXML silent(*provider.GetStateInfo(2)->GetState());
+    EXPECT_FALSE(silent.EnterChild("BGM"));
+
+    ASSERT_TRUE(provider.LoadState(1));
+    Run(0.3);
+    const tesMusicState& music = manager->GetMusicState();
+    EXPECT_TRUE(music.playing);
+    EXPECT_EQ(music.assetName, "Theme");
+    EXPECT_FLOAT_EQ(music.volume, 0.5f);
+    EXPECT_TRUE(music.loop);
+    EXPECT_GT(RecentPeak(0.1), 0.05f);
+
+    ASSERT_TRUE(provider.LoadState(2));
+    Run(0.3);
+    EXPECT_FALSE(manager->GetMusicState().playing);
 }
