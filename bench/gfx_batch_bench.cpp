@@ -1,6 +1,6 @@
 // N textured 16x16 quads on an off-screen 800x600 target, each frame finished with glFinish so the
-// rasteriser's work is counted. RawGL issues the same draws straight to GL with the state the device set
-// up (the floor of this machine); GfxLayer goes through Device::DrawPrimitive one quad at a time;
+// rasteriser's work is counted. RawGL issues one GL draw per quad with the state the device set up;
+// GfxLayer goes through Device::DrawPrimitive one quad at a time (the device batches them);
 // GfxLayerOneDraw uploads all quads as one triangle list. Batcher fills an hcOverlayRenderer with N
 // textured quads and flushes it; Geometry draws one unit-quad hcGeometry N times under a per-quad world
 // transform, as scene objects do. Engine-level benchmarks compare against these.
@@ -81,11 +81,13 @@ void RawGL(benchmark::State& state)
         return;
     }
     gfx::Device& d = *b.device;
+    d.SetBatching(false);
     d.SetVertexBuffer(b.fans.get());
     for (auto _ : state) {
         d.Clear(true, false, false, 0xFF000000, 1.0f, 0);
         d.DrawPrimitive(gfx::Prim::TriFan, 0, 2); // binds program, buffer, texture and state
         for (int i = 1; i < b.quads; ++i) glDrawArrays(GL_TRIANGLE_FAN, i * 4, 4);
+        d.Flush();
         glFinish();
     }
     state.SetItemsProcessed(state.iterations() * b.quads);
@@ -103,6 +105,7 @@ void GfxLayer(benchmark::State& state)
     for (auto _ : state) {
         d.Clear(true, false, false, 0xFF000000, 1.0f, 0);
         for (int i = 0; i < b.quads; ++i) d.DrawPrimitive(gfx::Prim::TriFan, uint32_t(i) * 4, 2);
+        d.Flush();
         glFinish();
     }
     state.SetItemsProcessed(state.iterations() * b.quads);
@@ -120,6 +123,7 @@ void GfxLayerOneDraw(benchmark::State& state)
     for (auto _ : state) {
         d.Clear(true, false, false, 0xFF000000, 1.0f, 0);
         d.DrawPrimitive(gfx::Prim::TriList, 0, uint32_t(b.quads) * 2);
+        d.Flush();
         glFinish();
     }
     state.SetItemsProcessed(state.iterations() * b.quads);
@@ -176,6 +180,7 @@ void Batcher(benchmark::State& state)
             r.AddTexturedQuad(Vector2(QuadX(i), QuadY(i)), Vector2(16, 16), b.texture, Vector2(0, 0), Vector2(1, 1),
                               hcColor(1, 1, 1, 1));
         r.FlushWithTransform(canvas);
+        d->Flush();
         glFinish();
     }
     state.SetItemsProcessed(state.iterations() * n);
@@ -200,6 +205,7 @@ void Geometry(benchmark::State& state)
             d->SetWorld(gfx::Scaling(16, 16, 1) * gfx::Translation(QuadX(i), QuadY(i), 0) * canvas);
             quad.Draw();
         }
+        d->Flush();
         glFinish();
     }
     state.SetItemsProcessed(state.iterations() * n);

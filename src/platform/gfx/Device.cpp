@@ -13,8 +13,12 @@ layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec4 aColor;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec2 aMask;
+layout(location = 4) in uint aWorld;
 uniform mat4 uWorld;
 uniform mat4 uProj;
+// Batched draws carry their world matrices here, one per draw, picked by aWorld.
+uniform bool uBatched;
+layout(std140) uniform Worlds { mat4 uWorlds[256]; };
 // x: +1/width, y: -1/height (moves pixel centres from integer coordinates to GL's half-integers),
 // z: +1 for the back buffer, -1 for render surfaces (their row 0 is the top, as in image files).
 uniform vec3 uFix;
@@ -23,7 +27,8 @@ out vec2 vUv;
 out vec2 vMask;
 void main()
 {
-    vec4 p = uProj * (uWorld * vec4(aPos, 1.0));
+    mat4 world = uBatched ? uWorlds[aWorld] : uWorld;
+    vec4 p = uProj * (world * vec4(aPos, 1.0));
     p.x += uFix.x * p.w;
     p.y = uFix.z * (p.y + uFix.y * p.w);
     p.z = 2.0 * p.z - p.w;
@@ -156,7 +161,39 @@ GLuint Compile(GLenum kind, const char* source, std::string* error)
 int s_createFailures = 0;
 Device* s_current = nullptr;
 
+// The batch's limits: world matrices per GL draw (the shader's array), vertices per GL draw, and the largest
+// single draw worth copying into a batch (larger ones gain nothing and go to GL as they are).
+constexpr size_t kBatchWorlds = 256;
+constexpr size_t kBatchVertices = 12288;
+constexpr uint32_t kBatchedDrawVertices = 192;
+
+bool IsTriangles(Prim p) { return p == Prim::TriList || p == Prim::TriStrip || p == Prim::TriFan; }
+
 } // namespace
+
+namespace {
+
+struct BatchVertex
+{
+    Vertex vertex;
+    uint32_t world;
+};
+
+} // namespace
+
+// Draws waiting to go to GL together, and everything they were drawn with.
+struct Device::Batch
+{
+    bool open = false;
+    RenderSurface* target = nullptr;
+    RenderState state;
+    Texture* textures[2] = {nullptr, nullptr};
+    Mat4 projection;
+    Rect viewport;
+    std::vector<BatchVertex> vertices;
+    std::vector<Mat4> worlds;
+    unsigned vao = 0, vbo = 0, ubo = 0;
+};
 
 uint32_t VertexCountFor(Prim prim, uint32_t n)
 {
@@ -173,10 +210,11 @@ uint32_t VertexCountFor(Prim prim, uint32_t n)
 struct Device::Program
 {
     GLuint name = 0;
-    GLint world = -1, proj = -1, fix = -1, colorOp = -1, alphaRef = -1;
+    GLint world = -1, proj = -1, fix = -1, colorOp = -1, alphaRef = -1, batched = -1;
     Mat4 world_, proj_;
     float fix_[3] = {0, 0, 0};
     int colorOp_ = -1;
+    int batched_ = -1;
     float alphaRef_ = -2;
     bool valid = false;
 
@@ -188,7 +226,7 @@ struct Device::Program
 
 void Device::InjectCreateDeviceFailure(int times) { s_createFailures = times; }
 
-Device::Device(SurfaceHost& host) : m_host(host) {}
+Device::Device(SurfaceHost& host) : m_host(host), m_batch(std::make_unique<Batch>()) {}
 
 std::unique_ptr<Device> Device::Create(SurfaceHost& host, const DeviceOptions& options, std::string* error)
 {
@@ -292,12 +330,38 @@ bool Device::Init(const DeviceOptions& options, std::string* error)
     m_program->fix = glGetUniformLocation(p, "uFix");
     m_program->colorOp = glGetUniformLocation(p, "uColorOp");
     m_program->alphaRef = glGetUniformLocation(p, "uAlphaRef");
+    m_program->batched = glGetUniformLocation(p, "uBatched");
     glUniform1i(glGetUniformLocation(p, "uTex0"), 0);
     glUniform1i(glGetUniformLocation(p, "uTex1"), 1);
+    glUniformBlockBinding(p, glGetUniformBlockIndex(p, "Worlds"), 0);
 
     glGenVertexArrays(1, &m_vao);
     glBindVertexArray(m_vao);
     for (GLuint i = 0; i < 4; ++i) glEnableVertexAttribArray(i);
+
+    // The batch's own vertex stream (a hardware vertex and the index of its world matrix) and matrices.
+    Batch& b = *m_batch;
+    b.vertices.reserve(kBatchVertices);
+    b.worlds.reserve(kBatchWorlds);
+    glGenBuffers(1, &b.ubo);
+    glBindBuffer(GL_UNIFORM_BUFFER, b.ubo);
+    glBufferData(GL_UNIFORM_BUFFER, GLsizeiptr(kBatchWorlds * sizeof(Mat4)), nullptr, GL_STREAM_DRAW);
+    glBindBufferBase(GL_UNIFORM_BUFFER, 0, b.ubo);
+    glGenVertexArrays(1, &b.vao);
+    glBindVertexArray(b.vao);
+    glGenBuffers(1, &b.vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(kBatchVertices * sizeof(BatchVertex)), nullptr, GL_STREAM_DRAW);
+    const GLsizei stride = sizeof(BatchVertex);
+    for (GLuint i = 0; i < 5; ++i) glEnableVertexAttribArray(i);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
+    glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(12));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(16));
+    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(24));
+    glVertexAttribIPointer(4, 1, GL_UNSIGNED_INT, stride, reinterpret_cast<void*>(32));
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindVertexArray(m_vao);
+    m_boundVao = m_vao;
 
     const uint8_t white[4] = {255, 255, 255, 255};
     glActiveTexture(GL_TEXTURE2);
@@ -368,6 +432,10 @@ Device::~Device()
         r->m_device = nullptr;
     }
     m_program.reset();
+    m_batch->open = false;
+    if (m_batch->vao) glDeleteVertexArrays(1, &m_batch->vao);
+    if (m_batch->vbo) glDeleteBuffers(1, &m_batch->vbo);
+    if (m_batch->ubo) glDeleteBuffers(1, &m_batch->ubo);
     if (m_vao) glDeleteVertexArrays(1, &m_vao);
     if (m_white) glDeleteTextures(1, &m_white);
     glDeleteSamplers(2, m_samplers);
@@ -376,6 +444,12 @@ Device::~Device()
 }
 
 void Device::Track(Resource* r) { m_resources.push_back(r); }
+
+void Device::Releasing(const Resource* r)
+{
+    const Batch& b = *m_batch;
+    if (b.open && (b.target == r || b.textures[0] == r || b.textures[1] == r)) Flush();
+}
 
 void Device::Untrack(Resource* r)
 {
@@ -411,6 +485,7 @@ bool Device::BeginScene()
 
 bool Device::EndScene()
 {
+    Flush();
     if (!m_inScene) return false;
     m_inScene = false;
     return true;
@@ -450,6 +525,7 @@ Result Device::Present()
 {
     if (TakeFault(Fault::PresentDeviceLost)) return Result::DeviceLost;
     if (TakeFault(Fault::PresentDriverError)) return Result::DriverInternalError;
+    Flush();
     MakeCurrent();
     m_host.Swap();
     return Result::Ok;
@@ -457,6 +533,7 @@ Result Device::Present()
 
 Result Device::Reset(bool fullScreen, Size backBuffer)
 {
+    Flush();
     if (TakeFault(Fault::ResetFails)) return Result::DeviceLost;
     if (!m_host.MakeCurrent()) return Result::DeviceLost;
     s_current = this;
@@ -599,16 +676,25 @@ void Device::ApplyState()
     m_appliedValid = true;
 }
 
-void Device::ApplyTransforms()
+void Device::ApplyTransforms(bool batched)
 {
     Program& p = *m_program;
     if (!p.valid) {
         glUseProgram(p.name);
-        glBindVertexArray(m_vao);
         glBindSampler(0, m_samplers[0]);
         glBindSampler(1, m_samplers[1]);
+        glBindBufferBase(GL_UNIFORM_BUFFER, 0, m_batch->ubo);
     }
-    if (!p.valid || !(p.world_ == m_world)) {
+    const unsigned vao = batched ? m_batch->vao : m_vao;
+    if (!p.valid || vao != m_boundVao) {
+        glBindVertexArray(vao);
+        m_boundVao = vao;
+    }
+    if (!p.valid || int(batched) != p.batched_) {
+        glUniform1i(p.batched, batched ? 1 : 0);
+        p.batched_ = int(batched);
+    }
+    if (!batched && (!p.valid || !(p.world_ == m_world))) {
         glUniformMatrix4fv(p.world, 1, GL_FALSE, m_world.m);
         p.world_ = m_world;
     }
@@ -637,6 +723,7 @@ void Device::ApplyTransforms()
 
 bool Device::Clear(bool target, bool depth, bool stencil, uint32_t argb, float z, uint8_t s)
 {
+    Flush();
     ApplyTarget();
     GLbitfield bits = 0;
     const bool hasDepth = m_target ? m_target->HasDepthStencil() : m_caps.depthStencil;
@@ -661,21 +748,29 @@ bool Device::Clear(bool target, bool depth, bool stencil, uint32_t argb, float z
     return true;
 }
 
+void Device::BindTextures(bool upload)
+{
+    for (int i = 0; i < 2; ++i) {
+        Texture* t = m_textures[i];
+        const unsigned name = !t ? 0 : upload ? t->GLName() : t->m_name;
+        glActiveTexture(GL_TEXTURE0 + i);
+        glBindTexture(GL_TEXTURE_2D, name ? name : m_white);
+    }
+}
+
 bool Device::DrawPrimitive(Prim prim, uint32_t startVertex, uint32_t primitiveCount)
 {
     VertexBuffer* vb = m_vertexBuffer;
     if (!vb || vb->GLName() == 0 || primitiveCount == 0) return false;
     const uint32_t count = VertexCountFor(prim, primitiveCount);
     if (uint64_t(startVertex) + count > vb->Capacity()) return false;
+    if (m_batching && IsTriangles(prim) && count <= kBatchedDrawVertices && !vb->m_staging.empty())
+        return AddToBatch(prim, vb->m_staging.data() + startVertex, count);
+    Flush();
     ApplyTarget();
     ApplyState();
-    ApplyTransforms();
-    for (int i = 0; i < 2; ++i) {
-        glActiveTexture(GL_TEXTURE0 + i);
-        const unsigned name = m_textures[i] ? m_textures[i]->GLName() : 0;
-        glActiveTexture(GL_TEXTURE0 + i);
-        glBindTexture(GL_TEXTURE_2D, name ? name : m_white);
-    }
+    ApplyTransforms(false);
+    BindTextures(true);
     if (m_boundVbo != vb->GLName()) {
         glBindBuffer(GL_ARRAY_BUFFER, vb->GLName());
         const GLsizei stride = sizeof(Vertex);
@@ -687,6 +782,107 @@ bool Device::DrawPrimitive(Prim prim, uint32_t startVertex, uint32_t primitiveCo
     }
     glDrawArrays(ToGl(prim), GLint(startVertex), GLsizei(count));
     return true;
+}
+
+bool Device::BatchAccepts(uint32_t vertexCount) const
+{
+    const Batch& b = *m_batch;
+    if (!b.open || b.vertices.size() + vertexCount > kBatchVertices) return false;
+    if (b.target != m_target || b.textures[0] != m_textures[0] || b.textures[1] != m_textures[1]) return false;
+    // New texels for a texture in use would show in the draws already waiting.
+    for (const Texture* t : m_textures)
+        if (t && t->m_pending) return false;
+    return b.viewport == m_viewport && b.projection == m_projection && b.state == m_state;
+}
+
+void Device::OpenBatch()
+{
+    Batch& b = *m_batch;
+    b.open = true;
+    b.target = m_target;
+    b.state = m_state;
+    b.textures[0] = m_textures[0];
+    b.textures[1] = m_textures[1];
+    b.projection = m_projection;
+    b.viewport = m_viewport;
+    b.vertices.clear();
+    b.worlds.clear();
+    // Pending texels go up now, before the draws that show them.
+    MakeCurrent();
+    for (Texture* t : b.textures)
+        if (t) t->GLName();
+}
+
+bool Device::AddToBatch(Prim prim, const Vertex* v, uint32_t count)
+{
+    const uint32_t triangles = prim == Prim::TriList ? count / 3 : count - 2;
+    Batch& b = *m_batch;
+    if (!BatchAccepts(triangles * 3)) {
+        Flush();
+        OpenBatch();
+    }
+    if (b.worlds.empty() || !(b.worlds.back() == m_world)) {
+        if (b.worlds.size() == kBatchWorlds) {
+            Flush();
+            OpenBatch();
+        }
+        b.worlds.push_back(m_world);
+    }
+    const uint32_t world = uint32_t(b.worlds.size() - 1);
+    auto put = [&b, world](const Vertex& vertex) { b.vertices.push_back(BatchVertex{vertex, world}); };
+    // The same triangles, with their corners in the order GL takes them from a list, fan or strip.
+    for (uint32_t t = 0; t < triangles; ++t) {
+        if (prim == Prim::TriList) {
+            put(v[3 * t]), put(v[3 * t + 1]), put(v[3 * t + 2]);
+        } else if (prim == Prim::TriFan) {
+            put(v[0]), put(v[t + 1]), put(v[t + 2]);
+        } else if (t % 2 == 0) {
+            put(v[t]), put(v[t + 1]), put(v[t + 2]);
+        } else {
+            put(v[t + 1]), put(v[t]), put(v[t + 2]);
+        }
+    }
+    return true;
+}
+
+void Device::SetBatching(bool on)
+{
+    Flush();
+    m_batching = on;
+}
+
+void Device::Flush()
+{
+    Batch& b = *m_batch;
+    if (!b.open) return;
+    b.open = false;
+    if (b.vertices.empty()) return;
+    // Draw with what the draws were made with; the device's current settings come back afterwards.
+    std::swap(m_target, b.target);
+    std::swap(m_state, b.state);
+    std::swap(m_textures, b.textures);
+    std::swap(m_projection, b.projection);
+    std::swap(m_viewport, b.viewport);
+    ApplyTarget();
+    ApplyState();
+    ApplyTransforms(true);
+    // The texels as they were when the batch opened: newer ones go up after these draws.
+    BindTextures(false);
+    glBindBuffer(GL_UNIFORM_BUFFER, b.ubo);
+    glBufferData(GL_UNIFORM_BUFFER, GLsizeiptr(kBatchWorlds * sizeof(Mat4)), nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_UNIFORM_BUFFER, 0, GLsizeiptr(b.worlds.size() * sizeof(Mat4)), b.worlds.data());
+    // Fresh storage each time, so the driver need not wait for the previous batch's draw.
+    glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(b.vertices.size() * sizeof(BatchVertex)), b.vertices.data(),
+                 GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, GLsizei(b.vertices.size()));
+    std::swap(m_target, b.target);
+    std::swap(m_state, b.state);
+    std::swap(m_textures, b.textures);
+    std::swap(m_projection, b.projection);
+    std::swap(m_viewport, b.viewport);
+    b.vertices.clear();
+    b.worlds.clear();
 }
 
 Result Device::CreateTexture(Size size, Format format, Pool pool, bool dynamic, std::unique_ptr<Texture>& out)
@@ -761,6 +957,7 @@ Result Device::CreateVertexBuffer(uint32_t vertices, std::unique_ptr<VertexBuffe
 Image Device::ReadPixels(Rect area)
 {
     Image image;
+    Flush();
     ApplyTarget();
     const Size size = RenderTargetSize();
     const int x0 = std::max(area.x, 0), y0 = std::max(area.y, 0);

@@ -4,6 +4,13 @@
 // followed by the alpha test, blending, and stencil and depth tests. Conventions follow the classic
 // left-handed device: row-vector matrices, pixel centres on integer coordinates, top-left viewports,
 // 0xAARRGGBB colours, depth 0..1. Every setter has a getter so callers can save and restore state.
+//
+// Small triangle draws are batched: consecutive draws into the same target with the same render state,
+// textures, projection and viewport are collected, each with its own world matrix, and sent to GL as one
+// draw. Anything else that depends on the order of drawing (another kind of draw, a clear, a read-back, a
+// target, texture or state change, presenting, deleting a texture in use) sends the batch first, so what
+// ends up on the target is exactly what drawing one at a time gives. Code that calls GL itself calls
+// Flush first.
 #include "platform/gfx/GfxTypes.h"
 #include "platform/gfx/Image.h"
 #include "platform/gfx/Matrix.h"
@@ -139,6 +146,11 @@ public:
     void SetVertexBuffer(VertexBuffer* buffer) { m_vertexBuffer = buffer; }
     VertexBuffer* GetVertexBuffer() const { return m_vertexBuffer; }
     bool DrawPrimitive(Prim prim, uint32_t startVertex, uint32_t primitiveCount);
+    // Sends the batched draws to GL.
+    void Flush();
+    // Off: every draw goes to GL as it is made (for comparisons; the pixels are the same either way).
+    void SetBatching(bool on);
+    bool IsBatching() const { return m_batching; }
 
     // Null is the back buffer. The viewport is left as it is.
     bool SetRenderTarget(RenderSurface* surface);
@@ -161,6 +173,8 @@ public:
     // Resource bookkeeping (used by the resources themselves).
     void Track(Resource* r);
     void Untrack(Resource* r);
+    // A texture or render surface is about to lose its GL objects (or have its texels read back).
+    void Releasing(const Resource* r);
     size_t LiveResourceCount() const { return m_resources.size(); }
     // Makes this device's context current when another device's was (tests may run several).
     void MakeCurrent();
@@ -174,13 +188,19 @@ private:
     bool TakeCreateFailure(ResourceKind kind, Result& result);
     void ApplyTarget();
     void ApplyState();
-    void ApplyTransforms();
+    void ApplyTransforms(bool batched);
+    void BindTextures(bool upload);
+    bool AddToBatch(Prim prim, const Vertex* vertices, uint32_t count);
+    bool BatchAccepts(uint32_t vertexCount) const;
+    void OpenBatch();
 
     struct Program;
+    struct Batch;
     SurfaceHost& m_host;
     Caps m_caps;
     std::unique_ptr<Program> m_program;
     unsigned m_vao = 0;
+    std::unique_ptr<Batch> m_batch;
     unsigned m_white = 0;
     unsigned m_samplers[2] = {0, 0};
     unsigned m_backFbo = 0, m_backColor = 0, m_backDepth = 0;
@@ -199,6 +219,8 @@ private:
     RenderState m_applied;
     bool m_appliedValid = false;
     unsigned m_boundVbo = ~0u;
+    unsigned m_boundVao = 0;
+    bool m_batching = true;
 
     std::vector<Resource*> m_resources;
     std::vector<std::pair<Fault, int>> m_faults;

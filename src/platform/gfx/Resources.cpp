@@ -44,6 +44,7 @@ Texture::Texture(Device& device, Size size, Format format, Pool pool, bool dynam
 Texture::~Texture()
 {
     if (!m_device) return;
+    m_device->Releasing(this);
     m_device->MakeCurrent();
     Texture::DropGL();
 }
@@ -96,6 +97,7 @@ Texture::Locked Texture::Lock()
             // Keep the current texels: a lock of a static texture edits its content.
             GLenum internal, layout;
             PixelLayout(m_format, internal, layout);
+            m_device->Releasing(this);
             m_device->MakeCurrent();
             glActiveTexture(kUploadUnit);
             glBindTexture(GL_TEXTURE_2D, m_name);
@@ -146,6 +148,7 @@ RenderSurface::RenderSurface(Device& device, Size size) : Texture(device, size, 
 RenderSurface::~RenderSurface()
 {
     if (!m_device) return;
+    m_device->Releasing(this);
     m_device->MakeCurrent();
     if (m_framebuffer) glDeleteFramebuffers(1, &m_framebuffer);
     if (m_depth) glDeleteRenderbuffers(1, &m_depth);

@@ -343,3 +343,115 @@ TEST(Image, DecodeEncodeAndColourKey)
     EXPECT_EQ(NextPowerOfTwo(300), 512);
     EXPECT_EQ(NextPowerOfTwo(512), 512);
 }
+
+namespace {
+
+// A frame that changes everything a draw depends on between small draws: world matrices (turned, scaled,
+// mirrored), fans, strips and lists, textures, blending, the colour operation, a stencil mask, an
+// off-screen target drawn back as a texture, and texels rewritten between two draws of the same texture.
+Image DrawVariedFrame(Device& d, bool batching)
+{
+    d.SetBatching(batching);
+    const Size size{96, 64};
+    const Mat4 canvas = testsupport::CanvasWorld(size);
+    d.SetWorld(canvas);
+    d.Clear(true, true, true, 0xFF102030, 1.0f, 0);
+    auto pattern = MakeTexture(d, testsupport::Pattern(16, 16, 7));
+    auto translucent = MakeTexture(d, Solid(8, 8, 0x80FF8000));
+    std::unique_ptr<Texture> dynamic;
+    EXPECT_EQ(d.CreateTexture(Size{4, 4}, Format::A8R8G8B8, Pool::Default, true, dynamic), Result::Ok);
+    auto fill = [&](uint8_t b, uint8_t g, uint8_t r) {
+        Texture::Locked l = dynamic->Lock();
+        for (int i = 0; i < 16; ++i) {
+            l.bits[i * 4] = b, l.bits[i * 4 + 1] = g, l.bits[i * 4 + 2] = r, l.bits[i * 4 + 3] = 0xFF;
+        }
+        dynamic->Unlock();
+    };
+
+    d.SetTexture(0, pattern.get());
+    for (int i = 0; i < 12; ++i) {
+        const float angle = 0.37f * float(i);
+        d.SetWorld(RotationZ(angle) * Scaling(1.0f + 0.1f * float(i % 3), i % 4 == 0 ? -1.0f : 1.0f, 1) *
+                   Translation(float(8 + (i * 13) % 80), float(8 + (i * 7) % 48), 0) * canvas);
+        testsupport::DrawVertices(d, testsupport::Quad(-6, -6, 12, 12, 0xFFFFFFFF - uint32_t(i) * 0x10), Prim::TriFan);
+    }
+    d.SetWorld(canvas);
+    std::vector<Vertex> strip = {{40, 40, 0, 0xFF00FF00, 0, 0, 0, 0}, {40, 60, 0, 0xFF0000FF, 0, 1, 0, 0},
+                                 {55, 38, 0, 0xFFFF0000, 1, 0, 0, 0}, {58, 62, 0, 0xFFFFFFFF, 1, 1, 0, 0},
+                                 {70, 45, 0, 0xFF00FFFF, 0, 0, 0, 0}};
+    testsupport::DrawVertices(d, strip, Prim::TriStrip);
+    d.SetTexture(0, translucent.get());
+    const auto quad = testsupport::Quad(30, 10, 30, 20, 0xFFFFFFFF);
+    const std::vector<Vertex> list = {quad[0], quad[1], quad[2], quad[0], quad[2], quad[3]};
+    testsupport::DrawVertices(d, list, Prim::TriList);
+    d.SetBlend(true, Blend::SrcAlpha, Blend::One);
+    d.SetColorOp(ColorOp::Lerp);
+    testsupport::DrawVertices(d, testsupport::Quad(20, 20, 30, 30, 0xC0808080), Prim::TriFan);
+    d.SetColorOp(ColorOp::Modulate);
+    d.SetBlend(true, Blend::SrcAlpha, Blend::InvSrcAlpha);
+
+    // Texels that change between two draws of the texture: each draw shows what was there when it was made.
+    d.SetTexture(0, dynamic.get());
+    fill(0, 0, 255);
+    testsupport::DrawVertices(d, testsupport::Quad(0, 50, 10, 10, 0xFFFFFFFF), Prim::TriFan);
+    fill(0, 255, 0);
+    testsupport::DrawVertices(d, testsupport::Quad(12, 50, 10, 10, 0xFFFFFFFF), Prim::TriFan);
+
+    // A mask, then drawing confined to it.
+    d.SetTexture(0, nullptr);
+    d.SetColorWrite(false);
+    d.SetStencil(true, Cmp::Always, 0, StencilOp::IncrSat, StencilOp::Zero);
+    testsupport::DrawVertices(d, testsupport::Quad(60, 0, 20, 30, 0xFFFFFFFF), Prim::TriFan);
+    d.SetColorWrite(true);
+    d.SetStencil(true, Cmp::Equal, 1, StencilOp::Keep, StencilOp::Keep);
+    d.SetTexture(0, pattern.get());
+    testsupport::DrawVertices(d, testsupport::Quad(50, 5, 40, 40, 0xFFFFFFFF), Prim::TriFan);
+    d.SetStencil(false, Cmp::Always, 0, StencilOp::Keep, StencilOp::Keep);
+
+    // Off-screen: drawn into, then drawn back.
+    std::unique_ptr<RenderSurface> surface;
+    EXPECT_EQ(d.CreateRenderSurface(Size{16, 16}, true, surface), Result::Ok);
+    d.SetRenderTarget(surface.get());
+    d.SetViewport(Rect{0, 0, 16, 16});
+    d.SetWorld(testsupport::CanvasWorld(Size{16, 16}));
+    d.Clear(true, true, true, 0xFF000000, 1.0f, 0);
+    testsupport::DrawVertices(d, testsupport::Quad(2, 2, 12, 6, 0xFFFFFFFF), Prim::TriFan);
+    d.SetRenderTarget(nullptr);
+    testsupport::SetCanvasTransforms(d, size);
+    d.SetTexture(0, surface.get());
+    testsupport::DrawVertices(d, testsupport::Quad(70, 40, 16, 16, 0xFFFFFFFF), Prim::TriFan);
+    d.SetTexture(0, nullptr);
+    return testsupport::ReadAll(d);
+}
+
+} // namespace
+
+TEST(Device, BatchedDrawsGiveTheSamePixelsAsDrawsMadeOneByOne)
+{
+    Canvas c(Size{96, 64});
+    ASSERT_TRUE(c.h);
+    const Image alone = DrawVariedFrame(c.d(), false);
+    testsupport::SetEngineDefaults(c.d());
+    const Image batched = DrawVariedFrame(c.d(), true);
+    std::string first;
+    EXPECT_EQ(testsupport::CountDifferences(batched, alone, &first), 0) << first;
+    testsupport::DumpPng(batched, "batched");
+    // The frame did draw what it meant to: the two versions of the rewritten texture side by side.
+    EXPECT_EQ(batched.PixelArgb(5, 55), 0xFFFF0000u);
+    EXPECT_EQ(batched.PixelArgb(17, 55), 0xFF00FF00u);
+}
+
+TEST(Device, DrawsWaitingForATextureStillShowItWhenItIsDeleted)
+{
+    Canvas c(Size{8, 8});
+    ASSERT_TRUE(c.h);
+    c.d().Clear(true, true, true, 0xFF000000, 1.0f, 0);
+    auto red = MakeTexture(c.d(), Solid(2, 2, 0xFFFF0000));
+    c.d().SetTexture(0, red.get());
+    testsupport::DrawVertices(c.d(), testsupport::Quad(0, 0, 4, 8, 0xFFFFFFFF), Prim::TriFan);
+    red.reset();
+    testsupport::DrawVertices(c.d(), testsupport::Quad(4, 0, 4, 8, 0xFF0000FF), Prim::TriFan);
+    const Image out = testsupport::ReadAll(c.d());
+    EXPECT_EQ(out.PixelArgb(1, 4), 0xFFFF0000u);
+    EXPECT_EQ(out.PixelArgb(6, 4), 0xFF0000FFu);
+}
