@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 
 namespace {
@@ -15,7 +14,8 @@ const char kDeclaration[] = "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n";
 
 pugi::xml_node Node(pugi::xml_node_struct* n) { return pugi::xml_node(n); }
 
-// Writes the printer's output with CR LF line ends, as files are saved.
+// Writes the printer's output with CR LF line ends, as files are saved. The printer hands over large
+// pieces; each run of bytes between line ends goes to the file in one write.
 class CrLfWriter : public pugi::xml_writer
 {
 public:
@@ -23,20 +23,52 @@ public:
     void write(const void* data, size_t size) override
     {
         const char* bytes = static_cast<const char*>(data);
-        for (size_t i = 0; i < size; ++i) {
-            if (bytes[i] == '\n' && !m_lastWasCr) std::fputc('\r', m_file);
-            m_lastWasCr = bytes[i] == '\r';
-            std::fputc(bytes[i], m_file);
+        const char* end = bytes + size;
+        while (bytes < end) {
+            const char* lineEnd = static_cast<const char*>(std::memchr(bytes, '\n', size_t(end - bytes)));
+            const char* runEnd = lineEnd != nullptr ? lineEnd : end;
+            Put(bytes, size_t(runEnd - bytes));
+            if (lineEnd == nullptr) break;
+            if (!m_lastWasCr) Put("\r", 1);
+            Put("\n", 1);
+            bytes = lineEnd + 1;
         }
-        m_failed = m_failed || std::ferror(m_file) != 0;
     }
     bool Failed() const { return m_failed; }
 
 private:
+    void Put(const char* bytes, size_t size)
+    {
+        if (size == 0) return;
+        m_failed = m_failed || std::fwrite(bytes, 1, size, m_file) != size;
+        m_lastWasCr = bytes[size - 1] == '\r';
+    }
+
     FILE* m_file;
     bool m_lastWasCr = false;
     bool m_failed = false;
 };
+
+// The whole file in a buffer the document can own and parse in place; null when it cannot be read.
+char* ReadWholeFile(const std::string& path, size_t& size)
+{
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return nullptr;
+    char* buffer = nullptr;
+    if (std::fseek(file, 0, SEEK_END) == 0) {
+        const long length = std::ftell(file);
+        if (length >= 0 && std::fseek(file, 0, SEEK_SET) == 0) {
+            size = static_cast<size_t>(length);
+            buffer = static_cast<char*>(pugi::get_memory_allocation_function()(size > 0 ? size : 1));
+            if (buffer != nullptr && std::fread(buffer, 1, size, file) != size) {
+                pugi::get_memory_deallocation_function()(buffer);
+                buffer = nullptr;
+            }
+        }
+    }
+    std::fclose(file);
+    return buffer;
+}
 
 std::string PrintNode(const pugi::xml_node& node)
 {
@@ -120,15 +152,17 @@ void hcXML::ClearRoot()
 bool hcXML::Load(const std::string& path)
 {
     DropDocument();
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    size_t size = 0;
+    char* bytes = ReadWholeFile(path, size);
+    if (bytes == nullptr) return false;
+    const bool byteOrderMark = size >= 3 && static_cast<unsigned char>(bytes[0]) == 0xEF &&
+                               static_cast<unsigned char>(bytes[1]) == 0xBB && static_cast<unsigned char>(bytes[2]) == 0xBF;
     auto document = std::make_unique<pugi::xml_document>();
+    // The document takes the buffer over (and frees it, whatever the outcome).
     const pugi::xml_parse_result result =
-        document->load_buffer(bytes.data(), bytes.size(), kParseOptions, pugi::encoding_auto);
+        document->load_buffer_inplace_own(bytes, size, kParseOptions, pugi::encoding_auto);
     if (!result || !document->document_element()) return false;
-    m_hadByteOrderMark = bytes.size() >= 3 && static_cast<unsigned char>(bytes[0]) == 0xEF &&
-                         static_cast<unsigned char>(bytes[1]) == 0xBB && static_cast<unsigned char>(bytes[2]) == 0xBF;
+    m_hadByteOrderMark = byteOrderMark;
     m_document = std::move(document);
     m_cursor = m_document->document_element().internal_object();
     return true;
