@@ -4,6 +4,7 @@
 #include "engine/assets/hcScriptModule.h"
 #include "engine/core/hcDebug.h"
 #include "engine/core/hcXML.h"
+#include "platform/os/ReadFile.h"
 
 #include <fstream>
 #include <iterator>
@@ -27,9 +28,14 @@ bool hcScript::Load(hcXML* xml)
 
 bool hcScript::LoadFromFile(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    m_text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // Far beyond any script; a larger file is no script and would only exhaust memory.
+    constexpr uint64_t kMaxScriptBytes = 64ull << 20;
+    std::string text;
+    const platform::os::ReadStatus read = platform::os::ReadWholeFile(path, kMaxScriptBytes, text);
+    if (read == platform::os::ReadStatus::TooLarge)
+        LogError(hcDebug::Get(), "Script file %s is larger than %d MiB: not loaded", path.c_str(), int(kMaxScriptBytes >> 20));
+    if (read != platform::os::ReadStatus::Ok) return false;
+    m_text = std::move(text);
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "engine/core/hcXML.h"
 
+#include "engine/core/hcDebug.h"
+
 #include <pugixml.hpp>
 
 #include <cmath>
@@ -10,6 +12,8 @@
 
 namespace {
 constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_declaration;
+// Far beyond any project or asset library; a larger file would only exhaust memory.
+constexpr uint64_t kMaxFileBytes = 256ull << 20;
 const char kDeclaration[] = "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n";
 
 pugi::xml_node Node(pugi::xml_node_struct* n) { return pugi::xml_node(n); }
@@ -57,7 +61,9 @@ char* ReadWholeFile(const std::string& path, size_t& size)
     char* buffer = nullptr;
     if (std::fseek(file, 0, SEEK_END) == 0) {
         const long length = std::ftell(file);
-        if (length >= 0 && std::fseek(file, 0, SEEK_SET) == 0) {
+        if (length > static_cast<long>(kMaxFileBytes))
+            LogError(hcDebug::Get(), "XML file %s is larger than %d MiB: not loaded", path.c_str(), int(kMaxFileBytes >> 20));
+        else if (length >= 0 && std::fseek(file, 0, SEEK_SET) == 0) {
             size = static_cast<size_t>(length);
             buffer = static_cast<char*>(pugi::get_memory_allocation_function()(size > 0 ? size : 1));
             if (buffer != nullptr && std::fread(buffer, 1, size, file) != size) {

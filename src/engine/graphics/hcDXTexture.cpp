@@ -2,6 +2,7 @@
 
 #include "engine/core/hcDebug.h"
 #include "engine/graphics/hcDirectXDevice.h"
+#include "platform/os/ReadFile.h"
 
 #include <algorithm>
 #include <fstream>
@@ -12,6 +13,7 @@ namespace {
 
 // Pictures larger than this are refused before decoding: 16384 x 16384 texels of 4 bytes.
 constexpr uint64_t kMaxImageBytes = 1ull << 30;
+constexpr uint64_t kMaxHeaderBytes = 1ull << 20;
 
 } // namespace
 
@@ -69,26 +71,41 @@ void hcDXTexture::Create(gfx::Device* device, uint32_t width, uint32_t height, u
 bool hcDXTexture::CreateFromFile(gfx::Device* device, const std::string& path)
 {
     BeginCreate(device);
-    std::ifstream file(path, std::ios::binary);
-    if (!file) throw hcHardwareException(hcTextureErrorText(gfx::Result::NotAvailable, true), int32_t(gfx::Result::NotAvailable));
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    return CreateFromBytes(device, bytes.data(), bytes.size(), &path);
+    const auto fail = [](gfx::Result r) { throw hcHardwareException(hcTextureErrorText(r, true), int32_t(r)); };
+    gfx::Image image;
+    gfx::Size requested;
+    {
+        std::string bytes;
+        // A picture file holds at most the largest picture taken plus its header.
+        const platform::os::ReadStatus read = platform::os::ReadWholeFile(path, kMaxImageBytes + kMaxHeaderBytes, bytes);
+        if (read == platform::os::ReadStatus::TooLarge) {
+            LogError(hcDebug::Get(), "Texture (%s): the file is larger than %d MiB: not loaded", path.c_str(),
+                     int(kMaxImageBytes >> 20));
+            fail(gfx::Result::OutOfMemory);
+        }
+        if (read != platform::os::ReadStatus::Ok) fail(gfx::Result::NotAvailable);
+        image = Decode(device, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &path, requested);
+    } // the file's bytes are released before the texture is made
+    return Upload(device, std::move(image), requested, &path);
 }
 
 bool hcDXTexture::CreateFromMemory(gfx::Device* device, const void* data, uint32_t size)
 {
     BeginCreate(device);
-    return CreateFromBytes(device, static_cast<const uint8_t*>(data), size, nullptr);
+    gfx::Size requested;
+    gfx::Image image = Decode(device, static_cast<const uint8_t*>(data), size, nullptr, requested);
+    return Upload(device, std::move(image), requested, nullptr);
 }
 
-bool hcDXTexture::CreateFromBytes(gfx::Device* device, const uint8_t* data, size_t size, const std::string* path)
+gfx::Image hcDXTexture::Decode(gfx::Device* device, const uint8_t* data, size_t size, const std::string* path,
+                               gfx::Size& requested)
 {
     const auto fail = [](gfx::Result r) { throw hcHardwareException(hcTextureErrorText(r, true), int32_t(r)); };
     const std::optional<gfx::Size> info = gfx::ImageInfo(data, size);
     if (!info || info->w <= 0 || info->h <= 0) fail(gfx::Result::InvalidData);
     if (uint64_t(info->w) * uint64_t(info->h) * 4 > kMaxImageBytes) fail(gfx::Result::OutOfMemory);
 
-    gfx::Size requested = *info;
+    requested = *info;
     const gfx::Caps& caps = device->GetCaps();
     if (!caps.pow2Only) {
         // Larger pictures are cropped to the maximum: no filter scales them down.
@@ -112,12 +129,18 @@ bool hcDXTexture::CreateFromBytes(gfx::Device* device, const uint8_t* data, size
     if (!image) fail(gfx::Result::InvalidData);
     // Opaque magenta is the colour key: it becomes transparent.
     gfx::ApplyColorKey(*image, 0xFFFF00FF);
-    const gfx::Result r = device->CreateTextureFromImage(*image, requested, m_texture);
-    if (r != gfx::Result::Ok) fail(r);
+    return std::move(*image);
+}
+
+bool hcDXTexture::Upload(gfx::Device* device, gfx::Image image, gfx::Size requested, const std::string* path)
+{
+    const gfx::Size picture{image.w, image.h};
+    const gfx::Result r = device->CreateTextureFromImage(std::move(image), requested, m_texture);
+    if (r != gfx::Result::Ok) throw hcHardwareException(hcTextureErrorText(r, true), int32_t(r));
     if (!m_texture) return false;
     m_actualSize = m_texture->Actual();
-    m_contentSize = gfx::Size{std::min(image->w, m_actualSize.w), std::min(image->h, m_actualSize.h)};
-    m_memorySize = path ? uint32_t(m_actualSize.w) * uint32_t(m_actualSize.h) * 4u : uint32_t(image->w) * uint32_t(image->h) * 4u;
+    m_contentSize = gfx::Size{std::min(picture.w, m_actualSize.w), std::min(picture.h, m_actualSize.h)};
+    m_memorySize = path ? uint32_t(m_actualSize.w) * uint32_t(m_actualSize.h) * 4u : uint32_t(picture.w) * uint32_t(picture.h) * 4u;
     return true;
 }
 

@@ -41,7 +41,10 @@ protected:
     // Frees the texture and zeroes the sizes; null device throws "Invalid device".
     void BeginCreate(gfx::Device* device);
     void ReleaseTexture();
-    bool CreateFromBytes(gfx::Device* device, const uint8_t* data, size_t size, const std::string* path);
+    // Checks the announced size against the limits and decodes; the size the texture is made at comes back.
+    gfx::Image Decode(gfx::Device* device, const uint8_t* data, size_t size, const std::string* path,
+                      gfx::Size& requested);
+    bool Upload(gfx::Device* device, gfx::Image image, gfx::Size requested, const std::string* path);
 
     std::unique_ptr<gfx::Texture> m_texture;
     gfx::Device* m_device = nullptr;

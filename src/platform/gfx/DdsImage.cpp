@@ -39,6 +39,31 @@ std::optional<Header> ReadHeader(const uint8_t* data, size_t size)
     return r;
 }
 
+bool IsBlockFormat(const Header& hd) { return (hd.pfFlags & kFourCC) != 0; }
+
+// The bytes of the first mip level the header announces; nothing for a format this reader does not take.
+std::optional<size_t> PayloadBytes(const Header& hd)
+{
+    if (IsBlockFormat(hd)) {
+        const bool dxt1 = hd.fourCC == FourCC("DXT1");
+        if (!dxt1 && hd.fourCC != FourCC("DXT3") && hd.fourCC != FourCC("DXT5")) return std::nullopt;
+        return size_t((hd.w + 3) / 4) * size_t((hd.h + 3) / 4) * (dxt1 ? 8 : 16);
+    }
+    if (hd.bits != 8 && hd.bits != 16 && hd.bits != 24 && hd.bits != 32) return std::nullopt;
+    return size_t(hd.w) * (hd.bits / 8) * size_t(hd.h);
+}
+
+// A header is taken only when the file also holds the pixels it announces, so that a short file never
+// costs the memory of the picture it claims.
+std::optional<Header> ReadCompleteHeader(const uint8_t* data, size_t size)
+{
+    const std::optional<Header> h = ReadHeader(data, size);
+    if (!h) return std::nullopt;
+    const std::optional<size_t> payload = PayloadBytes(*h);
+    if (!payload || size - kHeaderEnd < *payload) return std::nullopt;
+    return h;
+}
+
 // The masked bits of a pixel scaled to 0..255.
 uint8_t Channel(uint32_t pixel, uint32_t mask)
 {
@@ -85,15 +110,13 @@ void PutPixel(Image& img, int x, int y, const uint8_t rgba[4])
     std::memcpy(&img.rgba[(size_t(y) * img.w + x) * 4], rgba, 4);
 }
 
-bool DecodeBlocks(const Header& hd, const uint8_t* data, size_t size, Image& img)
+void DecodeBlocks(const Header& hd, const uint8_t* data, Image& img)
 {
     const bool dxt1 = hd.fourCC == FourCC("DXT1");
     const bool dxt3 = hd.fourCC == FourCC("DXT3");
     const bool dxt5 = hd.fourCC == FourCC("DXT5");
-    if (!dxt1 && !dxt3 && !dxt5) return false;
     const size_t blockBytes = dxt1 ? 8 : 16;
     const int bw = (hd.w + 3) / 4, bh = (hd.h + 3) / 4;
-    if (size - kHeaderEnd < size_t(bw) * bh * blockBytes) return false;
     const uint8_t* p = data + kHeaderEnd;
     for (int by = 0; by < bh; ++by) {
         for (int bx = 0; bx < bw; ++bx, p += blockBytes) {
@@ -129,15 +152,12 @@ bool DecodeBlocks(const Header& hd, const uint8_t* data, size_t size, Image& img
             }
         }
     }
-    return true;
 }
 
-bool DecodeUncompressed(const Header& hd, const uint8_t* data, size_t size, Image& img)
+void DecodeUncompressed(const Header& hd, const uint8_t* data, Image& img)
 {
-    if (hd.bits != 8 && hd.bits != 16 && hd.bits != 24 && hd.bits != 32) return false;
     const size_t bytes = hd.bits / 8;
     const size_t pitch = size_t(hd.w) * bytes;
-    if (size - kHeaderEnd < pitch * size_t(hd.h)) return false;
     const bool luminance = (hd.pfFlags & kLuminance) != 0;
     const bool alphaOnly = (hd.pfFlags & kAlphaOnly) != 0 && !(hd.pfFlags & (kRgb | kLuminance));
     const bool hasAlpha = (hd.pfFlags & (kAlphaPixels | kAlphaOnly)) != 0;
@@ -162,7 +182,6 @@ bool DecodeUncompressed(const Header& hd, const uint8_t* data, size_t size, Imag
             PutPixel(img, x, y, px);
         }
     }
-    return true;
 }
 
 } // namespace
@@ -171,21 +190,21 @@ bool IsDds(const uint8_t* data, size_t size) { return data && size >= 4 && std::
 
 std::optional<Size> DdsInfo(const uint8_t* data, size_t size)
 {
-    const std::optional<Header> h = ReadHeader(data, size);
+    const std::optional<Header> h = ReadCompleteHeader(data, size);
     if (!h) return std::nullopt;
     return Size{h->w, h->h};
 }
 
 std::optional<Image> DecodeDds(const uint8_t* data, size_t size)
 {
-    const std::optional<Header> h = ReadHeader(data, size);
+    const std::optional<Header> h = ReadCompleteHeader(data, size);
     if (!h) return std::nullopt;
     Image img;
     img.w = h->w;
     img.h = h->h;
     img.rgba.assign(size_t(img.w) * img.h * 4, 0);
-    const bool ok = (h->pfFlags & kFourCC) ? DecodeBlocks(*h, data, size, img) : DecodeUncompressed(*h, data, size, img);
-    if (!ok) return std::nullopt;
+    if (IsBlockFormat(*h)) DecodeBlocks(*h, data, img);
+    else DecodeUncompressed(*h, data, img);
     return img;
 }
 

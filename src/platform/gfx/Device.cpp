@@ -900,7 +900,7 @@ Result Device::CreateTexture(Size size, Format format, Pool pool, bool dynamic, 
     return Result::Ok;
 }
 
-Result Device::CreateTextureFromImage(const Image& image, Size size, std::unique_ptr<Texture>& out)
+Result Device::CreateTextureFromImage(Image image, Size size, std::unique_ptr<Texture>& out)
 {
     out.reset();
     Result injected;
@@ -909,14 +909,10 @@ Result Device::CreateTextureFromImage(const Image& image, Size size, std::unique
     if (size.w <= 0 || size.h <= 0 || size.w > m_caps.maxTexW || size.h > m_caps.maxTexH) return Result::InvalidCall;
     if (m_caps.pow2Only) size = Size{NextPowerOfTwo(size.w), NextPowerOfTwo(size.h)};
     ApplyTarget();
-    const Image fitted = (image.w == size.w && image.h == size.h) ? image : CropOrPad(image, size);
-    std::vector<uint8_t> bgra(fitted.rgba.size());
-    for (size_t i = 0; i + 3 < bgra.size(); i += 4) {
-        bgra[i] = fitted.rgba[i + 2];
-        bgra[i + 1] = fitted.rgba[i + 1];
-        bgra[i + 2] = fitted.rgba[i];
-        bgra[i + 3] = fitted.rgba[i + 3];
-    }
+    // Each step replaces the picture, so no more than two copies of it exist at once.
+    if (image.w != size.w || image.h != size.h) image = CropOrPad(image, size);
+    std::vector<uint8_t>& bgra = image.rgba;
+    for (size_t i = 0; i + 3 < bgra.size(); i += 4) std::swap(bgra[i], bgra[i + 2]);
     std::unique_ptr<Texture> t(new Texture(*this, size, Format::A8R8G8B8, Pool::Default, false));
     const Result r = t->Allocate(bgra.data());
     if (r != Result::Ok) return r;

@@ -159,7 +159,8 @@ public:
 
     Result CreateTexture(Size size, Format format, Pool pool, bool dynamic, std::unique_ptr<Texture>& out);
     // A texture holding the picture (top-left, cropped or padded with transparent black to `size`).
-    Result CreateTextureFromImage(const Image& image, Size size, std::unique_ptr<Texture>& out);
+    // Takes the picture by value: moved in, it is cropped and converted in place rather than copied.
+    Result CreateTextureFromImage(Image image, Size size, std::unique_ptr<Texture>& out);
     Result CreateRenderSurface(Size size, bool depthStencil, std::unique_ptr<RenderSurface>& out);
     Result CreateVertexBuffer(uint32_t vertices, std::unique_ptr<VertexBuffer>& out);
 

@@ -25,10 +25,84 @@ void Image::SetPixelArgb(int x, int y, uint32_t argb)
     p[3] = uint8_t(argb >> 24);
 }
 
+namespace {
+
+uint32_t Read16(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8; }
+uint32_t Read32(const uint8_t* p) { return Read16(p) | Read16(p + 2) << 16; }
+
+bool StartsWith(const uint8_t* data, size_t size, const char* magic)
+{
+    const size_t n = std::strlen(magic);
+    return size >= n && std::memcmp(data, magic, n) == 0;
+}
+
+// TGA: uncompressed pixels must all be present; run-length packets are walked to the last pixel.
+bool TgaHolds(const uint8_t* d, size_t size, uint64_t pixels)
+{
+    if (size < 18) return false;
+    const uint64_t bytesPerPixel = (uint64_t(d[16]) + 7) / 8;
+    if (bytesPerPixel == 0) return false;
+    const uint64_t palette = d[1] != 0 ? uint64_t(Read16(d + 5)) * ((uint64_t(d[7]) + 7) / 8) : 0;
+    uint64_t at = 18 + uint64_t(d[0]) + palette;
+    const int type = d[2];
+    if (type >= 1 && type <= 3) return at + pixels * bytesPerPixel <= size;
+    if (type < 9 || type > 11) return true; // not a TGA the decoder takes: it refuses it itself
+    for (uint64_t done = 0; done < pixels;) {
+        if (at >= size) return false;
+        const uint8_t packet = d[at++];
+        const uint64_t count = (packet & 0x7Fu) + 1;
+        at += (packet & 0x80u) ? bytesPerPixel : count * bytesPerPixel;
+        done += count;
+    }
+    return at <= size;
+}
+
+// BMP: uncompressed rows must all be present; run-length files are held to the compressed bound.
+bool BmpHolds(const uint8_t* d, size_t size, uint64_t w, uint64_t h, uint64_t pixels)
+{
+    if (size < 26) return false;
+    const uint32_t header = Read32(d + 14);
+    uint32_t bits = 0, compression = 0;
+    if (header == 12) {
+        bits = Read16(d + 24);
+    } else {
+        if (size < 34) return false;
+        bits = Read16(d + 28);
+        compression = Read32(d + 30);
+    }
+    if (compression != 0 && compression != 3 && compression != 6) return pixels / 256 <= size;
+    const uint64_t stride = (w * bits + 31) / 32 * 4;
+    return uint64_t(Read32(d + 10)) + stride * h <= size;
+}
+
+// Whether the file can hold a picture of the size its header announces, judged before anything is allocated:
+// exactly for the uncompressed layouts, by the best compression each format can reach for the rest.
+bool Holds(const uint8_t* data, size_t size, int w, int h)
+{
+    if (w <= 0 || h <= 0) return false;
+    const uint64_t pixels = uint64_t(w) * uint64_t(h);
+    if (StartsWith(data, size, "GIF8")) {
+        // LZW: a code of at least 3 bits stands for at most 4096 pixels, and the n-th code for at most n.
+        const uint64_t codes = uint64_t(size) * 8 / 3;
+        return pixels <= codes * std::min<uint64_t>(codes, 4096);
+    }
+    if (StartsWith(data, size, "BM")) return BmpHolds(data, size, uint64_t(w), uint64_t(h), pixels);
+    const bool hasMagic = StartsWith(data, size, "\x89PNG") || StartsWith(data, size, "\xFF\xD8") ||
+                          StartsWith(data, size, "8BPS") || StartsWith(data, size, "#?") ||
+                          StartsWith(data, size, "\x53\x80\xF6\x34") || StartsWith(data, size, "P5") ||
+                          StartsWith(data, size, "P6");
+    // Deflate, JPEG and run-length coding stay well below 16 384 pixels per byte.
+    if (hasMagic) return pixels / 16384 <= size;
+    return TgaHolds(data, size, pixels);
+}
+
+} // namespace
+
 std::optional<Image> DecodeImage(const uint8_t* data, size_t size)
 {
     if (data == nullptr || size == 0 || size > size_t(INT32_MAX)) return std::nullopt;
     if (IsDds(data, size)) return DecodeDds(data, size);
+    if (!ImageInfo(data, size)) return std::nullopt;
     int w = 0, h = 0, channels = 0;
     stbi_uc* pixels = stbi_load_from_memory(data, static_cast<int>(size), &w, &h, &channels, 4);
     if (pixels == nullptr) return std::nullopt;
@@ -46,6 +120,7 @@ std::optional<Size> ImageInfo(const uint8_t* data, size_t size)
     if (IsDds(data, size)) return DdsInfo(data, size);
     int w = 0, h = 0, channels = 0;
     if (!stbi_info_from_memory(data, static_cast<int>(size), &w, &h, &channels)) return std::nullopt;
+    if (!Holds(data, size, w, h)) return std::nullopt;
     return Size{w, h};
 }
 
