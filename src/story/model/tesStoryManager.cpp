@@ -44,6 +44,13 @@ tesStoryManager::~tesStoryManager()
 
 tesStoryManager* tesStoryManager::Get() { return g_story; }
 
+uint32_t tesStoryManager::NewPageUID()
+{
+    // A counter that ran off the top of the range starts again above the page references.
+    if (!IsUsableUID(m_pageUIDCounter)) m_pageUIDCounter = kFirstPageUID;
+    return m_pageUIDCounter++;
+}
+
 // ---- Lookup ------------------------------------------------------------------------------------------------
 
 tesChapter* tesStoryManager::GetChapter(uint32_t index) const
@@ -405,7 +412,8 @@ void tesStoryManager::Read(hcXML* xml)
         do {
             auto* chapter = new tesChapter(xml->GetString("name"));
             chapter->SetClosed(xml->GetBool("closed", false));
-            m_pageUIDCounter += static_cast<uint32_t>(xml->CountChildren("Page"));
+            const auto pages = static_cast<uint32_t>(xml->CountChildren("Page"));
+            m_pageUIDCounter = pages > UINT32_MAX - m_pageUIDCounter ? UINT32_MAX : m_pageUIDCounter + pages;
             if (xml->EnterChild("Page")) {
                 do {
                     auto* page = new tesPage();

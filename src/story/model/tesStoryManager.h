@@ -77,7 +77,7 @@ public:
     tesSceneLayer* FindGlobalLayer(const std::string& name) const;
     bool IsGlobalLayerName(const std::string& name) const { return FindGlobalLayer(name) != nullptr; }
     const std::list<tesSceneLayer*>& GetGlobalLayers() const { return m_globalLayers; }
-    uint32_t NewPageUID() { return m_pageUIDCounter++; }
+    uint32_t NewPageUID();
     uint32_t PeekPageUID() const { return m_pageUIDCounter; }
     tesPage* GetCurrentPage() const { return m_currentPage; }
     tesThread* GetCurrentThread() const { return m_currentThread; }

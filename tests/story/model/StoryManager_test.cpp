@@ -97,6 +97,14 @@ TEST_F(Story, ReservedOrWrappingUidsAreReplaced)
     // Duplicates are kept: the first page answers, and the reader is warned.
     EXPECT_EQ(story.GetPageByUID(30), chapter->GetPage(2));
     EXPECT_EQ(scope.Warnings().size(), 3u);
+
+    // A uid at the top of the range leaves the counter nowhere to go: new uids start over above the references.
+    ReadStory(R"(<Chapter><Page uid="-2"/></Chapter><Chapter><Page name="x"/><Page name="y"/></Chapter>)");
+    for (tesPage* page : story.GetChapter(1)->GetPages()) {
+        EXPECT_GE(page->GetUID(), tesStoryManager::kFirstPageUID);
+        EXPECT_NE(page->GetUID(), UINT32_MAX);
+    }
+    EXPECT_NE(story.GetChapter(1)->GetPage(0)->GetUID(), story.GetChapter(1)->GetPage(1)->GetUID());
 }
 
 TEST_F(Story, PageReferences)
