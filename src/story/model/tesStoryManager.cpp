@@ -155,14 +155,18 @@ bool tesStoryManager::RemovePage(tesPage* page, bool destroy)
     if (page->GetChapter() == nullptr || !page->GetChapter()->RemovePage(page, false)) return false;
     UnregisterPageAssets(page);
     NotifyAll(&Observer::OnPageRemoving, page);
-    if (page == m_currentPage) {
-        m_currentPage = nullptr;
-        m_currentThread = nullptr;
-        NotifyAll(&Observer::OnPageSelected, static_cast<tesPage*>(nullptr));
-    }
+    ForgetIfCurrent(page);
     NotifyAll(&Observer::OnPageRemoved, page);
     if (destroy) delete page;
     return true;
+}
+
+void tesStoryManager::ForgetIfCurrent(tesPage* page)
+{
+    if (page != m_currentPage) return;
+    m_currentPage = nullptr;
+    m_currentThread = nullptr;
+    NotifyAll(&Observer::OnPageSelected, static_cast<tesPage*>(nullptr));
 }
 
 bool tesStoryManager::AddScreen(tesScreenPage* screen)
@@ -182,11 +186,7 @@ bool tesStoryManager::RemoveScreen(tesScreenPage* screen, bool destroy)
     if (found == m_screens.end()) return false;
     UnregisterPageAssets(screen);
     NotifyAll(&Observer::OnPageRemoving, static_cast<tesPage*>(screen));
-    if (screen == m_currentPage) {
-        m_currentPage = nullptr;
-        m_currentThread = nullptr;
-        NotifyAll(&Observer::OnPageSelected, static_cast<tesPage*>(nullptr));
-    }
+    ForgetIfCurrent(screen);
     m_screens.erase(found);
     NotifyAll(&Observer::OnScreenRemoved, screen);
     if (destroy) delete screen;

@@ -130,6 +130,8 @@ private:
     // listed so that they get theirs once every stored uid is known.
     void NoteStoredUID(tesPage* page, std::vector<tesPage*>& withoutUID, std::vector<uint32_t>& seen);
     void CountPageAssets(tesPage* page, bool add);
+    // A page that leaves the story stops being the current page; the observers hear that none is selected.
+    void ForgetIfCurrent(tesPage* page);
     void DeleteChapters();
 
     std::vector<tesChapter*> m_chapters;
