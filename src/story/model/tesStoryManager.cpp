@@ -16,7 +16,12 @@
 
 namespace {
 
-tesStoryManager* g_story = nullptr;
+// Live story managers, the latest last: the running application's, and any a tool or test makes beside it.
+std::vector<tesStoryManager*>& LiveStories()
+{
+    static std::vector<tesStoryManager*> stories;
+    return stories;
+}
 
 // Uids 1 to 3 name page references, and a uid whose successor wraps to 0 would hand out 0 and the
 // references next: neither can be kept as a page's identity.
@@ -32,17 +37,18 @@ bool Contains(const std::list<T*>& list, const T* item)
 
 tesStoryManager::tesStoryManager() : m_player(std::make_unique<tesStoryPlayer>())
 {
-    g_story = this;
+    LiveStories().push_back(this);
     Clear();
 }
 
 tesStoryManager::~tesStoryManager()
 {
     Clear();
-    if (g_story == this) g_story = nullptr;
+    auto& stories = LiveStories();
+    stories.erase(std::remove(stories.begin(), stories.end(), this), stories.end());
 }
 
-tesStoryManager* tesStoryManager::Get() { return g_story; }
+tesStoryManager* tesStoryManager::Get() { return LiveStories().empty() ? nullptr : LiveStories().back(); }
 
 uint32_t tesStoryManager::NewPageUID()
 {

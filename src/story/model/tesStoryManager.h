@@ -61,7 +61,7 @@ public:
     tesStoryManager(const tesStoryManager&) = delete;
     tesStoryManager& operator=(const tesStoryManager&) = delete;
 
-    // The story manager of the running story application (the latest one made), or null.
+    // The story manager of the running story application (the latest one made that still exists), or null.
     static tesStoryManager* Get();
 
     // Lookup.

@@ -312,3 +312,13 @@ TEST_F(Story, LeavingAPageCommitsTheEditsOnIt)
     EXPECT_EQ(counter.commits, 1);
     tesActionNotifier::Get()->RemoveObserver(&counter);
 }
+
+TEST_F(Story, TheLatestLiveStoryIssuesPageUids)
+{
+    EXPECT_EQ(tesStoryManager::Get(), &story);
+    {
+        tesStoryManager second;
+        EXPECT_EQ(tesStoryManager::Get(), &second);
+    }
+    EXPECT_EQ(tesStoryManager::Get(), &story);
+}
