@@ -172,10 +172,29 @@ TEST_F(ProviderTest, BadArchivesAreLoggedAndSkippedAndARebuildLoadsEachOnce)
     std::vector<uint8_t> cut = ziptest::ReadFile(dir / "Assets" / "good1.tsz");
     cut.resize(cut.size() - 12);
     ziptest::WriteFile(dir / "Assets" / "cut.zip", cut);
+    // An index claiming almost 4 GiB, and one with a flipped byte (stored, so the CRC must catch it).
+    ziptest::WriteRawZip(dir / "Assets" / "huge.tsz", {{"index.xml", Index("")}}, true);
+    std::vector<uint8_t> huge = ziptest::ReadFile(dir / "Assets" / "huge.tsz");
+    ziptest::PatchDeclaredSize(huge, "index.xml", 0xFFFFFFF0u);
+    ziptest::WriteFile(dir / "Assets" / "huge.tsz", huge);
+    ziptest::WriteRawZip(dir / "Assets" / "crc.tsz", {{"index.xml", Index("<Texture name='C' source='c.png'/>")}}, true);
+    std::vector<uint8_t> crc = ziptest::ReadFile(dir / "Assets" / "crc.tsz");
+    crc[ziptest::DataOffset(crc, "index.xml") + 3] ^= 0x20;
+    ziptest::WriteFile(dir / "Assets" / "crc.tsz", crc);
+    // A package whose entry escapes loads, but the escaping entry is never served.
+    Archive("slip.zip", {{"index.xml", Index("<Texture name='Evil' source='..\\evil.png'/>")}, {"../evil.png", "EVIL"}});
 
+    const long rssBefore = ziptest::PeakRssKiB();
     provider->ScanFolder(Folder(), 0);
-    for (const char* bad : {"noindex.tsz", "badxml.tst", "empty.tsz", "cut.zip"})
+    EXPECT_LT(ziptest::PeakRssKiB() - rssBefore, 100 * 1024);
+    for (const char* bad : {"noindex.tsz", "badxml.tst", "empty.tsz", "cut.zip", "huge.tsz", "crc.tsz"})
         EXPECT_EQ(recorder.Count("tesArchiveResources: Failed to load " + Folder() + bad), 1) << bad;
+    EXPECT_EQ(provider->GetArchives().size(), 3u);
+    EXPECT_EQ(ReadAsset(provider->OpenAsset("Evil")), "<failed>");
+    provider->CloseAll();
+    std::filesystem::remove(dir / "Assets" / "slip.zip");
+    manager->ClearDefinitions(3, true);
+    provider->ScanFolder(Folder(), 0);
     EXPECT_EQ(provider->GetArchives().size(), 2u);
     EXPECT_EQ(ReadAsset(provider->OpenAsset("One")), "1");
     EXPECT_EQ(ReadAsset(provider->OpenThumbnail("Two")), "T2");
