@@ -129,6 +129,12 @@ bool ZipReader::Read(uint64_t index, uint64_t cap, uint8_t*& data, uint32_t& siz
     if (zip_stat_index(m_zip, index, 0, &stat) != 0 || (stat.valid & ZIP_STAT_SIZE) == 0) return false;
     const uint64_t cappedAt = std::min<uint64_t>(cap, 0xFFFFFFF0ull);
     if (stat.size > cappedAt) return false;
+    // A declared size the stored bytes cannot produce is refused before anything is allocated: stored data
+    // is as long as it says, and deflate never expands more than about 1032 to 1.
+    if ((stat.valid & ZIP_STAT_COMP_SIZE) != 0 && (stat.valid & ZIP_STAT_COMP_METHOD) != 0) {
+        if (stat.comp_method == ZIP_CM_STORE && stat.comp_size != stat.size) return false;
+        if (stat.comp_method == ZIP_CM_DEFLATE && stat.size / 1032 > stat.comp_size + 1) return false;
+    }
     EntryHandle entry;
     entry.file = zip_fopen_index(m_zip, index, 0);
     if (entry.file == nullptr) return false;

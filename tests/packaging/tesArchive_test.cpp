@@ -253,6 +253,7 @@ TEST_F(ArchiveTest, LyingSizesAndDamagedDataFailWithinTheCaps)
     const Damage damages[] = {
         {"size claimed larger", [](std::vector<uint8_t>& b) { ziptest::PatchDeclaredSize(b, "Assets/Img/Logo.png", 4294967280u); }},
         {"size claimed double", [](std::vector<uint8_t>& b) { ziptest::PatchDeclaredSize(b, "Assets/Img/Logo.png", 51200); }},
+        {"size claimed 300 MiB", [](std::vector<uint8_t>& b) { ziptest::PatchDeclaredSize(b, "Assets/Img/Logo.png", 300u << 20); }},
         {"size claimed smaller", [](std::vector<uint8_t>& b) { ziptest::PatchDeclaredSize(b, "Assets/Img/Logo.png", 100); }},
         {"byte flipped", [](std::vector<uint8_t>& b) { b[ziptest::DataOffset(b, "Assets/Img/Logo.png") + 3] ^= 0x55; }},
     };
@@ -267,6 +268,7 @@ TEST_F(ArchiveTest, LyingSizesAndDamagedDataFailWithinTheCaps)
             EXPECT_EQ(Read(archive.OpenAsset("Logo")), "<failed>") << damage.what << (store ? " stored" : " deflated");
         }
     }
+    EXPECT_LT(ziptest::PeakRssKiB() - rssBefore, 100 * 1024) << "sizes the data cannot hold allocate nothing";
     // The same index entry damaged: the archive does not open.
     const std::string path = Zip("badindex.tsz", {{"index.xml", kPackageIndex}}, true);
     std::vector<uint8_t> bytes = ziptest::ReadFile(path);
