@@ -84,7 +84,7 @@ void hcImage::SetTile(const Vector2& tile)
 void hcImage::SetClipRect(const hcRect& rect)
 {
     DeleteInlineAnimation();
-    m_region = Vector4(float(rect.left), float(rect.top), float(rect.right - rect.left), float(rect.bottom - rect.top));
+    m_region = Vector4(float(rect.left), float(rect.top), float(int64_t(rect.right) - rect.left), float(int64_t(rect.bottom) - rect.top));
     SetSizeXY(m_region.z, m_region.w);
     m_autoSize = false;
     m_customRegion = true;
@@ -122,7 +122,8 @@ void hcImage::StartAnimation(hcAnimation* animation, bool sized)
     m_player.Play();
     hcRect first;
     if (!sized && animation->GetFirstFrameRect(first))
-        SetSizeXY(float(std::abs(first.right - first.left)), float(std::abs(first.bottom - first.top)));
+        // In 64 bits: a frame rectangle from markup may span the whole integer range.
+        SetSizeXY(float(std::abs(int64_t(first.right) - first.left)), float(std::abs(int64_t(first.bottom) - first.top)));
 }
 
 bool hcImage::Load(hcXML* xml)
