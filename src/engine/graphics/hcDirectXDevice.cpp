@@ -19,6 +19,9 @@ constexpr uint32_t kCreateHardwareVertexProcessing = 0x40;
 constexpr uint32_t kCreateMultithreaded = 0x4;
 constexpr uint32_t kIntervalOne = 0x1;
 constexpr uint32_t kIntervalImmediate = 0x80000000u;
+// A reset presents with the default interval, which waits for each vertical blank, whatever the device was
+// created with.
+constexpr int kResetSwapInterval = 1;
 constexpr uint32_t kMultisample4 = 4;
 
 const char* YesNo(bool b) { return b ? "Yes" : "No"; }
@@ -265,7 +268,8 @@ bool hcDirectXDevice::Reset(bool fullScreen, uint32_t width, uint32_t height)
         if (IsTracked(r)) r->OnDeviceLost();
     m_surfaces.clear();
 
-    if (m_device && m_device->Reset(fullScreen, gfx::Size{int(newWidth), int(newHeight)}) == gfx::Result::Ok) {
+    if (m_device && m_device->Reset(fullScreen, gfx::Size{int(newWidth), int(newHeight)}, kResetSwapInterval) ==
+                        gfx::Result::Ok) {
         m_settings.backBufferWidth = newWidth;
         m_settings.backBufferHeight = newHeight;
         m_settings.fullScreen = fullScreen;

@@ -531,13 +531,17 @@ Result Device::Present()
     return Result::Ok;
 }
 
-Result Device::Reset(bool fullScreen, Size backBuffer)
+Result Device::Reset(bool fullScreen, Size backBuffer, std::optional<int> swapInterval)
 {
     Flush();
     if (TakeFault(Fault::ResetFails)) return Result::DeviceLost;
     if (!m_host.MakeCurrent()) return Result::DeviceLost;
     s_current = this;
     m_caps.fullScreen = fullScreen;
+    if (swapInterval) {
+        m_caps.vsync = *swapInterval != 0;
+        if (!m_host.SetSwapInterval(*swapInterval)) m_caps.vsync = true;
+    }
     if (backBuffer.w > 0 && backBuffer.h > 0) m_caps.backBuffer = backBuffer;
     m_target = nullptr;
     m_textures[0] = m_textures[1] = nullptr;

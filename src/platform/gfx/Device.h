@@ -113,7 +113,8 @@ public:
     // Shows the frame. Reports DeviceLost or DriverInternalError when a fault was injected.
     Result Present();
     // Re-applies the device to the window after a loss or for a mode change; size 0 keeps the back buffer.
-    Result Reset(bool fullScreen, Size backBuffer);
+    // A swap interval, when given, replaces the one the device was created with (0 immediate, 1 each vblank).
+    Result Reset(bool fullScreen, Size backBuffer, std::optional<int> swapInterval = std::nullopt);
     uint32_t AvailableTextureMemory() const { return m_caps.textureMemory; }
 
     // Clears the viewport of the current target, whatever the write masks.

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using testsupport::EngineDeviceScope;
 
 TEST(DirectXDevice, InitializeLogsAndRecordsSettings)
@@ -87,4 +89,46 @@ TEST(DirectXDevice, ErrorTexts)
     EXPECT_EQ(hcDirectXDevice::GetErrorText(int32_t(0x88760868)), "Device lost");
     EXPECT_EQ(hcDirectXDevice::GetErrorText(0x1234), "0x001234");
     EXPECT_EQ(hcDirectXDevice::GetErrorText(int32_t(0x88760827)), "0x88760827");
+}
+
+namespace {
+// Passes everything to the off-screen host and records the swap intervals asked of it.
+class IntervalRecorder : public gfx::SurfaceHost
+{
+public:
+    explicit IntervalRecorder(gfx::SurfaceHost& inner) : m_inner(inner) {}
+    bool MakeCurrent() override { return m_inner.MakeCurrent(); }
+    void Swap() override { m_inner.Swap(); }
+    gfx::Size DrawableSize() const override { return m_inner.DrawableSize(); }
+    gfx::Size DisplaySize() const override { return m_inner.DisplaySize(); }
+    bool SetSwapInterval(int interval) override
+    {
+        intervals.push_back(interval);
+        return m_inner.SetSwapInterval(interval);
+    }
+    bool RecreateContext() override { return m_inner.RecreateContext(); }
+    bool HasDefaultFramebuffer() const override { return m_inner.HasDefaultFramebuffer(); }
+    std::vector<int> intervals;
+
+private:
+    gfx::SurfaceHost& m_inner;
+};
+} // namespace
+
+TEST(DirectXDevice, AResetPresentsWithTheDefaultIntervalWhateverTheDeviceWasCreatedWith)
+{
+    EngineDeviceScope scope(gfx::Size{16, 16});
+    ASSERT_TRUE(scope.Ok());
+    hcDirectXDevice::Destroy();
+    IntervalRecorder host(*scope.Host());
+    hcDirectXDevice* d = hcDirectXDevice::Get();
+    ASSERT_TRUE(d->Initialize(&host, false, false, false, 16, 16));
+    EXPECT_EQ(host.intervals, (std::vector<int>{0}));
+    EXPECT_FALSE(d->GetSettings().verticalSync);
+    ASSERT_TRUE(d->Reset(false, 0, 0));
+    EXPECT_EQ(host.intervals, (std::vector<int>{0, 1}));
+    EXPECT_TRUE(d->GetD3DDevice()->GetCaps().vsync);
+    // The request itself is kept: a device made anew after a failed reset is made as asked.
+    EXPECT_FALSE(d->GetSettings().verticalSync);
+    hcDirectXDevice::Destroy();
 }
