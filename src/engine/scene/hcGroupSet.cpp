@@ -88,6 +88,17 @@ void hcGroupSet::AttachChildrenToTarget(hcContainerImage* image)
     }
 }
 
+void hcGroupSet::RemoveQueuedChild(hcObject* child)
+{
+    if (RemoveChild(child, true) || m_content == nullptr) return;
+    const std::vector<hcObject*>& content = m_content->GetChildren();
+    if (std::find(content.begin(), content.end(), child) == content.end()) return;
+    // The render image only lists the object: it leaves that list before it is deleted.
+    if (m_renderTarget != nullptr && m_renderTarget->GetContent() != nullptr)
+        m_renderTarget->GetContent()->RemoveChild(child, false);
+    m_content->RemoveChild(child, true);
+}
+
 void hcGroupSet::CollectDependencies(hcAssetDependencySet* set) { CollectStateDependencies(set); }
 
 void hcGroupSet::EmptyContent()
@@ -155,6 +166,8 @@ void hcGroupSet::LoadCurrentState(hcXML* xml)
             object->SetParent(m_content);
             object->Load(xml);
             m_content->AddChild(object, false);
+            // Restored objects name the set as parent, as those of the image set do.
+            object->SetParent(this);
         } while (xml->NextElement());
         xml->Leave();
     }

@@ -37,6 +37,7 @@ public:
 
 protected:
     hcObject* GetChildOwner() override;
+    void RemoveQueuedChild(hcObject* child) override;
 
 private:
     void EmptyContent();

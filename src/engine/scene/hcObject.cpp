@@ -197,7 +197,7 @@ void hcObject::UpdateChildren(float seconds)
             continue;
         }
         m_pendingRemovals.erase(m_pendingRemovals.begin() + static_cast<std::ptrdiff_t>(i));
-        RemoveChild(entry, true);
+        RemoveQueuedChild(entry);
     }
 }
 

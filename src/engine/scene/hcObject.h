@@ -213,6 +213,9 @@ protected:
 
     void UpdateChildren(float seconds);
     void UpdateModifiers(float seconds);
+    // Removes and deletes a child queued for removal. Kinds whose objects name them as parent while an inner
+    // container holds them reach that container's list here.
+    virtual void RemoveQueuedChild(hcObject* child) { RemoveChild(child, true); }
     void RenderBehindChildren();
     void RenderFrontChildren();
     void PushSizeScale();

@@ -6,6 +6,7 @@
 #include "engine/scene/hcContainer.h"
 #include "engine/scene/hcContainerImage.h"
 #include "engine/scene/hcGroupSet.h"
+#include "engine/scene/hcObjectModDestroy.h"
 #include "support/HeadlessDevice.h"
 
 #include <gtest/gtest.h>
@@ -122,7 +123,30 @@ TEST(GroupSet, TheRunningStateIsSavedWithFlagOneAndRebuiltInsteadOfTheStateAttri
     auto again = LoadObject(text);
     ASSERT_EQ(again->GetChildCount(), 1u);
     EXPECT_EQ(again->GetChild(0)->GetPosition().x, 5.0f);
-    EXPECT_EQ(again->GetChild(0)->GetParent(), static_cast<hcGroupSet*>(again.get())->GetContent());
+    EXPECT_EQ(again->GetChild(0)->GetParent(), again.get()); // as in the image set
+}
+
+TEST_F(SetDrawing, AnObjectWhoseDestroyModifierFinishedLeavesTheSet)
+{
+    ASSERT_TRUE(scope.Ok());
+    // Shown from a state (the content container is the parent) and restored from a running game (the set is),
+    // drawn directly and, tinted, through the render image.
+    for (const char* attributes : {"size=\"32,32\"", "size=\"32,32\" color=\"1,1,1,0.5\""}) {
+        SCOPED_TRACE(attributes);
+        auto shown = LoadSet(attributes);
+        auto restored = LoadObject(SaveObject(*shown, 1));
+        for (hcObject* set : {static_cast<hcObject*>(shown.get()), restored.get()}) {
+            Frame(*set);
+            ASSERT_EQ(set->GetChildCount(), 1u);
+            set->GetChild(0)->AddModifier(new hcObjectModDestroy(0.1f), false, false);
+            for (int frame = 0; frame < 3; ++frame) {
+                set->Update(0.1f);
+                Frame(*set);
+            }
+            EXPECT_EQ(set->GetChildCount(), 0u);
+            EXPECT_EQ(Frame(*set), 0xFF000000u);
+        }
+    }
 }
 
 TEST(GroupSet, WithoutSizeItTakesTheExtentOfItsContent)

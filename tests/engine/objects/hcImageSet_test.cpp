@@ -5,6 +5,7 @@
 #include "engine/graphics/hcDXRenderSurface.h"
 #include "engine/scene/hcContainer.h"
 #include "engine/scene/hcImageSet.h"
+#include "engine/scene/hcObjectModDestroy.h"
 #include "support/HeadlessDevice.h"
 
 #include <gtest/gtest.h>
@@ -133,6 +134,27 @@ TEST_F(ImageSetTest, MarkupRoundTripsAndTheRunningStateIsRebuilt)
     ASSERT_TRUE(again->Load(xml.get()));
     ASSERT_EQ(again->GetContent()->GetChildCount(), 1u);
     EXPECT_EQ(again->GetContent()->GetChild(0)->GetPosition().x, 3.0f);
+}
+
+TEST_F(ImageSetTest, AnObjectWhoseDestroyModifierFinishedLeavesTheSet)
+{
+    ASSERT_TRUE(scope.Ok());
+    // The state's objects name the set as parent while its content container holds them.
+    auto shown = LoadSet("size=\"32,32\"");
+    auto restored = LoadObject(SaveObject(*shown, 1));
+    for (hcObject* object : {static_cast<hcObject*>(shown.get()), restored.get()}) {
+        auto* set = static_cast<hcImageSet*>(object);
+        ASSERT_EQ(set->GetContent()->GetChildCount(), 1u);
+        hcObject* doomed = set->GetContent()->GetChild(0);
+        EXPECT_EQ(doomed->GetParent(), set);
+        doomed->AddModifier(new hcObjectModDestroy(0.1f), false, false);
+        for (int frame = 0; frame < 3; ++frame) {
+            set->Update(0.1f);
+            Frame(*set);
+        }
+        EXPECT_EQ(set->GetContent()->GetChildCount(), 0u);
+        EXPECT_EQ(Frame(*set), 0xFF000000u);
+    }
 }
 
 TEST(ImageSet, PropertyPageAndKinds)
