@@ -162,7 +162,7 @@ void hcContainerImage::CollectDependencies(hcAssetDependencySet* set)
     if (set == nullptr) return;
     if (m_content != nullptr) m_content->CollectDependencies(set);
     // The mask is the canvas's own texture reference: a package without it would show the canvas unmasked.
-    if (GetMask().GetTexture() != nullptr) set->Add("texture", GetMask().GetTextureName());
+    if (GetMask().GetTexture() != nullptr) set->Add("Texture", GetMask().GetTextureName());
     hcObject::CollectDependencies(set);
 }
 

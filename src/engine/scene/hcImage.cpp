@@ -327,15 +327,15 @@ void hcImage::RestoreResources()
 void hcImage::CollectDependencies(hcAssetDependencySet* set)
 {
     if (set == nullptr) return;
-    if (m_texture != nullptr && m_texture->GetName() != "[Generated]") set->Add("texture", m_texture->GetName());
-    if (!m_animationName.empty()) set->Add("animation", m_animationName);
-    if (m_mask.GetTexture() != nullptr) set->Add("texture", m_mask.GetTextureName());
+    if (m_texture != nullptr && m_texture->GetName() != "[Generated]") set->Add("Texture", m_texture->GetName());
+    if (!m_animationName.empty()) set->Add("Animation", m_animationName);
+    if (m_mask.GetTexture() != nullptr) set->Add("Texture", m_mask.GetTextureName());
     if (m_inlineAnimation != nullptr) {
         std::set<std::string> added;
         for (const auto& sequence : m_inlineAnimation->GetSequences()) {
             const std::string& name = sequence->GetTextureName();
             if (name.empty() || !added.insert(name).second) continue;
-            set->Add("texture", name);
+            set->Add("Texture", name);
         }
     }
     hcObject::CollectDependencies(set);

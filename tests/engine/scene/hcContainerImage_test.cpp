@@ -192,7 +192,7 @@ TEST_F(CanvasScene, ContentAnswersForChildrenSocketsBindingsAndDependencies)
     scene->CollectDependencies(&dependencies);
     std::vector<std::string> keys;
     for (const auto& entry : dependencies.GetAssets()) keys.push_back(entry.first);
-    EXPECT_EQ(keys, (std::vector<std::string>{"texture.Green", "texture.Split"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"Texture.Green", "Texture.Split"}));
 }
 
 TEST_F(CanvasScene, InspectionAndThePropertyPage)

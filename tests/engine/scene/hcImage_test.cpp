@@ -1,6 +1,8 @@
 // The image object drawn headless from markup, hit tests on the drawn scene, and its markup round trips.
 #include "ImageSceneFixture.h"
+#include "engine/assets/hcAssetDependencySet.h"
 #include "engine/assets/hcTexture.h"
+#include "engine/core/hcXML.h"
 #include "engine/scene/hcImage.h"
 
 #include <cstdlib>
@@ -151,6 +153,21 @@ TEST_F(ImageScene, AnimationFramesSwapTheRegion)
     Frame();
     EXPECT_EQ(At(1, 1), 0xFFFFFF00u);
     EXPECT_EQ(blink->GetClipRect(), (hcRect{4, 0, 8, 4}));
+}
+
+TEST_F(ImageScene, DependenciesCountUnderTheKindsTheMarkupReaderUses)
+{
+    const std::string image = R"(<Image name="blink" animation="Blink" texture="Grey"/>)";
+    ASSERT_NE(Build("<Group>" + image + "</Group>"), nullptr);
+    // The same assets read from markup and from the object are one entry each, counted twice.
+    hcAssetDependencySet dependencies;
+    hcXML markup;
+    ASSERT_TRUE(markup.Parse(image));
+    dependencies.AddFromMarkup(&markup);
+    scene->FindChild("blink")->CollectDependencies(&dependencies);
+    std::vector<std::pair<std::string, int>> counts;
+    for (const auto& [key, use] : dependencies.GetAssets()) counts.emplace_back(key, use.count);
+    EXPECT_EQ(counts, (std::vector<std::pair<std::string, int>>{{"Animation.Blink", 2}, {"Texture.Grey", 2}}));
 }
 
 TEST_F(ImageScene, ImageAttributesRoundTripWithDefaultsLeftOut)
