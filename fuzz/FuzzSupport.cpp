@@ -1,0 +1,58 @@
+#include "FuzzSupport.h"
+
+#include "engine/assets/hcResourceKinds.h"
+#include "engine/core/hcColor.h"
+#include "engine/core/hcDebug.h"
+#include "engine/graphics/hcDirectXDevice.h"
+#include "engine/scene/hcObjectTagRegistry.h"
+#include "engine/text/TextKinds.h"
+#include "platform/gfx/SurfaceHost.h"
+
+#include <filesystem>
+#include <memory>
+#include <unistd.h>
+
+namespace fuzz {
+
+void InitEngine()
+{
+    static const bool done = [] {
+        hcDebug::Reopen(ScratchFolder() + "/log.txt");
+        BuildColorNameTable();
+        RegisterBuiltInResourceKinds();
+        hcObjectTagRegistry::RegisterBuiltInTags();
+        RegisterTextKinds();
+        return true;
+    }();
+    (void)done;
+}
+
+bool InitDevice()
+{
+    static std::unique_ptr<gfx::SurfaceHost> host;
+    static const bool ok = [] {
+        InitEngine();
+        std::string error;
+        host = gfx::CreateHeadlessHost({64, 64}, &error);
+        return host && hcDirectXDevice::Get()->Initialize(host.get(), false, true, false, 64, 64);
+    }();
+    return ok;
+}
+
+std::string AsText(const uint8_t* data, size_t size) { return std::string(reinterpret_cast<const char*>(data), size); }
+
+const std::string& ScratchFolder()
+{
+    static const std::string folder = [] {
+        const auto path = std::filesystem::temp_directory_path() / ("tessivo-fuzz-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(path);
+        return path.string();
+    }();
+    return folder;
+}
+
+} // namespace fuzz
+
+// fontconfig keeps a few hundred bytes of its parsed configuration for the life of the process; the leak
+// checker must not report that as a finding. Our own code is never suppressed.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
