@@ -6,7 +6,12 @@ cd "$(dirname "$0")"
 scripts/install-deps.sh
 build_dir=build
 extra=()
-if [ "${TESSIVO_SANITIZE:-0}" = 1 ]; then build_dir=build-sanitize; extra+=(-DTESSIVO_SANITIZE=ON); fi
+if [ "${TESSIVO_SANITIZE:-0}" = 1 ]; then
+  build_dir=build-sanitize
+  extra+=(-DTESSIVO_SANITIZE=ON)
+  # Leaks that third-party libraries keep for the whole process are not ours; our own stay reported.
+  export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan-suppressions.txt${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+fi
 cmake -S . -B "$build_dir" -G Ninja "${extra[@]}" >/dev/null
 cmake --build "$build_dir" -j"$(nproc)"
 export LIBGL_ALWAYS_SOFTWARE=1
