@@ -36,10 +36,18 @@ void tesImageTransition::OnResize()
 
 void tesImageTransition::RenderOverlayFade(hcImage* overlay)
 {
+    FollowDevice(overlay);
     const float a = GetProgress();
     UnbindMaskStage();
     if (a <= 0.5f && GetFirstImage() != nullptr) GetFirstImage()->Render();
     if (overlay == nullptr) return;
     overlay->SetOpacity(1.0f - std::fabs(0.5f - a) / 0.5f);
     overlay->Render();
+}
+
+void tesImageTransition::FollowDevice(hcImage* overlay)
+{
+    if (!TakeDeviceChange()) return;
+    for (hcImage* image : {m_first, m_second, overlay})
+        if (image != nullptr) image->OnDeviceReset();
 }

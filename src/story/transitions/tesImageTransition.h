@@ -22,6 +22,8 @@ protected:
     // Draws "First" during the first half (up to and including the midpoint), then the overlay at an opacity
     // rising from 0 at the start to 1 at the midpoint and back to 0 at the end (the flash and colour fade).
     void RenderOverlayFade(hcImage* overlay);
+    // Brings the images (and the kind's own overlay) onto a device made anew since the last frame.
+    void FollowDevice(hcImage* overlay = nullptr);
 
 private:
     hcImage* m_first = nullptr;

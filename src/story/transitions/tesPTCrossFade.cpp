@@ -4,6 +4,7 @@
 
 void tesPTCrossFade::Render()
 {
+    FollowDevice();
     hcImage* first = GetFirstImage();
     if (first == nullptr) return;
     UnbindMaskStage();

@@ -48,6 +48,8 @@ void tesPTGradientColorBase::WriteBand(GradientDirection direction)
 void tesPTGradientColorBase::Render()
 {
     if (!CanDraw()) return;
+    // The image still points at a device made anew since the last frame: bring it onto the current one.
+    if (TakeDeviceChange() && m_first != nullptr) m_first->OnDeviceReset();
     UnbindMaskStage();
     if (IsFirstHalf() && m_first != nullptr) m_first->Render();
     DrawClamped([&](gfx::Device& device) {

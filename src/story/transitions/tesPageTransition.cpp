@@ -25,7 +25,10 @@ float ClampUnit(float v) { return std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0
 
 } // namespace
 
-tesPageTransition::tesPageTransition(int32_t flags) : m_flags(flags) {}
+tesPageTransition::tesPageTransition(int32_t flags)
+    : m_flags(flags), m_device(hcDirectXDevice::Get()->GetD3DDevice())
+{
+}
 
 tesPageTransition::~tesPageTransition()
 {
@@ -96,6 +99,14 @@ void tesPageTransition::SetSource(tesRenderTarget* target)
 void tesPageTransition::UnbindMaskStage()
 {
     if (gfx::Device* device = hcDirectXDevice::Get()->GetD3DDevice()) device->SetTexture(1, nullptr);
+}
+
+bool tesPageTransition::TakeDeviceChange()
+{
+    gfx::Device* device = hcDirectXDevice::Get()->GetD3DDevice();
+    if (device == m_device) return false;
+    m_device = device;
+    return true;
 }
 
 void tesPageTransition::DropSourceTexture()

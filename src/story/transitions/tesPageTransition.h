@@ -9,6 +9,9 @@
 
 class hcTexture;
 class tesRenderTarget;
+namespace gfx {
+class Device;
+}
 
 class tesPageTransition
 {
@@ -60,6 +63,9 @@ protected:
     // Empties texture stage 1: the transitions carry no mask coordinates, so a mask texture left there by
     // an earlier drawing must not apply to them.
     static void UnbindMaskStage();
+    // True once after the engine's device was made anew (a reset that failed and re-created it): scene
+    // images the transition draws still point at the old one and must be brought onto the new one.
+    bool TakeDeviceChange();
     void DropSourceTexture();
     void DropTargetTexture();
 
@@ -77,4 +83,5 @@ private:
     hcTexture* m_sourceTexture = nullptr;
     hcTexture* m_targetTexture = nullptr;
     hcColor m_color{0, 0, 0, 1};
+    gfx::Device* m_device; // the engine's device when last looked at
 };

@@ -63,6 +63,19 @@ TEST_F(Resilience, AfterADeviceResetTheNextFrameEqualsTheOneBeforeTheLoss)
     }
 }
 
+TEST_F(Resilience, ADeviceMadeAnewAfterAFailedResetDrawsTheSameFrame)
+{
+    for (const char* id : {"turn-left", "gradcolor-s", "color", "cross", "flash"}) {
+        auto t = h.Start(id, 0.4f);
+        const gfx::Image before = h.Frame(t.get());
+        h.Device().InjectFault(gfx::Device::Fault::ResetFails);
+        ASSERT_TRUE(hcDirectXDevice::Get()->Reset(false, 0, 0));
+        h.PaintTargets();
+        std::string first;
+        EXPECT_EQ(CountRgbDifferences(h.Frame(t.get()), before, &first), 0) << id << " " << first;
+    }
+}
+
 TEST_F(Resilience, DrawingWhileTheDeviceIsLostDrawsNothingAndTimeRuns)
 {
     auto t = h.Start("turn-left", 0.4f);
