@@ -2,6 +2,7 @@
 
 #include "engine/assets/hcAssetManager.h"
 #include "engine/graphics/hcDXRenderSurface.h"
+#include "engine/graphics/hcDXVertexBuffer.h"
 #include "engine/graphics/hcDirectXDevice.h"
 #include "engine/graphics/tesRenderTarget.h"
 #include "story/model/tesProjectManager.h"
@@ -54,6 +55,8 @@ Harness::Harness(gfx::Size canvas, const gfx::DeviceOptions& overrides) : m_canv
     m_scope = std::make_unique<testsupport::EngineDeviceScope>(canvas, overrides);
     SetProjectCanvas(canvas);
     if (!m_scope->Ok()) return;
+    // A buffer of the engine's device: it follows the device through resets and re-creations.
+    m_quad = hcDirectXDevice::Get()->CreateVertexBuffer(4);
     m_a = new tesRenderTarget(uint32_t(canvas.w), uint32_t(canvas.h), 0xFF000000);
     m_b = new tesRenderTarget(uint32_t(canvas.w), uint32_t(canvas.h), 0xFF000000);
     PaintTargets();
@@ -64,6 +67,7 @@ void Harness::SetProjectCanvas(gfx::Size canvas) { tesProjectManager::Get()->Set
 Harness::~Harness()
 {
     DeleteTargets();
+    delete m_quad;
     tesTransitionRegistry::Destroy();
     hcAssetManager::Destroy();
     tesProjectManager::Destroy();
@@ -94,7 +98,7 @@ void Harness::Paint(tesRenderTarget* target, bool pageA)
     d.SetTexture(0, nullptr);
     const float w = float(size.w), h = float(size.h);
     auto fill = [&](float x, float y, float fw, float fh, uint32_t argb) {
-        testsupport::DrawVertices(d, testsupport::Quad(x, y, fw, fh, argb), gfx::Prim::TriFan);
+        DrawQuad(testsupport::Quad(x, y, fw, fh, argb));
     };
     if (pageA) {
         fill(0, 0, w / 2, h / 2, 0xFFFF0000);
@@ -128,6 +132,16 @@ void Harness::Advance(tesPageTransition& transition, float seconds)
     if (transition.IsAtMidpoint()) transition.SetTarget(m_b);
 }
 
+void Harness::DrawQuad(const std::vector<gfx::Vertex>& quad)
+{
+    gfx::Vertex* v = nullptr;
+    if (m_quad == nullptr || m_quad->Lock(&v) < 4) return;
+    std::copy(quad.begin(), quad.begin() + 4, v);
+    m_quad->Unlock();
+    m_quad->Bind(&Device());
+    Device().DrawPrimitive(gfx::Prim::TriFan, 0, 2);
+}
+
 void Harness::DrawLiveScene()
 {
     gfx::Device& d = Device();
@@ -142,7 +156,7 @@ void Harness::DrawLiveScene()
     const gfx::SamplerState saved = d.State().sampler[0];
     d.SetSamplerAddress(0, gfx::Address::Clamp, gfx::Address::Clamp);
     d.SetTexture(0, m_b->GetTexture());
-    testsupport::DrawVertices(d, quad, gfx::Prim::TriFan);
+    DrawQuad(quad);
     d.SetTexture(0, nullptr);
     d.SetSampler(0, saved);
 }

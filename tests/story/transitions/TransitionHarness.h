@@ -9,8 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 #include <memory>
 #include <string>
+
+class hcDXVertexBuffer;
 
 namespace transitiontest {
 
@@ -66,11 +69,13 @@ public:
 private:
     void Paint(tesRenderTarget* target, bool pageA);
     void DrawLiveScene();
+    void DrawQuad(const std::vector<gfx::Vertex>& quad);
 
     gfx::Size m_canvas;
     std::unique_ptr<testsupport::EngineDeviceScope> m_scope;
     tesRenderTarget* m_a = nullptr;
     tesRenderTarget* m_b = nullptr;
+    hcDXVertexBuffer* m_quad = nullptr;
     gfx::Image m_image;
 };
 
