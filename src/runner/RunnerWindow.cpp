@@ -130,6 +130,7 @@ int RunInWindow(const RunnerOptions& options, GameLoader& loader)
     }
     host.reset();
     if (window) SDL_DestroyWindow(window);
-    SDL_Quit();
+    // SDL stays initialised until the process ends: quitting it would unload the window system's libraries
+    // with their own allocations still in place, for no gain at exit.
     return status;
 }
