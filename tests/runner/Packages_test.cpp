@@ -144,16 +144,17 @@ TEST_F(RunnerPackages, ADamagedTableIsLoggedAndThePackageNamedAfterTheCopyPlays)
 // possibly while an earlier runner still plays it: the runner keeps reading the package it opened.
 TEST_F(RunnerPackages, ShowsAPackageInItsWindowAndKeepsPlayingWhileItIsRewritten)
 {
-    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no display";
+    testsupport::PrivateDisplay display;
+    if (!display.Start()) GTEST_SKIP() << "no virtual frame buffer server";
     fs::create_directories(folder / "Temp");
     const std::string preview = Package("Temp/preview.tsz");
     testsupport::ProgramOptions options;
     options.workingFolder = (folder / "elsewhere").string();
-    options.env = {{"SDL_VIDEODRIVER", ""}};
+    options.env = {{"SDL_VIDEODRIVER", "x11"}, {"DISPLAY", display.Name()}};
     testsupport::ChildProgram runner;
     ASSERT_TRUE(runner.Start({RunnerProgramPath(), preview, "-debug"}, options));
     testsupport::WindowPlace place;
-    ASSERT_TRUE(testsupport::FindWindow("Packed novel", place)) << runner.Stop(SIGKILL).output;
+    ASSERT_TRUE(testsupport::FindWindow(display.Name(), "Packed novel", place)) << runner.Stop(SIGKILL).output;
     EXPECT_EQ(place.width, 320);
     EXPECT_EQ(place.height, 240);
     // The page background is the package's grey picture.

@@ -118,17 +118,18 @@ TEST_F(RunnerProgram, AHeadlessRunEndsItsTranscriptWithTheEndEvent)
     EXPECT_EQ(end["variables"]["hero"].Str(), "Mira \"the keeper\"") << run.transcript;
 }
 
-// Under a display (./test.sh runs under Xvfb): the window opens at the canvas size with the novel's name as
+// On an X display of its own: the window opens at the canvas size with the novel's name as
 // its title, and closing it ends the runner with status 0.
 TEST_F(RunnerProgram, OpensATitledWindowThatCanBeCaptured)
 {
-    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no display";
+    testsupport::PrivateDisplay display;
+    if (!display.Start()) GTEST_SKIP() << "no virtual frame buffer server";
     auto options = InFolder();
-    options.env = {{"SDL_VIDEODRIVER", ""}};
+    options.env = {{"SDL_VIDEODRIVER", "x11"}, {"DISPLAY", display.Name()}};
     testsupport::ChildProgram runner;
     ASSERT_TRUE(runner.Start({RunnerProgramPath(), MinimalProject(), "-debug"}, options));
     testsupport::WindowPlace place;
-    ASSERT_TRUE(testsupport::FindWindow("Quiet novel", place)) << runner.Stop(SIGKILL).output;
+    ASSERT_TRUE(testsupport::FindWindow(display.Name(), "Quiet novel", place)) << runner.Stop(SIGKILL).output;
     EXPECT_EQ(place.width, 320);
     EXPECT_EQ(place.height, 240);
     const gfx::Image shot = testsupport::CaptureWindow(place);

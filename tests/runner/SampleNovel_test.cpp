@@ -58,14 +58,15 @@ TEST(SampleNovel, PlaysHeadlessOnEveryRouteToItsEnd)
 // first page (its dusk sky at the top and the setting sun).
 TEST(SampleNovel, ShowsItsFirstPageInTheRunnersWindow)
 {
-    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no display";
+    testsupport::PrivateDisplay display;
+    if (!display.Start()) GTEST_SKIP() << "no virtual frame buffer server";
     testsupport::ProgramOptions options;
     options.workingFolder = Scratch("window");
-    options.env = {{"SDL_VIDEODRIVER", ""}};
+    options.env = {{"SDL_VIDEODRIVER", "x11"}, {"DISPLAY", display.Name()}};
     testsupport::ChildProgram runner;
     ASSERT_TRUE(runner.Start({testsupport::RunnerProgramPath(), SamplePath(), "-debug"}, options));
     testsupport::WindowPlace place;
-    ASSERT_TRUE(testsupport::FindWindow("The Keeper's Letter", place)) << runner.Stop(SIGKILL).output;
+    ASSERT_TRUE(testsupport::FindWindow(display.Name(), "The Keeper's Letter", place)) << runner.Stop(SIGKILL).output;
     EXPECT_EQ(place.width, 800);
     EXPECT_EQ(place.height, 600);
     auto firstPage = [](const gfx::Image& image) {

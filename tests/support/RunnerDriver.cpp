@@ -152,17 +152,41 @@ ProgramRun ChildProgram::Stop(int signal)
     return m_run;
 }
 
-bool FindWindow(const std::string& title, WindowPlace& place, double seconds)
+std::string ChildProgram::OutputSoFar() const { return ReadWhole(m_outputPath); }
+
+bool PrivateDisplay::Start()
+{
+    if (!fs::exists("/usr/bin/Xvfb")) return false;
+    // The server picks a free display number and writes it on its standard output.
+    if (!m_server.Start({"/usr/bin/Xvfb", "-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}))
+        return false;
+    const auto deadline = After(20);
+    while (std::chrono::steady_clock::now() < deadline && m_server.IsRunning()) {
+        const std::string output = m_server.OutputSoFar();
+        const size_t digits = output.find_first_of("0123456789");
+        if (digits != std::string::npos && output.find('\n', digits) != std::string::npos) {
+            m_name = ":" + std::to_string(std::atoi(output.c_str() + digits));
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+bool FindWindow(const std::string& display, const std::string& title, WindowPlace& place, double seconds)
 {
     const auto deadline = After(seconds);
+    ProgramOptions options;
+    options.env = {{"DISPLAY", display}};
     do {
-        const ProgramRun info = RunProgram({"/usr/bin/xwininfo", "-name", title});
+        const ProgramRun info = RunProgram({"/usr/bin/xwininfo", "-name", title}, options);
         auto number = [&](const std::string& label) {
             const size_t at = info.output.find(label);
             return at == std::string::npos ? -1 : std::atoi(info.output.c_str() + at + label.size());
         };
         if (info.exitCode == 0) {
-            place = {number("Absolute upper-left X:"), number("Absolute upper-left Y:"), number("Width:"), number("Height:")};
+            place = {display, number("Absolute upper-left X:"), number("Absolute upper-left Y:"), number("Width:"),
+                     number("Height:")};
             return true;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -172,10 +196,8 @@ bool FindWindow(const std::string& title, WindowPlace& place, double seconds)
 
 gfx::Image CaptureWindow(const WindowPlace& place)
 {
-    const char* display = std::getenv("DISPLAY");
-    if (display == nullptr) return {};
     const fs::path png = UniqueTempPath(".png");
-    const std::string input = std::string(display) + "+" + std::to_string(place.x) + "," + std::to_string(place.y);
+    const std::string input = place.display + "+" + std::to_string(place.x) + "," + std::to_string(place.y);
     const std::string size = std::to_string(place.width) + "x" + std::to_string(place.height);
     RunProgram({"/usr/bin/ffmpeg", "-hide_banner", "-loglevel", "error", "-y", "-f", "x11grab", "-draw_mouse", "0",
                 "-video_size", size, "-i", input, "-frames:v", "1", png.string()});

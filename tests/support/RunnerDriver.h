@@ -42,6 +42,8 @@ public:
     bool IsRunning();
     // Sends the signal and waits for the end (killing it after the time limit of Start's options).
     ProgramRun Stop(int signal);
+    // What the program has written so far.
+    std::string OutputSoFar() const;
 
 private:
     int m_pid = -1;
@@ -50,13 +52,29 @@ private:
     ProgramRun m_run;
 };
 
-// A top-level window on the test's X display, found by its title.
+// An X display of the test's own (a virtual frame buffer server), so that windows of tests that run at the
+// same time never cover each other.
+class PrivateDisplay
+{
+public:
+    // False when no virtual frame buffer server can be started.
+    bool Start();
+    // ":N", for the DISPLAY of the programs that use it.
+    const std::string& Name() const { return m_name; }
+
+private:
+    ChildProgram m_server;
+    std::string m_name;
+};
+
+// A top-level window on an X display, found by its title.
 struct WindowPlace
 {
+    std::string display;
     int x = 0, y = 0, width = 0, height = 0;
 };
 // Waits up to `seconds` for a window with that title; false when none appears.
-bool FindWindow(const std::string& title, WindowPlace& place, double seconds = 20);
+bool FindWindow(const std::string& display, const std::string& title, WindowPlace& place, double seconds = 20);
 // The window's pixels as the X server shows them (without the pointer); an empty image on failure.
 gfx::Image CaptureWindow(const WindowPlace& place);
 // Captures the window again and again until the test accepts the picture or `seconds` pass (the first frames
