@@ -152,9 +152,10 @@ TEST_F(RunnerPackages, ShowsAPackageInItsWindowAndKeepsPlayingWhileItIsRewritten
     options.workingFolder = (folder / "elsewhere").string();
     options.env = {{"SDL_VIDEODRIVER", "x11"}, {"DISPLAY", display.Name()}};
     testsupport::ChildProgram runner;
-    ASSERT_TRUE(runner.Start({RunnerProgramPath(), preview, "-debug"}, options));
     testsupport::WindowPlace place;
-    ASSERT_TRUE(testsupport::FindWindow(display.Name(), "Packed novel", place)) << runner.Stop(SIGKILL).output;
+    place.display = display.Name();
+    ASSERT_TRUE(testsupport::StartWindowProgram(runner, {RunnerProgramPath(), preview, "-debug"}, options, "Packed novel", place))
+        << runner.Stop(SIGKILL).output;
     EXPECT_EQ(place.width, 320);
     EXPECT_EQ(place.height, 240);
     // The page background is the package's grey picture.

@@ -127,9 +127,10 @@ TEST_F(RunnerProgram, OpensATitledWindowThatCanBeCaptured)
     auto options = InFolder();
     options.env = {{"SDL_VIDEODRIVER", "x11"}, {"DISPLAY", display.Name()}};
     testsupport::ChildProgram runner;
-    ASSERT_TRUE(runner.Start({RunnerProgramPath(), MinimalProject(), "-debug"}, options));
     testsupport::WindowPlace place;
-    ASSERT_TRUE(testsupport::FindWindow(display.Name(), "Quiet novel", place)) << runner.Stop(SIGKILL).output;
+    place.display = display.Name();
+    ASSERT_TRUE(testsupport::StartWindowProgram(runner, {RunnerProgramPath(), MinimalProject(), "-debug"}, options, "Quiet novel", place))
+        << runner.Stop(SIGKILL).output;
     EXPECT_EQ(place.width, 320);
     EXPECT_EQ(place.height, 240);
     const gfx::Image shot = testsupport::CaptureWindow(place);

@@ -64,9 +64,10 @@ TEST(SampleNovel, ShowsItsFirstPageInTheRunnersWindow)
     options.workingFolder = Scratch("window");
     options.env = {{"SDL_VIDEODRIVER", "x11"}, {"DISPLAY", display.Name()}};
     testsupport::ChildProgram runner;
-    ASSERT_TRUE(runner.Start({testsupport::RunnerProgramPath(), SamplePath(), "-debug"}, options));
     testsupport::WindowPlace place;
-    ASSERT_TRUE(testsupport::FindWindow(display.Name(), "The Keeper's Letter", place)) << runner.Stop(SIGKILL).output;
+    place.display = display.Name();
+    ASSERT_TRUE(testsupport::StartWindowProgram(runner, {testsupport::RunnerProgramPath(), SamplePath(), "-debug"}, options, "The Keeper's Letter", place))
+        << runner.Stop(SIGKILL).output;
     EXPECT_EQ(place.width, 800);
     EXPECT_EQ(place.height, 600);
     auto firstPage = [](const gfx::Image& image) {

@@ -154,19 +154,42 @@ ProgramRun ChildProgram::Stop(int signal)
 
 std::string ChildProgram::OutputSoFar() const { return ReadWhole(m_outputPath); }
 
+PrivateDisplay::~PrivateDisplay()
+{
+    if (m_server.IsRunning()) m_server.Stop(SIGTERM);
+}
+
 bool PrivateDisplay::Start()
 {
     if (!fs::exists("/usr/bin/Xvfb")) return false;
+    // A server that announced its number but does not take connections is replaced by a new one.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (StartServer()) {
+            ProgramOptions options;
+            options.env = {{"DISPLAY", m_name}};
+            options.timeLimitSeconds = 10;
+            if (RunProgram({"/usr/bin/xdpyinfo"}, options).exitCode == 0) return true;
+        }
+        if (m_server.IsRunning()) m_server.Stop(SIGTERM);
+        m_name.clear();
+    }
+    return false;
+}
+
+bool PrivateDisplay::StartServer()
+{
     // The server picks a free display number and writes it on its standard output.
     if (!m_server.Start({"/usr/bin/Xvfb", "-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}))
         return false;
     const auto deadline = After(20);
     while (std::chrono::steady_clock::now() < deadline && m_server.IsRunning()) {
-        const std::string output = m_server.OutputSoFar();
-        const size_t digits = output.find_first_of("0123456789");
-        if (digits != std::string::npos && output.find('\n', digits) != std::string::npos) {
-            m_name = ":" + std::to_string(std::atoi(output.c_str() + digits));
-            return true;
+        // The number comes on a line of its own; the server's warnings share the output.
+        std::istringstream lines(m_server.OutputSoFar());
+        for (std::string line; std::getline(lines, line);) {
+            if (!line.empty() && line.find_first_not_of("0123456789") == std::string::npos && !lines.eof()) {
+                m_name = ":" + line;
+                return true;
+            }
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
@@ -191,6 +214,22 @@ bool FindWindow(const std::string& display, const std::string& title, WindowPlac
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     } while (std::chrono::steady_clock::now() < deadline);
+    return false;
+}
+
+bool StartWindowProgram(ChildProgram& program, const std::vector<std::string>& argv, const ProgramOptions& options,
+                        const std::string& title, WindowPlace& place)
+{
+    const std::string display = place.display;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (!program.Start(argv, options)) return false;
+        const auto deadline = After(30);
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (FindWindow(display, title, place, 0.2)) return true;
+            if (!program.IsRunning()) break;
+        }
+        program.Stop(SIGKILL);
+    }
     return false;
 }
 

@@ -57,12 +57,19 @@ private:
 class PrivateDisplay
 {
 public:
+    PrivateDisplay() = default;
+    PrivateDisplay(const PrivateDisplay&) = delete;
+    PrivateDisplay& operator=(const PrivateDisplay&) = delete;
+    // Ends the server the way it cleans up after itself (its lock file and socket).
+    ~PrivateDisplay();
     // False when no virtual frame buffer server can be started.
     bool Start();
     // ":N", for the DISPLAY of the programs that use it.
     const std::string& Name() const { return m_name; }
 
 private:
+    bool StartServer();
+
     ChildProgram m_server;
     std::string m_name;
 };
@@ -75,6 +82,11 @@ struct WindowPlace
 };
 // Waits up to `seconds` for a window with that title; false when none appears.
 bool FindWindow(const std::string& display, const std::string& title, WindowPlace& place, double seconds = 20);
+// Starts a program that opens a window with that title on `place.display` (set in the options' DISPLAY too)
+// and waits for the window. A program that ends before its window appears (a connection the busy server
+// refused) is started again, up to three times. False when no window appears.
+bool StartWindowProgram(ChildProgram& program, const std::vector<std::string>& argv, const ProgramOptions& options,
+                        const std::string& title, WindowPlace& place);
 // The window's pixels as the X server shows them (without the pointer); an empty image on failure.
 gfx::Image CaptureWindow(const WindowPlace& place);
 // Captures the window again and again until the test accepts the picture or `seconds` pass (the first frames
