@@ -16,6 +16,7 @@
 #include "engine/script/tesAngelScriptContext.h"
 #include "engine/script/tesAngelScriptEngine.h"
 #include "engine/video/VideoChannelSet.h"
+#include "story/actions/ActionRegistry.h"
 #include "story/app/StoryObjectKinds.h"
 #include "story/model/tesActionNotifier.h"
 #include "story/model/tesChapter.h"

@@ -4,7 +4,7 @@
 // too.
 #include "engine/core/properties/hcPropertyOwner.h"
 #include "engine/script/tesAngelScriptEvent.h"
-#include "story/model/tesActionList.h"
+#include "story/actions/tesActionList.h"
 #include "story/model/tesPageBackground.h"
 #include "story/model/tesPageTransitionSettings.h"
 #include "story/model/tesScene.h"

@@ -315,8 +315,8 @@ void tesProjectManager::RebuildAssetCounter(hcAssetDependencySet* set)
             // "null" names the engine's placeholder texture, never an asset of the project.
             if (!background.empty() && background != "null") counted.Add("Texture", background);
             page->GetScene()->AddDependencies(counted);
-            page->GetActions().AddDependencies(counted);
-            for (tesThread* thread : page->GetThreads()) thread->GetActions().AddDependencies(counted);
+            page->GetActions().CollectDependencies(counted);
+            for (tesThread* thread : page->GetThreads()) thread->GetActions().CollectDependencies(counted);
         }
         for (tesSceneLayer* layer : story->GetGlobalLayers()) layer->AddDependencies(counted);
     }

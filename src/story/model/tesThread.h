@@ -1,6 +1,6 @@
 #pragma once
 // A named extra action list of a page, which the story starts beside the page's own list.
-#include "story/model/tesActionList.h"
+#include "story/actions/tesActionList.h"
 
 #include <cstdint>
 #include <string>

@@ -49,10 +49,6 @@ class tesRenderTargetQueue
 {
 };
 
-struct ActionRegistry
-{
-    static void Destroy() {}
-};
 struct InteractiveMenuRuntime
 {
     static void Destroy() {}
