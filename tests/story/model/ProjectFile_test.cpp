@@ -37,7 +37,7 @@ const char* const kProject = R"(<?xml version="1.0"?>
         <Thread name="Rain" uid="-5"><Action type="wait" time="1"/></Thread>
         <Thread name="Wind" uid="6"/>
         <Transition type="cross" time="0.5" color="#FF0000" pause="false"/>
-        <Action type="dialogue" actor="ann"><![CDATA[Hello]]></Action>
+        <Action type="say" actor="ann"><![CDATA[Hello]]></Action>
         <Action type="music" audio="theme"/>
       </Page>
     </Chapter>
@@ -89,7 +89,7 @@ TEST_F(ProjectFile, AProjectLoadsAndSavesBackByteIdentical)
 
     ASSERT_TRUE(tesProjectFile::Save(Path("first.tes"), &story, false));
     const std::string first = ReadBytes(Path("first.tes"));
-    for (const char* expected : {"<Global>", "<Action type=\"dialogue\" actor=\"ann\"><![CDATA[Hello]]></Action>",
+    for (const char* expected : {"<Global>", "<Action type=\"say\" actor=\"ann\"><![CDATA[Hello]]></Action>",
                                  "<Thread name=\"Rain\" uid=\"-5\">", "transition=\"5\" transition-time=\"0.25\" exclusive=\"true\"",
                                  "<Cast>\r\n            <Actor id=\"ann\" name=\"Ann\" />", "<Counter>", "<ProjectAssets>",
                                  "<Object uid=\"-7\">"})
