@@ -38,7 +38,7 @@ const char* const kProject = R"(<?xml version="1.0"?>
         <Thread name="Wind" uid="6"/>
         <Transition type="cross" time="0.5" color="#FF0000" pause="false"/>
         <Action type="say" actor="ann"><![CDATA[Hello]]></Action>
-        <Action type="music" audio="theme"/>
+        <Action type="playbgm" audio="theme"/>
       </Page>
     </Chapter>
     <Chapter name="Two">
