@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 
 namespace platform::media {
 
@@ -19,6 +20,26 @@ float Clamp01(float v)
     if (!(v > 0.0f))
         return 0.0f;
     return v > 1.0f ? 1.0f : v;
+}
+
+// Adds `frames` stereo frames at fixed gains, four frames at a time: the steady case is nearly every block
+// of every voice, so it is worth the vector form.
+void MixSteady(float* dst, const float* src, int frames, float gainL, float gainR)
+{
+    typedef float Lanes __attribute__((vector_size(32)));
+    const Lanes gains = {gainL, gainR, gainL, gainR, gainL, gainR, gainL, gainR};
+    int f = 0;
+    for (; f + 4 <= frames; f += 4) {
+        Lanes in, out;
+        std::memcpy(&in, src + 2 * f, sizeof in);
+        std::memcpy(&out, dst + 2 * f, sizeof out);
+        out += in * gains;
+        std::memcpy(dst + 2 * f, &out, sizeof out);
+    }
+    for (; f < frames; ++f) {
+        dst[2 * f] += src[2 * f] * gainL;
+        dst[2 * f + 1] += src[2 * f + 1] * gainR;
+    }
 }
 
 float ClampPan(float v)
@@ -432,11 +453,7 @@ void Mixer::RenderBlock(float* lr, int frames)
                 break;
             float* dst = lr + static_cast<size_t>(got) * 2;
             if (stepL == 0.0f && stepR == 0.0f) {
-                const float gl = v.gainL, gr = v.gainR;
-                for (int f = 0; f < n; ++f) {
-                    dst[2 * f] += src[2 * f] * gl;
-                    dst[2 * f + 1] += src[2 * f + 1] * gr;
-                }
+                MixSteady(dst, src, n, v.gainL, v.gainR);
             } else {
                 for (int f = 0; f < n; ++f) {
                     const float k = static_cast<float>(got + f + 1);
