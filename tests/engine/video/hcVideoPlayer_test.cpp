@@ -3,6 +3,7 @@
 #include "engine/core/hcDebug.h"
 #include "engine/graphics/hcVideoNotifier.h"
 #include "engine/video/VideoTestSupport.h"
+#include "platform/media/TestSounds.h"
 
 #include <gtest/gtest.h>
 
@@ -196,6 +197,24 @@ TEST_F(VideoPlayerTest, TheSoundPlaysOnTheEngineMixerAtTheChannelsVolume)
         out->Advance(0.05);
     }
     EXPECT_EQ(peak(), 0.0f);
+    player.Close();
+    hcAudioDeviceRegistry::Destroy();
+}
+
+TEST_F(VideoPlayerTest, ASoundThatCannotBePlayedIsLoggedAndThePicturesGoOn)
+{
+    ASSERT_TRUE(hcAudioDeviceRegistry::Get()->Register(
+        new tesMixerDevice(std::make_unique<platform::media::NullAudioOutput>())));
+    const int channels = 40, rate = 44100;
+    const std::string sound = video_clips::TempPath("forty-channels.wav");
+    testsounds::WriteFile(sound, testsounds::WavBytes(testsounds::Tone(rate / 2, rate, channels), rate, channels));
+    const std::string clip = video_clips::MuxWithPictures("forty-channels.avi", sound, 0.5);
+    ASSERT_FALSE(clip.empty());
+    ASSERT_TRUE(player.Open(clip, true));
+    for (int step = 0; step < 3; ++step) Frame(50);
+    EXPECT_TRUE(scope->Logged("The video plays without its sound: 40 channels (at most 24 can be played)"));
+    EXPECT_TRUE(player.IsPlaying());
+    EXPECT_NE(player.GetTexture(), nullptr);
     player.Close();
     hcAudioDeviceRegistry::Destroy();
 }
