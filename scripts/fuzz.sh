@@ -13,7 +13,7 @@ build=${TESSIVO_FUZZ_BUILD:-build-fuzz}
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
   targets=(xml_cursor_fuzz asset_library_fuzz object_markup_fuzz bitmap_font_fuzz animation_shape_fuzz
-           image_decode_fuzz value_text_fuzz stored_path_fuzz audio_memory_fuzz video_memory_fuzz)
+           image_decode_fuzz value_text_fuzz stored_path_fuzz audio_memory_fuzz video_memory_fuzz archive_fuzz)
 fi
 
 command -v clang++ >/dev/null || { echo "fuzz.sh needs clang (apt-get install clang)" >&2; exit 2; }
@@ -25,7 +25,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 seeds="$work/seeds"
 mkdir -p "$seeds/markup" "$seeds/font" "$seeds/animation" "$seeds/image" "$seeds/text" "$seeds/path" "$seeds/audio" \
-         "$seeds/video"
+         "$seeds/video" "$seeds/archive"
 
 find tests/fixtures -type f \( -name '*.tml' -o -name '*.xml' -o -name '*.tes' \) -exec cp {} "$seeds/markup/" \;
 cat >"$seeds/markup/scene.xml" <<'EOF'
@@ -70,6 +70,21 @@ if command -v ffmpeg >/dev/null; then
   generate -f lavfi -i testsrc=size=16x16:rate=5:duration=0.4 -c:v mjpeg -f avi "$seeds/video/clip.avi"
 fi
 
+# Packages: an index with a resource and its thumbnail, deflated and stored.
+if command -v python3 >/dev/null; then
+  python3 - "$seeds/archive" <<'PY'
+import sys, zipfile
+index = ('<Project><Resources><Texture name="Logo" source="Assets\\Img\\Logo.png">'
+         '<Meta thumbnail="Thumbs/Logo.png"/></Texture><Audio name="Theme" src="Assets/Theme.ogg"/></Resources></Project>')
+for name, method in (("deflated.tsz", zipfile.ZIP_DEFLATED), ("stored.tsz", zipfile.ZIP_STORED)):
+    with zipfile.ZipFile(sys.argv[1] + "/" + name, "w", method) as z:
+        z.writestr("index.xml", index)
+        z.writestr("Assets/Img/Logo.png", b"\x89PNG\r\n\x1a\n" + bytes(range(64)))
+        z.writestr("Thumbs/Logo.png", b"thumbnail")
+        z.writestr("Assets/Theme.ogg", b"OggS" * 16)
+PY
+fi
+
 seeds_for() {
   case "$1" in
     xml_cursor_fuzz|asset_library_fuzz|object_markup_fuzz) echo "$seeds/markup" ;;
@@ -80,6 +95,7 @@ seeds_for() {
     stored_path_fuzz) echo "$seeds/path" ;;
     audio_memory_fuzz) echo "$seeds/audio" ;;
     video_memory_fuzz) echo "$seeds/video" ;;
+    archive_fuzz) echo "$seeds/archive" ;;
   esac
 }
 
