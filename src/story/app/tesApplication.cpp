@@ -18,6 +18,7 @@
 #include "engine/video/VideoChannelSet.h"
 #include "story/actions/ActionRegistry.h"
 #include "story/app/StoryObjectKinds.h"
+#include "story/model/ConditionRegistry.h"
 #include "story/model/tesActionNotifier.h"
 #include "story/model/tesChapter.h"
 #include "story/model/tesDependencyNotifier.h"

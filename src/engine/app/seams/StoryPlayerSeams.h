@@ -1,7 +1,7 @@
 #pragma once
 // What the story application needs of the actions and the story player: the player, the page-transition
-// renderer and its snapshot queue, and the registries it releases. Seams the player subsystem fills; until
-// then nothing plays and no transition runs.
+// renderer and its snapshot queue. Seams the player subsystem fills; until then
+// nothing plays and no transition runs.
 #include "engine/core/hcObservable.h"
 #include "engine/text/TextRenderScale.h"
 
@@ -50,10 +50,6 @@ class tesRenderTargetQueue
 };
 
 struct InteractiveMenuRuntime
-{
-    static void Destroy() {}
-};
-struct ConditionRegistry
 {
     static void Destroy() {}
 };
