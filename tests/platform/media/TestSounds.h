@@ -77,7 +77,7 @@ inline std::vector<uint8_t> WavBytes(const std::vector<int16_t>& samples, int ra
     Put16(out, 1);
     Put16(out, static_cast<uint16_t>(channels));
     Put32(out, static_cast<uint32_t>(rate));
-    Put32(out, static_cast<uint32_t>(rate * channels * 2));
+    Put32(out, static_cast<uint32_t>(rate) * static_cast<uint32_t>(channels) * 2u);
     Put16(out, static_cast<uint16_t>(channels * 2));
     Put16(out, 16);
     out.insert(out.end(), {'d', 'a', 't', 'a'});
