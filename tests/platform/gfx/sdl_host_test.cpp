@@ -4,7 +4,30 @@
 #include "platform/gfx/SdlHost.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <link.h>
+
+#include <string>
+
+namespace {
+
+// Mesa's software driver keeps allocations for the life of the process. Quitting SDL's video would unload
+// it, and the leak checker could then no longer name the library those allocations came from, so its
+// suppression would not match: keep the driver loaded until exit.
+void KeepGlDriversLoaded()
+{
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            const std::string name = info->dlpi_name != nullptr ? info->dlpi_name : "";
+            if (name.find("_dri.so") != std::string::npos || name.find("libgallium") != std::string::npos)
+                dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+}
+
+} // namespace
 
 TEST(SdlHost, DeviceDrawsIntoAnSdlWindow)
 {
@@ -28,6 +51,7 @@ TEST(SdlHost, DeviceDrawsIntoAnSdlWindow)
         ASSERT_EQ(img.w, 4);
         EXPECT_EQ(img.PixelArgb(1, 1), 0xFF204060u);
         EXPECT_EQ(device->Present(), gfx::Result::Ok);
+        KeepGlDriversLoaded();
     }
     SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
