@@ -1,4 +1,5 @@
 #include "platform/exe/IconGroup.h"
+#include "platform/exe/LittleEndian.h"
 
 #include <fstream>
 #include <iterator>
@@ -14,18 +15,6 @@ constexpr size_t kGroupEntrySize = 14;
 constexpr size_t kMaxImages = 256;
 constexpr size_t kMaxIconFile = 64u << 20;
 
-uint16_t Get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-uint32_t Get32(const uint8_t* p) { return Get16(p) | (static_cast<uint32_t>(Get16(p + 2)) << 16); }
-void Put16(std::vector<uint8_t>& out, uint16_t v)
-{
-    out.push_back(static_cast<uint8_t>(v));
-    out.push_back(static_cast<uint8_t>(v >> 8));
-}
-void Put32(std::vector<uint8_t>& out, uint32_t v)
-{
-    Put16(out, static_cast<uint16_t>(v));
-    Put16(out, static_cast<uint16_t>(v >> 16));
-}
 
 bool Fail(std::string* error, const char* why)
 {

@@ -1,4 +1,5 @@
 #include "platform/exe/ResourceTable.h"
+#include "platform/exe/LittleEndian.h"
 
 #include "platform/os/AtomicFile.h"
 
@@ -59,25 +60,6 @@ bool FileSize(int fd, uint64_t& size)
     return true;
 }
 
-uint16_t Get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-uint32_t Get32(const uint8_t* p) { return Get16(p) | (static_cast<uint32_t>(Get16(p + 2)) << 16); }
-uint64_t Get64(const uint8_t* p) { return Get32(p) | (static_cast<uint64_t>(Get32(p + 4)) << 32); }
-
-void Put16(std::vector<uint8_t>& out, uint16_t v)
-{
-    out.push_back(static_cast<uint8_t>(v));
-    out.push_back(static_cast<uint8_t>(v >> 8));
-}
-void Put32(std::vector<uint8_t>& out, uint32_t v)
-{
-    Put16(out, static_cast<uint16_t>(v));
-    Put16(out, static_cast<uint16_t>(v >> 16));
-}
-void Put64(std::vector<uint8_t>& out, uint64_t v)
-{
-    Put32(out, static_cast<uint32_t>(v));
-    Put32(out, static_cast<uint32_t>(v >> 32));
-}
 
 // Copies `size` bytes from `offset` of a file into the atomic file.
 bool CopyRange(int fd, uint64_t offset, uint64_t size, os::AtomicFile& out)
