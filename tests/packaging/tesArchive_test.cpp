@@ -12,6 +12,8 @@
 #include "packaging/tesArchiveFile.h"
 #include "platform/exe/ResourceTable.h"
 
+#include "support/LogCapture.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -21,22 +23,6 @@ using ziptest::Entries;
 
 namespace {
 
-struct LogCapture : hcObserver<hcDebug>
-{
-    LogCapture() { hcDebug::Get()->AddObserver(this); }
-    ~LogCapture() override
-    {
-        if (hcDebug::Exists()) hcDebug::Get()->RemoveObserver(this);
-    }
-    void OnLogMessage(const std::string& message, int) override { lines.push_back(message); }
-    int Count(const std::string& text) const
-    {
-        int n = 0;
-        for (const std::string& line : lines) n += line.find(text) != std::string::npos;
-        return n;
-    }
-    std::vector<std::string> lines;
-};
 
 class ArchiveTest : public ::testing::Test
 {

@@ -19,6 +19,8 @@
 
 #include "support/FileSizeLimit.h"
 
+#include "support/LogCapture.h"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -121,22 +123,6 @@ struct MessageRecorder : tesMessageReporter
     std::vector<std::string> shown;
 };
 
-struct LogCapture : hcObserver<hcDebug>
-{
-    LogCapture() { hcDebug::Get()->AddObserver(this); }
-    ~LogCapture() override
-    {
-        if (hcDebug::Exists()) hcDebug::Get()->RemoveObserver(this);
-    }
-    void OnLogMessage(const std::string& message, int) override { lines.push_back(message); }
-    int Count(const std::string& text) const
-    {
-        int n = 0;
-        for (const std::string& line : lines) n += line.find(text) != std::string::npos;
-        return n;
-    }
-    std::vector<std::string> lines;
-};
 
 
 class SavedGameTest : public ::testing::Test

@@ -1,0 +1,24 @@
+#pragma once
+// Records every log line written while it exists, for tests that check what was logged.
+#include "engine/core/hcDebug.h"
+
+#include <string>
+#include <vector>
+
+struct LogCapture : hcObserver<hcDebug>
+{
+    LogCapture() { hcDebug::Get()->AddObserver(this); }
+    ~LogCapture() override
+    {
+        if (hcDebug::Exists()) hcDebug::Get()->RemoveObserver(this);
+    }
+    void OnLogMessage(const std::string& message, int) override { lines.push_back(message); }
+    // How many lines contain the text.
+    int Count(const std::string& text) const
+    {
+        int n = 0;
+        for (const std::string& line : lines) n += line.find(text) != std::string::npos;
+        return n;
+    }
+    std::vector<std::string> lines;
+};
