@@ -20,6 +20,8 @@
 #include "engine/scene/hcImage.h"
 #include "platform/gfx/Image.h"
 
+#include "HeadlessEngine.h"
+
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -29,40 +31,18 @@ namespace {
 constexpr gfx::Size kTarget{800, 600};
 constexpr int kChildren = 200;
 
-gfx::Image Picture()
-{
-    gfx::Image img;
-    img.w = img.h = 16;
-    img.rgba.assign(16 * 16 * 4, 200);
-    return img;
-}
 
-struct Engine
+struct Engine : HeadlessEngine
 {
-    std::unique_ptr<gfx::SurfaceHost> host;
-    gfx::Device* device = nullptr;
     std::unique_ptr<hcTexture> texture;
 
     bool Init()
     {
-        host = gfx::CreateHeadlessHost(kTarget, nullptr);
-        if (!host) return false;
-        if (!hcDirectXDevice::Get()->Initialize(host.get(), false, false, false, kTarget.w, kTarget.h)) return false;
-        device = hcDirectXDevice::Get()->GetD3DDevice();
-        device->SetViewport(gfx::Rect{0, 0, kTarget.w, kTarget.h});
-        device->SetProjection(gfx::OrthoLH(float(kTarget.w), -float(kTarget.h), 100, 0));
-        device->SetWorld(gfx::Translation(-400.5f, -300.5f, 0));
-        const auto png = gfx::EncodePng(Picture());
+        if (!HeadlessEngine::Init(kTarget)) return false;
+        const auto png = gfx::EncodePng(GreyPicture16());
         texture = std::make_unique<hcTexture>("bench");
         texture->SetHardwareTexture(hcDirectXDevice::Get()->CreateTextureFromMemory(png.data(), uint32_t(png.size())), true);
         return true;
-    }
-    ~Engine()
-    {
-        texture.reset();
-        hcAssetManager::Destroy();
-        StencilMaskRenderer::Destroy();
-        hcDirectXDevice::Destroy();
     }
 
     // Overlapping children spread over the target.

@@ -12,6 +12,8 @@
 #include "engine/scene/hcImage.h"
 #include "platform/gfx/Image.h"
 
+#include "HeadlessEngine.h"
+
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -21,38 +23,12 @@ namespace {
 
 constexpr gfx::Size kTarget{800, 600};
 
-gfx::Image Picture()
-{
-    gfx::Image img;
-    img.w = img.h = 16;
-    img.rgba.assign(16 * 16 * 4, 200);
-    return img;
-}
 
 Vector2 Place(int i) { return {float((i * 37) % 784), float((i * 53) % 584)}; }
 
-// The engine's device singleton on an off-screen window, with the engine's frame transforms.
-struct Engine
+struct Engine : HeadlessEngine
 {
-    std::unique_ptr<gfx::SurfaceHost> host;
-    gfx::Device* device = nullptr;
-
-    bool Init()
-    {
-        host = gfx::CreateHeadlessHost(kTarget, nullptr);
-        if (!host) return false;
-        if (!hcDirectXDevice::Get()->Initialize(host.get(), false, false, false, kTarget.w, kTarget.h)) return false;
-        device = hcDirectXDevice::Get()->GetD3DDevice();
-        device->SetViewport(gfx::Rect{0, 0, kTarget.w, kTarget.h});
-        device->SetProjection(gfx::OrthoLH(float(kTarget.w), -float(kTarget.h), 100, 0));
-        device->SetWorld(gfx::Translation(-400.5f, -300.5f, 0));
-        return true;
-    }
-    ~Engine()
-    {
-        hcAssetManager::Destroy();
-        hcDirectXDevice::Destroy();
-    }
+    bool Init() { return HeadlessEngine::Init(kTarget); }
 };
 
 void SceneTree(benchmark::State& state)
@@ -62,7 +38,7 @@ void SceneTree(benchmark::State& state)
         state.SkipWithError("no off-screen GL context");
         return;
     }
-    const auto png = gfx::EncodePng(Picture());
+    const auto png = gfx::EncodePng(GreyPicture16());
     hcTexture texture("bench");
     texture.SetHardwareTexture(hcDirectXDevice::Get()->CreateTextureFromMemory(png.data(), uint32_t(png.size())), true);
     const int count = int(state.range(0));
@@ -97,7 +73,7 @@ struct RawQuadSet
 
     bool Make(gfx::Device& d, int count, bool asList)
     {
-        d.CreateTextureFromImage(Picture(), gfx::Size{16, 16}, texture);
+        d.CreateTextureFromImage(GreyPicture16(), gfx::Size{16, 16}, texture);
         d.CreateVertexBuffer(uint32_t(count) * (asList ? 6 : 4), buffer);
         if (!texture || !buffer) return false;
         gfx::Vertex* out = buffer->Lock();
