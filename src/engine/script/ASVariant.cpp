@@ -230,6 +230,52 @@ void ASVariant::Divide(double divisor)
     SetVector(Narrow(m_x / divisor), Narrow(m_y / divisor), Narrow(m_z / divisor), Narrow(m_w / divisor));
 }
 
+namespace {
+
+int Dimension(const ASVariant& v)
+{
+    if (v.GetW() != 0) return 4;
+    if (v.GetZ() != 0) return 3;
+    if (v.GetY() != 0) return 2;
+    return 1;
+}
+
+float Quotient(float a, float b) { return b == 0 ? 0.0f : a / b; }
+
+} // namespace
+
+void ASVariant::Add(const ASVariant& other)
+{
+    SetVector(m_x + other.m_x, m_y + other.m_y, m_z + other.m_z, m_w + other.m_w);
+}
+
+void ASVariant::Subtract(const ASVariant& other)
+{
+    SetVector(m_x - other.m_x, m_y - other.m_y, m_z - other.m_z, m_w - other.m_w);
+}
+
+void ASVariant::Multiply(const ASVariant& other)
+{
+    const int d = Dimension(other);
+    if (d == 1) {
+        SetVector(m_x * other.m_x, m_y * other.m_x, m_z * other.m_x, m_w * other.m_x);
+        return;
+    }
+    SetVector(m_x * other.m_x, m_y * other.m_y, d >= 3 ? m_z * other.m_z : 0.0f, d >= 4 ? m_w * other.m_w : 0.0f);
+}
+
+void ASVariant::Divide(const ASVariant& other)
+{
+    const int d = Dimension(other);
+    if (d == 1) {
+        const float o = other.m_x;
+        SetVector(Quotient(m_x, o), Quotient(m_y, o), Quotient(m_z, o), Quotient(m_w, o));
+        return;
+    }
+    SetVector(Quotient(m_x, other.m_x), Quotient(m_y, other.m_y), d >= 3 ? Quotient(m_z, other.m_z) : 0.0f,
+              d >= 4 ? Quotient(m_w, other.m_w) : 0.0f);
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // Script bindings: plain functions that take the variant first.
 

@@ -100,6 +100,16 @@ public:
     // Division by 0 reports "Division by Zero" to the current script engine and sets the vector 0.
     void Divide(double divisor);
 
+    // Arithmetic with another variant, component by component, in single precision. Add and Subtract
+    // use all four numbers. Multiply and Divide follow the other's dimension (its last non-zero number):
+    // a single number scales all four; otherwise each component pairs with the other's and those beyond
+    // the dimension become 0. A zero divisor gives 0 for that component, silently. The result is stored
+    // through SetVector, so the text becomes the number form.
+    void Add(const ASVariant& other);
+    void Subtract(const ASVariant& other);
+    void Multiply(const ASVariant& other);
+    void Divide(const ASVariant& other);
+
     // Reads up to four numbers out of a text (separators "," and "x"; only the first 255 bytes count).
     static void ParseNumbers(const std::string& text, float numbers[4]);
 

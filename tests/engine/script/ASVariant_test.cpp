@@ -214,6 +214,59 @@ TEST(ASVariant, ArithmeticTable)
     }
 }
 
+TEST(ASVariant, ArithmeticWithAVariantFollowsTheOperandDimension)
+{
+    struct Case
+    {
+        const char* start;
+        char op;
+        const char* operand;
+        Expect expect;
+    };
+    const Case cases[] = {
+        {"10", '+', "5", {"15", 15, 0, 0, 0, true}},
+        {"1,2", '+', "1", {"2,2", 2, 2, 0, 0, true}},
+        {"abc", '+', "1", {"1", 1, 0, 0, 0, true}},
+        {"1,2,3,4", '-', "1,2,3,4", {"0", 0, 0, 0, 0, true}},
+        {"5", '-', "7x1", {"-2,-1", -2, -1, 0, 0, true}},
+        {"1,2", '*', "3", {"3,6", 3, 6, 0, 0, true}},
+        {"1,2,3,4", '*', "2,3", {"2,6", 2, 6, 0, 0, true}},
+        {"1,2,3,4", '*', "1,1,1,2", {"1,2,3,8", 1, 2, 3, 8, true}},
+        {"8,6,4", '/', "2,3,0", {"4,2", 4, 2, 0, 0, true}},
+        {"8,6", '/', "2,3", {"4,2", 4, 2, 0, 0, true}},
+        {"7", '/', "0", {"0", 0, 0, 0, 0, true}},
+        {"8,6,5", '/', "2,0,5", {"4,0,1", 4, 0, 1, 0, true}},
+        {"9,3", '/', "3", {"3,1", 3, 1, 0, 0, true}},
+    };
+    for (const Case& c : cases) {
+        ASVariant v{std::string(c.start)};
+        const ASVariant operand{std::string(c.operand)};
+        switch (c.op) {
+        case '+': v.Add(operand); break;
+        case '-': v.Subtract(operand); break;
+        case '*': v.Multiply(operand); break;
+        default: v.Divide(operand); break;
+        }
+        Check(v, c.expect, std::string(c.start) + c.op + c.operand);
+    }
+}
+
+TEST(ASVariant, DivisionByAZeroVariantIsSilentAndTellsObservers)
+{
+    MessageEngine engine;
+    Messages messages;
+    engine.AddObserver(&messages);
+    hcScriptEngine::SetCurrent(&engine);
+    ASVariant v(5.0f);
+    Recorder recorder;
+    v.AddObserver(&recorder);
+    v.Divide(ASVariant(0.0f));
+    v.RemoveObserver(&recorder);
+    hcScriptEngine::SetCurrent(nullptr);
+    EXPECT_TRUE(messages.entries.empty());
+    EXPECT_EQ(recorder.events, (std::vector<std::string>{"changed:0"}));
+}
+
 TEST(ASVariant, DivisionByZeroTellsTheCurrentScriptEngine)
 {
     MessageEngine engine;
