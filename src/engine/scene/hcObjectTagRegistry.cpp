@@ -4,6 +4,7 @@
 #include "engine/scene/hcContainer.h"
 #include "engine/scene/hcContainerImage.h"
 #include "engine/scene/hcGroupSet.h"
+#include "engine/scene/hcBorder.h"
 #include "engine/scene/hcImage.h"
 #include "engine/scene/hcImageSet.h"
 #include "engine/scene/hcVideoImage.h"
@@ -29,6 +30,7 @@ void hcObjectTagRegistry::Destroy()
 void hcObjectTagRegistry::RegisterBuiltInTags()
 {
     RegisterObjectTag("Image", &CreateImage, false);
+    RegisterObjectTag("Border", &CreateBorder, false);
     RegisterObjectTag("Video", &CreateVideoImage, false);
     RegisterObjectTag("Group", &CreateContainer, false);
     RegisterObjectTag("Canvas", &CreateContainerImage, false);
