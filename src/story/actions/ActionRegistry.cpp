@@ -1,6 +1,7 @@
 #include "story/actions/ActionRegistry.h"
 
 #include "story/actions/tesActLabel.h"
+#include "story/actions/tesActSetVariable.h"
 #include "story/actions/tesActStored.h"
 
 #include <array>
@@ -74,8 +75,9 @@ constexpr std::array kKinds = {
     KindRow{"mirror", "Mirror object", "Transform", 0x00FEE7D4, "Mirror an object (horizontally)", false, nullptr},
     KindRow{"flip", "Flip object", "Transform", 0x00FEE7D4, "Flip an object (vertically)", false, nullptr},
     KindRow{"setvar", "Set game variable", "Scripting", 0x00FAB8E5, "Set or modify the value of a game variable", false,
-            nullptr},
-    KindRow{"setswitch", "Set switch", "Scripting", 0x00FAB8E5, "Change the value of a game switch", false, nullptr},
+            &CreateKind<tesActSetVariable>},
+    KindRow{"setswitch", "Set switch", "Scripting", 0x00FAB8E5, "Change the value of a game switch", false,
+            &CreateKind<tesActSetSwitch>},
     KindRow{"input", "Get user input", "Scripting", 0x00FAB8E5,
             "Show a dialog that asks the player to enter some text", false, nullptr},
     KindRow{"script", "Run script", "Scripting", 0x00FAB8E5, "Run script (code)", false, nullptr},
@@ -163,4 +165,11 @@ bool ActionRegistry::RegisterKind(const std::string& type, hcFactoryRegistry<tes
     if (!hidden) m_categories[category].push_back(type);
     m_infos[type] = info;
     return true;
+}
+
+ActionKindInfo ActionRegistry::TextsOf(const std::string& type)
+{
+    for (const KindRow& row : kKinds)
+        if (type == row.type) return ActionKindInfo{row.name, hcColor(row.argb), row.description};
+    return ActionKindInfo();
 }

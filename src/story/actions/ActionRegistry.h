@@ -38,6 +38,10 @@ public:
                       const std::string& category, const ActionKindInfo& info, bool hidden);
     const std::vector<std::string>& GetKeys() const { return m_factory.GetKeys(); }
 
+    // A kind's display name and description straight from the catalogue table, so that actions can name
+    // themselves without the registry; empty texts for an unknown id.
+    static ActionKindInfo TextsOf(const std::string& type);
+
 private:
     ActionRegistry();
 
