@@ -7,6 +7,7 @@
 #include "engine/scene/hcBorder.h"
 #include "engine/scene/hcImage.h"
 #include "engine/scene/hcImageSet.h"
+#include "engine/scene/hcScrollCanvas.h"
 #include "engine/scene/hcVideoImage.h"
 
 #include <algorithm>
@@ -37,6 +38,7 @@ void hcObjectTagRegistry::RegisterBuiltInTags()
     RegisterObjectTag("SmartCanvas", &CreateActiveContainer, false);
     RegisterObjectTag("Set", &CreateGroupSet, false);
     RegisterObjectTag("CanvasSet", &CreateImageSet, false);
+    RegisterObjectTag("ScrollCanvas", &CreateScrollCanvas, false);
 }
 
 bool hcObjectTagRegistry::Has(const std::string& tag) const
