@@ -122,7 +122,7 @@ void tesApplication::Update(float seconds)
     tesStoryPlayer* player = m_storyManager.GetStoryPlayer();
     const float speed = player != nullptr ? player->GetSpeed() : 1.0f;
     m_transitions.Update(seconds);
-    if (!m_transitions.IsActive() || m_transitions.KeepsSceneRunning()) {
+    if (!m_transitions.IsRunning() || m_transitions.KeepsSceneRunning()) {
         if (m_sceneRoot != nullptr) m_sceneRoot->Update(speed * seconds);
         if (player != nullptr) player->Update(seconds);
     }
@@ -191,7 +191,7 @@ void tesApplication::FireParagraphEvent(std::string* paragraph)
 void tesApplication::Render()
 {
     PreRender();
-    if (m_transitions.IsActive())
+    if (m_transitions.IsRunning())
         m_transitions.Render();
     else if (m_sceneRoot != nullptr)
         m_sceneRoot->Render();
@@ -210,12 +210,13 @@ void tesApplication::OnDeviceReset(void* device)
 
 void tesApplication::PreRender()
 {
+    // Page pictures are drawn into their targets before anything reaches the screen.
+    m_transitions.RenderPending();
     PositionSceneRoot(0, true);
     if (tesPage* page = m_storyManager.GetCurrentPage()) {
         const Vector2 size = m_camera->GetSize();
         page->GetBackground()->Render(Truncated(size.x, size.y), m_camera->GetWorldMatrix());
     }
-    m_transitions.RenderQueuedSnapshots();
 }
 
 void tesApplication::PostRender()
@@ -362,7 +363,7 @@ void tesApplication::OnPageExit(tesPage* page)
 {
     if (page == nullptr) return;
     RunPageEvent(page, m_pageLeftEvent);
-    m_transitions.CaptureScene(0, m_sceneRoot, page);
+    m_transitions.CaptureContainer(0, m_sceneRoot, page);
     page->GetBackground()->SetTexture(nullptr);
     if (tesScene* scene = m_storyManager.GetCurrentScene()) {
         EmptyText(scene->FindAgent(kDialogueRole, "TextBase"));
@@ -373,7 +374,7 @@ void tesApplication::OnPageExit(tesPage* page)
 void tesApplication::OnPageEnter(tesPage* page)
 {
     if (page == nullptr) return;
-    if (page->HasTransition() && m_transitionsEnabled) m_transitions.Start(page);
+    if (page->HasTransition() && m_transitionsEnabled) m_transitions.StartTransition(page);
     RefreshScene();
     if (!page->AreScriptsDisabled()) page->GetScene()->FireObjectEvent(0, 0);
     RunPageEvent(page, m_pageEnteredEvent);

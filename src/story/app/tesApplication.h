@@ -12,6 +12,7 @@
 #include "story/model/tesEditPosition.h"
 #include "story/model/tesSceneNotifier.h"
 #include "story/model/tesStoryManager.h"
+#include "story/player/tesTransitionRenderer.h"
 
 #include <functional>
 #include <memory>
@@ -99,7 +100,6 @@ private:
     tesGameStateManager m_gameState;
     bool m_transitionsEnabled = true;
     tesTransitionRenderer m_transitions;
-    tesRenderTargetQueue m_renderTargetQueue;
     std::unique_ptr<hcScriptContext> m_scriptContext;
     tesAngelScriptEvent m_updateEvent;
     tesAngelScriptEvent m_pageEnteredEvent;

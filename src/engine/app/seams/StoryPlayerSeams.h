@@ -1,12 +1,8 @@
 #pragma once
-// What the story application needs of the actions and the story player: the player, the page-transition
-// renderer and its snapshot queue. Seams the player subsystem fills; until then
-// nothing plays and no transition runs.
+// What the story application needs of the actions and the story player. Seams the player subsystem fills;
+// until then nothing plays.
 #include "engine/core/hcObservable.h"
-#include "engine/text/TextRenderScale.h"
 
-class hcColor;
-class hcContainer;
 class tesPage;
 class tesStoryPlayer;
 
@@ -29,24 +25,6 @@ public:
     tesPage* GetPrecedingPage() const { return nullptr; }
     void PlayFromPage(tesPage* page) { (void)page; }
     void Update(float seconds) { (void)seconds; }
-};
-
-class tesTransitionRenderer
-{
-public:
-    bool Start(tesPage* page) { return (void)page, false; }
-    void Update(float seconds) { (void)seconds; }
-    bool IsActive() const { return false; }
-    bool KeepsSceneRunning() const { return true; }
-    void Render() {}
-    void CaptureScene(int target, hcContainer* container, tesPage* page) { (void)target, (void)container, (void)page; }
-    void ReleaseTransition() {}
-    void RecreateTargets(const hcColor& clearColor) { (void)clearColor; }
-    void RenderQueuedSnapshots() {}
-};
-
-class tesRenderTargetQueue
-{
 };
 
 struct InteractiveMenuRuntime
