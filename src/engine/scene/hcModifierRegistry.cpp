@@ -2,6 +2,10 @@
 
 #include "engine/scene/hcObjectModAlpha.h"
 #include "engine/scene/hcObjectModDestroy.h"
+#include "engine/scene/hcObjectModPointToPoint.h"
+#include "engine/scene/hcObjectModResize.h"
+#include "engine/scene/hcObjectModRotate.h"
+#include "engine/scene/hcObjectModScale.h"
 
 #include <map>
 #include <utility>
@@ -16,15 +20,13 @@ struct BuiltIn
 
 // The modifiers that markup may name, in registration order. The colour fade ("color") and the shake
 // ("shake") are made only by actions and are deliberately absent: markup naming them creates nothing.
-// A key whose class is not part of the build yet is reserved without a creator, so the key order and the
-// refusals of the trait registrations below stay what they will be.
 const BuiltIn kBuiltInModifiers[] = {
     {"alpha", &CreateModifier<hcObjectModAlpha>},
     {"destroy", &CreateModifier<hcObjectModDestroy>},
-    {"point-point", nullptr}, // hcObjectModPointToPoint
-    {"resize", nullptr},      // hcObjectModResize
-    {"rotate", nullptr},      // hcObjectModRotate
-    {"scale", nullptr},       // hcObjectModScale
+    {"point-point", &CreateModifier<hcObjectModPointToPoint>},
+    {"resize", &CreateModifier<hcObjectModResize>},
+    {"rotate", &CreateModifier<hcObjectModRotate>},
+    {"scale", &CreateModifier<hcObjectModScale>},
 };
 
 struct BuiltInTrait

@@ -3,6 +3,7 @@
 #include "engine/core/hcXML.h"
 #include "engine/scene/hcModifierRegistry.h"
 #include "engine/scene/hcObject.h"
+#include "engine/scene/hcObjectModShake.h"
 #include "engine/scene/hcObjectModifier.h"
 #include "engine/scene/hcObjectTagRegistry.h"
 
@@ -26,11 +27,15 @@ std::string FormatPair(float x, float y)
 
 bool Contains(const std::string& text, char c) { return text.find(c) != std::string::npos; }
 
-// Creates, loads and attaches the modifier named by the key; unknown keys are skipped.
+// Creates, loads and attaches the modifier named by the key; unknown keys are skipped. A shake is never
+// re-created, but one saved in the middle of its run left the pivot displaced: the pivot goes back to rest.
 void LoadModifier(hcObject& object, const std::string& key, hcXML* xml)
 {
     hcObjectModifier* modifier = hcModifierRegistry::Get()->Create(key);
-    if (modifier == nullptr) return;
+    if (modifier == nullptr) {
+        if (key == "shake") hcObjectModShake::RestoreRestingPivot(object, xml);
+        return;
+    }
     modifier->Load(xml);
     object.AddModifier(modifier, true, true);
 }

@@ -5,9 +5,16 @@
 bool hcObjectModDestroy::Update(float seconds, hcObject* target)
 {
     if (target == nullptr) return true;
-    m_elapsed += seconds;
-    if (m_elapsed < m_time) return false;
-    // The parent deletes the target when it next processes its removal list, after this update.
+    m_counter += seconds;
+    if (m_counter < m_time) return false;
+    // The parent deletes the target when it next processes its removal list, after this update. Without a
+    // parent the object stays.
     if (target->GetParent() != nullptr) target->GetParent()->QueueRemoval(target);
     return true;
+}
+
+void hcObjectModDestroy::Save(hcXML* xml, int flag)
+{
+    SaveTime(xml);
+    SaveCounter(xml, flag);
 }

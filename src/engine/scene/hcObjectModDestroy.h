@@ -1,18 +1,16 @@
 #pragma once
 // Removes its target from the target's parent once a time has passed.
-#include "engine/scene/hcObjectModifier.h"
+#include "engine/scene/hcObjectModTimed.h"
 
-class hcObjectModDestroy : public hcObjectModifier
+class hcObjectModDestroy : public hcObjectModTimed
 {
 public:
-    hcObjectModDestroy() = default;
-    explicit hcObjectModDestroy(float seconds) : m_time(seconds) {}
+    hcObjectModDestroy() : hcObjectModTimed(0) {}
+    explicit hcObjectModDestroy(float seconds) : hcObjectModTimed(seconds) {}
 
     bool Update(float seconds, hcObject* target) override;
     std::string GetTypeName() const override { return "destroy"; }
     std::string GetDisplayName() const override { return "Destroy"; }
-
-private:
-    float m_time = 0;
-    float m_elapsed = 0;
+    void Load(hcXML* xml) override { LoadTiming(xml); }
+    void Save(hcXML* xml, int flag) override;
 };
