@@ -5,6 +5,7 @@
 #include "engine/scene/hcContainerImage.h"
 #include "engine/scene/hcGroupSet.h"
 #include "engine/scene/hcBorder.h"
+#include "engine/scene/hcButton.h"
 #include "engine/scene/hcImage.h"
 #include "engine/scene/hcImageSet.h"
 #include "engine/scene/hcScrollCanvas.h"
@@ -36,6 +37,7 @@ void hcObjectTagRegistry::RegisterBuiltInTags()
     RegisterObjectTag("Group", &CreateContainer, false);
     RegisterObjectTag("Canvas", &CreateContainerImage, false);
     RegisterObjectTag("SmartCanvas", &CreateActiveContainer, false);
+    RegisterObjectTag("Button", &CreateButton, false);
     RegisterObjectTag("Set", &CreateGroupSet, false);
     RegisterObjectTag("CanvasSet", &CreateImageSet, false);
     RegisterObjectTag("ScrollCanvas", &CreateScrollCanvas, false);
