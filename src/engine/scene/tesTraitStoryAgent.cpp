@@ -34,13 +34,24 @@ void tesTraitStoryAgent::RegisterWithScene()
 {
     if (m_target == nullptr) return;
     tesAgentList* agents = GetCurrentAgentList();
-    if (agents != nullptr) agents->RegisterAgent(m_target, GetAgentRole());
+    if (agents == nullptr) return;
+    const auto joined = m_registeredIn.lock();
+    if (joined != nullptr && *joined != agents) LeaveRegisteredList(m_target);
+    agents->RegisterAgent(m_target, GetAgentRole());
+    m_registeredIn = agents->GetHandle();
+}
+
+void tesTraitStoryAgent::LeaveRegisteredList(hcObject* object)
+{
+    if (const auto joined = m_registeredIn.lock()) (*joined)->UnregisterAgent(object);
+    m_registeredIn.reset();
 }
 
 void tesTraitStoryAgent::OnDetach(hcObject* target)
 {
-    tesAgentList* agents = GetCurrentAgentList();
-    if (agents != nullptr) agents->UnregisterAgent(target);
+    // The scene that recorded the object may no longer be the current one (a screen closed with a transition
+    // deletes its objects after another scene became current): the record is erased where it was made.
+    LeaveRegisteredList(target);
     m_target = nullptr;
 }
 

@@ -5,16 +5,26 @@
 #include "engine/scene/tesObjectTrait.h"
 
 #include <functional>
+#include <memory>
 
 // The current scene's record of story agents, as the story model keeps it.
 class tesAgentList
 {
 public:
+    tesAgentList() = default;
+    tesAgentList(const tesAgentList&) = delete;
+    tesAgentList& operator=(const tesAgentList&) = delete;
     virtual ~tesAgentList() = default;
     // An object already recorded only takes the new role.
     virtual void RegisterAgent(hcObject* object, int role) = 0;
     // Erases the object's first record.
     virtual void UnregisterAgent(hcObject* object) = 0;
+    // Expires when the list is destroyed, so that an agent can leave the list it joined even after another
+    // scene became current, and never reaches a list that is gone.
+    std::weak_ptr<tesAgentList* const> GetHandle() const { return m_handle; }
+
+private:
+    std::shared_ptr<tesAgentList* const> m_handle = std::make_shared<tesAgentList* const>(this);
 };
 
 // How the traits reach the current scene (the open screen's, else the current page's); the story manager
@@ -38,6 +48,12 @@ public:
 
 protected:
     hcObject* m_target = nullptr;
+
+private:
+    // Leaves the list the object was registered in, if it still exists.
+    void LeaveRegisteredList(hcObject* object);
+
+    std::weak_ptr<tesAgentList* const> m_registeredIn;
 };
 
 // The shared part of the dialogue and name agents: the actor-colour flag, its markup and its row.

@@ -73,6 +73,36 @@ TEST_F(AgentTraits, ReplacingDetachesTheOldAgentAndTheLastAttachedRoleWins)
     EXPECT_TRUE(scene.roles.empty());
 }
 
+TEST_F(AgentTraits, AnAgentLeavesTheListItJoinedEvenAfterAnotherBecameCurrentOrItWasDestroyed)
+{
+    hcContainer object(nullptr, "line");
+    object.AddModifier(CreateDialogueAgent(), false, true);
+    FakeAgents other;
+    current = &other;
+    EXPECT_TRUE(object.RemoveModifier("ShowDialogue"));
+    EXPECT_TRUE(scene.roles.empty());
+    EXPECT_EQ(other.erased, 0);
+
+    // Joining another list leaves the first one.
+    current = &scene;
+    object.AddModifier(CreateNameAgent(), false, true);
+    current = &other;
+    static_cast<tesTraitStoryAgent*>(object.FindModifier("ShowName"))->RegisterWithScene();
+    EXPECT_TRUE(scene.roles.empty());
+    EXPECT_EQ(other.roles[&object], tesTraitStoryAgent::RoleName);
+
+    // A list that is gone is not reached when the object goes later.
+    auto gone = std::make_unique<FakeAgents>();
+    current = gone.get();
+    hcContainer late(nullptr, "late");
+    late.AddModifier(CreateDialogueAgent(), false, true);
+    gone.reset();
+    current = &scene;
+    const int erased = scene.erased;
+    EXPECT_TRUE(late.RemoveModifier("ShowDialogue"));
+    EXPECT_EQ(scene.erased, erased);
+}
+
 TEST_F(AgentTraits, WithoutACurrentSceneTheTargetIsStillSetAndCleared)
 {
     current = nullptr;
