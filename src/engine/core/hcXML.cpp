@@ -444,6 +444,12 @@ bool hcXML::SetString(const std::string& name, const std::string& text)
     return a.set_value(text.c_str());
 }
 
+bool hcXML::RemoveAttribute(const std::string& name)
+{
+    if (!IsElement()) return false;
+    return Node(m_cursor).remove_attribute(name.c_str());
+}
+
 bool hcXML::SetInt(const std::string& name, int value) { return SetString(name, IntToString(value)); }
 bool hcXML::SetFloat(const std::string& name, float value) { return SetString(name, FloatToString(value)); }
 bool hcXML::SetBool(const std::string& name, bool value) { return SetString(name, BoolToString(value)); }

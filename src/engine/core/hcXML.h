@@ -67,6 +67,8 @@ public:
 
     // Writing the current element: false without a document or cursor.
     bool SetString(const std::string& name, const std::string& text);
+    // False when the current element has no such attribute.
+    bool RemoveAttribute(const std::string& name);
     bool SetInt(const std::string& name, int value);
     bool SetFloat(const std::string& name, float value);
     bool SetBool(const std::string& name, bool value);

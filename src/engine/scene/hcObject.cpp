@@ -32,6 +32,10 @@ hcObject::hcObject(hcObject* parent, const std::string& name) : m_name(name), m_
 
 hcObject::~hcObject()
 {
+    if (hcObjectWatcher* watcher = m_watcher) {
+        m_watcher = nullptr;
+        watcher->OnEngineObjectDestroyed(this);
+    }
     RemoveAllChildren(true);
     ClearModifiers(true);
     ReleaseTextureReference();

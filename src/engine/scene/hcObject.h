@@ -29,6 +29,18 @@ class hcShape;
 class hcProperty;
 class hcPropertySet;
 class hcXML;
+class hcObject;
+
+// Told when the object it watches is deleted, whoever deletes it (its parent, a destroy modifier), so that a
+// holder outside the scene tree never keeps a pointer to a deleted object.
+class hcObjectWatcher
+{
+public:
+    virtual void OnEngineObjectDestroyed(hcObject* object) = 0;
+
+protected:
+    ~hcObjectWatcher() = default;
+};
 
 class hcObject : public hcPropertyOwner,
                  public hcInspectable,
@@ -96,6 +108,9 @@ public:
     void QueueRemoval(hcObject* child);
     void SetParent(hcObject* parent);
     hcObject* GetParent() const { return m_parent; }
+    // One watcher at most; null removes it.
+    void SetWatcher(hcObjectWatcher* watcher) { m_watcher = watcher; }
+    hcObjectWatcher* GetWatcher() const { return m_watcher; }
 
     // Modifiers.
     void AddModifier(hcObjectModifier* modifier, bool loaded, bool replace);
@@ -245,6 +260,7 @@ protected:
     bool m_hasRelPivot = false;
     bool m_visible = true;
     hcObject* m_parent = nullptr;
+    hcObjectWatcher* m_watcher = nullptr;
     bool m_autoSize = true;
     bool m_behindParent = false;
     bool m_layoutInProgress = false;
