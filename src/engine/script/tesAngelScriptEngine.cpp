@@ -16,6 +16,7 @@
 #include <angelscript/scriptmath.h>
 #include <angelscript/scriptstdstring.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 
@@ -23,7 +24,21 @@ using namespace AngelScript;
 
 namespace {
 tesAngelScriptEngine* g_instance = nullptr;
+
+std::vector<tesAngelScriptEngine::ApiRegistration>& ApiRegistrations()
+{
+    static std::vector<tesAngelScriptEngine::ApiRegistration> registrations;
+    return registrations;
+}
 } // namespace
+
+void tesAngelScriptEngine::AddApiRegistration(ApiRegistration registration)
+{
+    auto& registrations = ApiRegistrations();
+    if (registration == nullptr) return;
+    if (std::find(registrations.begin(), registrations.end(), registration) != registrations.end()) return;
+    registrations.push_back(registration);
+}
 
 tesAngelScriptEngine::tesAngelScriptEngine()
 {
@@ -72,6 +87,7 @@ bool tesAngelScriptEngine::Initialize()
     RegisterVector4Type(m_engine);
     RegisterColorType(m_engine);
     RegisterVariantType(m_engine);
+    for (ApiRegistration registration : ApiRegistrations()) registration(m_engine);
 
     LogInfo(hcDebug::Get(), "Angelscript version: %s", asGetLibraryVersion());
     return true;

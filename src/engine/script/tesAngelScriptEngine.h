@@ -58,6 +58,11 @@ public:
     AngelScript::asIScriptEngine* GetLibraryEngine() const { return m_engine; }
     const std::map<std::string, int32_t>& GetMethods() const { return m_methods; }
 
+    // Script API that layers above the engine add (the story's object handles): each registration runs at
+    // every initialisation, after the engine's own types. A registration added twice runs once.
+    using ApiRegistration = void (*)(AngelScript::asIScriptEngine* engine);
+    static void AddApiRegistration(ApiRegistration registration);
+
     static void MessageCallback(const AngelScript::asSMessageInfo* message, void* host);
     static void LineCallback(AngelScript::asIScriptContext* context, uint32_t* deadline);
 

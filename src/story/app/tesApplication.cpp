@@ -17,11 +17,11 @@
 #include "engine/script/tesAngelScriptEngine.h"
 #include "engine/video/VideoChannelSet.h"
 #include "story/actions/ActionRegistry.h"
-#include "story/app/StoryObjectKinds.h"
 #include "story/model/ConditionRegistry.h"
 #include "story/model/tesActionNotifier.h"
 #include "story/model/tesChapter.h"
 #include "story/model/tesDependencyNotifier.h"
+#include "story/model/tesObjectFactory.h"
 #include "story/model/tesPage.h"
 #include "story/model/tesProjectManager.h"
 #include "story/model/tesScene.h"
@@ -49,7 +49,7 @@ hcPoint Truncated(float x, float y) { return {static_cast<int32_t>(x), static_ca
 tesApplication::tesApplication() : m_storyAccess(&m_storyManager)
 {
     tesStoryAccess::Install(&m_storyAccess);
-    RegisterStoryObjectKinds();
+    ObjectTypeRegistration();
     m_storyManager.AddObserver(this);
     if (tesStoryPlayer* player = m_storyManager.GetStoryPlayer()) player->AddObserver(this);
     tesSceneNotifier::Get()->AddObserver(this);

@@ -3,9 +3,7 @@
 #include "engine/scene/hcContainer.h"
 #include "engine/scene/hcModifierRegistry.h"
 #include "engine/scene/hcObjectTagRegistry.h"
-#include "engine/scene/tesClickableRegion.h"
 #include "engine/scene/tesMenu.h"
-#include "engine/scene/tesTraitStoryAgent.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,8 +12,6 @@ tesApplicationBase::tesApplicationBase()
 {
     RegisterBuiltInTraits();
     RegisterObjectTag("Menu", &CreateMenu, false);
-    RegisterObjectTag("Hotspot", &CreateClickableRegion, false);
-    RegisterStoryAgentTraits();
 }
 
 tesApplicationBase::~tesApplicationBase()

@@ -1,6 +1,11 @@
 #include "story/model/ASObject.h"
 
+#include "engine/core/hcDebug.h"
+#include "engine/dynamic/tesStoryAccess.h"
+#include "engine/script/ScriptRegistration.h"
 #include "story/model/tesObject.h"
+
+#include <angelscript.h>
 
 #include <cstdint>
 
@@ -26,4 +31,49 @@ uint32_t ASObject::GetUID() const
     // Both halves of the address: stable while the object lives, distinct between live objects in practice.
     const auto address = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(m_object));
     return static_cast<uint32_t>(address ^ (address >> 32));
+}
+
+std::string ASObject::GetName() const
+{
+    if (m_owner != nullptr) return m_owner->GetName();
+    return m_object != nullptr ? m_object->GetName() : std::string();
+}
+
+void ASObject::Destroy()
+{
+    const tesStoryAccess* access = tesStoryAccess::Get();
+    if (access == nullptr || !access->IsPlaying()) {
+        hcDebug::Get()->Write("Scripts are only allowed to destroy objects during play", hcDebug::Warning, true);
+        return;
+    }
+    // The handle may be the wrapper's own, which the wrapper empties on the way: keep the wrapper at hand.
+    tesObject* owner = m_owner;
+    Empty();
+    if (owner != nullptr) owner->DestroyFromScript();
+}
+
+namespace {
+using namespace AngelScript;
+
+void AddRefHandle(ASObject* handle) { handle->AddRef(); }
+void ReleaseHandle(ASObject* handle) { handle->Release(); }
+std::string HandleName(const ASObject* handle) { return handle->GetName(); }
+uint32_t HandleUID(const ASObject* handle) { return handle->GetUID(); }
+void DestroyHandle(ASObject* handle) { handle->Destroy(); }
+} // namespace
+
+void RegisterObjectScriptType(asIScriptEngine* engine)
+{
+    int r = engine->RegisterObjectType("Object", 0, asOBJ_REF);
+    HC_SCRIPT_ASSERT(r);
+    r = engine->RegisterObjectBehaviour("Object", asBEHAVE_ADDREF, "void f()", asFUNCTION(AddRefHandle), asCALL_CDECL_OBJLAST);
+    HC_SCRIPT_ASSERT(r);
+    r = engine->RegisterObjectBehaviour("Object", asBEHAVE_RELEASE, "void f()", asFUNCTION(ReleaseHandle), asCALL_CDECL_OBJLAST);
+    HC_SCRIPT_ASSERT(r);
+    r = engine->RegisterObjectMethod("Object", "string get_name() const property", asFUNCTION(HandleName), asCALL_CDECL_OBJLAST);
+    HC_SCRIPT_ASSERT(r);
+    r = engine->RegisterObjectMethod("Object", "void Destroy()", asFUNCTION(DestroyHandle), asCALL_CDECL_OBJLAST);
+    HC_SCRIPT_ASSERT(r);
+    r = engine->RegisterObjectMethod("Object", "UID GetUID() const", asFUNCTION(HandleUID), asCALL_CDECL_OBJLAST);
+    HC_SCRIPT_ASSERT(r);
 }

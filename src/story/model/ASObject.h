@@ -4,7 +4,11 @@
 // handle to its script events; when it lets that handle go it empties it first, so a script that kept the
 // handle then holds an empty one and never reaches a gone object. Deleting a handle touches neither.
 #include <cstdint>
+#include <string>
 
+namespace AngelScript {
+class asIScriptEngine;
+}
 class hcObject;
 class tesObject;
 
@@ -34,9 +38,19 @@ public:
     hcObject* GetObject() const { return m_object; }
     // The wrapper's uid; else a 32-bit identity of the engine object; 0 for an empty handle.
     uint32_t GetUID() const;
+    // The wrapper's name; else the engine object's; else empty.
+    std::string GetName() const;
+    // During play: runs the wrapper's OnDestroy, deletes its engine object, takes it out of its layer,
+    // announces the removal and deletes the wrapper (once its own running script has returned). The handle is
+    // emptied. Outside play only a warning is logged.
+    void Destroy();
 
 private:
     tesObject* m_owner = nullptr;
     hcObject* m_object = nullptr;
     int32_t m_refCount = 1;
 };
+
+// The script type "Object" over these handles: scripts receive handles (their events' sender) but cannot
+// make them.
+void RegisterObjectScriptType(AngelScript::asIScriptEngine* engine);

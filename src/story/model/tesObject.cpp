@@ -18,6 +18,7 @@
 #include "story/model/tesGameMemoryManager.h"
 #include "story/model/tesGameVariableLink.h"
 #include "story/model/tesProjectManager.h"
+#include "story/model/tesSceneNotifier.h"
 
 #include <algorithm>
 #include <cmath>
@@ -348,6 +349,19 @@ void tesObject::DeleteWhenIdle(tesObject* object)
         return;
     }
     delete object;
+}
+
+void tesObject::DestroyFromScript()
+{
+    if (m_destroying) return;
+    m_destroying = true;
+    // Held like a running script, so that nothing on the way deletes the wrapper under this call.
+    ++m_runDepth;
+    FireOnDestroy();
+    ReleaseEngineObject();
+    tesSceneNotifier::Get()->Notify(tesSceneNotifier::ObjectRemoved, this);
+    --m_runDepth;
+    DeleteWhenIdle(this);
 }
 
 void tesObject::FireOnCreate()

@@ -153,6 +153,10 @@ public:
     static void DeleteWhenIdle(tesObject* object);
     // Set once the wrapper is waiting for its running script to return before it is deleted.
     bool IsDeletePending() const { return m_deletePending; }
+    // A script destroys the object during play: OnDestroy runs, the engine object is deleted, the wrapper
+    // leaves its layer, the removal is announced and the wrapper is deleted (after its own running script has
+    // returned). A second request while this goes on changes nothing.
+    void DestroyFromScript();
 
 private:
     // What became of the wrapper after one of its scripts ran.
@@ -192,5 +196,6 @@ private:
 
     int m_runDepth = 0;
     bool m_deletePending = false;
+    bool m_destroying = false;
     std::vector<hcScriptContext*> m_retiredContexts;
 };
