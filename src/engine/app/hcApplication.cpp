@@ -16,7 +16,6 @@
 #include "engine/scene/hcMouseCursor.h"
 #include "engine/scene/hcObjectTagRegistry.h"
 #include "engine/script/hcScriptEngineHolder.h"
-#include "engine/text/TextKinds.h"
 #include "engine/text/hcNativeFontRenderer.h"
 #include "engine/video/VideoChannelSet.h"
 #include "platform/os/Tick.h"
@@ -67,7 +66,6 @@ hcApplication::hcApplication()
     g_application = this;
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     hcObjectTagRegistry::RegisterBuiltInTags();
-    RegisterTextKinds();
 }
 
 hcApplication::~hcApplication()

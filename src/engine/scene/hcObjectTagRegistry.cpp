@@ -10,6 +10,8 @@
 #include "engine/scene/hcImageSet.h"
 #include "engine/scene/hcScrollCanvas.h"
 #include "engine/scene/hcVideoImage.h"
+#include "engine/text/hcSmartText.h"
+#include "engine/text/hcSystemText.h"
 
 #include <algorithm>
 
@@ -31,15 +33,18 @@ void hcObjectTagRegistry::Destroy()
 
 void hcObjectTagRegistry::RegisterBuiltInTags()
 {
+    // In this order, each refusing a tag already taken; the story replaces some of them later.
+    RegisterObjectTag("Text", &CreateSmartText, false);
     RegisterObjectTag("Image", &CreateImage, false);
     RegisterObjectTag("Border", &CreateBorder, false);
-    RegisterObjectTag("Video", &CreateVideoImage, false);
-    RegisterObjectTag("Group", &CreateContainer, false);
+    RegisterObjectTag("CanvasSet", &CreateImageSet, false);
     RegisterObjectTag("Canvas", &CreateContainerImage, false);
     RegisterObjectTag("SmartCanvas", &CreateActiveContainer, false);
     RegisterObjectTag("Button", &CreateButton, false);
+    RegisterObjectTag("SystemText", &CreateSystemText, false);
+    RegisterObjectTag("Video", &CreateVideoImage, false);
     RegisterObjectTag("Set", &CreateGroupSet, false);
-    RegisterObjectTag("CanvasSet", &CreateImageSet, false);
+    RegisterObjectTag("Group", &CreateContainer, false);
     RegisterObjectTag("ScrollCanvas", &CreateScrollCanvas, false);
 }
 

@@ -12,7 +12,7 @@ public:
     static hcObjectTagRegistry* Get();
     static void Destroy();
 
-    // The engine's own tags; kinds that are not part of the build yet are left out.
+    // The engine's twelve tags, in their fixed order.
     static void RegisterBuiltInTags();
 
     bool Has(const std::string& tag) const;

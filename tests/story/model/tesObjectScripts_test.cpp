@@ -265,18 +265,28 @@ TEST_F(ObjectScripts, ADestroyModifierLeavesTheWrapperWithoutEngineObject)
 
 TEST_F(ObjectScripts, ConnectionsBecomeLinksOnlyDuringPlay)
 {
+    // "hp" reaches the scale; "odd" names no member, so it has no socket; "idle" is not connected.
     const std::string markup = R"(<Image name="plain"><Binding name="hp" attribute="scale"/>)"
-                               R"(<Connect socket="hp" var="health"/></Image>)";
+                               R"(<Binding name="odd" attribute="bogus"/><Binding name="idle" attribute="rotation"/>)"
+                               R"(<Connect socket="hp" var="hp"/><Connect socket="odd" var="hp"/>)"
+                               R"(<Connect socket="idle" var=""/></Image>)";
     play.playing = false;
-    std::unique_ptr<tesObject> idle(Built(markup));
-    EXPECT_TRUE(idle->GetLinks().empty());
+    std::unique_ptr<tesObject> editing(Built(markup));
+    EXPECT_TRUE(editing->GetLinks().empty());
 
     play.playing = true;
     std::unique_ptr<tesObject> live(Built(markup));
     ASSERT_EQ(live->GetLinks().size(), 1u);
-    ASVariant* health = tesProjectManager::Get()->GetGameMemory()->GetVariable("health", false);
-    ASSERT_NE(health, nullptr); // created by the binding, empty: the scale becomes 0
+    ASVariant* hp = tesProjectManager::Get()->GetGameMemory()->GetVariable("hp", false);
+    ASSERT_NE(hp, nullptr); // created by the binding, empty: the scale becomes 0 at once
     EXPECT_EQ(live->GetEngineObject()->GetScale(), 0.0f);
-    health->SetString("2.5");
+    hp->SetString("2.5");
     EXPECT_EQ(live->GetEngineObject()->GetScale(), 2.5f);
+    hp->SetNumber(4);
+    EXPECT_EQ(live->GetEngineObject()->GetScale(), 4.0f);
+
+    // Releasing the engine object takes the links with it.
+    live->ReleaseEngineObject();
+    EXPECT_TRUE(live->GetLinks().empty());
+    hp->SetNumber(5);
 }
