@@ -329,9 +329,13 @@ tesObject::RunResult tesObject::RunEvent(int event, float a, float b, int32_t in
         break;
     default: break;
     }
+    // The run may rebind the events (a saved game loaded from the script): a failure unbinds the binding
+    // that ran, never a newer one.
+    tesAngelScriptEvent running = m_events[event];
     ++m_runDepth;
-    RunScriptContext(&m_events[event], context);
+    RunScriptContext(&running, context);
     --m_runDepth;
+    if (!running.IsBound() && context == m_scriptContext) m_events[event].Unbind();
     if (m_runDepth > 0) return RunResult::Ran;
     std::vector<hcScriptContext*> retired;
     retired.swap(m_retiredContexts);

@@ -18,6 +18,7 @@
 #include "story/model/tesProjectManager.h"
 #include "story/model/tesSceneNotifier.h"
 
+#include <angelscript.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -59,7 +60,22 @@ void event_selfish_OnUpdate(Object@ sender, const float elapsed) { Log("selfish"
 Object@ kept;
 void event_bully_OnCreate(Object@ sender) { @kept = sender; }
 void event_killer_OnUpdate(Object@ sender, const float elapsed) { kept.Destroy(); Log("killed " + kept.GetUID()); }
+void event_loader_OnUpdate(Object@ sender, const float elapsed) { Log("loading"); ReloadLoader(); Log("loaded"); }
 )";
+
+// A saved game loaded from a script: the running script's own wrapper is rebuilt under it.
+tesObject* g_loader = nullptr;
+void ReloadLoader()
+{
+    hcXML saved;
+    saved.Parse(R"(<Image name="loader" texture="null" position="5,5"/>)");
+    if (g_loader != nullptr) g_loader->ReloadFromMarkup(&saved);
+}
+
+void RegisterTestFunctions(AngelScript::asIScriptEngine* engine)
+{
+    engine->RegisterGlobalFunction("void ReloadLoader()", AngelScript::asFUNCTION(ReloadLoader), AngelScript::asCALL_CDECL);
+}
 
 struct Handler
 {
@@ -82,6 +98,7 @@ const Handler kHandlers[] = {
     {0, "selfish", "void event_selfish_OnUpdate(Object@, const float)"},
     {13, "bully", "void event_bully_OnCreate(Object@)"},
     {0, "killer", "void event_killer_OnUpdate(Object@, const float)"},
+    {0, "loader", "void event_loader_OnUpdate(Object@, const float)"},
 };
 
 struct ObjectScripts : ::testing::Test
@@ -96,6 +113,7 @@ struct ObjectScripts : ::testing::Test
         hcObjectTagRegistry::RegisterBuiltInTags();
         tesStoryAccess::Install(&play);
         tesAngelScriptEngine::AddApiRegistration(&RegisterObjectScriptType);
+        tesAngelScriptEngine::AddApiRegistration(&RegisterTestFunctions);
         host = new tesAngelScriptEngine();
         hcScriptEngineHolder::Get()->SetEngine(host);
         auto* module = new hcScriptModule();
@@ -289,4 +307,19 @@ TEST_F(ObjectScripts, ConnectionsBecomeLinksOnlyDuringPlay)
     live->ReleaseEngineObject();
     EXPECT_TRUE(live->GetLinks().empty());
     hp->SetNumber(5);
+}
+
+TEST_F(ObjectScripts, AScriptThatReloadsItsOwnObjectKeepsItsContextUntilItReturns)
+{
+    std::unique_ptr<tesObject> loader(Built(R"(<Image name="loader" texture="null"/>)"));
+    g_loader = loader.get();
+    hcObject* before = loader->GetEngineObject();
+    loader->Update(0.1f); // the context running this script is aborted and replaced, not deleted under it
+    g_loader = nullptr;
+    EXPECT_NE(loader->GetEngineObject(), before);
+    EXPECT_EQ(loader->GetEngineObject()->GetPosition().x, 5);
+    EXPECT_EQ(layer.GetChild(0), loader->GetEngineObject());
+    EXPECT_NE(loader->GetScriptContext(), nullptr);
+    EXPECT_TRUE(loader->IsEventBound(tesObject::OnUpdate));
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"loading"}));
 }

@@ -1,6 +1,10 @@
 #include "StoryTestSupport.h"
 
 #include "engine/core/hcXML.h"
+#include "engine/core/properties/hcProperty.h"
+#include "engine/core/properties/hcPropertySet.h"
+#include "engine/script/hcScriptEngineHolder.h"
+#include "engine/script/tesAngelScriptEngine.h"
 #include "engine/scene/hcContainer.h"
 #include "engine/scene/hcObjectModAlpha.h"
 #include "engine/scene/hcObjectTagRegistry.h"
@@ -13,6 +17,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -34,6 +39,14 @@ struct ObjectWrapper : ::testing::Test
         auto object = std::make_unique<tesObject>();
         EXPECT_TRUE(object->Load(&xml));
         return object;
+    }
+
+    // The index of the first row with that label, or -1.
+    static int FindTitle(const hcPropertySet& set, const std::string& label)
+    {
+        for (uint32_t i = 0; i < set.GetCount(); ++i)
+            if (set.GetProperty(i)->GetName() == label) return static_cast<int>(i);
+        return -1;
     }
 
     static std::string Saved(tesObject& object, bool withUID)
@@ -169,5 +182,59 @@ TEST_F(ObjectWrapper, ShowAndHideWithoutScriptsFadeOrSwitchAtOnce)
     // A duration that is not a number counts as none.
     object->ShowHide(tesObject::ModeHide, std::nanf(""));
     EXPECT_FALSE(engine->IsVisible());
+    object->SetEngineObject(nullptr, false);
+}
+
+TEST_F(ObjectWrapper, ReloadingSwapsANewEngineObjectIntoTheOldPlace)
+{
+    auto object = FromMarkup(R"(<Image name="a" texture="null"/>)");
+    hcContainer layer(nullptr, "layer");
+    layer.AddChild(new hcContainer(nullptr, "before"));
+    layer.AddChild(object->InstantiateFromMarkup(true));
+    layer.AddChild(new hcContainer(nullptr, "after"));
+
+    hcXML saved;
+    ASSERT_TRUE(saved.Parse(R"(<Image name="a" texture="null" position="7,8" uid="42"/>)"));
+    ASSERT_TRUE(object->ReloadFromMarkup(&saved));
+    EXPECT_EQ(object->GetUID(), 42);
+    ASSERT_EQ(layer.GetChildCount(), 3u);
+    EXPECT_EQ(layer.GetChild(1), object->GetEngineObject());
+    EXPECT_EQ(object->GetEngineObject()->GetPosition().x, 7);
+
+    // Without a parent to swap into, the wrapper lets the object go and reports it.
+    std::unique_ptr<hcObject> loose(object->InstantiateFromMarkup(false));
+    layer.RemoveChild(object->GetEngineObject(), true);
+    object->SetEngineObject(loose.get(), false);
+    EXPECT_FALSE(object->ReloadFromMarkup(&saved));
+    EXPECT_EQ(object->GetEngineObject(), nullptr);
+
+    // Without an engine object it only reads the element.
+    hcXML other;
+    ASSERT_TRUE(other.Parse(R"(<Image name="b"/>)"));
+    EXPECT_TRUE(object->ReloadFromMarkup(&other));
+    EXPECT_EQ(object->GetName(), "b");
+}
+
+TEST_F(ObjectWrapper, TheInspectorListsEventsInItsOwnOrderAndTheBindings)
+{
+    auto object = FromMarkup(R"(<Image name="a" texture="null"><Binding name="hp" attribute="scale"/></Image>)");
+    std::unique_ptr<hcObject> engine(object->InstantiateFromMarkup(true));
+    hcPropertySet withoutScripts;
+    object->FillPropertySet(&withoutScripts);
+    EXPECT_EQ(FindTitle(withoutScripts, "Scripted events"), -1);
+
+    hcScriptEngineHolder::Get()->SetEngine(new tesAngelScriptEngine());
+    hcPropertySet set;
+    object->FillPropertySet(&set);
+    const int events = FindTitle(set, "Scripted events");
+    ASSERT_GE(events, 0);
+    const std::vector<std::string> expected = {"OnUpdate",     "OnCreate",       "OnDestroy",    "OnShow",
+                                               "OnHide",       "OnMouseClick",   "OnMouseRelease", "OnMouseEnter",
+                                               "OnMouseMove",  "OnMouseLeave",   "OnMouseWheel"};
+    for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(set.GetProperty(static_cast<uint32_t>(events + 1) + static_cast<uint32_t>(i))->GetName(), expected[i]);
+    const int bindings = FindTitle(set, "Property bindings");
+    ASSERT_EQ(bindings, events + 12);
+    EXPECT_EQ(set.GetProperty(static_cast<uint32_t>(bindings + 1))->GetName(), "hp");
+    hcScriptEngineHolder::Destroy();
     object->SetEngineObject(nullptr, false);
 }
