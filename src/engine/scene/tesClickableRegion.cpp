@@ -58,9 +58,9 @@ tesClickableRegion::tesClickableRegion(hcObject* parent, const std::string& name
     m_caption->SetText(m_name, true);
     m_caption->SetFixedFontSize(11);
 
-    m_clickEvent.SetTitle("When clicked");
-    m_enterEvent.SetTitle("When mouse enters");
-    m_leaveEvent.SetTitle("When mouse leaves");
+    m_clickEvent.SetCaption("When clicked");
+    m_enterEvent.SetCaption("When mouse enters");
+    m_leaveEvent.SetCaption("When mouse leaves");
     AddChild(m_caption, false);
 }
 
@@ -88,24 +88,19 @@ void tesClickableRegion::OnNameEdited(hcProperty* property, void* object)
     region->m_caption->SetText(region->m_name, true);
 }
 
-bool tesClickableRegion::OnMouseEnter()
-{
-    if (!tesActionEvent::IsStoryPlaying()) return false;
-    m_enterEvent.Execute();
-    return true;
-}
+bool tesClickableRegion::OnMouseEnter() { return Perform(m_enterEvent); }
 
-bool tesClickableRegion::OnMouseLeave()
-{
-    if (!tesActionEvent::IsStoryPlaying()) return false;
-    m_leaveEvent.Execute();
-    return true;
-}
+bool tesClickableRegion::OnMouseLeave() { return Perform(m_leaveEvent); }
 
-bool tesClickableRegion::OnClick()
+bool tesClickableRegion::OnClick() { return Perform(m_clickEvent); }
+
+bool tesClickableRegion::Perform(const tesActionEvent& event)
 {
     if (!tesActionEvent::IsStoryPlaying()) return false;
-    m_clickEvent.Execute();
+    // Ending play, changing the page or closing the screen deletes this region: the event runs from a copy,
+    // last, and nothing of the region is touched afterwards.
+    const tesActionEvent copy(event);
+    copy.Execute();
     return true;
 }
 

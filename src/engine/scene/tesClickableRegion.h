@@ -24,7 +24,8 @@ public:
     void Draw() override;
     void Rebuild() override;
 
-    // Each performs its event while the story plays and answers whether it did.
+    // Each performs its event while the story plays and answers whether the story plays; the region may be
+    // gone when they return true.
     virtual bool OnMouseEnter();
     virtual bool OnMouseLeave();
     virtual bool OnClick();
@@ -44,6 +45,7 @@ public:
     tesActionEvent& GetClickEvent() { return m_clickEvent; }
 
 private:
+    static bool Perform(const tesActionEvent& event);
     void ResetRegionGeometry();
 
     tesActionEvent m_enterEvent;

@@ -49,15 +49,47 @@ hcProperty* Row(const hcPropertySet& set, const std::string& label)
     return nullptr;
 }
 
-StoryScope::StoryScope()
+StoryScope::StoryScope() { tesActionEventHost::Install(this); }
+
+StoryScope::~StoryScope() { tesActionEventHost::Install(nullptr); }
+
+void StoryScope::Record(const std::string& move)
 {
-    tesActionEvent::SetStoryHooks([this] { return playing; },
-                                  [this](const tesActionEvent& event) {
-                                      performed.push_back(std::to_string(event.GetKind()) + ":" + event.GetTarget());
-                                      return true;
-                                  });
+    performed.push_back(move);
+    if (afterMove) afterMove();
 }
 
-StoryScope::~StoryScope() { tesActionEvent::SetStoryHooks(nullptr, nullptr); }
+bool StoryScope::ChangePage(int32_t reference)
+{
+    bool found = false;
+    for (const PageChoice& page : pages) found = found || page.uid == reference;
+    Record("page:" + std::to_string(reference));
+    return found;
+}
+
+bool StoryScope::GoToLabel(const std::string& name)
+{
+    Record("label:" + name);
+    return !name.empty();
+}
+
+ASVariant* StoryScope::GetVariable(const std::string& name, bool create)
+{
+    auto found = variables.find(name);
+    if (found != variables.end()) return &found->second;
+    return create ? &variables[name] : nullptr;
+}
+
+bool StoryScope::CollectThreads(std::vector<std::string>& names) const
+{
+    names = threads;
+    return hasCurrentPage;
+}
+
+bool StoryScope::CollectLabels(std::vector<std::string>& names) const
+{
+    names = labels;
+    return hasCurrentPage;
+}
 
 } // namespace objectstest

@@ -17,8 +17,8 @@ namespace {
 
 const char* const kRegionMarkup =
     "<Hotspot name=\"door\" position=\"10,10\" size=\"20,20\" opacity=\"1\">"
-    "<OnClick action=\"1\" target=\"Hall\"/><OnEnter action=\"6\" target=\"creak\"/>"
-    "<OnLeave action=\"10\" target=\"map\"/></Hotspot>";
+    "<OnClick action=\"goto\" page-uid=\"42\"/><OnEnter action=\"thread\" thread=\"creak\"/>"
+    "<OnLeave action=\"open-screen\" screen=\"map\"/></Hotspot>";
 
 // A listener behind the region that records the releases it still receives.
 struct Behind : hcMouseListener
@@ -61,13 +61,13 @@ TEST_F(RegionInput, DuringPlayEnterClickAndLeaveRunOnceEachAndTheClickIsClaimed)
     EXPECT_TRUE(region->IsHovered());
     Move(16, 17);
     Move(30, 30); // the far edge counts as inside
-    EXPECT_EQ(story.performed, (std::vector<std::string>{"6:creak"}));
+    EXPECT_EQ(story.performed, (std::vector<std::string>{"thread:creak"}));
 
     EXPECT_TRUE(Release());
     EXPECT_EQ(behind.releases, 0);
     Move(31, 31);
     EXPECT_FALSE(region->IsHovered());
-    EXPECT_EQ(story.performed, (std::vector<std::string>{"6:creak", "1:Hall", "10:map"}));
+    EXPECT_EQ(story.performed, (std::vector<std::string>{"thread:creak", "page:42", "open:map"}));
 
     // A release outside the region is left to the listeners behind it.
     EXPECT_FALSE(Release());
@@ -94,27 +94,55 @@ TEST_F(RegionInput, AnInvisibleRegionStillRunsItsEvents)
     region->SetVisible(false);
     Move(12, 12);
     EXPECT_TRUE(Release());
-    EXPECT_EQ(story.performed, (std::vector<std::string>{"6:creak", "1:Hall"}));
+    EXPECT_EQ(story.performed, (std::vector<std::string>{"thread:creak", "page:42"}));
     EXPECT_FALSE(region->IsEditing());
 }
 
 TEST_F(RegionInput, AZeroSizeRegionHoldsOnlyItsCornerPoint)
 {
     story.playing = true;
-    Load("<Hotspot name=\"dot\" position=\"10,10\" size=\"0,0\"><OnEnter action=\"6\" target=\"s\"/></Hotspot>");
+    Load("<Hotspot name=\"dot\" position=\"10,10\" size=\"0,0\"><OnEnter action=\"thread\" thread=\"s\"/></Hotspot>");
     Move(11, 10);
     Move(10, 11);
     EXPECT_TRUE(story.performed.empty());
     Move(10, 10);
-    EXPECT_EQ(story.performed, (std::vector<std::string>{"6:s"}));
+    EXPECT_EQ(story.performed, (std::vector<std::string>{"thread:s"}));
+}
+
+// Ending play, changing the page, loading a game or closing the screen deletes the region that was clicked
+// (and, on entering, the one entered); the sanitizer build shows that nothing touches it afterwards.
+TEST_F(RegionInput, AnEventThatDeletesItsRegionLeavesItUntouched)
+{
+    story.playing = true;
+    story.pages = {{42, "One, Two"}};
+    const std::pair<const char*, const char*> cases[] = {
+        {"<OnClick action=\"close-screen\"/>", "close"},
+        {"<OnClick action=\"exit\"/>", "stop"},
+        {"<OnClick action=\"goto\" page-uid=\"42\"/>", "page:42"},
+        {"<OnClick action=\"load\" slot=\"2\"/>", "load:2"},
+        {"<OnEnter action=\"close-screen\"/>", "close"},
+    };
+    for (const auto& [event, move] : cases) {
+        story.performed.clear();
+        Load((std::string("<Hotspot position=\"0,0\" size=\"10,10\">") + event + "</Hotspot>").c_str());
+        story.afterMove = [this] { region.reset(); };
+        Move(5, 5);
+        if (region != nullptr) {
+            EXPECT_TRUE(Release()) << event;
+        }
+        EXPECT_EQ(region, nullptr) << event;
+        EXPECT_EQ(story.performed, std::vector<std::string>{move}) << event;
+        story.afterMove = nullptr;
+        hcInputManager::Get()->RemoveMouseListener(&behind);
+    }
 }
 
 TEST(ClickableRegion, SavesItsFixedAttributeSetAndNoTraitsAndReloadsTheSame)
 {
     StoryScope story;
     auto region = LoadObject("<Hotspot name=\"\" position=\"3,4\" size=\"20,10\" rotation=\"0\" blending=\"add\">"
-                             "<Traits><AnimateOpacity/></Traits><OnClick action=\"4\" target=\"score\" "
-                             "operation=\"1\" value=\"5\"/></Hotspot>");
+                             "<Traits><AnimateOpacity/></Traits><OnClick action=\"setvar\" variable=\"score\" "
+                             "op=\"+\" value=\"5\"/></Hotspot>");
     ASSERT_NE(region, nullptr);
     auto saved = objectstest::ParseMarkup(SaveObject(*region));
     ASSERT_NE(saved, nullptr);
@@ -126,9 +154,9 @@ TEST(ClickableRegion, SavesItsFixedAttributeSetAndNoTraitsAndReloadsTheSame)
     EXPECT_EQ(saved->CountChildren("Traits"), 0);
     EXPECT_EQ(saved->CountChildren("Caption"), 0);
     ASSERT_TRUE(saved->EnterChild("OnClick"));
-    EXPECT_EQ(saved->GetInt("action"), 4);
+    EXPECT_EQ(saved->GetString("action"), "setvar");
     EXPECT_EQ(saved->GetString("value"), "5");
-    EXPECT_EQ(saved->GetInt("operation"), 1);
+    EXPECT_EQ(saved->GetString("op"), "+");
     saved->Leave();
     EXPECT_EQ(saved->CountChildren("OnEnter"), 1);
     EXPECT_EQ(saved->CountChildren("OnLeave"), 1);
