@@ -6,6 +6,7 @@
 #include <vector>
 
 class ASVariant;
+class hcObject;
 
 class tesStoryAccess
 {
@@ -24,6 +25,10 @@ public:
     virtual void CollectObjectsOfKind(const std::string& type, std::vector<std::string>& names) const = 0;
     // The type name of the first object of that name in the current scene; empty when there is none.
     virtual std::string FindObjectType(const std::string& name) const = 0;
+    // The engine object of the first object of that name in the current scene, or null.
+    virtual hcObject* FindSceneObject(const std::string& name) const { return (void)name, nullptr; }
+    // The container of the topmost open screen, or null when no screen is open.
+    virtual hcObject* GetTopScreenContainer() const { return nullptr; }
 
     // The installed access is not owned; installing null removes it.
     static void Install(tesStoryAccess* access);

@@ -4,6 +4,7 @@
 #include "engine/scene/hcModifierRegistry.h"
 #include "engine/scene/hcObjectTagRegistry.h"
 #include "engine/scene/tesMenu.h"
+#include "engine/scene/tesSliderBase.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,6 +13,7 @@ tesApplicationBase::tesApplicationBase()
 {
     RegisterBuiltInTraits();
     RegisterObjectTag("Menu", &CreateMenu, false);
+    RegisterObjectTag("Slider", &CreateSliderBase, false);
 }
 
 tesApplicationBase::~tesApplicationBase()

@@ -1,5 +1,6 @@
 #include "story/model/tesObjectFactory.h"
 
+#include "engine/scene/tesSlider.h"
 #include "engine/assets/hcAssetDependencySet.h"
 #include "engine/assets/hcAssetManager.h"
 #include "engine/assets/hcResource.h"
@@ -101,6 +102,7 @@ void ObjectTypeRegistration()
     RegisterObjectTag("Hotspot", &CreateClickableRegion, false);
     // The story's text expands game variables.
     RegisterObjectTag("Text", &tesText::Create, true);
+    RegisterObjectTag("Slider", &CreateStorySlider, true);
     RegisterTrait("Show dialogue/paragraph", "ShowDialogue", "Story", "Object", &CreateDialogueAgent);
     RegisterTrait("Show paragraph name", "ShowName", "Story", "Object", &CreateNameAgent);
     tesAngelScriptEngine::AddApiRegistration(&RegisterObjectScriptType);
