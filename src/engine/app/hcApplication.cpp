@@ -129,9 +129,13 @@ bool hcApplication::Init(void* window, const EngineSettings& settings, bool useD
 
 void hcApplication::Frame()
 {
-    if (m_paused) return;
+    // A modal wait inside a frame (a text-entry request) may pump the window's idle events again; that
+    // nested call must not run a frame inside the running one.
+    if (m_paused || m_inFrame) return;
+    m_inFrame = true;
     Tick();
     DrawFrame();
+    m_inFrame = false;
 }
 
 bool hcApplication::HasDevice() const { return hcDirectXDevice::Get()->GetD3DDevice() != nullptr; }

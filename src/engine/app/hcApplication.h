@@ -108,6 +108,7 @@ private:
     bool m_inputPolling = false;
     bool m_editorView = false;
     bool m_paused = false;
+    bool m_inFrame = false;
     int32_t m_resolutionWidth = 800;
     int32_t m_resolutionHeight = 600;
     hcColor m_clearColor = hcColor(0xFF000000u);

@@ -250,6 +250,13 @@ int tesAngelScriptEngine::Execute(std::string statement)
         context->Release();
         return 0;
     }
+    // A statement cut off at the deadline did not finish: that is a failure, not a success.
+    if (result == asEXECUTION_SUSPENDED || result == asEXECUTION_ABORTED) {
+        LogError(hcDebug::Get(), "Script: The script was aborted due to timing out.");
+        context->Abort();
+        context->Release();
+        return 0;
+    }
     context->Release();
     return 1;
 }

@@ -2,6 +2,7 @@
 
 #include "story/actions/tesActLabel.h"
 #include "story/actions/tesActSetVariable.h"
+#include "story/actions/tesActTextEntry.h"
 #include "story/actions/tesActStored.h"
 
 #include <array>
@@ -79,8 +80,9 @@ constexpr std::array kKinds = {
     KindRow{"setswitch", "Set switch", "Scripting", 0x00FAB8E5, "Change the value of a game switch", false,
             &CreateKind<tesActSetSwitch>},
     KindRow{"input", "Get user input", "Scripting", 0x00FAB8E5,
-            "Show a dialog that asks the player to enter some text", false, nullptr},
-    KindRow{"script", "Run script", "Scripting", 0x00FAB8E5, "Run script (code)", false, nullptr},
+            "Show a dialog that asks the player to enter some text", false, &CreateKind<tesActTextEntry>},
+    KindRow{"script", "Run script", "Scripting", 0x00FAB8E5, "Run script (code)", false,
+            &CreateKind<tesActExecuteScript>},
 };
 
 // One creator per catalogue row for the kinds kept as written, so each knows its own type id.

@@ -137,3 +137,48 @@ TEST(hcApplicationFrame, FailedSubclassInitialisationFailsInit)
     app.initializeResult = false;
     EXPECT_FALSE(app.Init(host.get(), EngineSettings(), false, false));
 }
+
+#include "engine/graphics/tesUserInputNotifier.h"
+
+namespace {
+// Its frame asks for text; the listener, standing in for a modal dialog, pumps frames while it waits.
+struct AskingApp : hcApplication, hcObserver<tesUserInputNotifier>
+{
+    int updates = 0;
+    std::string answer;
+    void Update(float) override
+    {
+        ++updates;
+        UserInputRequest request;
+        request.Answer = &answer;
+        tesUserInputNotifier::RequestInput(request);
+    }
+    void Render() override {}
+    void OnUserInputRequest(UserInputRequest request) override
+    {
+        Frame();
+        Frame();
+        *request.Answer = "typed";
+    }
+};
+} // namespace
+
+TEST(hcApplicationFrame, AFrameCalledInsideARunningFrameDoesNothing)
+{
+    hcDebug::Reopen((std::filesystem::temp_directory_path() / "tessivo-app-nested.log").string());
+    std::string error;
+    auto host = gfx::CreateHeadlessHost({16, 16}, &error);
+    ASSERT_TRUE(host) << error;
+    AskingApp app;
+    EngineSettings settings;
+    settings.width = settings.height = 16;
+    ASSERT_TRUE(app.Init(host.get(), settings, false, false));
+    tesUserInputNotifier::Get()->AddObserver(&app);
+    app.Frame();
+    EXPECT_EQ(app.updates, 1);
+    EXPECT_EQ(app.answer, "typed");
+    app.Frame();
+    EXPECT_EQ(app.updates, 2);
+    tesUserInputNotifier::Get()->RemoveObserver(&app);
+    tesUserInputNotifier::Destroy();
+}

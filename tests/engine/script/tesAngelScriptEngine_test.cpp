@@ -292,6 +292,12 @@ TEST_F(AngelScriptTest, ExecuteRunsOneStatement)
     messages.entries.clear();
     EXPECT_EQ(host->Execute("Count(); Count();"), 1);
     EXPECT_TRUE(messages.entries.empty());
+
+    // A statement cut off at its deadline failed.
+    uint32_t now = 0;
+    platform::os::SetTickSourceForTests([&now] { return now += 1000; });
+    EXPECT_EQ(host->Execute("while (true) {}"), 0);
+    EXPECT_THAT(Log(), HasSubstr("[Error] Script: The script was aborted due to timing out."));
 }
 
 TEST_F(AngelScriptTest, FailingHandlersAreReportedAndUnbound)
