@@ -1,5 +1,6 @@
 #include "story/actions/ActionRegistry.h"
 
+#include "story/actions/tesActAudio.h"
 #include "story/actions/tesActLabel.h"
 #include "story/actions/tesActSetVariable.h"
 #include "story/actions/tesActTextEntry.h"
@@ -32,12 +33,12 @@ struct KindRow
 
 // The catalogue in registration order.
 constexpr std::array kKinds = {
-    KindRow{"playbgm", "Play BGM", "Audio", 0x00A3D9FB, "Play background music", false, nullptr},
-    KindRow{"playvocal", "Play vocal", "Audio", 0x00A3D9FB, "Play a vocal sound", false, nullptr},
-    KindRow{"playsnd", "Play sound effect", "Audio", 0x00A3D9FB, "Play a sound effect", false, nullptr},
-    KindRow{"stopbgm", "Stop BGM", "Audio", 0x00A3D9FB, "Stop background music", false, nullptr},
-    KindRow{"stopvocal", "Stop vocal", "Audio", 0x00A3D9FB, "Stop any playing vocal sound", false, nullptr},
-    KindRow{"stopsnd", "Stop all sound effects", "Audio", 0x00A3D9FB, "Stop any playing sound effect", false, nullptr},
+    KindRow{"playbgm", "Play BGM", "Audio", 0x00A3D9FB, "Play background music", false, &CreateKind<tesActPlayMusic>},
+    KindRow{"playvocal", "Play vocal", "Audio", 0x00A3D9FB, "Play a vocal sound", false, &CreateKind<tesActPlayVocal>},
+    KindRow{"playsnd", "Play sound effect", "Audio", 0x00A3D9FB, "Play a sound effect", false, &CreateKind<tesActPlaySound>},
+    KindRow{"stopbgm", "Stop BGM", "Audio", 0x00A3D9FB, "Stop background music", false, &CreateKind<tesActStopMusic>},
+    KindRow{"stopvocal", "Stop vocal", "Audio", 0x00A3D9FB, "Stop any playing vocal sound", false, &CreateKind<tesActStopVocal>},
+    KindRow{"stopsnd", "Stop all sound effects", "Audio", 0x00A3D9FB, "Stop any playing sound effect", false, &CreateKind<tesActStopSound>},
     KindRow{"playvideo", "Play video", "Video", 0x00A3D9FB, "Play a video file", false, nullptr},
     KindRow{"stopvideo", "Stop video", "Video", 0x00A3D9FB, "Stop a playing video", false, nullptr},
     KindRow{"seekvideo", "Seek video", "Video", 0x00A3D9FB, "Seek a playing video", false, nullptr},

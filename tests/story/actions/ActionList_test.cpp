@@ -187,7 +187,7 @@ TEST(ActionList, ReadDropsUnknownKindsAndWritesTypeFirst)
 TEST(ActionList, KindsWithoutTheirOwnClassRoundTripUnchanged)
 {
     const std::string text = "<Page><Action type=\"say\" actor=\"7\" text=\"Hi &amp; bye\"><Extra a=\"1\"/></Action>"
-                             "<Action type=\"label\" name=\"x\"/><Action type=\"playbgm\" sound=\"theme\"/></Page>";
+                             "<Action type=\"label\" name=\"x\"/><Action type=\"seekvideo\" channel=\"1\" at=\"2\"/></Page>";
     tesActionList list;
     ASSERT_TRUE(ReadList(list, text));
     ASSERT_EQ(list.GetCount(), 3u);
