@@ -3,6 +3,8 @@
 // with its own show and hide transition.
 #include "story/model/tesPage.h"
 
+class hcObject;
+
 class tesScreenPage : public tesPage
 {
 public:
@@ -24,7 +26,19 @@ public:
     void SetTransition(int32_t transition) { m_screenTransition = transition; }
     float GetTransitionTime() const { return m_transitionTime; }
     void SetTransitionTime(float seconds) { m_transitionTime = seconds; }
-    bool HasTransition() const { return m_screenTransition != 0 && m_transitionTime > 0; }
+    // Show and hide effects play only for a known effect (1 to 11) with a time that is a positive number.
+    bool HasTransition() const;
+
+    // Builds the screen's objects into its container (with the show effect's first frame applied at once),
+    // takes up the background, runs OnEnter and the objects' create events.
+    void Show(hcObject* container);
+    // Runs the objects' destroy events and OnExit and lets the objects go; the engine objects stay in the
+    // container, so a hide effect still shows them.
+    void Hide();
+    // Attach the effect's modifiers to the container (replacing running ones of the same kind); the hide
+    // effect ends by removing the container. Nothing without a container or an effect.
+    void PlayShowEffect(hcObject* container);
+    void PlayHideEffect(hcObject* container);
 
 private:
     int32_t m_screenTransition = 0;
