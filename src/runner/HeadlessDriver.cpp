@@ -2,6 +2,7 @@
 
 #include "engine/core/hcDebug.h"
 #include "engine/graphics/hcDirectXDevice.h"
+#include "engine/input/hcInputManager.h"
 #include "platform/gfx/Device.h"
 #include "platform/gfx/Image.h"
 #include "platform/gfx/SurfaceHost.h"
@@ -48,13 +49,22 @@ int HeadlessDriver::Run(GameLoader& loader)
         } else {
             const long long maxFrames = std::llround(std::ceil(m_options.maxSeconds * 60.0));
             long long frames = 0;
-            m_stopped = !app.IsStoryPlaying();
+            const bool played = app.IsStoryPlaying();
+            m_stopped = !played;
             while (!m_stopped && frames < maxFrames) {
                 app.FixedFrame(kFrameSeconds);
                 ++frames;
-                if (!app.IsStoryPlaying()) m_stopped = true;
+                if (!app.IsStoryPlaying()) {
+                    m_stopped = true;
+                    break;
+                }
+                // A reader at a line that is fully shown clicks to go on.
+                if (app.IsWaitingForReader()) hcInputManager::Get()->DispatchEvent(hcInputManager::kLeftUp, 0, 0);
             }
-            status = m_stopped ? Finish("finished", kExitEnded) : Finish("stopped", kExitTimeOut);
+            if (!m_stopped)
+                status = Finish("stopped", kExitTimeOut);
+            else
+                status = Finish(!played || app.StoryReachedItsEnd() ? "finished" : "exit", kExitEnded);
         }
         app.SetListener(nullptr);
         m_app = nullptr;

@@ -23,7 +23,12 @@ bool RunnerApplication::Start(gfx::SurfaceHost* host, GameLoader& loader,
     }
     SetUpAudio(std::move(audio));
     if (!loader.Load(*this, error)) return false;
-    if (!PlayFromStart()) LogError(hcDebug::Get(), "Nothing to play: the novel has no chapter with a page");
+    if (!PlayFromStart()) {
+        LogError(hcDebug::Get(), "Nothing to play: the novel has no chapter with a page");
+        return true;
+    }
+    // Play starts on its first page without a page change: the listener hears of it here.
+    if (m_listener && IsStoryPlaying()) m_listener->OnPageEntered(GetStoryManager().GetCurrentPage());
     return true;
 }
 
@@ -31,6 +36,18 @@ bool RunnerApplication::IsStoryPlaying()
 {
     tesStoryPlayer* player = GetStoryManager().GetStoryPlayer();
     return player != nullptr && player->IsPlaying();
+}
+
+bool RunnerApplication::IsWaitingForReader()
+{
+    tesStoryPlayer* player = GetStoryManager().GetStoryPlayer();
+    return player != nullptr && player->IsPlaying() && player->IsWaitingForReader();
+}
+
+bool RunnerApplication::StoryReachedItsEnd()
+{
+    tesStoryPlayer* player = GetStoryManager().GetStoryPlayer();
+    return player != nullptr && player->ReachedTheEnd();
 }
 
 void RunnerApplication::FixedFrame(float seconds)
@@ -51,9 +68,9 @@ void RunnerApplication::Resize(int width, int height)
     FitCanvas();
 }
 
-void RunnerApplication::OnPageEnter(tesPage* page)
+void RunnerApplication::OnPageEntered(tesPage* page)
 {
-    tesApplication::OnPageEnter(page);
+    tesApplication::OnPageEntered(page);
     if (m_listener) m_listener->OnPageEntered(page);
 }
 

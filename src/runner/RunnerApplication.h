@@ -32,13 +32,17 @@ public:
                std::string& error);
     // True while the story player plays.
     bool IsStoryPlaying();
+    // True while a dialogue waits for the reader to go on.
+    bool IsWaitingForReader();
+    // After play stopped: whether it ended because the last page ended (not by an exit or a stop).
+    bool StoryReachedItsEnd();
 
     // One frame in which `seconds` of time pass for audio, video and the story, whatever the clock says.
     void FixedFrame(float seconds);
     // The window's drawable changed size: the viewport follows and the canvas is fitted (letterboxed) again.
     void Resize(int width, int height);
 
-    void OnPageEnter(tesPage* page) override;
+    void OnPageEntered(tesPage* page) override;
     void OnPlayStopped() override;
 
 protected:

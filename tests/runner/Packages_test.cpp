@@ -31,7 +31,8 @@ const char* const kIndex =
     "\t</Resources>\n"
     "\t<Story>\n"
     "\t\t<Chapter name=\"One\">\n"
-    "\t\t\t<Page name=\"Sky\" uid=\"2001\" background=\"Packed sky\"><Scene><Layer name=\"Stage\"/></Scene></Page>\n"
+    "\t\t\t<Page name=\"Sky\" uid=\"2001\" background=\"Packed sky\"><Scene><Layer name=\"Stage\"/></Scene>"
+    "<Action type=\"say\" phrase=\"A grey sky.\"/></Page>\n"
     "\t\t</Chapter>\n"
     "\t</Story>\n"
     "</Project>\n";

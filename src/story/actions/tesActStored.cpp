@@ -4,6 +4,8 @@
 #include "engine/core/hcDebug.h"
 #include "engine/core/hcXML.h"
 #include "story/actions/ActionRegistry.h"
+#include "story/model/tesStoryManager.h"
+#include "story/player/tesStoryPlayer.h"
 
 #include <algorithm>
 #include <array>
@@ -19,9 +21,19 @@ bool AllowedOnScreens(const std::string& type)
     return std::none_of(kPageOnly.begin(), kPageOnly.end(), [&](const char* id) { return type == id; });
 }
 
+// A dialogue line stands for the reader's pace: until its kind is built it holds the page until the reader
+// asks to go on, so the story still advances click by click.
+int32_t WaitKindOf(const std::string& type) { return type == "say" ? 2 : 0; }
+
+tesStoryPlayer* Player()
+{
+    tesStoryManager* story = tesStoryManager::Get();
+    return story != nullptr ? story->GetStoryPlayer() : nullptr;
+}
+
 } // namespace
 
-tesActStored::tesActStored(std::string type) : tesAction(0), m_type(std::move(type))
+tesActStored::tesActStored(std::string type) : tesAction(WaitKindOf(type)), m_type(std::move(type))
 {
     SetAllowedOnScreens(AllowedOnScreens(m_type) ? 1 : 0);
 }
@@ -41,8 +53,21 @@ bool tesActStored::Save(hcXML* xml)
 
 void tesActStored::Execute()
 {
-    LogWarning(hcDebug::Get(), "Action \"%s\" is not supported by this version and is skipped", m_type.c_str());
+    if (GetWaitKind() == 0) {
+        LogWarning(hcDebug::Get(), "Action \"%s\" is not supported by this version and is skipped", m_type.c_str());
+        SetDone();
+        return;
+    }
+    LogWarning(hcDebug::Get(), "Action \"%s\" is not supported by this version; it waits for the reader", m_type.c_str());
+    ClearDone();
+    if (tesStoryPlayer* player = Player()) player->SetWaitingForReader(true);
+}
+
+void tesActStored::OnContinue()
+{
+    if (GetWaitKind() == 0 || IsDone()) return;
     SetDone();
+    if (tesStoryPlayer* player = Player()) player->SetWaitingForReader(false);
 }
 
 std::string tesActStored::GetDescription() const

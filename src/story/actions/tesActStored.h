@@ -1,7 +1,7 @@
 #pragma once
 // An action of a catalogued kind whose class this build does not have yet. It keeps its "Action" element as
 // it was read and writes it back unchanged, so opening and saving a project loses nothing; when played it
-// logs a warning and lets the story go on.
+// logs a warning and lets the story go on; a dialogue line waits for the reader to go on.
 #include "story/actions/tesAction.h"
 #include "story/model/StoredMarkup.h"
 
@@ -13,6 +13,7 @@ public:
     bool Load(hcXML* xml) override;
     bool Save(hcXML* xml) override;
     void Execute() override;
+    void OnContinue() override;
     std::string GetTypeName() const override { return m_type; }
     std::string GetDescription() const override;
     std::string GetDisplayName() const override;

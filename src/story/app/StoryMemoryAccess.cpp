@@ -3,6 +3,7 @@
 #include "story/model/tesProjectManager.h"
 #include "story/model/tesScene.h"
 #include "story/model/tesStoryManager.h"
+#include "story/player/tesStoryPlayer.h"
 
 ASVariant* StoryMemoryAccess::GetVariable(const std::string& name, bool create)
 {

@@ -311,8 +311,9 @@ bool tesApplication::LoadAssets(hcXML* xml)
 
 bool tesApplication::StartPlay(tesPage* page, bool editingOffFirst)
 {
+    // The author's edits of the page being edited are kept before play rebuilds the scene.
     if (editingOffFirst) m_manipulator->SetActive(false);
-    page->GetScene()->UpdateMarkup();
+    if (tesPage* editing = m_storyManager.GetCurrentPage()) editing->GetScene()->UpdateMarkup();
     if (!editingOffFirst) m_manipulator->SetActive(false);
     hcScriptEngineHolder* holder = hcScriptEngineHolder::Get();
     if (holder->IsActive() && !holder->GetEngine()->BuildAll()) {
@@ -325,7 +326,7 @@ bool tesApplication::StartPlay(tesPage* page, bool editingOffFirst)
     BindStoryEvents();
     // Play runs on a copy of the project's variables; stopping puts the project's own back.
     tesProjectManager::Get()->GetGameMemory()->BeginPlay();
-    m_editPosition = m_storyManager.GetEditPosition();
+    tesCursorNotifier::Get()->NotifyCursorChanged(0);
     if (tesStoryPlayer* player = m_storyManager.GetStoryPlayer()) player->PlayFromPage(page);
     RefreshScene();
     if (!page->AreScriptsDisabled()) {
@@ -359,7 +360,7 @@ bool tesApplication::PlayFromStart()
 
 // ---- Observer hooks ---------------------------------------------------------------------------------------
 
-void tesApplication::OnPageExit(tesPage* page)
+void tesApplication::OnPageLeaving(tesPage* page)
 {
     if (page == nullptr) return;
     RunPageEvent(page, m_pageLeftEvent);
@@ -371,14 +372,15 @@ void tesApplication::OnPageExit(tesPage* page)
     }
 }
 
-void tesApplication::OnPageEnter(tesPage* page)
+void tesApplication::OnPageEntered(tesPage* page)
 {
     if (page == nullptr) return;
     if (page->HasTransition() && m_transitionsEnabled) m_transitions.StartTransition(page);
     RefreshScene();
     if (!page->AreScriptsDisabled()) page->GetScene()->FireObjectEvent(0, 0);
-    RunPageEvent(page, m_pageEnteredEvent);
+    // The videos of the page left are closed first, so that a video the entered script starts keeps playing.
     VideoChannelSet::Get()->StopAll(true);
+    RunPageEvent(page, m_pageEnteredEvent);
     ResetCamera();
 }
 
@@ -390,10 +392,11 @@ void tesApplication::OnPlayStopped()
     m_transitions.ReleaseTransition();
     tesProjectManager::Get()->GetGameMemory()->EndPlay();
     if (IsEditorView()) {
-        m_storyManager.RestoreEditPosition(m_editPosition);
+        if (tesStoryPlayer* player = m_storyManager.GetStoryPlayer()) player->RestoreEditPosition();
         RefreshScene();
         m_manipulator->SetActive(true);
     }
+    tesCursorNotifier::Get()->NotifyCursorChanged(0);
 }
 
 void tesApplication::OnPageRemoving(tesPage* page)

@@ -12,6 +12,7 @@
 #include "story/model/tesEditPosition.h"
 #include "story/model/tesSceneNotifier.h"
 #include "story/model/tesStoryManager.h"
+#include "story/player/tesStoryPlayer.h"
 #include "story/player/tesTransitionRenderer.h"
 
 #include <functional>
@@ -59,8 +60,8 @@ public:
     using MessageHandler = std::function<void(const std::string& text, const std::string& caption)>;
     void SetMessageHandler(MessageHandler handler) { m_messageHandler = std::move(handler); }
 
-    void OnPageExit(tesPage* page) override;
-    void OnPageEnter(tesPage* page) override;
+    void OnPageLeaving(tesPage* page) override;
+    void OnPageEntered(tesPage* page) override;
     void OnPlayStopped() override;
     void OnPageRemoving(tesPage* page) override;
     void OnPageSelected(tesPage* page) override;
@@ -93,8 +94,6 @@ private:
 
     tesStoryManager m_storyManager;
     StoryMemoryAccess m_storyAccess;
-    // Where editing stood when play started; the editor returns there when play stops.
-    tesEditPosition m_editPosition;
     std::unique_ptr<tesSceneManipulator> m_manipulator;
     bool m_grid = false;
     tesGameStateManager m_gameState;

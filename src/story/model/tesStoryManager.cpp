@@ -11,6 +11,7 @@
 #include "story/model/tesSceneLayer.h"
 #include "story/model/tesScreenPage.h"
 #include "story/model/tesThread.h"
+#include "story/player/tesStoryPlayer.h"
 
 #include <algorithm>
 
@@ -35,7 +36,7 @@ bool Contains(const std::list<T*>& list, const T* item)
 
 } // namespace
 
-tesStoryManager::tesStoryManager() : m_player(std::make_unique<tesStoryPlayer>())
+tesStoryManager::tesStoryManager() : m_player(std::make_unique<tesStoryPlayer>(this))
 {
     LiveStories().push_back(this);
     Clear();

@@ -2,7 +2,6 @@
 // The story of one novel: its chapters with their pages, the screens, the global layers, the cast and the
 // story player. It knows the page (and thread) being edited or shown, issues page uids, resolves page
 // references, reads and writes the "Story" part of the project file and announces structural changes.
-#include "engine/app/seams/StoryPlayerSeams.h"
 #include "engine/core/hcObservable.h"
 #include "story/model/tesCastManager.h"
 #include "story/model/tesEditPosition.h"
@@ -22,6 +21,7 @@ class tesScene;
 class tesSceneLayer;
 class tesScreenPage;
 class tesStoryManager;
+class tesStoryPlayer;
 class tesThread;
 
 template <>

@@ -169,9 +169,9 @@ struct RendererTest : ::testing::Test
     // Leaves the old page and enters the new one; the new page shows a yellow bottom-right quarter.
     void ChangePage()
     {
-        app->OnPageExit(oldPage);
+        app->OnPageLeaving(oldPage);
         app->GetStoryManager().SelectPage(newPage, nullptr);
-        app->OnPageEnter(newPage);
+        app->OnPageEntered(newPage);
         AddRect(app->GetCamera(), 400, 300, 400, 300, "#FFFF00");
         app->GetCamera()->AddModifier(new Counter(&sceneTime), false, false);
     }
@@ -359,8 +359,8 @@ TEST_F(RendererTest, TargetsMadeAnewOrReleasedDuringATransition)
 
     // A transition that switches midway reaches its middle without a target to capture into.
     SetTransition("gradcolor-s", 1.0f, false);
-    app->OnPageExit(newPage);
-    app->OnPageEnter(newPage);
+    app->OnPageLeaving(newPage);
+    app->OnPageEntered(newPage);
     EXPECT_EQ(Renderer().GetPendingCount(), 0u);
     for (int frame = 0; frame < 4; ++frame) {
         app->Update(0.3f);
