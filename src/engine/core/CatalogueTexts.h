@@ -71,9 +71,11 @@ constexpr const auto& Find(const Table& table, std::string_view id)
 
 constexpr const KindCatalogueText& ConditionText(std::string_view id) { return catalogue_detail::Find(kConditionTexts, id); }
 constexpr const KindCatalogueText& TransitionText(std::string_view id) { return catalogue_detail::Find(kTransitionTexts, id); }
-constexpr const char* TraitAttachKindOf(std::string_view key)
+constexpr const TraitAttachKind& TraitRow(std::string_view key)
 {
     for (const auto& row : kTraitAttachKinds)
-        if (std::string_view(row.key) == key) return row.attachKind;
+        if (std::string_view(row.key) == key) return row;
     throw std::logic_error("trait missing from the catalogue");
 }
+constexpr const char* TraitAttachKindOf(std::string_view key) { return TraitRow(key).attachKind; }
+constexpr const char* TraitDisplayNameOf(std::string_view key) { return TraitRow(key).name; }

@@ -24,7 +24,7 @@ void tesVariableSubscriber::OnAttach(hcObject* target, bool loaded)
 {
     (void)loaded;
     m_owner = nullptr;
-    if (target != nullptr && (target->IsKindOf("Text") || target->IsKindOf("SystemText"))) m_owner = target;
+    if (CanAttachTo(target)) m_owner = target;
 }
 
 void tesVariableSubscriber::OnDetach(hcObject* target)

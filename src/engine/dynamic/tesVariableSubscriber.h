@@ -1,6 +1,8 @@
 #pragma once
 // The trait that ties a story text to one game variable it shows: when the variable changes, the text's
 // dynamic part is marked for a refresh. The text removes and re-adds these traits each time its text is set.
+#include "engine/core/CatalogueTexts.h"
+#include "engine/scene/hcObject.h"
 #include "engine/scene/hcObjectModifier.h"
 #include "engine/script/ASVariant.h"
 
@@ -8,6 +10,9 @@ class tesVariableSubscriber : public hcObjectModifier, public hcObserver<ASVaria
 {
 public:
     static constexpr const char* kTypeKey = "varsub";
+    // The kind of object it belongs to: it follows only texts of that kind.
+    static constexpr const char* kAttachKind = TraitAttachKindOf(kTypeKey);
+    static bool CanAttachTo(const hcObject* object) { return object != nullptr && object->IsKindOf(kAttachKind); }
 
     // Starts observing the variable; the game memory keeps owning it.
     explicit tesVariableSubscriber(ASVariant* variable);
@@ -16,8 +21,8 @@ public:
     // Never finishes by itself.
     bool Update(float seconds, hcObject* target) override;
     std::string GetTypeName() const override { return kTypeKey; }
-    std::string GetDisplayName() const override { return "Variable subscriber"; }
-    // Remembers the owner only when it is a text object ("Text" or "SystemText").
+    std::string GetDisplayName() const override { return TraitDisplayNameOf(kTypeKey); }
+    // Remembers the owner only when it is a text object.
     void OnAttach(hcObject* target, bool loaded) override;
     void OnDetach(hcObject* target) override;
 

@@ -15,8 +15,8 @@ hcFactoryRegistry<tesCondition>* ConditionRegistry::Get()
 {
     if (g_registry == nullptr) {
         g_registry = new hcFactoryRegistry<tesCondition>();
-        g_registry->Register("null", &CreateNull, false);
-        g_registry->Register("mem", &CreateMemory, false);
+        g_registry->Register(tesNullCondition::kTexts.id, &CreateNull, false);
+        g_registry->Register(tesGameMemoryCondition::kTexts.id, &CreateMemory, false);
     }
     return g_registry;
 }

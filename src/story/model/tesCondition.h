@@ -2,6 +2,7 @@
 // A condition is a small tree of tests on game variables. A node holds when its own test holds or, failing
 // that, when it has children and every one of them holds. Branches and menu options own a "null" root whose
 // children are the top-level tests.
+#include "engine/core/CatalogueTexts.h"
 #include "engine/core/properties/hcPropertyOwner.h"
 
 #include <cstdint>
@@ -54,8 +55,9 @@ private:
 class tesNullCondition : public tesCondition
 {
 public:
-    std::string GetTypeName() const override { return "null"; }
-    std::string GetDisplayName() const override { return "Null condition"; }
+    static constexpr const KindCatalogueText& kTexts = ConditionText("null");
+    std::string GetTypeName() const override { return kTexts.id; }
+    std::string GetDisplayName() const override { return kTexts.name; }
     std::string GetSummary() const override { return "Null"; }
     bool EvaluateSelf() const override { return false; }
     void CopyTo(tesCondition* target) const override { (void)target; }
@@ -88,8 +90,9 @@ public:
     void FillPropertySet(hcPropertySet* set) override;
     bool Load(hcXML* xml) override;
     bool Save(hcXML* xml) override;
-    std::string GetTypeName() const override { return "mem"; }
-    std::string GetDisplayName() const override { return "Compare variable"; }
+    static constexpr const KindCatalogueText& kTexts = ConditionText("mem");
+    std::string GetTypeName() const override { return kTexts.id; }
+    std::string GetDisplayName() const override { return kTexts.name; }
     std::string GetSummary() const override;
     bool IsValid() const override { return !m_variable.empty(); }
     bool EvaluateSelf() const override;

@@ -6,8 +6,8 @@
 class tesPTColorFade : public tesImageTransition
 {
 public:
-    static constexpr const char* kTypeName = "color";
-    static constexpr const char* kDisplayName = "Color fade";
+    static constexpr const char* kTypeName = TransitionText("color").id;
+    static constexpr const char* kDisplayName = TransitionText("color").name;
 
     tesPTColorFade() : tesImageTransition(kSceneBeneath) {}
     ~tesPTColorFade() override;

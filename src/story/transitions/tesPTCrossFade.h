@@ -5,8 +5,8 @@
 class tesPTCrossFade : public tesImageTransition
 {
 public:
-    static constexpr const char* kTypeName = "cross";
-    static constexpr const char* kDisplayName = "Crossfade";
+    static constexpr const char* kTypeName = TransitionText("cross").id;
+    static constexpr const char* kDisplayName = TransitionText("cross").name;
 
     tesPTCrossFade() : tesImageTransition(kBothImagesAtStart | kSceneBeneath) {}
     void Render() override;

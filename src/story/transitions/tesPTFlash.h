@@ -6,8 +6,8 @@
 class tesPTFlash : public tesImageTransition
 {
 public:
-    static constexpr const char* kTypeName = "flash";
-    static constexpr const char* kDisplayName = "Brightness";
+    static constexpr const char* kTypeName = TransitionText("flash").id;
+    static constexpr const char* kDisplayName = TransitionText("flash").name;
 
     tesPTFlash() : tesImageTransition(kSceneBeneath) {}
     ~tesPTFlash() override;

@@ -17,15 +17,15 @@ protected:
 class tesPTFlipPageLeft : public tesPTFlipPageBase
 {
 public:
-    static constexpr const char* kTypeName = "flip";
-    static constexpr const char* kDisplayName = "Flip page (left)";
+    static constexpr const char* kTypeName = TransitionText("flip").id;
+    static constexpr const char* kDisplayName = TransitionText("flip").name;
     void BuildMesh() override { WriteFlip(true); }
 };
 
 class tesPTFlipPageRight : public tesPTFlipPageBase
 {
 public:
-    static constexpr const char* kTypeName = "flip-right";
-    static constexpr const char* kDisplayName = "Flip page (right)";
+    static constexpr const char* kTypeName = TransitionText("flip-right").id;
+    static constexpr const char* kDisplayName = TransitionText("flip-right").name;
     void BuildMesh() override { WriteFlip(false); }
 };

@@ -32,63 +32,63 @@ private:
 class tesPTGradientColorS : public tesPTGradientColorBase
 {
 public:
-    static constexpr const char* kTypeName = "gradcolor-s";
-    static constexpr const char* kDisplayName = "Gradient color fade (south)";
+    static constexpr const char* kTypeName = TransitionText("gradcolor-s").id;
+    static constexpr const char* kDisplayName = TransitionText("gradcolor-s").name;
     void BuildMesh() override { WriteBand(GradientDirection::S); }
 };
 
 class tesPTGradientColorN : public tesPTGradientColorBase
 {
 public:
-    static constexpr const char* kTypeName = "gradcolor-n";
-    static constexpr const char* kDisplayName = "Gradient color fade (north)";
+    static constexpr const char* kTypeName = TransitionText("gradcolor-n").id;
+    static constexpr const char* kDisplayName = TransitionText("gradcolor-n").name;
     void BuildMesh() override { WriteBand(GradientDirection::N); }
 };
 
 class tesPTGradientColorE : public tesPTGradientColorBase
 {
 public:
-    static constexpr const char* kTypeName = "gradcolor-e";
-    static constexpr const char* kDisplayName = "Gradient color fade (east)";
+    static constexpr const char* kTypeName = TransitionText("gradcolor-e").id;
+    static constexpr const char* kDisplayName = TransitionText("gradcolor-e").name;
     void BuildMesh() override { WriteBand(GradientDirection::E); }
 };
 
 class tesPTGradientColorW : public tesPTGradientColorBase
 {
 public:
-    static constexpr const char* kTypeName = "gradcolor-w";
-    static constexpr const char* kDisplayName = "Gradient color fade (west)";
+    static constexpr const char* kTypeName = TransitionText("gradcolor-w").id;
+    static constexpr const char* kDisplayName = TransitionText("gradcolor-w").name;
     void BuildMesh() override { WriteBand(GradientDirection::W); }
 };
 
 class tesPTGradientColorSE : public tesPTGradientColorBase
 {
 public:
-    static constexpr const char* kTypeName = "gradcolor-se";
-    static constexpr const char* kDisplayName = "Gradient color fade (southeast)";
+    static constexpr const char* kTypeName = TransitionText("gradcolor-se").id;
+    static constexpr const char* kDisplayName = TransitionText("gradcolor-se").name;
     void BuildMesh() override { WriteBand(GradientDirection::SE); }
 };
 
 class tesPTGradientColorNE : public tesPTGradientColorBase
 {
 public:
-    static constexpr const char* kTypeName = "gradcolor-ne";
-    static constexpr const char* kDisplayName = "Gradient color fade (northeast)";
+    static constexpr const char* kTypeName = TransitionText("gradcolor-ne").id;
+    static constexpr const char* kDisplayName = TransitionText("gradcolor-ne").name;
     void BuildMesh() override { WriteBand(GradientDirection::NE); }
 };
 
 class tesPTGradientColorSW : public tesPTGradientColorBase
 {
 public:
-    static constexpr const char* kTypeName = "gradcolor-sw";
-    static constexpr const char* kDisplayName = "Gradient color fade (southwest)";
+    static constexpr const char* kTypeName = TransitionText("gradcolor-sw").id;
+    static constexpr const char* kDisplayName = TransitionText("gradcolor-sw").name;
     void BuildMesh() override { WriteBand(GradientDirection::SW); }
 };
 
 class tesPTGradientColorNW : public tesPTGradientColorBase
 {
 public:
-    static constexpr const char* kTypeName = "gradcolor-nw";
-    static constexpr const char* kDisplayName = "Gradient color fade (northwest)";
+    static constexpr const char* kTypeName = TransitionText("gradcolor-nw").id;
+    static constexpr const char* kDisplayName = TransitionText("gradcolor-nw").name;
     void BuildMesh() override { WriteBand(GradientDirection::NW); }
 };

@@ -18,63 +18,63 @@ protected:
 class tesPTGradientCrossS : public tesPTGradientCrossBase
 {
 public:
-    static constexpr const char* kTypeName = "gradcross-s";
-    static constexpr const char* kDisplayName = "Gradient crossfade (south)";
+    static constexpr const char* kTypeName = TransitionText("gradcross-s").id;
+    static constexpr const char* kDisplayName = TransitionText("gradcross-s").name;
     void BuildMesh() override { WriteBand(GradientDirection::S); }
 };
 
 class tesPTGradientCrossN : public tesPTGradientCrossBase
 {
 public:
-    static constexpr const char* kTypeName = "gradcross-n";
-    static constexpr const char* kDisplayName = "Gradient crossfade (north)";
+    static constexpr const char* kTypeName = TransitionText("gradcross-n").id;
+    static constexpr const char* kDisplayName = TransitionText("gradcross-n").name;
     void BuildMesh() override { WriteBand(GradientDirection::N); }
 };
 
 class tesPTGradientCrossE : public tesPTGradientCrossBase
 {
 public:
-    static constexpr const char* kTypeName = "gradcross-e";
-    static constexpr const char* kDisplayName = "Gradient crossfade (east)";
+    static constexpr const char* kTypeName = TransitionText("gradcross-e").id;
+    static constexpr const char* kDisplayName = TransitionText("gradcross-e").name;
     void BuildMesh() override { WriteBand(GradientDirection::E); }
 };
 
 class tesPTGradientCrossW : public tesPTGradientCrossBase
 {
 public:
-    static constexpr const char* kTypeName = "gradcross-w";
-    static constexpr const char* kDisplayName = "Gradient crossfade (west)";
+    static constexpr const char* kTypeName = TransitionText("gradcross-w").id;
+    static constexpr const char* kDisplayName = TransitionText("gradcross-w").name;
     void BuildMesh() override { WriteBand(GradientDirection::W); }
 };
 
 class tesPTGradientCrossSE : public tesPTGradientCrossBase
 {
 public:
-    static constexpr const char* kTypeName = "gradcross-se";
-    static constexpr const char* kDisplayName = "Gradient crossfade (southeast)";
+    static constexpr const char* kTypeName = TransitionText("gradcross-se").id;
+    static constexpr const char* kDisplayName = TransitionText("gradcross-se").name;
     void BuildMesh() override { WriteBand(GradientDirection::SE); }
 };
 
 class tesPTGradientCrossNE : public tesPTGradientCrossBase
 {
 public:
-    static constexpr const char* kTypeName = "gradcross-ne";
-    static constexpr const char* kDisplayName = "Gradient crossfade (northeast)";
+    static constexpr const char* kTypeName = TransitionText("gradcross-ne").id;
+    static constexpr const char* kDisplayName = TransitionText("gradcross-ne").name;
     void BuildMesh() override { WriteBand(GradientDirection::NE); }
 };
 
 class tesPTGradientCrossSW : public tesPTGradientCrossBase
 {
 public:
-    static constexpr const char* kTypeName = "gradcross-sw";
-    static constexpr const char* kDisplayName = "Gradient crossfade (southwest)";
+    static constexpr const char* kTypeName = TransitionText("gradcross-sw").id;
+    static constexpr const char* kDisplayName = TransitionText("gradcross-sw").name;
     void BuildMesh() override { WriteBand(GradientDirection::SW); }
 };
 
 class tesPTGradientCrossNW : public tesPTGradientCrossBase
 {
 public:
-    static constexpr const char* kTypeName = "gradcross-nw";
-    static constexpr const char* kDisplayName = "Gradient crossfade (northwest)";
+    static constexpr const char* kTypeName = TransitionText("gradcross-nw").id;
+    static constexpr const char* kDisplayName = TransitionText("gradcross-nw").name;
     void BuildMesh() override { WriteBand(GradientDirection::NW); }
 };

@@ -18,15 +18,15 @@ protected:
 class tesPTTurnPageRight : public tesPTTurnPageBase
 {
 public:
-    static constexpr const char* kTypeName = "turn-right";
-    static constexpr const char* kDisplayName = "Turn page (right)";
+    static constexpr const char* kTypeName = TransitionText("turn-right").id;
+    static constexpr const char* kDisplayName = TransitionText("turn-right").name;
     void BuildMesh() override { WriteTurn(true); }
 };
 
 class tesPTTurnPageLeft : public tesPTTurnPageBase
 {
 public:
-    static constexpr const char* kTypeName = "turn-left";
-    static constexpr const char* kDisplayName = "Turn page (left)";
+    static constexpr const char* kTypeName = TransitionText("turn-left").id;
+    static constexpr const char* kDisplayName = TransitionText("turn-left").name;
     void BuildMesh() override { WriteTurn(false); }
 };

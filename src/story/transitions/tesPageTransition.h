@@ -3,6 +3,7 @@
 // two off-screen pictures (the page being left and the page being entered) over the live scene, which the
 // transition renderer draws first. It keeps the timing (duration, elapsed time, the three phases, finished)
 // and wraps the two pictures' surfaces in textures without owning them.
+#include "engine/core/CatalogueTexts.h"
 #include "engine/core/hcColor.h"
 
 #include <cstdint>

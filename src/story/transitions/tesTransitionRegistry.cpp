@@ -8,6 +8,8 @@
 #include "story/transitions/tesPTGradientCross.h"
 #include "story/transitions/tesPTTurnPage.h"
 
+#include <string_view>
+
 namespace {
 tesTransitionRegistry* g_registry = nullptr;
 } // namespace
@@ -31,29 +33,34 @@ void tesTransitionRegistry::Add()
     m_displayNames.emplace(T::kDisplayName, T::kTypeName);
 }
 
+namespace {
+
+// The classes in the catalogue's order; each class takes its texts from its catalogue row.
+template <class... T>
+struct TransitionClasses
+{
+    static constexpr bool InCatalogueOrder()
+    {
+        const char* ids[] = {T::kTypeName...};
+        if (sizeof...(T) != kTransitionTexts.size()) return false;
+        for (size_t i = 0; i < sizeof...(T); ++i)
+            if (std::string_view(ids[i]) != kTransitionTexts[i].id) return false;
+        return true;
+    }
+};
+
+using AllTransitions =
+    TransitionClasses<tesPTColorFade, tesPTCrossFade, tesPTFlash, tesPTGradientCrossN, tesPTGradientCrossS,
+                      tesPTGradientCrossE, tesPTGradientCrossW, tesPTGradientCrossSE, tesPTGradientCrossNE,
+                      tesPTGradientCrossSW, tesPTGradientCrossNW, tesPTGradientColorN, tesPTGradientColorS,
+                      tesPTGradientColorE, tesPTGradientColorW, tesPTGradientColorSE, tesPTGradientColorNE,
+                      tesPTGradientColorSW, tesPTGradientColorNW, tesPTFlipPageLeft, tesPTFlipPageRight,
+                      tesPTTurnPageLeft, tesPTTurnPageRight>;
+static_assert(AllTransitions::InCatalogueOrder(), "every transition class is registered in the catalogue's order");
+
+} // namespace
+
 tesTransitionRegistry::tesTransitionRegistry()
 {
-    Add<tesPTColorFade>();
-    Add<tesPTCrossFade>();
-    Add<tesPTFlash>();
-    Add<tesPTGradientCrossN>();
-    Add<tesPTGradientCrossS>();
-    Add<tesPTGradientCrossE>();
-    Add<tesPTGradientCrossW>();
-    Add<tesPTGradientCrossSE>();
-    Add<tesPTGradientCrossNE>();
-    Add<tesPTGradientCrossSW>();
-    Add<tesPTGradientCrossNW>();
-    Add<tesPTGradientColorN>();
-    Add<tesPTGradientColorS>();
-    Add<tesPTGradientColorE>();
-    Add<tesPTGradientColorW>();
-    Add<tesPTGradientColorSE>();
-    Add<tesPTGradientColorNE>();
-    Add<tesPTGradientColorSW>();
-    Add<tesPTGradientColorNW>();
-    Add<tesPTFlipPageLeft>();
-    Add<tesPTFlipPageRight>();
-    Add<tesPTTurnPageLeft>();
-    Add<tesPTTurnPageRight>();
+    [this]<class... T>(TransitionClasses<T...>*) { (Add<T>(), ...); }(static_cast<AllTransitions*>(nullptr));
 }
