@@ -13,7 +13,7 @@
 #include "engine/scene/hcObjectModAlpha.h"
 #include "packaging/SaveGameFile.h"
 #include "packaging/ZipReader.h"
-#include "packaging/tesGameStateStory.h"
+#include "story/model/tesGameStateStory.h"
 #include "packaging/tesWxGameStateProvider.h"
 #include "support/HeadlessDevice.h"
 

@@ -4,12 +4,12 @@
 // starts and stops test play; rebuilds the scene when the page changes and purges unused textures when
 // texture memory runs short. One instance per process, reachable through Get.
 #include "engine/app/seams/EditorSeams.h"
-#include "engine/app/seams/StoryModelSeams.h"
 #include "engine/app/seams/StoryPlayerSeams.h"
 #include "engine/script/tesAngelScriptEvent.h"
 #include "story/app/StoryMemoryAccess.h"
 #include "story/app/tesApplicationBase.h"
 #include "story/model/tesEditPosition.h"
+#include "story/model/tesGameStateManager.h"
 #include "story/model/tesSceneNotifier.h"
 #include "story/model/tesStoryManager.h"
 #include "story/player/tesStoryPlayer.h"
@@ -96,7 +96,7 @@ private:
     StoryMemoryAccess m_storyAccess;
     std::unique_ptr<tesSceneManipulator> m_manipulator;
     bool m_grid = false;
-    tesGameStateManager m_gameState;
+    tesGameStateManager m_gameState{&m_storyManager};
     bool m_transitionsEnabled = true;
     tesTransitionRenderer m_transitions;
     std::unique_ptr<hcScriptContext> m_scriptContext;

@@ -1,5 +1,6 @@
+#include "RunnerDoubles.h"
+
 #include "engine/core/hcXML.h"
-#include "story/actions/ActionRegistry.h"
 #include "story/actions/tesActLabel.h"
 #include "story/actions/tesActionList.h"
 #include "story/actions/tesStoryContextStack.h"
@@ -7,96 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
 #include <string>
 #include <vector>
 
 namespace {
-
-// What the doubles did, in order: "x:" executed, "u:" updated, "c:" asked to continue, "s:" skipped,
-// "l:" state loaded, "after:" still alive after a load it ran.
-std::vector<std::string> g_log;
-// What a double marked "loads" runs in its Execute, as a script loading a saved game would.
-std::function<void()> g_loader;
-
-// A stand-in action kind: waits as told, finishes after a number of updates (0: in Execute, -1: only when the
-// reader continues), and round-trips through the registry as type "double".
-class Double : public tesAction
-{
-public:
-    Double() : tesAction(0) {}
-    Double(int32_t waitKind, std::string name, int doneAfter = -1)
-        : tesAction(waitKind), m_name(std::move(name)), m_doneAfter(doneAfter)
-    {
-    }
-
-    bool Load(hcXML* xml) override
-    {
-        m_name = xml->GetString("name");
-        SetWaitKind(xml->GetInt("wait"));
-        m_doneAfter = xml->GetInt("done-after", -1);
-        m_loads = xml->GetBool("loads");
-        return true;
-    }
-    bool Save(hcXML* xml) override
-    {
-        xml->SetString("name", m_name);
-        xml->SetInt("wait", GetWaitKind());
-        xml->SetInt("done-after", m_doneAfter);
-        if (m_loads) xml->SetBool("loads", true);
-        return true;
-    }
-    bool SaveState(hcXML* xml) override { return xml->SetInt("updates", m_updates); }
-    bool LoadState(hcXML* xml) override
-    {
-        m_updates = xml->GetInt("updates");
-        g_log.push_back("l:" + m_name + "=" + std::to_string(m_updates));
-        return true;
-    }
-    void Execute() override
-    {
-        g_log.push_back("x:" + m_name);
-        m_updates = 0;
-        ClearDone();
-        if (m_doneAfter == 0) SetDone();
-        if (onExecute) onExecute();
-        if (m_loads && g_loader) {
-            g_loader();
-            g_log.push_back("after:" + m_name);
-        }
-    }
-    void Update(float) override
-    {
-        g_log.push_back("u:" + m_name);
-        if (m_doneAfter > 0 && ++m_updates >= m_doneAfter) SetDone();
-    }
-    void OnContinue() override
-    {
-        g_log.push_back("c:" + m_name);
-        SetDone();
-    }
-    void Skip() override { g_log.push_back("s:" + m_name); }
-    std::string GetTypeName() const override { return "double"; }
-    std::string GetDescription() const override { return "Test double"; }
-    std::string GetDisplayName() const override { return "Double"; }
-
-    std::function<void()> onExecute;
-
-private:
-    std::string m_name;
-    int m_doneAfter = -1;
-    int m_updates = 0;
-    bool m_loads = false;
-};
-
-tesAction* CreateDouble() { return new Double(); }
-
-Double* Act(tesActionList& list, int32_t waitKind, const std::string& name, int doneAfter = -1)
-{
-    auto* action = new Double(waitKind, name, doneAfter);
-    list.Append(action);
-    return action;
-}
 
 void AddLabel(tesActionList& list, const std::string& name)
 {
@@ -108,10 +23,7 @@ void AddLabel(tesActionList& list, const std::string& name)
 class ContextStack : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        ActionRegistry::Get()->RegisterKind("double", &CreateDouble, "Scripting", ActionKindInfo{}, true);
-    }
+    static void SetUpTestSuite() { RegisterDouble(); }
     void SetUp() override
     {
         g_log.clear();
