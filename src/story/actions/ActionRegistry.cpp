@@ -1,6 +1,7 @@
 #include "story/actions/ActionRegistry.h"
 
 #include "story/actions/tesActAudio.h"
+#include "story/actions/tesActConditional.h"
 #include "story/actions/tesActLabel.h"
 #include "story/actions/tesActSetVariable.h"
 #include "story/actions/tesActTextEntry.h"
@@ -48,7 +49,8 @@ constexpr std::array kKinds = {
     KindRow{"actor-leave", "Withdraw actor", "Story", 0x00D3FBD3, "Withdraw an actor from the scene", false, nullptr},
     KindRow{"menu", "Show menu", "Story", 0x00D3FBD3, "Show an interactive menu", false, nullptr},
     KindRow{"background", "Change background", "Story", 0x00D3FBD3, "Change the page background", false, nullptr},
-    KindRow{"if", "Branch", "Story", 0x00D3FBD3, "Conditional branch (if/else)", false, nullptr},
+    KindRow{"if", "Branch", "Story", 0x00D3FBD3, "Conditional branch (if/else)", false,
+            &CreateKind<tesActConditional>},
     KindRow{"goto", "Go to page", "Story", 0x00D3FBD3, "Move to another page", false, nullptr},
     KindRow{"thread", "Play thread", "Story", 0x00D3FBD3, "Play a story thread", false, nullptr},
     KindRow{"label", "Label", "Story", 0x00BDBDF9, "Define a label", false, &CreateKind<tesActLabel>},

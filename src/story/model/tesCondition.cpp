@@ -1,5 +1,6 @@
 #include "story/model/tesCondition.h"
 
+#include "engine/core/hcDebug.h"
 #include "engine/core/hcXML.h"
 #include "engine/core/properties/hcPropertySet.h"
 #include "engine/script/ASVariant.h"
@@ -79,16 +80,21 @@ bool tesCondition::Load(hcXML* xml)
 {
     if (xml == nullptr || !xml->HasDocument()) return false;
     DeleteChildren();
-    if (GetDepth() >= MaxDepth) return true;
     if (!xml->EnterChild("Condition")) return true;
+    if (GetDepth() >= MaxDepth) {
+        xml->Leave();
+        LogError(hcDebug::Get(), "Conditions nested deeper than %d levels are not loaded", MaxDepth);
+        return false;
+    }
+    bool loaded = true;
     do {
         tesCondition* child = ConditionRegistry::Create(xml->GetString("type"));
         if (child == nullptr) continue;
         AddCondition(child);
-        child->Load(xml);
-    } while (xml->NextSibling("Condition"));
+        loaded = child->Load(xml);
+    } while (loaded && xml->NextSibling("Condition"));
     xml->Leave();
-    return true;
+    return loaded;
 }
 
 bool tesCondition::Save(hcXML* xml)

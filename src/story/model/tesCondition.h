@@ -14,8 +14,9 @@ class hcXML;
 class tesCondition : public hcPropertyOwner
 {
 public:
-    // Files nest conditions no deeper than this; deeper elements are ignored so loading cannot exhaust the stack.
-    static constexpr int MaxDepth = 256;
+    // Files nest conditions no deeper than this; a deeper tree fails to load (with a log line) so that loading
+    // cannot exhaust the stack.
+    static constexpr int MaxDepth = 64;
 
     tesCondition() = default;
     // Clones the source's children (not its own settings, which the derived copy takes).
@@ -24,6 +25,8 @@ public:
 
     void FillPropertySet(hcPropertySet* set) override;
     virtual ~tesCondition();
+    // Replaces the children with the "Condition" elements under the cursor; unknown types are skipped.
+    // False without a document or when the elements nest deeper than MaxDepth.
     virtual bool Load(hcXML* xml);
     virtual bool Save(hcXML* xml);
     virtual std::string GetTypeName() const = 0;

@@ -49,47 +49,4 @@ hcProperty* Row(const hcPropertySet& set, const std::string& label)
     return nullptr;
 }
 
-StoryScope::StoryScope() { tesActionEventHost::Install(this); }
-
-StoryScope::~StoryScope() { tesActionEventHost::Install(nullptr); }
-
-void StoryScope::Record(const std::string& move)
-{
-    performed.push_back(move);
-    if (afterMove) afterMove();
-}
-
-bool StoryScope::ChangePage(int32_t reference)
-{
-    bool found = false;
-    for (const PageChoice& page : pages) found = found || page.uid == reference;
-    Record("page:" + std::to_string(reference));
-    return found;
-}
-
-bool StoryScope::GoToLabel(const std::string& name)
-{
-    Record("label:" + name);
-    return !name.empty();
-}
-
-ASVariant* StoryScope::GetVariable(const std::string& name, bool create)
-{
-    auto found = variables.find(name);
-    if (found != variables.end()) return &found->second;
-    return create ? &variables[name] : nullptr;
-}
-
-bool StoryScope::CollectThreads(std::vector<std::string>& names) const
-{
-    names = threads;
-    return hasCurrentPage;
-}
-
-bool StoryScope::CollectLabels(std::vector<std::string>& names) const
-{
-    names = labels;
-    return hasCurrentPage;
-}
-
 } // namespace objectstest

@@ -3,15 +3,12 @@
 // events performed while it plays.
 #include "engine/core/hcXML.h"
 #include "engine/scene/hcObject.h"
-#include "engine/scene/tesActionEventHost.h"
-#include "engine/script/ASVariant.h"
+#include "support/FakeEventHost.h"
 
 #include "engine/core/properties/hcProperty.h"
 #include "engine/core/properties/hcPropertySet.h"
 
-#include <map>
 #include <memory>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,44 +35,7 @@ std::string SaveObject(hcObject& object, int flag = 0);
 // The first row of the set with the label, or null.
 hcProperty* Row(const hcPropertySet& set, const std::string& label);
 
-// The story as action events see it, installed for the test's life: play state, pages, threads, labels and
-// screens by hand, variables in a map, every move the story is asked to make recorded as "<what>:<target>".
-struct StoryScope : tesActionEventHost
-{
-    StoryScope();
-    ~StoryScope() override;
-
-    bool IsPlaying() const override { return playing; }
-    bool ChangePage(int32_t reference) override;
-    void Stop() override { Record("stop"); }
-    void PlayThread(const std::string& name) override { Record("thread:" + name); }
-    bool GoToLabel(const std::string& name) override;
-    ASVariant* GetVariable(const std::string& name, bool create) override;
-    void LoadGame(int32_t slot) override { Record("load:" + std::to_string(slot)); }
-    void SaveGame(int32_t slot) override { Record("save:" + std::to_string(slot)); }
-    void OpenScreen(const std::string& name) override { Record("open:" + name); }
-    void CloseTopScreen() override { Record("close"); }
-    void CollectPages(std::vector<PageChoice>& list) const override { list = pages; }
-    bool CollectThreads(std::vector<std::string>& names) const override;
-    bool CollectLabels(std::vector<std::string>& names) const override;
-    void CollectScreens(std::vector<std::string>& names) const override { names = screens; }
-    void NotifyEdited() override { ++edits; }
-
-    bool playing = false;
-    // With no current page the thread and label lists are not offered.
-    bool hasCurrentPage = true;
-    std::vector<PageChoice> pages;
-    std::vector<std::string> threads;
-    std::vector<std::string> labels;
-    std::vector<std::string> screens;
-    std::map<std::string, ASVariant> variables;
-    int edits = 0;
-    std::vector<std::string> performed;
-    // Runs after each recorded move, as a page change or a closing screen would delete the caller's owner.
-    std::function<void()> afterMove;
-
-private:
-    void Record(const std::string& move);
-};
+// The story as action events see it, installed for the test's life.
+using StoryScope = testsupport::FakeEventHost;
 
 } // namespace objectstest

@@ -1,5 +1,6 @@
 // Condition trees: the variable comparison against the game memory, evaluation of groups, the "Condition"
 // elements, cloning, the inspector rows and the summary line.
+#include "engine/core/hcDebug.h"
 #include "engine/core/hcXML.h"
 #include "engine/core/properties/hcPropertySet.h"
 #include "engine/script/ASVariant.h"
@@ -201,16 +202,25 @@ TEST_F(ConditionTest, ChildrenRoundTripAsConditionElementsAndUnknownKindsAreSkip
     EXPECT_FALSE(undefined->Evaluate());
 }
 
-TEST_F(ConditionTest, DeepNestingIsCutOffInsteadOfOverflowing)
+TEST_F(ConditionTest, NestingDeeperThanTheLimitFailsTheLoadWithALogLineInsteadOfOverflowing)
 {
-    std::string text = "<Branch>";
-    const int levels = 5000;
-    for (int i = 0; i < levels; ++i) text += "<Condition type=\"null\">";
-    for (int i = 0; i < levels; ++i) text += "</Condition>";
-    text += "</Branch>";
-    hcXML xml;
-    ASSERT_TRUE(xml.Parse(text));
+    auto nested = [](int levels) {
+        std::string text = "<Branch>";
+        for (int i = 0; i < levels; ++i) text += "<Condition type=\"null\">";
+        for (int i = 0; i < levels; ++i) text += "</Condition>";
+        return text + "</Branch>";
+    };
+    for (const int levels : {tesCondition::MaxDepth + 1, 5000}) {
+        hcXML xml;
+        ASSERT_TRUE(xml.Parse(nested(levels)));
+        tesNullCondition root;
+        EXPECT_FALSE(root.Load(&xml)) << levels;
+        EXPECT_EQ(xml.GetTag(), "Branch") << "the cursor is back on the holder's element";
+        EXPECT_EQ(hcDebug::Get()->GetLastMessage(), "Conditions nested deeper than 64 levels are not loaded");
+    }
 
+    hcXML xml;
+    ASSERT_TRUE(xml.Parse(nested(tesCondition::MaxDepth)));
     tesNullCondition root;
     ASSERT_TRUE(root.Load(&xml));
     int depth = 0;
