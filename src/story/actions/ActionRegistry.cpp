@@ -3,6 +3,7 @@
 #include "story/actions/tesActAudio.h"
 #include "story/actions/tesActConditional.h"
 #include "story/actions/tesActLabel.h"
+#include "story/actions/tesActWait.h"
 #include "story/actions/tesActSetVariable.h"
 #include "story/actions/tesActTextEntry.h"
 #include "story/actions/tesActStored.h"
@@ -44,7 +45,7 @@ constexpr std::array kKinds = {
     KindRow{"stopvideo", "Stop video", "Video", 0x00A3D9FB, "Stop a playing video", false, nullptr},
     KindRow{"seekvideo", "Seek video", "Video", 0x00A3D9FB, "Seek a playing video", false, nullptr},
     KindRow{"say", "Dialogue / Paragraph", "Story", 0xFFFFFFFF, "Display a new paragraph", false, nullptr},
-    KindRow{"wait", "Wait", "Story", 0x00BDBDF9, "Wait", false, nullptr},
+    KindRow{"wait", "Wait", "Story", 0x00BDBDF9, "Wait", false, &CreateKind<tesActWait>},
     KindRow{"actor-enter", "Enter actor", "Story", 0x00D3FBD3, "Add an actor to the scene", false, nullptr},
     KindRow{"actor-leave", "Withdraw actor", "Story", 0x00D3FBD3, "Withdraw an actor from the scene", false, nullptr},
     KindRow{"menu", "Show menu", "Story", 0x00D3FBD3, "Show an interactive menu", false, nullptr},

@@ -149,7 +149,7 @@ TEST(Page, FileFormAndReload)
     tesPage page;
     const char* text = R"(<Page name="P" uid="44" disable-load="true" disable-scripts="true" OnEnter="Go" OnKeyUp="Up">)"
                        R"(<Scene><Layer name="L" uid="1"/></Scene><Thread name="a" uid="1"/><Thread name="b"/>)"
-                       R"(<Transition type="cross" time="2" color="#FF0000" pause="true"/><Action type="wait"/></Page>)";
+                       R"(<Transition type="cross" time="2" color="#FF0000" pause="true"/><Action type="wait" mode="time" time="1" skip="true"/></Page>)";
     ASSERT_TRUE(LoadPage(page, text));
     EXPECT_EQ(page.GetStoredUID(), 44u);
     EXPECT_TRUE(page.IsLoadDisabled());
@@ -162,7 +162,7 @@ TEST(Page, FileFormAndReload)
                                "\t<Scene>\n\t\t<Layer name=\"L\" uid=\"1\" />\n\t</Scene>\n\t<Thread name=\"a\" uid=\"1\" />\n"
                                "\t<Thread name=\"b\" uid=\"" + std::to_string(freshUID) + "\" />\n"
                                "\t<Transition type=\"cross\" time=\"2\" color=\"#FF0000\" pause=\"true\" />\n"
-                               "\t<Action type=\"wait\" />\n</Page>\n");
+                               "\t<Action type=\"wait\" mode=\"time\" time=\"1\" skip=\"true\" />\n</Page>\n");
 
     // A reload replaces the threads; without "Transition" the settings stay but are not used or written.
     ASSERT_TRUE(LoadPage(page, R"(<Page name="Q"><Thread name="c"/></Page>)"));
