@@ -415,7 +415,8 @@ void tesApplication::OnPageSelected(tesPage* page)
 
 void tesApplication::OnSceneNotification(int code, void* data)
 {
-    auto* object = static_cast<hcObject*>(data);
+    // A removed object is announced with its story wrapper, which the selection holds.
+    auto* object = static_cast<tesObject*>(data);
     if (code == tesSceneNotifier::ObjectRemoved && object != nullptr && m_manipulator->IsSelected(object))
         m_manipulator->Deselect(object, true);
 }

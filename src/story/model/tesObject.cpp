@@ -18,6 +18,7 @@
 #include "story/model/tesGameMemoryManager.h"
 #include "story/model/tesGameVariableLink.h"
 #include "story/model/tesProjectManager.h"
+#include "story/model/tesSceneLayer.h"
 #include "story/model/tesSceneNotifier.h"
 
 #include <algorithm>
@@ -362,6 +363,8 @@ void tesObject::DestroyFromScript()
     // Held like a running script, so that nothing on the way deletes the wrapper under this call.
     ++m_runDepth;
     FireOnDestroy();
+    // Out of its layer before it goes, so that no layer and no walk over it keeps a deleted wrapper.
+    if (m_layer != nullptr) m_layer->RemoveObject(this, false);
     ReleaseEngineObject();
     tesSceneNotifier::Get()->Notify(tesSceneNotifier::ObjectRemoved, this);
     --m_runDepth;

@@ -1,27 +1,298 @@
 #include "story/model/tesSceneLayer.h"
 
 #include "engine/core/hcXML.h"
+#include "engine/scene/hcObject.h"
+#include "platform/gfx/Matrix.h"
+#include "story/model/tesObject.h"
+#include "story/model/tesSceneNotifier.h"
 
-tesSceneLayer::tesSceneLayer(const std::string& name) : m_name(name)
-{
-    hcXML& xml = m_markup.GetXML();
-    xml.Reset("Layer");
-    xml.SetString("name", name);
-    xml.SetInt("uid", static_cast<int32_t>(GenerateUID()));
-}
+#include <algorithm>
+#include <array>
 
-bool tesSceneLayer::Load(hcXML* xml)
+namespace {
+
+bool EqualsIgnoringAsciiCase(const std::string& a, const std::string& b)
 {
-    if (xml == nullptr || !xml->HasCursor()) return false;
-    m_markup.ReadElement(xml);
-    m_name = xml->GetString("name");
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+        if (lower(a[i]) != lower(b[i])) return false;
+    }
     return true;
 }
 
-bool tesSceneLayer::Save(hcXML* xml) const
+// Four corners (left, top), (right, top), (right, bottom), (left, bottom) and, for each of the two edges
+// from the first corner, an axis scaled so that the box itself projects onto origin .. origin + 1.
+struct OrientedBox
 {
-    if (xml == nullptr || !xml->HasCursor()) return false;
-    m_markup.WriteElement(xml);
+    std::array<Vector2, 4> corners;
+    Vector2 axes[2];
+    float origins[2] = {0, 0};
+
+    static float Dot(const Vector2& a, const Vector2& b) { return a.x * b.x + a.y * b.y; }
+
+    void ComputeAxes()
+    {
+        axes[0] = {corners[1].x - corners[0].x, corners[1].y - corners[0].y};
+        axes[1] = {corners[3].x - corners[0].x, corners[3].y - corners[0].y};
+        for (int i = 0; i < 2; ++i) {
+            const float square = Dot(axes[i], axes[i]);
+            // A box without extent along an axis cannot be scaled onto it; the unscaled edge still separates.
+            if (square > 0) axes[i] = {axes[i].x / square, axes[i].y / square};
+            origins[i] = Dot(corners[0], axes[i]);
+        }
+    }
+
+    bool OverlapsOneWay(const OrientedBox& other) const
+    {
+        for (int i = 0; i < 2; ++i) {
+            float tMin = Dot(other.corners[0], axes[i]);
+            float tMax = tMin;
+            for (int c = 1; c < 4; ++c) {
+                const float t = Dot(other.corners[c], axes[i]);
+                tMin = std::min(tMin, t);
+                tMax = std::max(tMax, t);
+            }
+            if (tMin > origins[i] + 1 || tMax < origins[i]) return false;
+        }
+        return true;
+    }
+};
+
+} // namespace
+
+bool RectOverlapsTransformedRect(const hcRectF& selection, const Vector2& size, const gfx::Mat4& world)
+{
+    OrientedBox a;
+    a.corners = {Vector2{selection.left, selection.top}, Vector2{selection.right, selection.top},
+                 Vector2{selection.right, selection.bottom}, Vector2{selection.left, selection.bottom}};
+    OrientedBox b;
+    const std::array<Vector2, 4> own = {Vector2{0, 0}, Vector2{size.x, 0}, Vector2{size.x, size.y}, Vector2{0, size.y}};
+    for (size_t i = 0; i < 4; ++i) {
+        const gfx::Vec4 p = gfx::Vec2Transform({own[i].x, own[i].y}, world);
+        b.corners[i] = {p.x, p.y};
+    }
+    a.ComputeAxes();
+    b.ComputeAxes();
+    return a.OverlapsOneWay(b) && b.OverlapsOneWay(a);
+}
+
+tesSceneLayer::tesSceneLayer() : m_uid(static_cast<int32_t>(GenerateUID())) {}
+
+tesSceneLayer::tesSceneLayer(const std::string& name) : m_name(name), m_uid(static_cast<int32_t>(GenerateUID())) {}
+
+tesSceneLayer::~tesSceneLayer() { DeleteObjects(); }
+
+int32_t tesSceneLayer::NewUID() { return m_uid = static_cast<int32_t>(GenerateUID()); }
+
+void tesSceneLayer::DeleteObjects()
+{
+    if (m_objects.empty()) return;
+    ++s_removals;
+    // Taken out first, so that nothing reached from a wrapper's destructor walks a half-emptied list.
+    std::vector<tesObject*> objects;
+    objects.swap(m_objects);
+    m_uidIndex.clear();
+    for (tesObject* object : objects) tesObject::DeleteWhenIdle(object);
+}
+
+// ---- Persistence ------------------------------------------------------------------------------------------
+
+void tesSceneLayer::Load(hcXML* xml, bool withObjects)
+{
+    if (xml == nullptr || !xml->HasCursor()) return;
+    DeleteObjects();
+    m_name = xml->GetString("name", "Untitled layer");
+    m_locked = xml->GetBool("locked", false);
+    m_closed = xml->GetBool("closed", false);
+    m_significant = xml->GetBool("significant", false);
+    if (xml->HasAttribute("uid")) m_uid = xml->GetInt("uid", m_uid);
+    if (!withObjects || !xml->EnterFirstChild()) return;
+    do {
+        auto* object = new tesObject();
+        if (object->Load(xml))
+            AddObject(object);
+        else
+            delete object;
+    } while (xml->NextElement());
+    xml->Leave();
+}
+
+void tesSceneLayer::Save(hcXML* xml, bool withUIDs) const
+{
+    if (xml == nullptr || !xml->HasCursor()) return;
     xml->SetString("name", m_name);
+    xml->SetBoolIfTrue("locked", m_locked);
+    xml->SetBoolIfTrue("closed", m_closed);
+    xml->SetBoolIfTrue("significant", m_significant);
+    if (withUIDs) xml->SetInt("uid", m_uid);
+    for (tesObject* object : m_objects) object->Save(xml, withUIDs);
+}
+
+void tesSceneLayer::AddDependencies(hcAssetDependencySet& set) const
+{
+    for (tesObject* object : m_objects) object->CollectDependencies(&set);
+}
+
+// ---- Wrappers ---------------------------------------------------------------------------------------------
+
+void tesSceneLayer::AddObject(tesObject* object)
+{
+    if (object == nullptr) return;
+    object->SetLayer(this);
+    m_objects.push_back(object);
+    m_uidIndex[object->GetUID()] = object;
+    if (m_container != nullptr && object->GetEngineObject() != nullptr) m_container->AddChild(object->GetEngineObject());
+}
+
+void tesSceneLayer::InsertObject(tesObject* object, uint32_t position)
+{
+    if (object == nullptr) return;
+    const size_t at = std::min<size_t>(position, m_objects.size());
+    object->SetLayer(this);
+    m_objects.insert(m_objects.begin() + static_cast<std::ptrdiff_t>(at), object);
+    if (m_container != nullptr && object->GetEngineObject() != nullptr)
+        m_container->InsertChild(object->GetEngineObject(), static_cast<uint32_t>(at));
+    m_uidIndex[object->GetUID()] = object;
+}
+
+void tesSceneLayer::Unindex(tesObject* object)
+{
+    const auto found = m_uidIndex.find(object->GetUID());
+    if (found == m_uidIndex.end() || found->second != object) return;
+    m_uidIndex.erase(found);
+    // Another wrapper with the same uid takes the entry over.
+    for (tesObject* other : m_objects)
+        if (other != object && other->GetUID() == object->GetUID()) {
+            m_uidIndex[other->GetUID()] = other;
+            break;
+        }
+}
+
+bool tesSceneLayer::RemoveObject(tesObject* object, bool destroy)
+{
+    const auto found = std::find(m_objects.begin(), m_objects.end(), object);
+    if (object == nullptr || found == m_objects.end()) return false;
+    ++s_removals;
+    m_objects.erase(found);
+    Unindex(object);
+    object->SetLayer(nullptr);
+    if (m_container != nullptr && object->GetEngineObject() != nullptr) m_container->RemoveChild(object->GetEngineObject(), false);
+    if (destroy) {
+        // Observers may still read the wrapper: it is deleted only after they heard of it.
+        tesSceneNotifier::Get()->Notify(tesSceneNotifier::ObjectRemoved, object);
+        object->ReleaseEngineObject();
+        // A wrapper whose own script asked for this goes once that script has returned.
+        tesObject::DeleteWhenIdle(object);
+    }
     return true;
+}
+
+int32_t tesSceneLayer::GetObjectIndex(const tesObject* object) const
+{
+    const auto found = std::find(m_objects.begin(), m_objects.end(), object);
+    return found == m_objects.end() ? -1 : static_cast<int32_t>(found - m_objects.begin());
+}
+
+tesObject* tesSceneLayer::FindObject(const std::string& name) const
+{
+    for (tesObject* object : m_objects) {
+        const hcObject* engine = object->GetEngineObject();
+        if (engine != nullptr && EqualsIgnoringAsciiCase(engine->GetName(), name)) return object;
+    }
+    return nullptr;
+}
+
+tesObject* tesSceneLayer::FindObjectByUID(int32_t uid) const
+{
+    const auto found = m_uidIndex.find(uid);
+    return found == m_uidIndex.end() ? nullptr : found->second;
+}
+
+tesObject* tesSceneLayer::ObjectAt(float x, float y) const
+{
+    const int32_t px = SaturatingCast<int32_t>(x), py = SaturatingCast<int32_t>(y);
+    for (auto it = m_objects.rbegin(); it != m_objects.rend(); ++it) {
+        const hcObject* engine = (*it)->GetEngineObject();
+        if (engine != nullptr && engine->ContainsPoint(px, py)) return *it;
+    }
+    return nullptr;
+}
+
+void tesSceneLayer::CollectObjectsInRect(const hcRectF& rect, std::vector<tesObject*>& objects) const
+{
+    for (tesObject* object : m_objects) {
+        const hcObject* engine = object->GetEngineObject();
+        if (engine != nullptr && RectOverlapsTransformedRect(rect, engine->GetSize(), engine->GetWorldMatrix()))
+            objects.push_back(object);
+    }
+}
+
+// ---- Order ------------------------------------------------------------------------------------------------
+
+void tesSceneLayer::Reorder(size_t from, size_t to)
+{
+    tesObject* object = m_objects[from];
+    m_objects.erase(m_objects.begin() + static_cast<std::ptrdiff_t>(from));
+    m_objects.insert(m_objects.begin() + static_cast<std::ptrdiff_t>(to), object);
+    SyncContainerOrder();
+}
+
+bool tesSceneLayer::MoveObject(tesObject* object, uint32_t index)
+{
+    const int32_t from = GetObjectIndex(object);
+    if (object == nullptr || index >= m_objects.size() || from < 0) return false;
+    // After taking it out, the index names the entry it goes before; the new count puts it last.
+    Reorder(static_cast<size_t>(from), index);
+    return true;
+}
+
+void tesSceneLayer::MoveObjectFirst(tesObject* object)
+{
+    const int32_t from = GetObjectIndex(object);
+    if (object != nullptr && from >= 0) Reorder(static_cast<size_t>(from), 0);
+}
+
+void tesSceneLayer::MoveObjectLast(tesObject* object)
+{
+    const int32_t from = GetObjectIndex(object);
+    if (object != nullptr && from >= 0) Reorder(static_cast<size_t>(from), m_objects.size() - 1);
+}
+
+void tesSceneLayer::MoveObjectEarlier(tesObject* object)
+{
+    const int32_t from = GetObjectIndex(object);
+    if (object != nullptr && from > 0) Reorder(static_cast<size_t>(from), static_cast<size_t>(from) - 1);
+}
+
+void tesSceneLayer::MoveObjectLater(tesObject* object)
+{
+    const int32_t from = GetObjectIndex(object);
+    if (object != nullptr && from >= 0 && static_cast<size_t>(from) + 1 < m_objects.size())
+        Reorder(static_cast<size_t>(from), static_cast<size_t>(from) + 1);
+}
+
+void tesSceneLayer::SyncContainerOrder()
+{
+    if (m_container == nullptr) return;
+    for (tesObject* object : m_objects) {
+        hcObject* engine = object->GetEngineObject();
+        // Only the layer's own children are re-appended: an engine object held elsewhere stays there.
+        if (engine != nullptr && m_container->RemoveChild(engine, false)) m_container->AddChild(engine);
+    }
+}
+
+// ---- Engine objects ---------------------------------------------------------------------------------------
+
+void tesSceneLayer::UpdateMarkup()
+{
+    for (tesObject* object : m_objects) object->UpdateMarkup(false);
+}
+
+void tesSceneLayer::UnloadObjects()
+{
+    for (tesObject* object : m_objects) {
+        object->SetEngineObject(nullptr, false);
+        object->ResetScriptState();
+    }
 }

@@ -40,6 +40,12 @@ tesStoryManager::tesStoryManager() : m_player(std::make_unique<tesStoryPlayer>(t
 {
     LiveStories().push_back(this);
     Clear();
+    // Story traits record their objects in the scene shown now: the open screen's, else the current page's.
+    SetAgentListProvider([] {
+        tesStoryManager* story = Get();
+        tesScene* scene = story != nullptr ? story->GetCurrentScene() : nullptr;
+        return scene != nullptr ? scene->GetAgentList() : nullptr;
+    });
 }
 
 tesStoryManager::~tesStoryManager()
@@ -403,7 +409,7 @@ void tesStoryManager::Read(hcXML* xml)
         if (xml->EnterChild("Layer")) {
             do {
                 auto* layer = new tesSceneLayer(xml->GetString("name"));
-                layer->Load(xml);
+                layer->Load(xml, true);
                 layer->SetGlobal(true);
                 m_globalLayers.push_back(layer);
             } while (xml->NextSibling("Layer"));
@@ -468,7 +474,7 @@ void tesStoryManager::Write(hcXML* xml) const
         xml->AddChild("Global");
         for (const tesSceneLayer* layer : m_globalLayers) {
             xml->AddChild("Layer");
-            layer->Save(xml);
+            layer->Save(xml, true);
             xml->Leave();
         }
         xml->Leave();

@@ -283,7 +283,7 @@ TEST_F(Story, GlobalLayers)
     hcXML page("Page");
     a->Save(&page);
     const std::string text = page.ToString();
-    EXPECT_NE(text.find("<Image name=\"i\" texture=\"t\" />"), std::string::npos);
+    EXPECT_NE(text.find("<Image name=\"i\" texture=\"t\" uid="), std::string::npos);
     EXPECT_EQ(text.find("import"), std::string::npos);
     EXPECT_EQ(WrittenStory().find("<Global>"), std::string::npos);
 

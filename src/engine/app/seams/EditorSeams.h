@@ -2,7 +2,7 @@
 // What the story application needs of the editor: the scene manipulator it owns and the undo stack it
 // releases. Seams the editor fills; until then nothing is selected and nothing is drawn over the scene.
 class hcContainer;
-class hcObject;
+class tesObject;
 
 class tesSceneManipulator
 {
@@ -12,8 +12,8 @@ public:
     void SetActive(bool active) { m_active = active; }
     bool IsActive() const { return m_active; }
     void ClearSelection(bool deleteEditors) { (void)deleteEditors; }
-    bool IsSelected(hcObject* object) const { return (void)object, false; }
-    void Deselect(hcObject* object, bool deleteEditors) { (void)object, (void)deleteEditors; }
+    bool IsSelected(tesObject* object) const { return (void)object, false; }
+    void Deselect(tesObject* object, bool deleteEditors) { (void)object, (void)deleteEditors; }
     void DrawOverlay() {}
 
 private:

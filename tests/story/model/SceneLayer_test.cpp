@@ -1,0 +1,163 @@
+// Scene layers: their element, the uid index, removal and order inside a built layer, the hit test and the
+// rectangle selection through each object's rotated outline.
+#include "engine/scene/hcActiveContainer.h"
+#include "platform/gfx/Matrix.h"
+#include "SceneTestSupport.h"
+
+#include <cmath>
+
+namespace {
+
+struct Layer : SceneTest
+{
+    tesSceneLayer layer{"L"};
+    hcActiveContainer box{nullptr, "L"};
+
+    Layer() { layer.SetContainer(&box); }
+    ~Layer() override { layer.SetContainer(nullptr); }
+
+    // A built wrapper of the layer: its engine object made from the markup and put into the container.
+    tesObject* Built(const std::string& text)
+    {
+        tesObject* object = Wrapper(text);
+        object->InstantiateFromMarkup(true);
+        layer.AddObject(object);
+        return object;
+    }
+};
+
+} // namespace
+
+TEST_F(Layer, ElementAttributesAndDefaults)
+{
+    const int32_t fresh = layer.GetUID();
+    LoadLayer(layer, R"(<Layer/>)");
+    EXPECT_EQ(layer.GetName(), "Untitled layer");
+    EXPECT_EQ(layer.GetUID(), fresh);
+
+    struct Case
+    {
+        const char* read;
+        bool withUIDs;
+        const char* written;
+    };
+    const Case cases[] = {
+        {R"(<Layer name="L" closed="true" uid="77"/>)", true, R"(<Layer name="L" closed="true" uid="77" />
+)"},
+        {R"(<Layer name="L" closed="true" uid="77"/>)", false, R"(<Layer name="L" closed="true" />
+)"},
+        {R"(<Layer name="M" locked="true" significant="true" closed="false" uid="-3"/>)", true,
+         R"(<Layer name="M" locked="true" significant="true" uid="-3" />
+)"},
+    };
+    for (const Case& c : cases) {
+        LoadLayer(layer, c.read);
+        EXPECT_EQ(SavedLayer(layer, c.withUIDs), c.written) << c.read;
+    }
+}
+
+TEST_F(Layer, LoadingReplacesTheWrappersAndTheIndexFollows)
+{
+    layer.SetContainer(nullptr);
+    LoadLayer(layer, R"(<Layer name="L"><Group name="a" uid="1"/><Group name="b" uid="2"/></Layer>)");
+    ASSERT_EQ(layer.GetObjectCount(), 2u);
+    EXPECT_EQ(layer.FindObjectByUID(1), layer.GetObject(0));
+    LoadLayer(layer, R"(<Layer name="L"><Group name="c" uid="3"/><Group name="d" uid="3"/></Layer>)");
+    EXPECT_EQ(layer.FindObjectByUID(1), nullptr);
+    // Two wrappers share a uid: removing one leaves the other findable.
+    tesObject* c = layer.GetObject(0);
+    tesObject* d = layer.GetObject(1);
+    ASSERT_NE(layer.FindObjectByUID(3), nullptr);
+    EXPECT_TRUE(layer.RemoveObject(layer.FindObjectByUID(3), true));
+    EXPECT_EQ(layer.FindObjectByUID(3), layer.GetObject(0));
+    EXPECT_TRUE(layer.GetObject(0) == c || layer.GetObject(0) == d);
+    EXPECT_FALSE(layer.RemoveObject(nullptr, true));
+}
+
+TEST_F(Layer, RemovalAnnouncesTheWrapperWhileItIsReadableAndMovesKeepTheContainerInOrder)
+{
+    tesObject* a = Built(R"(<Group name="a"/>)");
+    tesObject* b = Built(R"(<Group name="b"/>)");
+    tesObject* c = Built(R"(<Group name="c"/>)");
+    EXPECT_EQ(box.GetChildren(), EngineObjects(layer));
+
+    EXPECT_FALSE(layer.MoveObject(a, 3));
+    EXPECT_TRUE(layer.MoveObject(a, 2));
+    EXPECT_EQ(layer.GetObjects(), (std::vector<tesObject*>{b, c, a}));
+    EXPECT_EQ(box.GetChildren(), EngineObjects(layer));
+    layer.MoveObjectLater(a);
+    layer.MoveObjectEarlier(b);
+    EXPECT_EQ(layer.GetObjects(), (std::vector<tesObject*>{b, c, a}));
+    layer.MoveObjectFirst(a);
+    layer.MoveObjectLater(b);
+    EXPECT_EQ(layer.GetObjects(), (std::vector<tesObject*>{a, c, b}));
+    EXPECT_EQ(box.GetChildren(), EngineObjects(layer));
+
+    struct Reader : SceneCodes
+    {
+        void OnSceneNotification(int code, void* data) override
+        {
+            if (code == tesSceneNotifier::ObjectRemoved) name = static_cast<tesObject*>(data)->GetName();
+            SceneCodes::OnSceneNotification(code, data);
+        }
+        std::string name;
+    } reader;
+    EXPECT_TRUE(layer.RemoveObject(c, true));
+    EXPECT_EQ(reader.name, "c");
+    EXPECT_EQ(reader.Codes(), std::vector<int>{tesSceneNotifier::ObjectRemoved});
+    EXPECT_EQ(box.GetChildren(), EngineObjects(layer));
+    // Taken out without deletion, the wrapper keeps its engine object and leaves the container.
+    EXPECT_TRUE(layer.RemoveObject(b, false));
+    EXPECT_EQ(b->GetLayer(), nullptr);
+    EXPECT_EQ(box.GetChildCount(), 1u);
+    layer.InsertObject(b, 0);
+    EXPECT_EQ(box.GetChildren(), EngineObjects(layer));
+    EXPECT_EQ(reader.codes.size(), 1u);
+}
+
+TEST_F(Layer, HitTestCutsThePointAndTakesTheTopObject)
+{
+    tesObject* low = Built(R"(<Group name="low" size="10.5,6"/>)");
+    EXPECT_EQ(layer.ObjectAt(10.9f, 5.0f), low);
+    EXPECT_EQ(layer.ObjectAt(-0.9f, 0.0f), low);
+    tesObject* high = Built(R"(<Group name="high" size="4,4"/>)");
+    EXPECT_EQ(layer.ObjectAt(2, 2), high);
+    EXPECT_EQ(layer.ObjectAt(50, 50), nullptr);
+    EXPECT_EQ(layer.FindObject("HIGH"), high);
+    EXPECT_EQ(layer.FindObject("hig"), nullptr);
+}
+
+TEST_F(Layer, SelectionUsesTheRotatedOutlineAndTouchingCounts)
+{
+    tesObject* diamond =
+        Built(R"(<Group name="d" size="100,100" pivot="50,50" position="200,200" rotation="0.785398"/>)");
+    tesObject* square = Built(R"(<Group name="s" size="100,100" position="400,0"/>)");
+    struct Case
+    {
+        hcRectF rect;
+        std::vector<tesObject*> selected;
+    };
+    const Case cases[] = {
+        {{130, 130, 160, 160}, {}},                // inside the bounding box, outside the diamond
+        {{150, 150, 190, 190}, {diamond}},         // crosses the diamond's edge
+        {{195, 195, 205, 205}, {diamond}},         // wholly inside
+        {{500, 0, 520, 10}, {square}},             // touches the right edge
+        {{501, 0, 520, 10}, {}},                   // one pixel off it
+        {{0, 0, 800, 600}, {diamond, square}},     // contains both, in list order
+    };
+    for (const Case& c : cases) {
+        std::vector<tesObject*> found;
+        layer.CollectObjectsInRect(c.rect, found);
+        EXPECT_EQ(found, c.selected) << c.rect.left << "," << c.rect.top;
+    }
+}
+
+TEST(OrientedBoxes, SeparatingAxesOfTwoRectangles)
+{
+    const gfx::Mat4 turned = gfx::RotationZ(0.785398f) * gfx::Translation(50, 0, 0);
+    // The turned square's corners: (50,0), (~120.7,70.7), (50,141.4), (~-20.7,70.7).
+    EXPECT_TRUE(RectOverlapsTransformedRect({40, 60, 60, 80}, {100, 100}, turned));
+    EXPECT_FALSE(RectOverlapsTransformedRect({0, 0, 20, 20}, {100, 100}, turned));
+    EXPECT_TRUE(RectOverlapsTransformedRect({100, 60, 130, 80}, {100, 100}, turned));
+    EXPECT_FALSE(RectOverlapsTransformedRect({122, 60, 130, 80}, {100, 100}, turned));
+}
