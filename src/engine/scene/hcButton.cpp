@@ -216,12 +216,17 @@ void hcButton::OnEnabledEdited(hcProperty* property, void* button)
     static_cast<hcButton*>(button)->SetState(Default);
 }
 
-void hcButton::FillPropertySet(hcPropertySet* set)
+void hcButton::FillButtonProperties(hcPropertySet* set)
 {
-    if (set == nullptr) return;
     set->AddString("Name", &m_name)->SetBackgroundColor(0xDDFFDD);
     set->AddTitle("Button");
     set->AddString("Caption", &m_caption, &hcButton::OnCaptionEdited, this);
     set->AddBool("Enabled", &m_enabled, &hcButton::OnEnabledEdited, this);
+}
+
+void hcButton::FillPropertySet(hcPropertySet* set)
+{
+    if (set == nullptr) return;
+    FillButtonProperties(set);
     hcObject::FillPropertySet(set);
 }

@@ -58,6 +58,8 @@ public:
 
 protected:
     void SaveStates(hcXML* xml, int flag);
+    // "Name" and the "Button" group with the caption and enabled rows.
+    void FillButtonProperties(hcPropertySet* set);
 
 private:
     bool IsInside(const hcMouseEvent& event);

@@ -1,6 +1,5 @@
 #include "story/model/tesObjectFactory.h"
 
-#include "engine/scene/tesSlider.h"
 #include "engine/assets/hcAssetDependencySet.h"
 #include "engine/assets/hcAssetManager.h"
 #include "engine/assets/hcResource.h"
@@ -11,7 +10,9 @@
 #include "engine/scene/hcObject.h"
 #include "engine/scene/hcModifierRegistry.h"
 #include "engine/scene/hcObjectTagRegistry.h"
+#include "engine/scene/tesButton.h"
 #include "engine/scene/tesClickableRegion.h"
+#include "engine/scene/tesSlider.h"
 #include "engine/scene/tesTraitStoryAgent.h"
 #include "engine/script/tesAngelScriptEngine.h"
 #include "story/model/ASObject.h"
@@ -99,6 +100,7 @@ void ObjectTypeRegistration()
     RegisterResourceKind("Audio", &tesAudio::Create, true);
     // Known, so that library elements of this kind become definitions.
     RegisterResourceKind("Prefab", nullptr, false);
+    RegisterObjectTag("Button", &CreateStoryButton, true);
     RegisterObjectTag("Hotspot", &CreateClickableRegion, false);
     // The story's text expands game variables.
     RegisterObjectTag("Text", &tesText::Create, true);
