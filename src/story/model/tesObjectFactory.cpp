@@ -6,6 +6,7 @@
 #include "engine/assets/hcResourceKinds.h"
 #include "engine/assets/tesAudio.h"
 #include "engine/core/hcXML.h"
+#include "engine/dynamic/tesSystemText.h"
 #include "engine/dynamic/tesText.h"
 #include "engine/scene/hcObject.h"
 #include "engine/scene/hcModifierRegistry.h"
@@ -104,6 +105,7 @@ void ObjectTypeRegistration()
     RegisterObjectTag("Hotspot", &CreateClickableRegion, false);
     // The story's text expands game variables.
     RegisterObjectTag("Text", &tesText::Create, true);
+    RegisterObjectTag("SystemText", &tesSystemText::Create, true);
     RegisterObjectTag("Slider", &CreateStorySlider, true);
     RegisterTrait("Show dialogue/paragraph", "ShowDialogue", "Story", "Object", &CreateDialogueAgent);
     RegisterTrait("Show paragraph name", "ShowName", "Story", "Object", &CreateNameAgent);

@@ -7,11 +7,14 @@
 #include "engine/dynamic/ExpandVariables.h"
 #include "engine/dynamic/tesPropDynamic.h"
 #include "engine/dynamic/tesPropDynamicTreeProviders.h"
+#include "engine/dynamic/tesSystemText.h"
 #include "engine/dynamic/tesText.h"
 #include "engine/dynamic/tesVariableSubscriber.h"
 #include "engine/text/TextTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -280,4 +283,22 @@ TEST_F(StoryText, ExposedRowsFollowTheTemplate)
     hcPropertySet set;
     text.ExposeProperties(&set);
     EXPECT_EQ(Labels(set), (std::vector<std::string>{"Typeface", "Size", "Heavy", "Sharp", "Words", "Wrap the line"}));
+}
+
+TEST_F(StoryText, SystemTextFollowsItsVariablesFromTheNextFrame)
+{
+    story.playing = true;
+    ASVariant* score = story.Set("score", "10");
+    std::unique_ptr<hcObject> object(tesSystemText::Create());
+    ASSERT_TRUE(object->IsKindOf("SystemText"));
+    ASSERT_TRUE(object->IsKindOf("TextBase"));
+    EXPECT_EQ(object->GetTypeName(), "SystemText");
+    auto& text = static_cast<tesSystemText&>(*object);
+    text.SetText("[$score] / [$score]", true);
+    EXPECT_EQ(text.GetDisplayedText(), "10 / 10");
+    score->SetNumber(11);
+    EXPECT_EQ(text.GetDisplayedText(), "10 / 10");
+    text.Update(0.016f);
+    EXPECT_EQ(text.GetDisplayedText(), "11 / 11");
+    EXPECT_FALSE(text.IsRefreshPending());
 }
