@@ -1,6 +1,7 @@
 #include "story/actions/ActionRegistry.h"
 
 #include "story/actions/tesActAudio.h"
+#include "story/actions/tesActCamera.h"
 #include "story/actions/tesActConditional.h"
 #include "story/actions/tesActLabel.h"
 #include "story/actions/tesActWait.h"
@@ -69,8 +70,9 @@ constexpr std::array kKinds = {
     KindRow{"shake", "Shake object", "Objects", 0x00FEE7D4, "Shake an object", false, nullptr},
     KindRow{"camera", "Move camera", "Camera", 0x00A0A0A0, "Move the camera", false, nullptr},
     KindRow{"reset-camera", "Reset camera", "Camera", 0x00A0A0A0, "Reset the camera to its default position", false,
-            nullptr},
-    KindRow{"shake-scene", "Shake camera", "Camera", 0x00A0A0A0, "Shake the camera", false, nullptr},
+            &CreateKind<tesActResetCamera>},
+    KindRow{"shake-scene", "Shake camera", "Camera", 0x00A0A0A0, "Shake the camera", false,
+            &CreateKind<tesActShakeScene>},
     KindRow{"transform", "Transform object", "Transform", 0x00FEE7D4, "Move, resize, rotate and/or scale an object",
             false, nullptr},
     KindRow{"move", "Move object", "Transform", 0x00FEE7D4, "Move an object", false, nullptr},

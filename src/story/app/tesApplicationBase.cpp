@@ -93,6 +93,9 @@ void tesApplicationBase::ResetCamera()
     m_camera->ClearModifiers(true);
     const Vector2 size = m_sceneRoot != nullptr ? m_sceneRoot->GetSize() : Vector2();
     m_camera->SetPositionXY(size.x / 2, size.y / 2);
+    // A shake moves the pivot and puts it back only when it ends; cut short, it would leave every later
+    // page offset.
+    m_camera->SetPivot({size.x / 2, size.y / 2});
     m_camera->SetScale(1.0f);
     m_camera->SetRotation(0);
 }

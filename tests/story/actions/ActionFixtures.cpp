@@ -52,3 +52,48 @@ void FakeStory::Set(const std::string& name, const std::string& text)
 {
     tesProjectManager::Get()->GetGameMemory()->GetVariable(name, true)->SetString(text);
 }
+
+#include "platform/gfx/SurfaceHost.h"
+
+namespace {
+class StageApplication : public tesApplication
+{
+public:
+    using tesApplication::Update;
+};
+} // namespace
+
+HeadlessStage::HeadlessStage()
+{
+    std::string error;
+    m_window = gfx::CreateHeadlessHost({800, 600}, &error);
+    if (!m_window) return;
+    tesProjectManager::Get()->SetCanvasSize({800, 600});
+    m_app = std::make_unique<StageApplication>();
+    EngineSettings settings;
+    settings.width = 800;
+    settings.height = 600;
+    m_app->SetViewportSize(800, 600);
+    m_started = m_app->Init(m_window.get(), settings, false, false);
+}
+
+HeadlessStage::~HeadlessStage()
+{
+    m_runner.Clear();
+    m_list.Clear();
+    m_app.reset();
+}
+
+bool HeadlessStage::Run(const std::string& actions)
+{
+    hcXML xml;
+    if (!xml.Parse("<Page>" + actions + "</Page>") || !m_list.Read(&xml)) return false;
+    m_runner.Start(&m_list, 1);
+    return true;
+}
+
+void HeadlessStage::Frame(float seconds)
+{
+    static_cast<StageApplication&>(*m_app).Update(seconds);
+    m_runner.Update(seconds);
+}

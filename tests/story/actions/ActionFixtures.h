@@ -34,3 +34,38 @@ public:
 private:
     tesStoryAccess* m_previous;
 };
+
+#include "engine/scene/hcContainer.h"
+#include "story/actions/tesActionList.h"
+#include "story/actions/tesStoryContextStack.h"
+#include "story/app/tesApplication.h"
+
+namespace gfx {
+class SurfaceHost;
+}
+
+// The story application started headless on an 800 x 600 canvas, with a runner of its own for the actions
+// a test reads into its list. Frame advances the scene tree (and so the modifiers) and then the runner.
+class HeadlessStage
+{
+public:
+    HeadlessStage();
+    ~HeadlessStage();
+    bool Started() const { return m_started; }
+
+    hcContainer* Camera() { return m_app->GetCamera(); }
+    tesApplication& App() { return *m_app; }
+    // Reads the "Action" elements of the markup into the list and starts the runner on it.
+    bool Run(const std::string& actions);
+    void Frame(float seconds);
+    tesAction* Current() const { return m_runner.GetCurrentAction(); }
+    bool Finished() const { return m_runner.IsEmpty() || m_runner.IsFinished(); }
+    tesActionList& List() { return m_list; }
+
+private:
+    std::unique_ptr<gfx::SurfaceHost> m_window;
+    std::unique_ptr<tesApplication> m_app;
+    tesActionList m_list;
+    tesStoryContextStack m_runner;
+    bool m_started = false;
+};

@@ -147,7 +147,9 @@ TEST(StoryApplication, WindowPositionsAndCameraReset)
     camera->SetScale(3);
     camera->SetRotation(1);
     camera->SetPositionXY(5, 5);
+    camera->SetPivot({7, 7}); // as a shake cut short leaves it
     app.ResetCamera();
+    EXPECT_EQ(camera->GetPivot(), Vector2(400, 300));
     EXPECT_TRUE(camera->GetModifiers().empty());
     EXPECT_EQ(camera->GetPosition(), Vector2(400, 300));
     EXPECT_EQ(camera->GetScale(), 1.0f);
