@@ -1,5 +1,6 @@
 #include "story/app/StoryMemoryAccess.h"
 
+#include "story/model/tesObject.h"
 #include "story/model/tesProjectManager.h"
 #include "story/model/tesScene.h"
 #include "story/model/tesStoryManager.h"
@@ -27,4 +28,11 @@ std::string StoryMemoryAccess::FindObjectType(const std::string& name) const
 {
     const tesScene* scene = m_story->GetCurrentScene();
     return scene != nullptr ? scene->FindObjectType(name) : std::string();
+}
+
+hcObject* StoryMemoryAccess::FindSceneObject(const std::string& name) const
+{
+    const tesScene* scene = m_story->GetCurrentScene();
+    const tesObject* object = scene != nullptr ? scene->FindObject(name) : nullptr;
+    return object != nullptr ? object->GetEngineObject() : nullptr;
 }

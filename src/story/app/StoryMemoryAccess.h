@@ -15,6 +15,7 @@ public:
     bool HasCurrentScene() const override;
     void CollectObjectsOfKind(const std::string& type, std::vector<std::string>& names) const override;
     std::string FindObjectType(const std::string& name) const override;
+    hcObject* FindSceneObject(const std::string& name) const override;
 
 private:
     tesStoryManager* m_story;
