@@ -1,5 +1,6 @@
 #include "StoryTestSupport.h"
 
+#include "engine/assets/hcAssetManager.h"
 #include "engine/core/hcXML.h"
 #include "engine/dynamic/tesText.h"
 #include "engine/scene/hcImage.h"
@@ -108,4 +109,25 @@ TEST_F(ObjectFactory, CountsAssetUsesAndAnnouncesOnlyChanges)
     EXPECT_FALSE(factory->RegisterDependencies(nullptr));
     EXPECT_EQ(listener.codes, (std::vector<int>{1, 2}));
     tesDependencyNotifier::Get()->RemoveObserver(&listener);
+}
+
+TEST_F(ObjectFactory, WrapsTheObjectAnAssetMakesUnderTheGivenName)
+{
+    hcXML library;
+    ASSERT_TRUE(library.ParseBody("Resources", R"(<Group name="Panel" position="3,4"><Group name="Inner"/></Group>)"));
+    hcAssetManager::Get()->AddDefinitions(&library, "test.tml", true, 0, 0);
+    tesObjectFactory* factory = tesObjectFactory::Get();
+    EXPECT_EQ(factory->CreateFromAsset("Group", "Nothing", "x"), nullptr);
+
+    std::unique_ptr<tesObject> panel(factory->CreateFromAsset("Group", "Panel", "left panel"));
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(panel->GetEngineObject(), nullptr);
+    EXPECT_EQ(panel->GetName(), "left panel");
+    EXPECT_EQ(panel->GetEngineObject()->GetChildCount(), 1u);
+    std::string stored;
+    ASSERT_TRUE(panel->GetMarkupString("name", stored));
+    EXPECT_EQ(stored, "left panel");
+    EXPECT_EQ(panel->GetMarkup().GetTag(), "Group");
+    EXPECT_NE(panel->GetScriptHandle(), nullptr);
+    panel->ReleaseEngineObject();
 }
