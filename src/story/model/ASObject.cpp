@@ -57,7 +57,13 @@ using namespace AngelScript;
 
 void AddRefHandle(ASObject* handle) { handle->AddRef(); }
 void ReleaseHandle(ASObject* handle) { handle->Release(); }
-std::string HandleName(const ASObject* handle) { return handle->GetName(); }
+// The script engine keeps value returns on its own stack, which is aligned to 4 bytes only: the text is handed
+// over through the generic interface, so that the engine copies it into place itself.
+void HandleName(asIScriptGeneric* generic)
+{
+    std::string name = static_cast<const ASObject*>(generic->GetObject())->GetName();
+    generic->SetReturnObject(&name);
+}
 uint32_t HandleUID(const ASObject* handle) { return handle->GetUID(); }
 void DestroyHandle(ASObject* handle) { handle->Destroy(); }
 } // namespace
@@ -70,7 +76,7 @@ void RegisterObjectScriptType(asIScriptEngine* engine)
     HC_SCRIPT_ASSERT(r);
     r = engine->RegisterObjectBehaviour("Object", asBEHAVE_RELEASE, "void f()", asFUNCTION(ReleaseHandle), asCALL_CDECL_OBJLAST);
     HC_SCRIPT_ASSERT(r);
-    r = engine->RegisterObjectMethod("Object", "string get_name() const property", asFUNCTION(HandleName), asCALL_CDECL_OBJLAST);
+    r = engine->RegisterObjectMethod("Object", "string get_name() const property", asFUNCTION(HandleName), asCALL_GENERIC);
     HC_SCRIPT_ASSERT(r);
     r = engine->RegisterObjectMethod("Object", "void Destroy()", asFUNCTION(DestroyHandle), asCALL_CDECL_OBJLAST);
     HC_SCRIPT_ASSERT(r);

@@ -8,6 +8,7 @@
 
 TEST(ObjectTagRegistry, TheBuiltInTagsComeInTheirOrderAndAreNotTakenOverWithoutReplace)
 {
+    hcObjectTagRegistry::Destroy();
     hcObjectTagRegistry::RegisterBuiltInTags();
     EXPECT_EQ(GetObjectTagRegistry().GetKeys(),
               (std::vector<std::string>{"Text", "Image", "Border", "CanvasSet", "Canvas", "SmartCanvas", "Button",

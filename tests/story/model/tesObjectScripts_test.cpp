@@ -22,6 +22,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <cstdio>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,27 +42,37 @@ public:
     std::string FindObjectType(const std::string&) const override { return {}; }
 };
 
-// Every handler appends one line to a log that the test reads back.
+// Every handler records one entry: what happened, up to two numbers and the sender's uid. Entries hold no
+// texts: the script engine keeps text temporaries on a stack aligned to 4 bytes only.
 const char* const kScript = R"(
-array<string> lines;
-void Log(const string &in line) { lines.insertLast(line); }
-uint LineCount() { return lines.length(); }
-string Line(uint i) { return lines[i]; }
-void event_hero_OnUpdate(Object@ sender, const float elapsed) { Log("update " + sender.name + " " + elapsed); }
-void event_hero_OnCreate(Object@ sender) { Log("create " + sender.name); }
-void event_hero_OnDestroy(Object@ sender) { Log("destroy " + sender.name); }
-void event_fader_OnShow(Object@ sender, float progress) { Log("show " + progress); }
-void event_fader_OnHide(Object@ sender, float progress) { Log("hide " + progress); }
-void event_hero_OnMouseEnter(Object@ sender, const float x, const float y) { Log("enter " + x + "," + y); }
-void event_hero_OnMouseLeave(Object@ sender, const float x, const float y) { Log("leave " + x + "," + y); }
-void event_hero_OnMouseClick(Object@ sender, const int button, const float x, const float y) { Log("click " + button); }
-void event_hero_OnMouseRelease(Object@ sender, const int button, const float x, const float y) { Log("release " + button); }
-void event_hero_OnMouseWheel(Object@ sender, const int delta, const float x, const float y) { Log("wheel " + delta); }
-void event_selfish_OnUpdate(Object@ sender, const float elapsed) { Log("selfish"); sender.Destroy(); Log("after " + sender.GetUID()); }
+array<int> codes;
+array<float> firsts;
+array<float> seconds;
+array<uint> senders;
+void Log(int code, float a, float b, Object@ sender) {
+    codes.insertLast(code); firsts.insertLast(a); seconds.insertLast(b);
+    senders.insertLast(sender is null ? 0 : sender.GetUID());
+}
+uint Count() { return codes.length(); }
+int Code(uint i) { return codes[i]; }
+float First(uint i) { return firsts[i]; }
+float Second(uint i) { return seconds[i]; }
+uint Sender(uint i) { return senders[i]; }
+void event_hero_OnUpdate(Object@ sender, const float elapsed) { Log(0, elapsed, 0, sender); }
+void event_hero_OnCreate(Object@ sender) { Log(13, 0, 0, sender); }
+void event_hero_OnDestroy(Object@ sender) { Log(14, 0, 0, sender); }
+void event_fader_OnShow(Object@ sender, float progress) { Log(3, progress, 0, sender); }
+void event_fader_OnHide(Object@ sender, float progress) { Log(4, progress, 0, sender); }
+void event_hero_OnMouseEnter(Object@ sender, const float x, const float y) { Log(5, x, y, sender); }
+void event_hero_OnMouseLeave(Object@ sender, const float x, const float y) { Log(7, x, y, sender); }
+void event_hero_OnMouseClick(Object@ sender, const int button, const float x, const float y) { Log(8, button, 0, sender); }
+void event_hero_OnMouseRelease(Object@ sender, const int button, const float x, const float y) { Log(9, button, 0, sender); }
+void event_hero_OnMouseWheel(Object@ sender, const int delta, const float x, const float y) { Log(10, delta, 0, sender); }
+void event_selfish_OnUpdate(Object@ sender, const float elapsed) { Log(20, 0, 0, null); sender.Destroy(); Log(21, 0, 0, sender); }
 Object@ kept;
 void event_bully_OnCreate(Object@ sender) { @kept = sender; }
-void event_killer_OnUpdate(Object@ sender, const float elapsed) { kept.Destroy(); Log("killed " + kept.GetUID()); }
-void event_loader_OnUpdate(Object@ sender, const float elapsed) { Log("loading"); ReloadLoader(); Log("loaded"); }
+void event_killer_OnUpdate(Object@ sender, const float elapsed) { kept.Destroy(); Log(22, 0, 0, kept); }
+void event_loader_OnUpdate(Object@ sender, const float elapsed) { Log(30, 0, 0, null); ReloadLoader(); Log(31, 0, 0, null); }
 )";
 
 // A saved game loaded from a script: the running script's own wrapper is rebuilt under it.
@@ -147,23 +159,50 @@ struct ObjectScripts : ::testing::Test
         return object;
     }
 
-    std::vector<std::string> Lines()
+    // The recorded entries as text: the event and its numbers; senders are kept apart.
+    std::vector<std::string> Lines() { return Read().first; }
+    std::vector<uint32_t> Senders() { return Read().second; }
+
+    std::pair<std::vector<std::string>, std::vector<uint32_t>> Read()
     {
-        std::vector<std::string> lines;
-        tesAngelScriptEvent count, line;
-        count.SetDeclaration("uint LineCount()");
-        line.SetDeclaration("string Line(uint)");
-        if (!count.Bind() || !line.Bind()) return lines;
+        static const std::map<int, std::string> kNames = {
+            {0, "update"}, {13, "create"}, {14, "destroy"}, {3, "show"}, {4, "hide"}, {5, "enter"}, {7, "leave"},
+            {8, "click"}, {9, "release"}, {10, "wheel"}, {20, "selfish"}, {21, "after"}, {22, "killed"},
+            {30, "loading"}, {31, "loaded"}};
+        std::pair<std::vector<std::string>, std::vector<uint32_t>> result;
         std::unique_ptr<hcScriptContext> context(host->CreateContext());
-        if (context->Prepare(&count) < 0 || !RunScriptContext(&count, context.get())) return lines;
-        const uint32_t total = context->GetReturnDWord();
-        for (uint32_t i = 0; i < total; ++i) {
-            context->Prepare(&line);
-            context->SetArgDWord(0, i);
-            RunScriptContext(&line, context.get());
-            lines.push_back(*static_cast<std::string*>(context->GetAddressOfReturnValue()));
+        const uint32_t count = Call(*context, "uint Count()", -1);
+        for (uint32_t i = 0; i < count; ++i) {
+            std::string line = kNames.at(static_cast<int>(Call(*context, "int Code(uint)", i)));
+            const float first = CallFloat(*context, "float First(uint)", i);
+            const float second = CallFloat(*context, "float Second(uint)", i);
+            char numbers[64];
+            std::snprintf(numbers, sizeof numbers, " %g", static_cast<double>(first));
+            if (first != 0 || second != 0) line += numbers;
+            std::snprintf(numbers, sizeof numbers, ",%g", static_cast<double>(second));
+            if (second != 0) line += numbers;
+            result.first.push_back(line);
+            result.second.push_back(Call(*context, "uint Sender(uint)", i));
         }
-        return lines;
+        return result;
+    }
+
+    // Runs a script function with an optional index argument; its 32-bit result.
+    static uint32_t Call(hcScriptContext& context, const char* declaration, int64_t index)
+    {
+        tesAngelScriptEvent function;
+        function.SetDeclaration(declaration);
+        if (!function.Bind() || context.Prepare(&function) < 0) return 0;
+        if (index >= 0) context.SetArgDWord(0, static_cast<uint32_t>(index));
+        return RunScriptContext(&function, &context) ? context.GetReturnDWord() : 0;
+    }
+    static float CallFloat(hcScriptContext& context, const char* declaration, uint32_t index)
+    {
+        tesAngelScriptEvent function;
+        function.SetDeclaration(declaration);
+        if (!function.Bind() || context.Prepare(&function) < 0) return 0;
+        context.SetArgDWord(0, index);
+        return RunScriptContext(&function, &context) ? context.GetReturnFloat() : 0;
     }
 };
 
@@ -186,8 +225,11 @@ TEST_F(ObjectScripts, EventsRunWithTheSenderAndTheirArguments)
     input->DispatchEvent(hcInputManager::kMouseMove, 500, 20);
     input->DispatchEvent(hcInputManager::kLeftUp, 0, 0);
     hero->Update(0.5f);
-    EXPECT_EQ(Lines(), (std::vector<std::string>{"create hero", "update hero 0.25", "destroy hero", "update hero 0.5",
-                                                  "enter 500,20", "leave 500,20", "click 1", "release 1", "wheel -3"}));
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"create", "update 0.25", "destroy", "update 0.5", "enter 500,20",
+                                                  "leave 500,20", "click 1", "release 1", "wheel -3"}));
+    // Every event passed the wrapper's own handle.
+    const auto uid = static_cast<uint32_t>(hero->GetUID());
+    EXPECT_EQ(Senders(), std::vector<uint32_t>(9, uid));
     // Each report is taken once.
     hero->Update(0.5f);
     EXPECT_EQ(Lines().size(), 10u);
@@ -211,7 +253,7 @@ TEST_F(ObjectScripts, AShowRequestPassesItsProgressAndEndsWithOne)
     std::unique_ptr<tesObject> fader(Built(R"(<Image name="fader" visible="false"/>)"));
     fader->ShowHide(tesObject::ModeShow, 2.0f);
     for (int i = 0; i < 5; ++i) fader->Update(0.5f);
-    EXPECT_EQ(Lines(), (std::vector<std::string>{"show 0", "show 0.5005", "show 0.7505", "show 1"}));
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"show", "show 0.5005", "show 0.7505", "show 1"}));
     EXPECT_TRUE(fader->GetEngineObject()->IsVisible());
 
     // A request that ends in its first frame still passes 1; a hide hides before its last call.
@@ -244,7 +286,8 @@ TEST_F(ObjectScripts, AScriptThatDestroysItsOwnObjectFinishesFirst)
     ASSERT_EQ(layer.GetChildCount(), 1u);
     selfish->Update(0.1f); // deletes the wrapper once its script has returned
     EXPECT_EQ(layer.GetChildCount(), 0u);
-    EXPECT_EQ(Lines(), (std::vector<std::string>{"selfish", "after 0"}));
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"selfish", "after"}));
+    EXPECT_EQ(Senders(), (std::vector<uint32_t>{0, 0})); // the kept handle is empty after the destruction
 }
 
 TEST_F(ObjectScripts, AScriptThatDestroysAnotherObjectEmptiesEveryHandleOfIt)
@@ -254,7 +297,8 @@ TEST_F(ObjectScripts, AScriptThatDestroysAnotherObjectEmptiesEveryHandleOfIt)
     bully->FireOnCreate();
     killer->Update(0.1f);
     EXPECT_EQ(layer.GetChildCount(), 1u);
-    EXPECT_EQ(Lines(), (std::vector<std::string>{"killed 0"}));
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"killed"}));
+    EXPECT_EQ(Senders(), (std::vector<uint32_t>{0}));
 }
 
 TEST_F(ObjectScripts, DestroyingOutsidePlayOnlyWarns)
