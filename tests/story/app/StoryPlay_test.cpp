@@ -2,6 +2,7 @@
 // the game memory and the current scene through the installed story access, and the editor returns to
 // where it stood when play stops.
 #include "engine/dynamic/tesStoryAccess.h"
+#include "engine/graphics/tesCursorNotifier.h"
 #include "engine/script/ASVariant.h"
 #include "story/app/tesApplication.h"
 #include "story/model/tesChapter.h"
@@ -31,6 +32,13 @@ const char* const kProject = R"(<Project type="Tessivo Visual Novel" version="1.
 <Story><Chapter name="One"><Page name="First" uid="10"><Scene><Layer name="L" uid="1"><Text name="Line"/><Image name="Sky"/></Layer></Scene></Page>
 <Page name="Second" uid="11"/></Chapter></Story></Project>)";
 
+// Counts the cursor notices the scene view would hear.
+struct CursorWatcher : hcObserver<tesCursorNotifier>
+{
+    void OnCursorChanged(int code) override { notices.push_back(code); }
+    std::vector<int> notices;
+};
+
 } // namespace
 
 TEST(StoryPlay, APlayNeverChangesTheProjectsVariables)
@@ -46,19 +54,33 @@ TEST(StoryPlay, APlayNeverChangesTheProjectsVariables)
         ASSERT_TRUE(tesProjectFile::Read(&xml, &app.GetStoryManager()));
         tesGameMemoryManager* memory = tesProjectManager::Get()->GetGameMemory();
         app.GetStoryManager().SelectPage(app.GetStoryManager().GetChapter(0)->GetPage(1), nullptr);
+        tesStoryPlayer* player = app.GetStoryManager().GetStoryPlayer();
+        CursorWatcher cursor;
+        tesCursorNotifier::Get()->AddObserver(&cursor);
+        auto saved = [&app] {
+            hcXML xml("Project");
+            EXPECT_TRUE(tesProjectFile::Write(&xml, &app.GetStoryManager(), false));
+            return xml.ToString();
+        };
+        const std::string before = saved();
 
         for (int play = 0; play < 2; ++play) {
             ASSERT_TRUE(app.PlayFromStart());
+            ASSERT_TRUE(player->IsPlaying());
+            EXPECT_EQ(app.GetStoryManager().GetCurrentPage()->GetName(), "First");
             EXPECT_EQ(memory->GetVariable("score", false)->GetText(), "5") << play;
             memory->GetVariable("score", false)->SetNumber(9);
-            app.OnPlayStopped();
+            app.GetStoryManager().GetCurrentPage()->SetName("Changed by play");
+            player->Stop();
+            EXPECT_EQ(saved(), before) << play;
             EXPECT_EQ(memory->GetVariable("score", false)->GetText(), "5") << play;
             // The editor is back on the page it edited before play.
             EXPECT_EQ(app.GetStoryManager().GetCurrentPage()->GetName(), "Second");
         }
-        hcXML saved("Project");
-        ASSERT_TRUE(tesProjectFile::Write(&saved, &app.GetStoryManager(), false));
-        EXPECT_NE(saved.ToString().find("<Variable name=\"score\"><![CDATA[5]]></Variable>"), std::string::npos);
+        // The scene view hears of the cursor when play starts and when it stops.
+        EXPECT_EQ(cursor.notices, (std::vector<int>{0, 0, 0, 0}));
+        tesCursorNotifier::Get()->RemoveObserver(&cursor);
+        EXPECT_NE(saved().find("<Variable name=\"score\"><![CDATA[5]]></Variable>"), std::string::npos);
     }
     tesProjectManager::Destroy();
 }
