@@ -51,6 +51,13 @@ TEST(SampleNovel, PlaysHeadlessOnEveryRouteToItsEnd)
         EXPECT_TRUE(run.Events("error").empty()) << run.transcript;
         const auto end = run.End();
         EXPECT_EQ(end["reason"].Str(), "finished") << run.transcript;
+        // Every page is entered once, in story order, the first one included.
+        std::vector<std::string> pages;
+        for (const auto& page : run.Events("page"))
+            pages.push_back(page["chapter"].Str() + "/" + page["page"].Str() + "/" + std::to_string(static_cast<long>(page["uid"].number)));
+        EXPECT_EQ(pages, (std::vector<std::string>{"The harbour/Pier at dusk/1001", "The harbour/The lamp room/1002",
+                                                   "Morning/The cottage/1003"}))
+            << run.transcript;
     }
 }
 

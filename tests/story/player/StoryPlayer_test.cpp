@@ -28,6 +28,8 @@ namespace {
 // What happened, in order: "name@frame" when a step runs, "continue name", and the player's hooks.
 std::vector<std::string> g_trace;
 int g_frame = 0;
+// The seconds the last waiting step was updated with.
+float g_lastSeconds = 0;
 
 tesStoryPlayer* Player() { return tesStoryManager::Get()->GetStoryPlayer(); }
 
@@ -64,8 +66,9 @@ public:
         if (m_wait == 2) Player()->SetWaitingForReader(true);
         Perform(m_do);
     }
-    void Update(float) override
+    void Update(float seconds) override
     {
+        g_lastSeconds = seconds;
         if (m_polls > 0 && ++m_updates >= m_polls) SetDone();
     }
     void OnContinue() override
@@ -238,8 +241,10 @@ TEST_F(StoryPlayerTest, ReaderInputReachesTheWaitingLineAndSetsTheSpeed)
         Key(step.kind, step.key);
         EXPECT_EQ(Player()->GetSpeed(), step.speed) << step.key;
     }
-    // With Ctrl held, a line that is fully shown is passed in the same update.
+    // The runner gets the frame's seconds times the speed; with Ctrl held, a line that is fully shown is
+    // passed in the same update.
     Frame();
+    EXPECT_FLOAT_EQ(g_lastSeconds, 10.0f / 60);
     EXPECT_EQ(std::vector<std::string>(g_trace.end() - 2, g_trace.end()),
               (std::vector<std::string>{"end@3", "continue end"}));
     Frame();
@@ -278,6 +283,18 @@ TEST_F(StoryPlayerTest, RequestsRunAtTheEndOfTheUpdateAndOnlyWhilePlaying)
         Player()->Stop();
         EXPECT_EQ(Player()->GetPendingRequestCount(), 0u);
     }
+
+    // Stopping drops what was asked of that play: the next play does not carry it out.
+    Load(kThreePages);
+    Play();
+    Player()->PostRequest({tesStoryRequest::ChangePage, "", 12});
+    EXPECT_EQ(Player()->GetPendingRequestCount(), 1u);
+    Player()->Stop();
+    EXPECT_EQ(Player()->GetPendingRequestCount(), 0u);
+    Play();
+    Frame();
+    EXPECT_EQ(Player()->GetCurrentPage(), Page(0, 0));
+    Player()->Stop();
 
     // Outside play, page changes and requests do nothing.
     g_trace.clear();
