@@ -36,3 +36,9 @@ hcObject* StoryMemoryAccess::FindSceneObject(const std::string& name) const
     const tesObject* object = scene != nullptr ? scene->FindObject(name) : nullptr;
     return object != nullptr ? object->GetEngineObject() : nullptr;
 }
+
+hcObject* StoryMemoryAccess::GetTopScreenContainer() const
+{
+    const tesStoryManager::ScreenEntry* top = m_story != nullptr ? m_story->GetTopScreenEntry() : nullptr;
+    return top != nullptr ? top->container : nullptr;
+}

@@ -1,6 +1,6 @@
 #pragma once
 // The story as the engine's dynamic texts and choice providers see it: game variables from the project's
-// game memory, the story player's playing state and the objects of the current scene.
+// game memory, the story player's playing state, the objects of the current scene and the top open screen.
 #include "engine/dynamic/tesStoryAccess.h"
 
 class tesStoryManager;
@@ -16,6 +16,7 @@ public:
     void CollectObjectsOfKind(const std::string& type, std::vector<std::string>& names) const override;
     std::string FindObjectType(const std::string& name) const override;
     hcObject* FindSceneObject(const std::string& name) const override;
+    hcObject* GetTopScreenContainer() const override;
 
 private:
     tesStoryManager* m_story;

@@ -3,6 +3,7 @@
 #include "engine/assets/hcAssetDependencySet.h"
 #include "engine/core/hcDebug.h"
 #include "engine/core/hcXML.h"
+#include "engine/scene/hcActiveContainer.h"
 #include "engine/scene/hcContainer.h"
 #include "story/model/tesChapter.h"
 #include "story/model/tesDependencyNotifier.h"
@@ -554,6 +555,62 @@ bool tesStoryManager::BuildCurrentScene(hcContainer* container)
     const bool built = m_currentPage->GetScene()->Build(container);
     CreateScreensRoot(container);
     return built;
+}
+
+bool tesStoryManager::OpenScreen(tesScreenPage* screen)
+{
+    if (screen == nullptr) return false;
+    if (screen == m_currentScreen) return true;
+    if (screen->IsExclusive())
+        while (CloseTopScreen() != nullptr) {
+        }
+    auto open = std::find_if(m_openScreens.begin(), m_openScreens.end(),
+                             [screen](const ScreenEntry& entry) { return entry.screen == screen; });
+    if (open != m_openScreens.end()) {
+        // Raised: drawn last again, its show effect replayed; no second container and no OnEnter.
+        m_openScreens.splice(m_openScreens.begin(), m_openScreens, open);
+        hcObject* container = open->container;
+        if (hcObject* parent = container->GetParent()) {
+            parent->RemoveChild(container, false);
+            parent->AddChild(container);
+        }
+        m_currentScreen = screen;
+        screen->PlayShowEffect(container);
+    } else {
+        if (m_screensRoot == nullptr) return false;
+        auto* container = new hcActiveContainer(m_screensRoot, "");
+        m_screensRoot->AddChild(container);
+        const hcPoint canvas = tesProjectManager::Get()->GetCanvasSize();
+        const Vector2 centre(static_cast<float>(canvas.x) / 2, static_cast<float>(canvas.y) / 2);
+        container->SetSizeXY(static_cast<float>(canvas.x), static_cast<float>(canvas.y));
+        container->SetPivot(centre);
+        container->SetPosition(centre);
+        m_openScreens.push_front({container, screen});
+        m_currentScreen = screen;
+        screen->Show(container);
+    }
+    // A list already running for this screen starts again from its beginning.
+    if (m_player != nullptr) m_player->GetRunner().Start(&screen->GetActions(), static_cast<int32_t>(screen->GetUID()));
+    return true;
+}
+
+tesScreenPage* tesStoryManager::CloseTopScreen()
+{
+    if (m_openScreens.empty()) return nullptr;
+    const ScreenEntry top = m_openScreens.front();
+    top.screen->Hide();
+    if (top.screen->HasTransition()) {
+        top.screen->PlayHideEffect(top.container);
+    } else if (hcObject* parent = top.container->GetParent()) {
+        parent->RemoveChild(top.container, true);
+    } else {
+        delete top.container;
+    }
+    m_openScreens.pop_front();
+    m_currentScreen = m_openScreens.empty() ? nullptr : m_openScreens.front().screen;
+    // The screen's frame goes wherever it is: a thread started from one of its buttons may run above it.
+    if (m_player != nullptr) m_player->GetRunner().Pop(static_cast<int32_t>(top.screen->GetUID()));
+    return top.screen;
 }
 
 void tesStoryManager::CloseScreen()

@@ -50,7 +50,8 @@ public:
     enum Reference { RefNone = 0, RefNextPage = 1, RefNextChapter = 2, RefPrecedingPage = 3 };
     static constexpr uint32_t kFirstPageUID = 10;
 
-    struct OpenScreen
+    // An open screen: its container under the screens root, and the screen.
+    struct ScreenEntry
     {
         hcObject* container = nullptr;
         tesScreenPage* screen = nullptr;
@@ -117,8 +118,16 @@ public:
     void RestoreEditPosition(const tesEditPosition& position);
 
     bool BuildCurrentScene(hcContainer* container);
-    // Closes every open screen at once.
+    // Opens the screen above the page (or raises it when it is open below the top) and starts its actions;
+    // whether it is open. Screens open only while the story plays, when the screens root exists.
+    bool OpenScreen(tesScreenPage* screen);
+    // Hides the top screen (with its hide effect, after which its container goes) and removes its actions
+    // from the runner; the closed screen, or null when none was open.
+    tesScreenPage* CloseTopScreen();
+    // Closes every open screen at once, without events.
     void CloseScreen();
+    // The top open screen's entry, or null.
+    const ScreenEntry* GetTopScreenEntry() const { return m_openScreens.empty() ? nullptr : &m_openScreens.front(); }
     // Makes the parent of the screens that open during play; only while the story plays.
     bool CreateScreensRoot(hcContainer* container);
 
@@ -141,7 +150,7 @@ private:
     std::list<tesSceneLayer*> m_globalLayers;
     tesCastManager m_cast;
     std::list<tesScreenPage*> m_screens;
-    std::list<OpenScreen> m_openScreens;
+    std::list<ScreenEntry> m_openScreens; // the front entry is the top
     hcObject* m_screensRoot = nullptr;
     tesScreenPage* m_currentScreen = nullptr;
     uint32_t m_pageUIDCounter = 0;

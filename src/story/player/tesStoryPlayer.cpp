@@ -16,6 +16,7 @@
 #include "story/app/tesApplication.h"
 #include "story/model/tesPage.h"
 #include "story/model/tesScene.h"
+#include "story/model/tesScreenPage.h"
 #include "story/model/tesStoryManager.h"
 #include "story/model/tesThread.h"
 
@@ -252,8 +253,15 @@ void tesStoryPlayer::CarryOut(const tesStoryRequest& request)
     case tesStoryRequest::Exit:
         Stop();
         break;
+    case tesStoryRequest::OpenScreen:
+        for (tesScreenPage* screen : std::list<tesScreenPage*>(story->GetScreens()))
+            if (static_cast<int32_t>(screen->GetUID()) == request.target) story->OpenScreen(screen);
+        break;
+    case tesStoryRequest::CloseScreen:
+        story->CloseTopScreen();
+        break;
     default:
-        // Opening and closing screens belongs to the screens; other kinds are unknown and ignored.
+        // Other kinds are unknown and ignored.
         break;
     }
 }
