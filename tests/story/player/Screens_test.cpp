@@ -9,8 +9,6 @@
 #include "engine/script/hcScriptEngineHolder.h"
 #include "engine/script/tesAngelScriptContext.h"
 #include "engine/script/tesAngelScriptEngine.h"
-#include "story/actions/ActionRegistry.h"
-#include "story/actions/tesAction.h"
 #include "story/actions/tesStoryContextStack.h"
 #include "story/app/tesApplication.h"
 #include "story/model/tesChapter.h"
@@ -19,6 +17,7 @@
 #include "story/model/tesProjectManager.h"
 #include "story/model/tesScreenPage.h"
 #include "story/player/tesStoryPlayer.h"
+#include "PlaySupport.h"
 #include "support/HeadlessDevice.h"
 
 #include <gtest/gtest.h>
@@ -26,32 +25,6 @@
 #include <memory>
 
 namespace {
-
-// Holds the page for ever, so that play goes on after the page's other actions.
-class Hold : public tesAction
-{
-public:
-    Hold() : tesAction(0) { SetWaitKind(1); }
-    void Execute() override {}
-    std::string GetTypeName() const override { return "hold"; }
-    std::string GetDescription() const override { return "Holds the page"; }
-    std::string GetDisplayName() const override { return "Hold"; }
-};
-
-tesAction* CreateHold() { return new Hold(); }
-
-class GameApplication : public tesApplication
-{
-public:
-    using tesApplication::Update;
-
-    bool Start(gfx::SurfaceHost* window)
-    {
-        EngineSettings settings;
-        SetViewportSize(settings.width, settings.height);
-        return Init(window, settings, false, false);
-    }
-};
 
 const char* const kProject = R"(<Project type="Tessivo Visual Novel" version="1.5" name="N"><Story>
 <Chapter name="C"><Page name="Start" uid="10"><Action type="setvar" variable="page" op="=" value="1"/><Action type="hold"/></Page></Chapter>
@@ -84,7 +57,7 @@ enum Count { OptionsEntered, OptionsLeft, AEntered, ALeft, BLeft };
 struct ScreensTest : ::testing::Test
 {
     std::unique_ptr<gfx::SurfaceHost> window;
-    std::unique_ptr<GameApplication> app;
+    std::unique_ptr<playtest::GameApplication> app;
     tesAngelScriptEngine* host = nullptr;
 
     void SetUp() override
@@ -92,9 +65,8 @@ struct ScreensTest : ::testing::Test
         std::string error;
         window = gfx::CreateHeadlessHost({800, 600}, &error);
         ASSERT_TRUE(window) << error;
-        app = std::make_unique<GameApplication>();
+        app = std::make_unique<playtest::GameApplication>();
         ASSERT_TRUE(app->Start(window.get()));
-        ActionRegistry::Get()->RegisterKind("hold", &CreateHold, "Story", {}, true);
         hcXML xml;
         ASSERT_TRUE(xml.Parse(kProject));
         ASSERT_TRUE(tesProjectFile::Read(&xml, &Story()));

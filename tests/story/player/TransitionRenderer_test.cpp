@@ -7,13 +7,16 @@
 #include "engine/graphics/tesRenderTarget.h"
 #include "engine/scene/hcContainer.h"
 #include "engine/scene/hcObjectModifier.h"
+#include "engine/script/ASVariant.h"
 #include "story/app/tesApplication.h"
 #include "story/model/tesChapter.h"
 #include "story/model/tesPage.h"
+#include "story/model/tesProjectFile.h"
 #include "story/model/tesProjectManager.h"
 #include "story/player/tesTransitionRenderer.h"
 #include "story/transitions/tesPageTransition.h"
 #include "story/transitions/tesTransitionRegistry.h"
+#include "PlaySupport.h"
 #include "support/HeadlessDevice.h"
 #include "support/LogCapture.h"
 
@@ -100,27 +103,13 @@ public:
     int captured = 0;
 };
 
-class GameApplication : public tesApplication
-{
-public:
-    using tesApplication::Update;
-
-    bool Start(gfx::SurfaceHost* window)
-    {
-        EngineSettings settings;
-        settings.width = kCanvas.w;
-        settings.height = kCanvas.h;
-        SetViewportSize(kCanvas.w, kCanvas.h);
-        return Init(window, settings, false, false);
-    }
-};
 
 // The game's view of an 800x600 canvas (zoom 1) with an old page, red with a green top-left quarter, and a
 // new page, blue, whose transition each test chooses. The page change is driven as the player drives it.
 struct RendererTest : ::testing::Test
 {
     std::unique_ptr<gfx::SurfaceHost> window;
-    std::unique_ptr<GameApplication> app;
+    std::unique_ptr<playtest::GameApplication> app;
     tesPage* oldPage = nullptr;
     tesPage* newPage = nullptr;
     TransitionWatcher watcher;
@@ -132,7 +121,7 @@ struct RendererTest : ::testing::Test
         window = gfx::CreateHeadlessHost(kCanvas, &error);
         ASSERT_TRUE(window) << error;
         tesProjectManager::Get()->SetCanvasSize({kCanvas.w, kCanvas.h});
-        app = std::make_unique<GameApplication>();
+        app = std::make_unique<playtest::GameApplication>();
         ASSERT_TRUE(app->Start(window.get()));
         tesStoryManager& story = app->GetStoryManager();
         tesChapter* chapter = story.AddChapter("One");
@@ -368,4 +357,70 @@ TEST_F(RendererTest, TargetsMadeAnewOrReleasedDuringATransition)
     }
     EXPECT_FALSE(Renderer().IsRunning());
     EXPECT_EQ(watcher.captured, 1);
+}
+
+// Played by the story player from an empty red page to a blue one: behind a crossfade that waits to complete
+// the new page's actions start only after its second; under a colour fade that does not wait they run at
+// once, and the new page is taken from the live scene at half time. Both pages are in their targets after
+// the first render pass.
+TEST(TransitionsInPlay, TheNewPagesActionsWaitOnlyForATransitionThatWaits)
+{
+    const struct
+    {
+        const char* type;
+        const char* pause;
+        bool runsAtOnce;
+    } cases[] = {{"cross", "true", false}, {"color", "false", true}};
+    for (const auto& c : cases) {
+        std::string error;
+        auto window = gfx::CreateHeadlessHost(kCanvas, &error);
+        ASSERT_TRUE(window) << error;
+        auto app = std::make_unique<playtest::GameApplication>();
+        ASSERT_TRUE(app->Start(window.get()));
+        const std::string project =
+            std::string(R"(<Project type="Tessivo Visual Novel" version="1.5" name="N"><Story><Chapter name="C">)") +
+            R"(<Page name="Old" uid="10" color="#FF0000"/><Page name="New" uid="11" color="#0000FF">)" +
+            R"(<Transition type=")" + c.type + R"(" time="1" pause=")" + c.pause + R"("/>)" +
+            R"(<Action type="setvar" variable="started" op="=" value="1"/><Action type="hold"/></Page>)" +
+            "</Chapter></Story></Project>";
+        hcXML xml;
+        ASSERT_TRUE(xml.Parse(project));
+        ASSERT_TRUE(tesProjectFile::Read(&xml, &app->GetStoryManager()));
+        tesProjectManager::Get()->SetCanvasSize({kCanvas.w, kCanvas.h});
+        app->FitCanvas();
+        TransitionWatcher watcher;
+        tesTransitionRenderer& renderer = app->GetTransitionRenderer();
+        renderer.AddObserver(&watcher);
+        auto started = [] {
+            ASVariant* v = tesProjectManager::Get()->GetGameMemory()->GetVariable("started", false);
+            return v != nullptr && v->GetText() == "1";
+        };
+
+        ASSERT_TRUE(app->PlayFromStart());
+        app->Update(0.0f); // the empty page ends and the player enters the new one
+        ASSERT_EQ(app->GetStoryManager().GetCurrentPage()->GetName(), "New") << c.type;
+        ASSERT_TRUE(renderer.IsRunning()) << c.type;
+        app->DrawFrame();
+        EXPECT_TRUE(Near(At(Shown(renderer.GetTarget(0)), 400, 300), kRed)) << c.type;
+        if (!renderer.SwitchesMidway()) {
+            EXPECT_TRUE(Near(At(Shown(renderer.GetTarget(1)), 400, 300), kBlue)) << c.type;
+        }
+
+        app->Update(0.25f);
+        EXPECT_EQ(started(), c.runsAtOnce) << c.type;
+        app->Update(0.25f);
+        app->DrawFrame();
+        EXPECT_EQ(watcher.captured, renderer.SwitchesMidway() ? 1 : 0) << c.type;
+        EXPECT_TRUE(Near(At(Shown(renderer.GetTarget(1)), 400, 300), kBlue)) << c.type;
+        app->Update(0.25f);
+        EXPECT_EQ(started(), c.runsAtOnce) << c.type;
+        app->Update(0.25f); // the transition ends, and the story runs in the same update
+        EXPECT_FALSE(renderer.IsRunning()) << c.type;
+        EXPECT_TRUE(started()) << c.type;
+
+        renderer.RemoveObserver(&watcher);
+        app->GetStoryManager().GetStoryPlayer()->Stop();
+        app.reset();
+        tesProjectManager::Destroy();
+    }
 }
