@@ -3,8 +3,8 @@
 // raising a screen that is open below the top, and the runner's frame of a closed screen.
 #include "engine/assets/hcScriptModule.h"
 #include "engine/core/hcXML.h"
-#include "engine/dynamic/tesStoryAccess.h"
 #include "engine/scene/hcContainer.h"
+#include "engine/scene/tesButton.h"
 #include "engine/script/ASVariant.h"
 #include "engine/script/hcScriptEngineHolder.h"
 #include "engine/script/tesAngelScriptContext.h"
@@ -145,7 +145,11 @@ TEST_F(ScreensTest, AScreenOpensOverThePageAndClosesAgain)
     EXPECT_EQ(container->GetPivot(), Vector2(400, 300));
     EXPECT_EQ(container->GetColor().a, 0.0f);
     EXPECT_EQ(Story().GetCurrentScreen(), Screen("Options"));
-    EXPECT_EQ(tesStoryAccess::Get()->GetTopScreenContainer(), container); // page buttons and sliders stay still
+    // Only buttons inside the top screen take the mouse.
+    auto* pageButton = static_cast<tesButton*>(app->GetCamera()->AddChild(new tesButton(), true));
+    auto* screenButton = static_cast<tesButton*>(container->AddChild(new tesButton()));
+    EXPECT_FALSE(pageButton->IsInputEnabled());
+    EXPECT_TRUE(screenButton->IsInputEnabled());
     EXPECT_EQ(Scripted(OptionsEntered), 1);
 
     app->Update(0.25f);
@@ -160,7 +164,7 @@ TEST_F(ScreensTest, AScreenOpensOverThePageAndClosesAgain)
     app->Update(0.0f);
     EXPECT_EQ(Scripted(OptionsLeft), 1);
     EXPECT_EQ(Story().GetCurrentScreen(), nullptr);
-    EXPECT_EQ(tesStoryAccess::Get()->GetTopScreenContainer(), nullptr);
+    EXPECT_TRUE(pageButton->IsInputEnabled());
     ASSERT_EQ(ScreensRoot()->GetChildCount(), 1u); // still fading out
     app->Update(0.25f);
     EXPECT_EQ(Variable("page"), "1");
