@@ -93,6 +93,7 @@ void tesScreenPage::PlayHideEffect(hcObject* container)
 void tesScreenPage::Show(hcObject* container)
 {
     if (container == nullptr) return;
+    m_scene.BuildInto(container, true);
     PlayShowEffect(container);
     m_background.Reload();
     CompileScripts();
@@ -104,6 +105,7 @@ void tesScreenPage::Hide()
 {
     m_scene.FireObjectEvent(1, 0);
     FireScriptEvent(2);
+    m_scene.DetachAllObjects();
 }
 
 bool tesScreenPage::Load(hcXML* xml)

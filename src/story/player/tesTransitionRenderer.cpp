@@ -61,7 +61,7 @@ bool tesTransitionRenderer::StartTransition(tesPage* page)
     const hcPoint canvas = tesProjectManager::Get()->GetCanvasSize();
     hcContainer container(nullptr, "");
     container.SetSizeXY(static_cast<float>(canvas.x), static_cast<float>(canvas.y));
-    page->GetScene()->Build(&container);
+    page->GetScene()->BuildInto(&container, false);
     auto markup = std::make_unique<hcXML>("Scene");
     container.Save(markup.get(), 0);
     QueueMarkup(m_targets[1], markup.release(), page->GetBackground());

@@ -29,7 +29,7 @@ namespace {
 const char* const kProject = R"(<Project type="Tessivo Visual Novel" version="1.5" name="N"><Story>
 <Chapter name="C"><Page name="Start" uid="10"><Action type="setvar" variable="page" op="=" value="1"/><Action type="hold"/></Page></Chapter>
 <Screens>
-<Screen name="Options" uid="20" transition="5" transition-time="0.5"><Action type="setvar" variable="options" op="=" value="1"/></Screen>
+<Screen name="Options" uid="20" transition="5" transition-time="0.5"><Scene><Layer name="L" uid="2"><Image name="Panel" size="200,100"/></Layer></Scene><Action type="setvar" variable="options" op="=" value="1"/></Screen>
 <Screen name="A" uid="21" transition="1" transition-time="0.5"><Action type="setvar" variable="a" op="+" value="1"/></Screen>
 <Screen name="B" uid="22"/>
 <Screen name="X" uid="23" exclusive="true" transition="12" transition-time="0.5"/>
@@ -145,6 +145,8 @@ TEST_F(ScreensTest, AScreenOpensOverThePageAndClosesAgain)
     EXPECT_EQ(container->GetPivot(), Vector2(400, 300));
     EXPECT_EQ(container->GetColor().a, 0.0f);
     EXPECT_EQ(Story().GetCurrentScreen(), Screen("Options"));
+    ASSERT_EQ(container->GetChildCount(), 1u); // the screen's objects are built straight into it
+    EXPECT_EQ(container->GetChild(0)->GetName(), "Panel");
     // Only buttons inside the top screen take the mouse.
     auto* pageButton = static_cast<tesButton*>(app->GetCamera()->AddChild(new tesButton(), true));
     auto* screenButton = static_cast<tesButton*>(container->AddChild(new tesButton()));
@@ -165,7 +167,8 @@ TEST_F(ScreensTest, AScreenOpensOverThePageAndClosesAgain)
     EXPECT_EQ(Scripted(OptionsLeft), 1);
     EXPECT_EQ(Story().GetCurrentScreen(), nullptr);
     EXPECT_TRUE(pageButton->IsInputEnabled());
-    ASSERT_EQ(ScreensRoot()->GetChildCount(), 1u); // still fading out
+    ASSERT_EQ(ScreensRoot()->GetChildCount(), 1u); // still fading out, its objects still shown
+    EXPECT_EQ(container->GetChildCount(), 2u);
     app->Update(0.25f);
     EXPECT_EQ(Variable("page"), "1");
     EXPECT_NEAR(container->GetColor().a, 0.5f, 0.001f);

@@ -359,7 +359,7 @@ TEST_F(RendererTest, TargetsMadeAnewOrReleasedDuringATransition)
     EXPECT_EQ(watcher.captured, 1);
 }
 
-// Played by the story player from an empty red page to a blue one: behind a crossfade that waits to complete
+// Played by the story player from an empty red page to a blue one with a yellow lower right quarter: behind a crossfade that waits to complete
 // the new page's actions start only after its second; under a colour fade that does not wait they run at
 // once, and the new page is taken from the live scene at half time. Both pages are in their targets after
 // the first render pass.
@@ -380,6 +380,7 @@ TEST(TransitionsInPlay, TheNewPagesActionsWaitOnlyForATransitionThatWaits)
         const std::string project =
             std::string(R"(<Project type="Tessivo Visual Novel" version="1.5" name="N"><Story><Chapter name="C">)") +
             R"(<Page name="Old" uid="10" color="#FF0000"/><Page name="New" uid="11" color="#0000FF">)" +
+            R"(<Scene><Layer name="L" uid="1"><Image name="Sun" position="400,300" size="400,300" color="#FFFF00"/></Layer></Scene>)" +
             R"(<Transition type=")" + c.type + R"(" time="1" pause=")" + c.pause + R"("/>)" +
             R"(<Action type="setvar" variable="started" op="=" value="1"/><Action type="hold"/></Page>)" +
             "</Chapter></Story></Project>";
@@ -402,8 +403,10 @@ TEST(TransitionsInPlay, TheNewPagesActionsWaitOnlyForATransitionThatWaits)
         ASSERT_TRUE(renderer.IsRunning()) << c.type;
         app->DrawFrame();
         EXPECT_TRUE(Near(At(Shown(renderer.GetTarget(0)), 400, 300), kRed)) << c.type;
-        if (!renderer.SwitchesMidway()) {
-            EXPECT_TRUE(Near(At(Shown(renderer.GetTarget(1)), 400, 300), kBlue)) << c.type;
+        if (!renderer.SwitchesMidway()) { // built from the page's scene
+            const gfx::Image entered = Shown(renderer.GetTarget(1));
+            EXPECT_TRUE(Near(At(entered, 200, 150), kBlue)) << c.type;
+            EXPECT_TRUE(Near(At(entered, 600, 450), kYellow)) << c.type;
         }
 
         app->Update(0.25f);
@@ -411,7 +414,9 @@ TEST(TransitionsInPlay, TheNewPagesActionsWaitOnlyForATransitionThatWaits)
         app->Update(0.25f);
         app->DrawFrame();
         EXPECT_EQ(watcher.captured, renderer.SwitchesMidway() ? 1 : 0) << c.type;
-        EXPECT_TRUE(Near(At(Shown(renderer.GetTarget(1)), 400, 300), kBlue)) << c.type;
+        const gfx::Image entered = Shown(renderer.GetTarget(1));
+        EXPECT_TRUE(Near(At(entered, 200, 150), kBlue)) << c.type;
+        EXPECT_TRUE(Near(At(entered, 600, 450), kYellow)) << c.type;
         app->Update(0.25f);
         EXPECT_EQ(started(), c.runsAtOnce) << c.type;
         app->Update(0.25f); // the transition ends, and the story runs in the same update
