@@ -208,6 +208,8 @@ TEST(ObjectModifiers, MarkupRoundTripsWithAndWithoutRunTimeState)
         std::unique_ptr<hcObjectModifier> modifier(Loaded(c.make, c.element));
         EXPECT_EQ(Saved(*modifier, 0), Printed(c.project));
         EXPECT_EQ(Saved(*modifier, 1), Printed(c.game));
+        std::unique_ptr<hcObjectModifier> again(Loaded(c.make, Saved(*modifier, 1)));
+        EXPECT_EQ(Saved(*again, 1), Printed(c.game));
     }
 }
 
