@@ -8,6 +8,7 @@
 #include "story/actions/tesActSetVariable.h"
 #include "story/actions/tesActTextEntry.h"
 #include "story/actions/tesActStored.h"
+#include "story/actions/tesActStoryFlow.h"
 
 #include <array>
 #include <utility>
@@ -53,11 +54,12 @@ constexpr std::array kKinds = {
     KindRow{"background", "Change background", "Story", 0x00D3FBD3, "Change the page background", false, nullptr},
     KindRow{"if", "Branch", "Story", 0x00D3FBD3, "Conditional branch (if/else)", false,
             &CreateKind<tesActConditional>},
-    KindRow{"goto", "Go to page", "Story", 0x00D3FBD3, "Move to another page", false, nullptr},
-    KindRow{"thread", "Play thread", "Story", 0x00D3FBD3, "Play a story thread", false, nullptr},
+    KindRow{"goto", "Go to page", "Story", 0x00D3FBD3, "Move to another page", false, &CreateKind<tesActGoto>},
+    KindRow{"thread", "Play thread", "Story", 0x00D3FBD3, "Play a story thread", false, &CreateKind<tesActThread>},
     KindRow{"label", "Label", "Story", 0x00BDBDF9, "Define a label", false, &CreateKind<tesActLabel>},
-    KindRow{"goto-label", "Go to label", "Story", 0x00D3FBD3, "Move to a label (within this page)", false, nullptr},
-    KindRow{"exit", "End novel", "Story", 0x00BDBDF9, "End novel (and close)", false, nullptr},
+    KindRow{"goto-label", "Go to label", "Story", 0x00D3FBD3, "Move to a label (within this page)", false,
+            &CreateKind<tesActGotoLabel>},
+    KindRow{"exit", "End novel", "Story", 0x00BDBDF9, "End novel (and close)", false, &CreateKind<tesActExit>},
     KindRow{"actor-rename", "Rename actor", "Story", 0x00D3FBD3, "Rename an actor", false, nullptr},
     KindRow{"change_state", "Change state", "Objects", 0x00FEE7D4, "Change the state of a set object", false, nullptr},
     KindRow{"change_anim", "Change animation", "Objects", 0x00FEE7D4,

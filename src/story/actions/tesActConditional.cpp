@@ -3,6 +3,7 @@
 #include "engine/core/hcXML.h"
 #include "engine/core/properties/hcPropertySet.h"
 #include "engine/core/properties/tesPropCondition.h"
+#include "story/actions/ActionRegistry.h"
 
 namespace {
 
@@ -25,6 +26,9 @@ void SaveSide(hcXML* xml, const char* tag, const tesActionEvent& event)
 } // namespace
 
 tesActConditional::tesActConditional() : tesAction(0) { SetAllowedOnScreens(0); }
+
+std::string tesActConditional::GetDescription() const { return ActionRegistry::TextsOf(kType).description; }
+std::string tesActConditional::GetDisplayName() const { return ActionRegistry::TextsOf(kType).name; }
 
 void tesActConditional::FillPropertySet(hcPropertySet* set)
 {

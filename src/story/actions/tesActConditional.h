@@ -9,6 +9,8 @@
 class tesActConditional : public tesAction
 {
 public:
+    static constexpr const char* kType = "if";
+
     tesActConditional();
 
     void FillPropertySet(hcPropertySet* set) override;
@@ -16,9 +18,9 @@ public:
     bool Save(hcXML* xml) override;
     // Every child condition is evaluated; true only when there is at least one and all hold.
     void Execute() override;
-    std::string GetTypeName() const override { return "if"; }
-    std::string GetDescription() const override { return "Conditional branch (if/else)"; }
-    std::string GetDisplayName() const override { return "Branch"; }
+    std::string GetTypeName() const override { return kType; }
+    std::string GetDescription() const override;
+    std::string GetDisplayName() const override;
     std::string GetSummary() const override;
     void CollectDependencies(hcAssetDependencySet& set) override;
 

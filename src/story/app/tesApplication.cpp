@@ -51,7 +51,10 @@ tesApplication::tesApplication() : m_storyAccess(&m_storyManager)
     tesStoryAccess::Install(&m_storyAccess);
     ObjectTypeRegistration();
     m_storyManager.AddObserver(this);
-    if (tesStoryPlayer* player = m_storyManager.GetStoryPlayer()) player->AddObserver(this);
+    if (tesStoryPlayer* player = m_storyManager.GetStoryPlayer()) {
+        player->AddObserver(this);
+        player->GetEventHost().SetGameState(&m_gameState);
+    }
     tesSceneNotifier::Get()->AddObserver(this);
     m_manipulator = std::make_unique<tesSceneManipulator>();
     g_storyApplication = this;

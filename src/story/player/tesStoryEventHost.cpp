@@ -3,6 +3,7 @@
 #include "story/model/tesActionNotifier.h"
 #include "story/model/tesChapter.h"
 #include "story/model/tesGameMemoryManager.h"
+#include "story/model/tesGameStateManager.h"
 #include "story/model/tesPage.h"
 #include "story/model/tesProjectManager.h"
 #include "story/model/tesScreenPage.h"
@@ -38,6 +39,16 @@ bool tesStoryEventHost::GoToLabel(const std::string& name) { return m_player->Go
 ASVariant* tesStoryEventHost::GetVariable(const std::string& name, bool create)
 {
     return tesProjectManager::Get()->GetGameMemory()->GetVariable(name, create);
+}
+
+void tesStoryEventHost::LoadGame(int32_t slot)
+{
+    if (m_gameState != nullptr) m_gameState->Load(static_cast<uint32_t>(slot));
+}
+
+void tesStoryEventHost::SaveGame(int32_t slot)
+{
+    if (m_gameState != nullptr) m_gameState->Save(static_cast<uint32_t>(slot), std::string());
 }
 
 void tesStoryEventHost::CollectPages(std::vector<PageChoice>& pages) const

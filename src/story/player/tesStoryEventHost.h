@@ -3,6 +3,7 @@
 // and the end go to the story player; variables to the game memory; the editor's lists come from the story.
 #include "engine/scene/tesActionEventHost.h"
 
+class tesGameStateManager;
 class tesStoryManager;
 class tesStoryPlayer;
 
@@ -17,9 +18,10 @@ public:
     void PlayThread(const std::string& name) override;
     bool GoToLabel(const std::string& name) override;
     ASVariant* GetVariable(const std::string& name, bool create) override;
-    // Saved games and screens belong to parts that take them over when they exist.
-    void LoadGame(int32_t slot) override { (void)slot; }
-    void SaveGame(int32_t slot) override { (void)slot; }
+    // Saved games go to the game-state manager the story application hands over; without one, nothing.
+    void LoadGame(int32_t slot) override;
+    void SaveGame(int32_t slot) override;
+    // Screens belong to parts that take them over when they exist.
     void OpenScreen(const std::string& name) override { (void)name; }
     void CloseTopScreen() override {}
 
@@ -29,9 +31,12 @@ public:
     void CollectScreens(std::vector<std::string>& names) const override;
     void NotifyEdited() override;
 
+    void SetGameState(tesGameStateManager* gameState) { m_gameState = gameState; }
+
 private:
     tesStoryManager* Story() const;
 
     tesStoryPlayer* m_player;
     tesStoryManager* m_story;
+    tesGameStateManager* m_gameState = nullptr;
 };

@@ -68,6 +68,8 @@ public:
     tesPage* GetPrecedingPage() const { return m_precedingPage; }
     tesStoryLog& GetStoryLog() { return m_storyLog; }
     tesStoryContextStack& GetRunner() { return m_runner; }
+    // What action events reach the story through while this player exists.
+    tesStoryEventHost& GetEventHost() { return m_eventHost; }
     bool IsWaitingForReader() const { return m_waitingForReader; }
     void SetWaitingForReader(bool waiting) { m_waitingForReader = waiting; }
     const tesEditPosition& GetEditPosition() const { return m_editPosition; }
