@@ -134,11 +134,13 @@ void hcButton::OnLeftDown(hcMouseEvent& event)
 void hcButton::OnLeftUp(hcMouseEvent& event)
 {
     if (!m_updatedOnce) return;
+    // A click is a press that began on the enabled button and ends on it. The pressed picture may be
+    // undefined (it then shows Default), so the press itself counts, not the picture shown.
+    const bool clicked = m_pressed && m_enabled;
     m_pressed = false;
-    const int before = m_currentState;
     const bool inside = IsInside(event);
     SetState(inside ? Hover : Default);
-    if (!inside || before != Pressed) return;
+    if (!inside || !clicked) return;
     // Only a click is claimed: presses and releases elsewhere reach the other listeners.
     if (m_clickCallback != nullptr) {
         event.handled = true;

@@ -3,6 +3,7 @@
 #include "story/actions/tesActAudio.h"
 #include "story/actions/tesActCamera.h"
 #include "story/actions/tesActConditional.h"
+#include "story/actions/tesActInteractiveMenu.h"
 #include "story/actions/tesActLabel.h"
 #include "story/actions/tesActWait.h"
 #include "story/actions/tesActSetVariable.h"
@@ -50,7 +51,8 @@ constexpr std::array kKinds = {
     KindRow{"wait", "Wait", "Story", 0x00BDBDF9, "Wait", false, &CreateKind<tesActWait>},
     KindRow{"actor-enter", "Enter actor", "Story", 0x00D3FBD3, "Add an actor to the scene", false, nullptr},
     KindRow{"actor-leave", "Withdraw actor", "Story", 0x00D3FBD3, "Withdraw an actor from the scene", false, nullptr},
-    KindRow{"menu", "Show menu", "Story", 0x00D3FBD3, "Show an interactive menu", false, nullptr},
+    KindRow{"menu", "Show menu", "Story", 0x00D3FBD3, "Show an interactive menu", false,
+            &CreateKind<tesActInteractiveMenu>},
     KindRow{"background", "Change background", "Story", 0x00D3FBD3, "Change the page background", false, nullptr},
     KindRow{"if", "Branch", "Story", 0x00D3FBD3, "Conditional branch (if/else)", false,
             &CreateKind<tesActConditional>},

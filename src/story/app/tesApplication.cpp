@@ -26,6 +26,7 @@
 #include "story/model/tesProjectManager.h"
 #include "story/model/tesScene.h"
 #include "story/model/tesStoryNotifier.h"
+#include "story/player/InteractiveMenuRuntime.h"
 
 #include <cmath>
 

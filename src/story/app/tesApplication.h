@@ -4,7 +4,6 @@
 // starts and stops test play; rebuilds the scene when the page changes and purges unused textures when
 // texture memory runs short. One instance per process, reachable through Get.
 #include "engine/app/seams/EditorSeams.h"
-#include "engine/app/seams/StoryPlayerSeams.h"
 #include "engine/script/tesAngelScriptEvent.h"
 #include "story/app/StoryMemoryAccess.h"
 #include "story/app/tesApplicationBase.h"

@@ -12,13 +12,13 @@
 #include "engine/script/tesAngelScriptContext.h"
 #include "engine/text/hcTextBase.h"
 #include "engine/video/VideoChannelSet.h"
-#include "engine/app/seams/StoryPlayerSeams.h"
 #include "story/app/tesApplication.h"
 #include "story/model/tesPage.h"
 #include "story/model/tesScene.h"
 #include "story/model/tesScreenPage.h"
 #include "story/model/tesStoryManager.h"
 #include "story/model/tesThread.h"
+#include "story/player/InteractiveMenuRuntime.h"
 
 namespace {
 

@@ -74,6 +74,17 @@ TEST_F(ButtonScene, StatesFollowTheMouseAndOnlyAPressReleasedInsideClicks)
     EXPECT_EQ(clicks, 1);
 }
 
+TEST_F(ButtonScene, AButtonWithoutAPressedPictureStillClicks)
+{
+    hcButton* button = LoadButton(R"(<Default><Image texture="White"/></Default>)");
+    ASSERT_NE(button, nullptr);
+    MoveTo(20, 15);
+    Send(hcInputManager::kLeftDown);
+    EXPECT_EQ(button->GetState(), hcButton::Default);
+    EXPECT_TRUE(Send(hcInputManager::kLeftUp));
+    EXPECT_EQ(clicks, 1);
+}
+
 TEST_F(ButtonScene, IgnoresTheMouseUntilUpdatedOnce)
 {
     RegisterTextKinds();

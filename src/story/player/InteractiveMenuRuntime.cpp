@@ -1,0 +1,165 @@
+#include "story/player/InteractiveMenuRuntime.h"
+
+#include "engine/app/hcApplication.h"
+#include "engine/assets/hcAssetDefinition.h"
+#include "engine/assets/hcAssetManager.h"
+#include "engine/core/hcXML.h"
+#include "engine/dynamic/ExpandVariables.h"
+#include "engine/scene/hcContainer.h"
+#include "engine/scene/tesButton.h"
+#include "story/model/tesStoryManager.h"
+#include "story/player/tesStoryPlayer.h"
+
+namespace {
+
+InteractiveMenuRuntime* g_runtime = nullptr;
+
+// Both catalogues: the project's and the global library.
+constexpr int kBothCatalogues = 3;
+
+bool IsPlaying()
+{
+    tesStoryManager* story = tesStoryManager::Get();
+    tesStoryPlayer* player = story != nullptr ? story->GetStoryPlayer() : nullptr;
+    return player != nullptr && player->IsPlaying();
+}
+
+const hcAssetDefinition* FindDefinition(const std::string& kind, const std::string& name)
+{
+    hcAssetManager* assets = hcAssetManager::Get();
+    for (int catalogue = 0; catalogue < 2; ++catalogue) {
+        const hcAssetDefinition& definition = assets->FindAssetDefinition(kind, name, catalogue);
+        if (definition.IsDefined()) return &definition;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+InteractiveMenuRuntime* InteractiveMenuRuntime::Get()
+{
+    if (g_runtime == nullptr) g_runtime = new InteractiveMenuRuntime();
+    return g_runtime;
+}
+
+bool InteractiveMenuRuntime::Exists() { return g_runtime != nullptr; }
+
+void InteractiveMenuRuntime::Destroy()
+{
+    delete g_runtime;
+    g_runtime = nullptr;
+}
+
+InteractiveMenuRuntime::~InteractiveMenuRuntime() { Close(); }
+
+bool InteractiveMenuRuntime::Prepare(const std::string& templateName)
+{
+    if (!IsPlaying()) return false;
+    m_options.clear();
+    m_ready = false;
+    if (hcAssetManager::Get()->HasAssetDefinition("Menu", templateName, kBothCatalogues)) {
+        m_template = templateName;
+        m_ready = true;
+    }
+    m_open = false;
+    return m_ready;
+}
+
+void InteractiveMenuRuntime::AddOption(const std::string& phrase, const tesActionEvent& event)
+{
+    m_options.push_back(Option{phrase, event});
+}
+
+bool InteractiveMenuRuntime::Show()
+{
+    if (!m_ready || m_options.empty() || !IsPlaying()) return false;
+    hcApplication* app = hcApplication::GetInstance();
+    hcContainer* camera = app != nullptr ? app->GetCamera() : nullptr;
+    if (camera == nullptr) return false;
+
+    if (m_menu != nullptr) {
+        if (hcObject* parent = m_menu->GetParent()) parent->RemoveChild(m_menu, false);
+        delete m_menu;
+        m_menu = nullptr;
+    }
+    m_buttons.clear();
+    m_menu = new hcContainer(nullptr, "");
+    camera->AddChild(m_menu);
+
+    Vector2 buttonSize(640, 64);
+    float spacing = 0;
+    std::string buttonName;
+    const hcAssetDefinition* menu = FindDefinition("Menu", m_template);
+    if (menu == nullptr) {
+        Close();
+        return false;
+    }
+    hcXML markup;
+    if (!markup.Parse(menu->GetMarkup().ToString())) {
+        Close();
+        return false;
+    }
+    if (markup.EnterChild("Buttons")) {
+        if (markup.HasAttribute("size")) buttonSize = markup.GetVector2("size");
+        buttonName = markup.GetString("button");
+        spacing = markup.GetFloat("spacing", 0);
+        markup.Leave();
+    }
+    if (buttonName.empty() || FindDefinition("Button", buttonName) == nullptr) {
+        Close();
+        return false;
+    }
+    m_menu->Load(&markup);
+    m_menu->SetSize(camera->GetSize());
+
+    const Vector2 area = camera->GetSize();
+    const float n = float(m_options.size());
+    Vector2 position(area.x * 0.5f - buttonSize.x * 0.5f, area.y * 0.5f - ((n - 1) * spacing + n * buttonSize.y) * 0.5f);
+    for (const Option& option : m_options) {
+        hcObject* object = hcAssetManager::Get()->CreateObjectFromAsset("Button", buttonName);
+        if (object == nullptr) {
+            Close();
+            return false;
+        }
+        // Only a story button carries an event and a click callback: anything else offers nothing.
+        auto* button = dynamic_cast<tesButton*>(object);
+        if (button == nullptr) {
+            delete object;
+            continue;
+        }
+        button->SetPosition(position);
+        button->SetSize(buttonSize);
+        button->SetCaption(ExpandVariables(option.phrase));
+        button->GetClickEvent() = option.event;
+        button->SetClickCallback(&InteractiveMenuRuntime::OnButtonClicked, this);
+        m_menu->AddChild(button);
+        m_buttons.push_back(button);
+        position.y += spacing + buttonSize.y;
+    }
+    m_open = true;
+    return true;
+}
+
+void InteractiveMenuRuntime::Close()
+{
+    if (m_menu != nullptr) {
+        if (hcObject* parent = m_menu->GetParent()) parent->RemoveChild(m_menu, false);
+        delete m_menu;
+        m_menu = nullptr;
+    }
+    m_buttons.clear();
+    m_options.clear();
+    m_ready = false;
+    m_open = false;
+}
+
+void InteractiveMenuRuntime::OnButtonClicked(hcButton* button, void* runtime)
+{
+    auto* self = static_cast<InteractiveMenuRuntime*>(runtime);
+    auto* story = dynamic_cast<tesButton*>(button);
+    if (self == nullptr || story == nullptr) return;
+    // Closing deletes the button: the event is copied first and performed last.
+    const tesActionEvent event(story->GetClickEvent());
+    self->Close();
+    event.Execute();
+}

@@ -1,0 +1,50 @@
+#pragma once
+// Builds the menu of a "menu" action on screen: one story button per offered option in a column centred on
+// the camera, inside a container loaded from the "Menu" template asset. A click closes the menu and then
+// performs the clicked option's event. One per process; the story player closes it at a page change.
+#include "engine/scene/tesActionEvent.h"
+
+#include <string>
+#include <vector>
+
+class hcButton;
+class hcContainer;
+
+class InteractiveMenuRuntime
+{
+public:
+    static InteractiveMenuRuntime* Get();
+    static bool Exists();
+    static void Destroy();
+
+    // Only while the story plays: forgets the options and remembers the template when a "Menu" asset of
+    // that name exists. Whether a menu can be built.
+    bool Prepare(const std::string& templateName);
+    void AddOption(const std::string& phrase, const tesActionEvent& event);
+    // Builds the menu under the camera; false (nothing left on screen) when it cannot.
+    bool Show();
+    // Removes and deletes the menu and forgets the options.
+    void Close();
+    bool IsOpen() const { return m_open; }
+    // The shown option buttons, in order (empty while closed).
+    const std::vector<hcButton*>& GetButtons() const { return m_buttons; }
+
+    static void OnButtonClicked(hcButton* button, void* runtime);
+
+private:
+    InteractiveMenuRuntime() = default;
+    ~InteractiveMenuRuntime();
+
+    struct Option
+    {
+        std::string phrase;
+        tesActionEvent event;
+    };
+
+    bool m_ready = false;
+    bool m_open = false;
+    std::vector<Option> m_options;
+    std::string m_template;
+    hcContainer* m_menu = nullptr;
+    std::vector<hcButton*> m_buttons;
+};
