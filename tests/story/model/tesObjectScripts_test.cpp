@@ -16,6 +16,8 @@
 #include "story/model/tesGameVariableLink.h"
 #include "story/model/tesObject.h"
 #include "story/model/tesProjectManager.h"
+#include "story/model/tesScene.h"
+#include "story/model/tesSceneLayer.h"
 #include "story/model/tesSceneNotifier.h"
 
 #include <angelscript.h>
@@ -71,6 +73,7 @@ void event_hero_OnMouseWheel(Object@ sender, const int delta, const float x, con
 void event_selfish_OnUpdate(Object@ sender, const float elapsed) { Log(20, 0, 0, null); sender.Destroy(); Log(21, 0, 0, sender); }
 Object@ kept;
 void event_bully_OnCreate(Object@ sender) { @kept = sender; }
+void event_bully_OnUpdate(Object@ sender, const float elapsed) { Log(23, 0, 0, sender); }
 void event_killer_OnUpdate(Object@ sender, const float elapsed) { kept.Destroy(); Log(22, 0, 0, kept); }
 void event_loader_OnUpdate(Object@ sender, const float elapsed) { Log(30, 0, 0, null); ReloadLoader(); Log(31, 0, 0, null); }
 )";
@@ -109,6 +112,7 @@ const Handler kHandlers[] = {
     {10, "hero", "void event_hero_OnMouseWheel(Object@, const int, const float, const float)"},
     {0, "selfish", "void event_selfish_OnUpdate(Object@, const float)"},
     {13, "bully", "void event_bully_OnCreate(Object@)"},
+    {0, "bully", "void event_bully_OnUpdate(Object@, const float)"},
     {0, "killer", "void event_killer_OnUpdate(Object@, const float)"},
     {0, "loader", "void event_loader_OnUpdate(Object@, const float)"},
 };
@@ -167,7 +171,7 @@ struct ObjectScripts : ::testing::Test
     {
         static const std::map<int, std::string> kNames = {
             {0, "update"}, {13, "create"}, {14, "destroy"}, {3, "show"}, {4, "hide"}, {5, "enter"}, {7, "leave"},
-            {8, "click"}, {9, "release"}, {10, "wheel"}, {20, "selfish"}, {21, "after"}, {22, "killed"},
+            {8, "click"}, {9, "release"}, {10, "wheel"}, {20, "selfish"}, {21, "after"}, {22, "killed"}, {23, "bullied"},
             {30, "loading"}, {31, "loaded"}};
         std::pair<std::vector<std::string>, std::vector<uint32_t>> result;
         std::unique_ptr<hcScriptContext> context(host->CreateContext());
@@ -366,4 +370,25 @@ TEST_F(ObjectScripts, AScriptThatReloadsItsOwnObjectKeepsItsContextUntilItReturn
     EXPECT_NE(loader->GetScriptContext(), nullptr);
     EXPECT_TRUE(loader->IsEventBound(tesObject::OnUpdate));
     EXPECT_EQ(Lines(), (std::vector<std::string>{"loading"}));
+}
+
+TEST_F(ObjectScripts, ScriptsThatDestroyObjectsDuringTheScenesWalkLeaveNoDanglingWrapper)
+{
+    // The killer destroys the bully, which comes after it; the selfish object destroys itself.
+    hcXML markup;
+    ASSERT_TRUE(markup.Parse(R"(<Scene><Layer name="L"><Image name="killer" texture="null"/>)"
+                             R"(<Image name="bully" texture="null"/><Image name="selfish" texture="null"/></Layer></Scene>)"));
+    tesScene scene;
+    ASSERT_TRUE(scene.Load(&markup));
+    hcContainer root(nullptr, "root");
+    ASSERT_TRUE(scene.Build(&root));
+    scene.FireObjectEvent(0, 0);
+    scene.FireObjectEvent(2, 0.1f);
+    ASSERT_EQ(scene.GetLayer(0)->GetObjects().size(), 1u);
+    EXPECT_EQ(scene.GetLayer(0)->GetObjects()[0]->GetName(), "killer");
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"killed", "selfish", "after"}));
+    // The killer's next frame finds the kept handle empty; the bully hears nothing ever again.
+    scene.FireObjectEvent(2, 0.1f);
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"killed", "selfish", "after", "killed"}));
+    scene.Unload();
 }
