@@ -172,6 +172,8 @@ TEST(SaveTimestamp, FormatsAndParses)
     EXPECT_EQ(early.Format(), "5/3/2010 9:05");
     early.minute = 12;
     EXPECT_EQ(early.Format(), "5/3/2010 9:12");
+    early.minute = 5, early.second = 7;
+    EXPECT_EQ(early.FormatFull(), "5/3/2010 09:05:07") << "the saved game's time pads hour, minute and second";
     tesTimestamp parsed;
     EXPECT_TRUE(parsed.ParseFull("12/15/2026 21:05:07"));
     EXPECT_EQ(parsed.FormatFull(), stamp.FormatFull());
