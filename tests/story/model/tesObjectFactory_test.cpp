@@ -2,11 +2,14 @@
 
 #include "engine/assets/hcAssetManager.h"
 #include "engine/core/hcXML.h"
+#include "engine/dynamic/tesSystemText.h"
 #include "engine/dynamic/tesText.h"
 #include "engine/scene/hcImage.h"
 #include "engine/scene/hcModifierRegistry.h"
 #include "engine/scene/hcObjectTagRegistry.h"
+#include "engine/scene/tesButton.h"
 #include "engine/scene/tesClickableRegion.h"
+#include "engine/scene/tesSlider.h"
 #include "engine/text/TextKinds.h"
 #include "story/model/tesDependencyNotifier.h"
 #include "story/model/tesObject.h"
@@ -85,6 +88,12 @@ TEST_F(ObjectFactory, TheStoryKindsTakeTheirTags)
     EXPECT_NE(dynamic_cast<tesText*>(text.get()), nullptr);
     std::unique_ptr<hcObject> hotspot(CreateObjectByTag("Hotspot"));
     EXPECT_NE(dynamic_cast<tesClickableRegion*>(hotspot.get()), nullptr);
+    std::unique_ptr<hcObject> button(CreateObjectByTag("Button"));
+    EXPECT_NE(dynamic_cast<tesButton*>(button.get()), nullptr);
+    std::unique_ptr<hcObject> systemText(CreateObjectByTag("SystemText"));
+    EXPECT_NE(dynamic_cast<tesSystemText*>(systemText.get()), nullptr);
+    std::unique_ptr<hcObject> slider(CreateObjectByTag("Slider"));
+    EXPECT_NE(dynamic_cast<tesSlider*>(slider.get()), nullptr);
     // A trait id is never taken over.
     EXPECT_FALSE(RegisterTrait("Other", "ShowDialogue", "Story", "Object", nullptr));
     std::vector<std::string> story;
