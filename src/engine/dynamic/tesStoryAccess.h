@@ -30,6 +30,9 @@ public:
     // The container of the topmost open screen, or null when no screen is open.
     virtual hcObject* GetTopScreenContainer() const { return nullptr; }
 
+    // The ids of the cast members, in the cast's id order.
+    virtual void CollectCastIds(std::vector<std::string>& ids) const { (void)ids; }
+
     // The installed access is not owned; installing null removes it.
     static void Install(tesStoryAccess* access);
     static tesStoryAccess* Get();

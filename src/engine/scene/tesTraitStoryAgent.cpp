@@ -2,6 +2,8 @@
 
 #include "engine/core/hcXML.h"
 #include "engine/core/properties/hcPropertySet.h"
+#include "engine/dynamic/tesStoryAccess.h"
+#include "engine/scene/StoryPlaying.h"
 #include "engine/scene/hcModifierRegistry.h"
 #include "engine/scene/hcObject.h"
 
@@ -77,7 +79,42 @@ void tesTraitActorAgent::FillPropertySet(hcPropertySet* set)
     set->AddBool("Show actor color", &m_actorColor);
 }
 
+bool tesTraitPortraitAgent::CanAttachTo(hcObject* object) { return object != nullptr && object->IsKindOf("StateObject"); }
+
+void tesTraitPortraitAgent::OnAttach(hcObject* target, bool loaded)
+{
+    tesTraitStoryAgent::OnAttach(target, loaded);
+    // During play a portrait stays hidden until a dialogue line of its actor shows it.
+    if (target != nullptr && IsStoryPlaying()) target->SetVisible(false);
+}
+
+void tesTraitPortraitAgent::Load(hcXML* xml)
+{
+    if (xml == nullptr || !xml->HasDocument()) return;
+    tesTraitStoryAgent::Load(xml);
+    m_actor = xml->GetString("actor");
+}
+
+void tesTraitPortraitAgent::Save(hcXML* xml, int flag)
+{
+    if (xml == nullptr || !xml->HasDocument()) return;
+    tesTraitStoryAgent::Save(xml, flag);
+    xml->SetString("actor", m_actor);
+}
+
+void tesTraitPortraitAgent::FillPropertySet(hcPropertySet* set)
+{
+    if (set == nullptr) return;
+    std::vector<std::string> ids;
+    if (tesStoryAccess* story = tesStoryAccess::Get()) story->CollectCastIds(ids);
+    hcPropStringEnum* row = set->AddStringEnum("Actor", &m_actor);
+    row->SetReadOnly(true);
+    for (const std::string& id : ids) row->AddChoice(id);
+}
+
 hcObjectModifier* CreateDialogueAgent() { return new tesTraitDialogueAgent(); }
+
+hcObjectModifier* CreatePortraitAgent() { return new tesTraitPortraitAgent(); }
 
 hcObjectModifier* CreateNameAgent() { return new tesTraitNameAgent(); }
 
@@ -85,4 +122,5 @@ void RegisterStoryAgentTraits()
 {
     RegisterTrait("Show dialogue/paragraph", "ShowDialogue", "Story", "Object", &CreateDialogueAgent);
     RegisterTrait("Show paragraph name", "ShowName", "Story", "Object", &CreateNameAgent);
+    RegisterTrait("Portrait", "Portrait", "Story", "StateObject", &CreatePortraitAgent);
 }

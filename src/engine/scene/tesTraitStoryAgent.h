@@ -36,7 +36,7 @@ tesAgentList* GetCurrentAgentList();
 class tesTraitStoryAgent : public tesObjectTrait
 {
 public:
-    enum Role { RoleDialogue = 1, RoleName = 2 };
+    enum Role { RoleDialogue = 1, RoleName = 2, RolePortrait = 3 };
 
     bool Update(float seconds, hcObject* target) override;
     void OnAttach(hcObject* target, bool loaded) override;
@@ -88,7 +88,29 @@ public:
     int GetAgentRole() const override { return RoleName; }
 };
 
+// Marks an object with states as the portrait of one cast member: the dialogue action finds it by the
+// speaker's id and switches its state. Attached during play it hides the object until a line shows it.
+class tesTraitPortraitAgent : public tesTraitStoryAgent
+{
+public:
+    std::string GetTypeName() const override { return "Portrait"; }
+    std::string GetDisplayName() const override { return "Portrait"; }
+    int GetAgentRole() const override { return RolePortrait; }
+    bool CanAttachTo(hcObject* object) override;
+    void OnAttach(hcObject* target, bool loaded) override;
+    void Load(hcXML* xml) override;
+    void Save(hcXML* xml, int flag) override;
+    void FillPropertySet(hcPropertySet* set) override;
+
+    const std::string& GetActor() const { return m_actor; }
+    void SetActor(const std::string& actor) { m_actor = actor; }
+
+private:
+    std::string m_actor;
+};
+
 hcObjectModifier* CreateDialogueAgent();
+hcObjectModifier* CreatePortraitAgent();
 hcObjectModifier* CreateNameAgent();
 // Enters both traits in the catalogue under "Story" for every object kind; called by the story application.
 void RegisterStoryAgentTraits();

@@ -109,5 +109,6 @@ void ObjectTypeRegistration()
     RegisterObjectTag("Slider", &CreateStorySlider, true);
     RegisterTrait("Show dialogue/paragraph", "ShowDialogue", "Story", "Object", &CreateDialogueAgent);
     RegisterTrait("Show paragraph name", "ShowName", "Story", "Object", &CreateNameAgent);
+    RegisterTrait("Portrait", "Portrait", "Story", "StateObject", &CreatePortraitAgent);
     tesAngelScriptEngine::AddApiRegistration(&RegisterObjectScriptType);
 }

@@ -2,6 +2,7 @@
 // and on the property page, and their place in the trait catalogue.
 #include "ObjectsTestSupport.h"
 #include "engine/scene/hcContainer.h"
+#include "engine/scene/StoryPlaying.h"
 #include "engine/scene/hcModifierRegistry.h"
 #include "engine/scene/tesTraitStoryAgent.h"
 
@@ -144,4 +145,35 @@ TEST_F(AgentTraits, BothTraitsAreInTheStoryCategoryForEveryObject)
     EXPECT_NE(std::find(ids.begin(), ids.end(), "ShowName"), ids.end());
     EXPECT_EQ(GetTraitDisplayName("ShowDialogue"), "Show dialogue/paragraph");
     EXPECT_EQ(GetTraitDisplayName("ShowName"), "Show paragraph name");
+}
+
+TEST_F(AgentTraits, PortraitRegistersAsRoleThreeHidesDuringPlayAndKeepsItsActor)
+{
+    auto set = objectstest::LoadObject(R"(<Set name="face"><Traits><Portrait/></Traits></Set>)");
+    ASSERT_NE(set, nullptr);
+    auto* portrait = dynamic_cast<tesTraitPortraitAgent*>(set->FindModifier("Portrait"));
+    ASSERT_NE(portrait, nullptr);
+    EXPECT_EQ(portrait->GetActor(), "");
+    EXPECT_EQ(scene.roles[set.get()], tesTraitStoryAgent::RolePortrait);
+    EXPECT_TRUE(set->IsVisible()) << "editing leaves the visibility alone";
+    const std::string saved = objectstest::SaveObject(*set);
+    EXPECT_NE(saved.find(R"(<Portrait actor="" />)"), std::string::npos) << saved;
+
+    // Only objects with states take it.
+    hcContainer group(nullptr, "g");
+    EXPECT_FALSE(portrait->CanAttachTo(&group));
+    EXPECT_TRUE(portrait->CanAttachTo(set.get()));
+
+    SetStoryPlaying(true);
+    auto played = objectstest::LoadObject(R"(<Set name="face2"><Traits><Portrait actor="ann"/></Traits></Set>)");
+    SetStoryPlaying(false);
+    ASSERT_NE(played, nullptr);
+    EXPECT_FALSE(played->IsVisible());
+    EXPECT_EQ(static_cast<tesTraitPortraitAgent*>(played->FindModifier("Portrait"))->GetActor(), "ann");
+
+    // With no current scene the object is kept but nothing is recorded.
+    current = nullptr;
+    auto unrecorded = objectstest::LoadObject(R"(<Set name="face3"><Traits><Portrait/></Traits></Set>)");
+    ASSERT_NE(unrecorded, nullptr);
+    EXPECT_EQ(scene.roles.count(unrecorded.get()), 0u);
 }
