@@ -33,6 +33,10 @@ public:
     // The ids of the cast members, in the cast's id order.
     virtual void CollectCastIds(std::vector<std::string>& ids) const { (void)ids; }
 
+    // True when no screen is open or the object lies inside the topmost open screen: only those objects
+    // react to the reader while a screen is open.
+    static bool ReactsUnderScreens(const hcObject* object);
+
     // The installed access is not owned; installing null removes it.
     static void Install(tesStoryAccess* access);
     static tesStoryAccess* Get();

@@ -197,6 +197,13 @@ bool hcActiveContainer::Load(hcXML* xml)
     if (!hcFlipable::Load(xml)) return false;
     if (xml->HasAttribute("size")) return true;
     // Without a size the container takes the extent of its children.
+    const Vector2 extent = GetChildrenExtent();
+    if (extent.x > 0 && extent.y > 0) SetSize(extent);
+    return true;
+}
+
+Vector2 hcActiveContainer::GetChildrenExtent() const
+{
     Vector2 extent(0, 0);
     for (const hcObject* child : m_children) {
         if (child == nullptr) continue;
@@ -204,8 +211,7 @@ bool hcActiveContainer::Load(hcXML* xml)
         extent.x = std::max(extent.x, child->GetPosition().x + (child->GetSize().x - child->GetPivot().x) * scale);
         extent.y = std::max(extent.y, child->GetPosition().y + (child->GetSize().y - child->GetPivot().y) * scale);
     }
-    if (extent.x > 0 && extent.y > 0) SetSize(extent);
-    return true;
+    return extent;
 }
 
 bool hcActiveContainer::Save(hcXML* xml, int flag)

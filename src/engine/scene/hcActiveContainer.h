@@ -50,6 +50,9 @@ public:
     bool NeedsRenderTarget() const;
 
 protected:
+    // The bounding extent of the children from the origin: each child's position plus its scaled size beyond
+    // its pivot, the largest per component.
+    Vector2 GetChildrenExtent() const;
     // The object that parents the drawn children.
     virtual hcObject* GetChildOwner() { return this; }
 

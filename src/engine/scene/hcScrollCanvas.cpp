@@ -22,14 +22,7 @@ bool hcScrollCanvas::IsKindOf(const std::string& typeName) const
 
 void hcScrollCanvas::UpdateExtent()
 {
-    Vector2 extent(0, 0);
-    for (const hcObject* child : m_children) {
-        if (child == nullptr) continue;
-        const float scale = child->GetScale();
-        extent.x = std::max(extent.x, child->GetPosition().x + (child->GetSize().x - child->GetPivot().x) * scale);
-        extent.y = std::max(extent.y, child->GetPosition().y + (child->GetSize().y - child->GetPivot().y) * scale);
-    }
-    m_contentExtent = extent;
+    m_contentExtent = GetChildrenExtent();
     UpdateMaxScroll();
 }
 

@@ -21,15 +21,7 @@ bool tesButton::IsKindOf(const std::string& typeName) const
     return typeName == "Button" || hcButton::IsKindOf(typeName);
 }
 
-bool tesButton::IsInputEnabled()
-{
-    tesStoryAccess* story = tesStoryAccess::Get();
-    hcObject* screen = story != nullptr ? story->GetTopScreenContainer() : nullptr;
-    if (screen == nullptr) return true;
-    for (hcObject* ancestor = GetParent(); ancestor != nullptr; ancestor = ancestor->GetParent())
-        if (ancestor == screen) return true;
-    return false;
-}
+bool tesButton::IsInputEnabled() { return tesStoryAccess::ReactsUnderScreens(this); }
 
 void tesButton::PlaySound(const std::string& name)
 {

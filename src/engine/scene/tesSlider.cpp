@@ -52,15 +52,7 @@ bool tesSlider::IsKindOf(const std::string& typeName) const
     return typeName == "Slider" || tesSliderBase::IsKindOf(typeName);
 }
 
-bool tesSlider::IsInputEnabled()
-{
-    tesStoryAccess* story = tesStoryAccess::Get();
-    hcObject* screen = story != nullptr ? story->GetTopScreenContainer() : nullptr;
-    if (screen == nullptr) return true;
-    for (hcObject* ancestor = GetParent(); ancestor != nullptr; ancestor = ancestor->GetParent())
-        if (ancestor == screen) return true;
-    return false;
-}
+bool tesSlider::IsInputEnabled() { return tesStoryAccess::ReactsUnderScreens(this); }
 
 // ---- Outputs ----------------------------------------------------------------------------------------------
 
