@@ -147,7 +147,9 @@ TEST_F(MenuTest, MenusThatCannotBeShownLetTheStoryGoOn)
         Frame();
         EXPECT_FALSE(InteractiveMenuRuntime::Get()->IsOpen());
         EXPECT_EQ(Variable("after"), "yes");
-        if (c.logged != nullptr) EXPECT_GE(log.Count(c.logged), 1);
+        if (c.logged != nullptr) {
+            EXPECT_GE(log.Count(c.logged), 1);
+        }
         app->GetStoryManager().GetStoryPlayer()->Stop();
     }
 }
