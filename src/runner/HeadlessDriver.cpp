@@ -3,6 +3,8 @@
 #include "engine/core/hcDebug.h"
 #include "engine/graphics/hcDirectXDevice.h"
 #include "engine/input/hcInputManager.h"
+#include "engine/scene/hcButton.h"
+#include "story/player/InteractiveMenuRuntime.h"
 #include "platform/gfx/Device.h"
 #include "platform/gfx/Image.h"
 #include "platform/gfx/SurfaceHost.h"
@@ -58,10 +60,16 @@ int HeadlessDriver::Run(GameLoader& loader)
                     m_stopped = true;
                     break;
                 }
+                if (InteractiveMenuRuntime::Exists() && InteractiveMenuRuntime::Get()->IsOpen()) {
+                    if (!AnswerMenu()) break;
+                    continue;
+                }
                 // A reader at a line that is fully shown clicks to go on.
                 if (app.IsWaitingForReader()) hcInputManager::Get()->DispatchEvent(hcInputManager::kLeftUp, 0, 0);
             }
-            if (!m_stopped)
+            if (m_noChoiceLeft)
+                status = Finish("stopped", kExitNoChoiceLeft);
+            else if (!m_stopped)
                 status = Finish("stopped", kExitTimeOut);
             else
                 status = Finish(!played || app.StoryReachedItsEnd() ? "finished" : "exit", kExitEnded);
@@ -70,6 +78,40 @@ int HeadlessDriver::Run(GameLoader& loader)
         m_app = nullptr;
     }
     return status;
+}
+
+bool HeadlessDriver::AnswerMenu()
+{
+    const std::vector<hcButton*>& buttons = InteractiveMenuRuntime::Get()->GetButtons();
+    std::vector<std::string> options;
+    for (hcButton* button : buttons) options.push_back(button->GetCaption());
+    std::string offered;
+    for (size_t i = 0; i < options.size(); ++i) offered += (i ? ", " : "") + std::to_string(i + 1) + " \"" + options[i] + "\"";
+    if (m_nextChoice >= m_options.choices.size()) {
+        LogError(hcDebug::Get(), "A menu is shown and no choice is left: %s", offered.c_str());
+        m_noChoiceLeft = true;
+        return false;
+    }
+    const int chosen = m_options.choices[m_nextChoice];
+    if (chosen < 1 || static_cast<size_t>(chosen) > buttons.size()) {
+        LogError(hcDebug::Get(), "Choice %d is not offered by the menu: %s", chosen, offered.c_str());
+        m_noChoiceLeft = true;
+        return false;
+    }
+    // A reader's click at the centre of the option's button; a button that has not been on screen for a
+    // frame yet does not take it, so the click is tried again in the next frame.
+    hcButton* button = buttons[static_cast<size_t>(chosen - 1)];
+    const Vector2 size = button->GetSize();
+    const gfx::Vec4 centre = gfx::Vec2Transform({size.x / 2, size.y / 2}, button->GetWorldMatrix());
+    const int x = static_cast<int>(std::lround(centre.x)), y = static_cast<int>(std::lround(centre.y));
+    hcInputManager* input = hcInputManager::Get();
+    input->DispatchEvent(hcInputManager::kMouseMove, x, y);
+    input->DispatchEvent(hcInputManager::kLeftDown, x, y);
+    input->DispatchEvent(hcInputManager::kLeftUp, x, y);
+    if (InteractiveMenuRuntime::Get()->IsOpen()) return true;
+    m_transcript.Menu(options, chosen);
+    ++m_nextChoice;
+    return true;
 }
 
 int HeadlessDriver::Finish(const char* reason, int status)

@@ -34,6 +34,9 @@ private:
     // Writes the frame on screen as the next numbered PNG of the shots folder.
     void WriteShot();
     int Finish(const char* reason, int status);
+    // Clicks the option of the shown menu that the next entry of the choices names. False, with the
+    // options logged, when no entry is left or the entry names no option.
+    bool AnswerMenu();
 
     const RunnerOptions& m_options;
     Transcript& m_transcript;
@@ -42,4 +45,6 @@ private:
     // The variables as play left them, once play has stopped.
     std::optional<std::vector<std::pair<std::string, std::string>>> m_finalVariables;
     int m_shots = 0;
+    size_t m_nextChoice = 0;
+    bool m_noChoiceLeft = false;
 };

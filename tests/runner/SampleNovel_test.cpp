@@ -51,6 +51,12 @@ TEST(SampleNovel, PlaysHeadlessOnEveryRouteToItsEnd)
         EXPECT_TRUE(run.Events("error").empty()) << run.transcript;
         const auto end = run.End();
         EXPECT_EQ(end["reason"].Str(), "finished") << run.transcript;
+        // The menu is offered once and answered by a click on the chosen option.
+        const auto menus = run.Events("menu");
+        ASSERT_EQ(menus.size(), 1u) << run.transcript;
+        EXPECT_EQ(menus[0]["options"].Size(), 3u) << run.transcript;
+        EXPECT_EQ(menus[0]["chosen"].number, std::stod(choices)) << run.transcript;
+        EXPECT_EQ(end["variables"]["choice"].Str(), std::string(choices) == "1" ? "read" : std::string(choices) == "2" ? "wait" : "tea");
         // Every page is entered once, in story order, the first one included.
         std::vector<std::string> pages;
         for (const auto& page : run.Events("page"))
@@ -59,6 +65,17 @@ TEST(SampleNovel, PlaysHeadlessOnEveryRouteToItsEnd)
                                                    "Morning/The cottage/1003"}))
             << run.transcript;
     }
+}
+
+TEST(SampleNovel, AMenuWithNoChoiceLeftEndsTheRunNamingTheOptions)
+{
+    DriverOptions options;
+    options.maxSeconds = 600;
+    options.program.workingFolder = Scratch("none");
+    const DriverRun run = RunHeadlessDriver(SamplePath(), options);
+    fs::remove_all(options.program.workingFolder);
+    EXPECT_EQ(run.exitCode, 3) << run.output;
+    EXPECT_NE(run.output.find("Pour Tomas a cup of tea first"), std::string::npos) << run.output;
 }
 
 // What ./run.sh shows: the runner's window at the canvas size, titled with the novel's name, showing the
