@@ -51,6 +51,22 @@ void tesStoryEventHost::SaveGame(int32_t slot)
     if (m_gameState != nullptr) m_gameState->Save(static_cast<uint32_t>(slot), std::string());
 }
 
+void tesStoryEventHost::OpenScreen(const std::string& name)
+{
+    tesStoryManager* story = Story();
+    if (story == nullptr) return;
+    for (tesScreenPage* screen : story->GetScreens()) {
+        if (screen->GetName() != name) continue;
+        story->OpenScreen(screen);
+        return;
+    }
+}
+
+void tesStoryEventHost::CloseTopScreen()
+{
+    if (tesStoryManager* story = Story()) story->CloseTopScreen();
+}
+
 void tesStoryEventHost::CollectPages(std::vector<PageChoice>& pages) const
 {
     tesStoryManager* story = Story();

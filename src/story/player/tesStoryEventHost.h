@@ -21,9 +21,8 @@ public:
     // Saved games go to the game-state manager the story application hands over; without one, nothing.
     void LoadGame(int32_t slot) override;
     void SaveGame(int32_t slot) override;
-    // Screens belong to parts that take them over when they exist.
-    void OpenScreen(const std::string& name) override { (void)name; }
-    void CloseTopScreen() override {}
+    void OpenScreen(const std::string& name) override;
+    void CloseTopScreen() override;
 
     void CollectPages(std::vector<PageChoice>& pages) const override;
     bool CollectThreads(std::vector<std::string>& names) const override;

@@ -4,6 +4,8 @@
 #include "engine/core/hcXML.h"
 #include "engine/core/properties/hcPropertySet.h"
 #include "engine/input/hcInputManager.h"
+#include "engine/scene/hcContainer.h"
+#include "engine/scene/tesActionEvent.h"
 #include "story/actions/ActionRegistry.h"
 #include "story/actions/tesActStoryFlow.h"
 #include "story/actions/tesActionList.h"
@@ -12,6 +14,7 @@
 #include "story/model/tesGameMemoryManager.h"
 #include "story/model/tesPage.h"
 #include "story/model/tesProjectManager.h"
+#include "story/model/tesScreenPage.h"
 #include "story/model/tesStoryManager.h"
 #include "story/player/tesStoryPlayer.h"
 #include "support/LogCapture.h"
@@ -326,4 +329,34 @@ TEST_F(StoryFlowTest, ThePageChooserSetsTheReferenceAndTheName)
     Read(R"(<Action type="goto-label"/>)")->FillPropertySet(&labelRows);
     ASSERT_EQ(labelRows.GetCount(), 2u);
     EXPECT_EQ(labelRows.GetAt(1)->GetType(), PROPERTY_STRING);
+}
+
+TEST_F(StoryFlowTest, EventsOpenScreensByNameAndCloseTheTopOne)
+{
+    Load(R"(<Chapter name="C"><Page name="P" uid="10"><Action type="mark" name="p" wait="1"/></Page></Chapter>
+        <Screens><Screen name="Options" uid="500"/><Screen name="Save" uid="501"/></Screens>)");
+    auto event = [](const std::string& markup) {
+        hcXML xml;
+        EXPECT_TRUE(xml.Parse(markup));
+        tesActionEvent loaded;
+        loaded.Load(&xml);
+        return loaded;
+    };
+    Play();
+    hcContainer root(nullptr, "root");
+    ASSERT_TRUE(m_story->CreateScreensRoot(&root));
+    const std::pair<const char*, const char*> steps[] = {
+        {R"(<E action="open-screen" screen="Save"/>)", "Save"},
+        {R"(<E action="open-screen" screen="Missing"/>)", "Save"},
+        {R"(<E action="8" screen="Options"/>)", "Options"},
+        {R"(<E action="close-screen"/>)", "Save"},
+        {R"(<E action="9"/>)", ""},
+        {R"(<E action="close-screen"/>)", ""},
+    };
+    for (const auto& [markup, top] : steps) {
+        event(markup).Execute();
+        const tesScreenPage* screen = m_story->GetCurrentScreen();
+        EXPECT_EQ(screen != nullptr ? screen->GetName() : std::string(), top) << markup;
+    }
+    Player()->Stop();
 }
