@@ -316,7 +316,12 @@ void hcSystemText::Draw()
     default:
         break;
     }
-    DrawTextAt(0, 0, m_color);
+    hcColor color = m_color;
+    if (m_hasColorOverride) {
+        color = m_colorOverride;
+        color.a *= m_color.a;
+    }
+    DrawTextAt(0, 0, color);
     FlushPasses();
 }
 

@@ -47,6 +47,14 @@ public:
     void SetStyle(bool bold, bool italic);
     void SetEffect(int effect) { m_effect = effect; }
     void SetEffectColor(const hcColor& color) { m_effectColor = color; }
+    // A colour the story puts on the text in place of the object's own (a speaker's colour); one at a time.
+    void SetColorOverride(const hcColor& color)
+    {
+        m_colorOverride = color;
+        m_hasColorOverride = true;
+    }
+    void ClearColorOverride() { m_hasColorOverride = false; }
+    const hcColor* GetColorOverride() const { return m_hasColorOverride ? &m_colorOverride : nullptr; }
 
     const std::string& GetFontFace() const { return m_fontFace; }
     bool IsBold() const { return m_bold; }
@@ -88,6 +96,8 @@ private:
     int m_editedEffect = 0;
     int m_effect = EffectNone;
     hcColor m_effectColor{0, 0, 0, 1};
+    hcColor m_colorOverride;
+    bool m_hasColorOverride = false;
     float m_effectiveScale = 1.0f;
     bool m_fixedSize = false;
     int m_fixedHeight = 14;

@@ -3,6 +3,7 @@
 #include "story/actions/tesActAudio.h"
 #include "story/actions/tesActCamera.h"
 #include "story/actions/tesActConditional.h"
+#include "story/actions/tesActDialogue.h"
 #include "story/actions/tesActInteractiveMenu.h"
 #include "story/actions/tesActLabel.h"
 #include "story/actions/tesActWait.h"
@@ -47,7 +48,7 @@ constexpr std::array kKinds = {
     KindRow{"playvideo", "Play video", "Video", 0x00A3D9FB, "Play a video file", false, nullptr},
     KindRow{"stopvideo", "Stop video", "Video", 0x00A3D9FB, "Stop a playing video", false, nullptr},
     KindRow{"seekvideo", "Seek video", "Video", 0x00A3D9FB, "Seek a playing video", false, nullptr},
-    KindRow{"say", "Dialogue / Paragraph", "Story", 0xFFFFFFFF, "Display a new paragraph", false, nullptr},
+    KindRow{"say", "Dialogue / Paragraph", "Story", 0xFFFFFFFF, "Display a new paragraph", false, &CreateKind<tesActDialogue>},
     KindRow{"wait", "Wait", "Story", 0x00BDBDF9, "Wait", false, &CreateKind<tesActWait>},
     KindRow{"actor-enter", "Enter actor", "Story", 0x00D3FBD3, "Add an actor to the scene", false, nullptr},
     KindRow{"actor-leave", "Withdraw actor", "Story", 0x00D3FBD3, "Withdraw an actor from the scene", false, nullptr},

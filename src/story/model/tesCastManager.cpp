@@ -1,42 +1,131 @@
 #include "story/model/tesCastManager.h"
 
-#include "engine/core/hcXML.h"
+#include "engine/scene/hcObject.h"
 
-#include <algorithm>
+#include <cstdio>
 
-bool tesCastManager::Read(hcXML* xml)
+tesCastMember::tesCastMember(const std::string& name, hcObject* object) : m_name(name)
 {
-    if (xml == nullptr || !xml->HasCursor()) return false;
-    m_markup.ReadElement(xml);
+    if (object == nullptr) return;
+    m_appearance.Reset(object->GetTypeName());
+    object->Save(&m_appearance, 0);
+    m_hasAppearance = true;
+}
+
+tesCastMember::tesCastMember(const std::string& name, const hcXML& markup) : m_name(name)
+{
+    m_appearance.AssignFrom(markup);
+    m_hasAppearance = m_appearance.HasCursor();
+    if (!m_hasAppearance) m_appearance.Reset("root");
+}
+
+tesCastMember::tesCastMember(const tesCastMember& other) { *this = other; }
+
+tesCastMember& tesCastMember::operator=(const tesCastMember& other)
+{
+    if (this == &other) return *this;
+    m_name = other.m_name;
+    m_id = other.m_id;
+    m_gender = other.m_gender;
+    m_color = other.m_color;
+    m_appearance.AssignFrom(other.m_appearance);
+    m_hasAppearance = other.m_hasAppearance;
+    return *this;
+}
+
+bool tesCastMember::Load(hcXML* xml)
+{
+    m_name = xml->GetString("name");
+    if (m_name.empty()) return false;
+    m_color = xml->GetColor("color", hcColor{1, 1, 1, 1});
+    m_gender = xml->GetInt("gender", 0);
+    m_hasAppearance = xml->EnterFirstChild();
+    if (m_hasAppearance) {
+        m_appearance.AssignFrom(*xml);
+        xml->Leave();
+    } else {
+        m_appearance.Reset("root");
+    }
     return true;
 }
 
-bool tesCastManager::Write(hcXML* xml) const
+void tesCastMember::Save(hcXML* xml) const
+{
+    xml->SetString("name", m_name);
+    xml->SetColor("color", m_color);
+    xml->SetInt("gender", m_gender);
+    if (m_hasAppearance) xml->AppendCopy(m_appearance, false);
+}
+
+std::string tesCastManager::AddMember(const std::string& id, const tesCastMember& member)
+{
+    const std::string base = id.substr(0, kMaxIdLength);
+    std::string unique = base;
+    for (int n = 1; m_members.count(unique) != 0; ++n) unique = base + "#" + std::to_string(n);
+    auto copy = std::make_unique<tesCastMember>(member);
+    copy->m_id = unique;
+    tesCastMember* added = copy.get();
+    m_members[unique] = std::move(copy);
+    NotifyAll(&Observer::OnCastChanged, added);
+    return unique;
+}
+
+void tesCastManager::RemoveMember(const std::string& id)
+{
+    if (m_members.erase(id) == 0) return;
+    NotifyAll(&Observer::OnCastChanged, static_cast<tesCastMember*>(nullptr));
+}
+
+tesCastMember* tesCastManager::FindMember(const std::string& id) const
+{
+    auto found = m_members.find(id);
+    return found != m_members.end() ? found->second.get() : nullptr;
+}
+
+void tesCastManager::ClearMembers()
+{
+    m_members.clear();
+    NotifyAll(&Observer::OnCastChanged, static_cast<tesCastMember*>(nullptr));
+}
+
+bool tesCastManager::Load(hcXML* xml)
 {
     if (xml == nullptr || !xml->HasCursor()) return false;
-    if (m_markup.GetXML().GetTag() != "Cast") return true;
-    m_markup.WriteElement(xml);
+    ClearMembers();
+    if (xml->EnterChild("Member")) {
+        do {
+            tesCastMember member;
+            if (member.Load(xml)) AddMember(xml->GetString("id"), member);
+        } while (xml->NextSibling("Member"));
+        xml->Leave();
+    }
+    NotifyAll(&Observer::OnCastChanged, static_cast<tesCastMember*>(nullptr));
+    return true;
+}
+
+bool tesCastManager::Save(hcXML* xml) const
+{
+    if (xml == nullptr || !xml->HasCursor()) return false;
+    for (const auto& [id, member] : m_members) {
+        xml->AddChild("Member");
+        xml->SetString("id", id);
+        member->Save(xml);
+        xml->Leave();
+    }
     return true;
 }
 
 std::vector<std::string> tesCastManager::GetMemberIds() const
 {
     std::vector<std::string> ids;
-    hcXML cast(m_markup.GetXML());
-    if (cast.GetTag() != "Cast" || !cast.EnterChild("Member")) return ids;
-    do {
-        ids.push_back(cast.GetString("id"));
-    } while (cast.NextSibling("Member"));
-    std::sort(ids.begin(), ids.end());
-    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    for (const auto& entry : m_members) ids.push_back(entry.first);
     return ids;
 }
 
 bool tesCastManager::RenameMember(const std::string& id, const std::string& name)
 {
-    hcXML& cast = m_markup.GetXML();
-    if (cast.GetTag() != "Cast" || !cast.EnterChildWith("Member", "id", id)) return false;
-    cast.SetString("name", name);
-    cast.Leave();
+    tesCastMember* member = FindMember(id);
+    if (member == nullptr) return false;
+    member->m_name = name;
     return true;
 }

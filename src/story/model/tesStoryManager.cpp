@@ -379,7 +379,7 @@ void tesStoryManager::Clear()
     m_currentPage = nullptr;
     m_currentThread = nullptr;
     m_pageUIDCounter = kFirstPageUID;
-    m_cast.Clear();
+    m_cast.ClearMembers();
 }
 
 void tesStoryManager::NoteStoredUID(tesPage* page, std::vector<tesPage*>& withoutUID, std::vector<uint32_t>& seen)
@@ -461,9 +461,9 @@ void tesStoryManager::Read(hcXML* xml)
         m_screens.push_back(screen);
         NotifyAll(&Observer::OnScreenAdded, screen);
     }
-    m_cast.Clear();
+    m_cast.ClearMembers();
     if (xml->EnterChild("Cast")) {
-        m_cast.Read(xml);
+        m_cast.Load(xml);
         xml->Leave();
     }
 }
@@ -501,7 +501,7 @@ void tesStoryManager::Write(hcXML* xml) const
         xml->Leave();
     }
     xml->AddChild("Cast");
-    m_cast.Write(xml);
+    m_cast.Save(xml);
     xml->Leave();
 }
 

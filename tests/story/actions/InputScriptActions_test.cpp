@@ -35,7 +35,7 @@ std::string CastXml(tesStoryManager& story)
 {
     hcXML xml("Story");
     xml.AddChild("Cast");
-    story.GetCastManager().Write(&xml);
+    story.GetCastManager().Save(&xml);
     return xml.ToString();
 }
 
@@ -80,7 +80,7 @@ TEST(TextEntry, RenamesACastMemberOrReportsAfterAsking)
     tesStoryManager story;
     hcXML cast;
     ASSERT_TRUE(cast.Parse("<Cast><Member id=\"a\" name=\"Ann\" gender=\"1\"/><Member id=\"b\" name=\"Bo\"/></Cast>"));
-    story.GetCastManager().Read(&cast);
+    story.GetCastManager().Load(&cast);
     EXPECT_EQ(story.GetCastManager().GetMemberIds(), (std::vector<std::string>{"a", "b"}));
 
     Answerer answerer("Zoe");

@@ -1,0 +1,75 @@
+#pragma once
+// Shows one paragraph: the phrase in every dialogue text of the current scene, the speaker's display name
+// in every speaker-name text, both in the speaker's colour, and plays the line's vocal. It then waits for the
+// reader: the first request to continue shows a still-revealing text at once, the next hides the boxes.
+// Every paragraph goes into the story log. The scene objects are looked up again at every step, since a
+// script or a page change may delete them meanwhile.
+#include "story/actions/tesAction.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+class hcObject;
+
+class tesActDialogue : public tesAction
+{
+public:
+    // A text object and the text it had before the preview.
+    using Targets = std::vector<std::pair<hcObject*, std::string>>;
+
+    tesActDialogue() : tesAction(2) { SetAllowedOnScreens(0); }
+
+    void FillPropertySet(hcPropertySet* set) override;
+    bool Load(hcXML* xml) override;
+    bool Save(hcXML* xml) override;
+    void Execute() override;
+    // Waits for the reader once no dialogue text reveals any more.
+    void Update(float seconds) override;
+    void OnContinue() override;
+    // Shows the paragraph anew, as after a restored saved game.
+    void Skip() override { Execute(); }
+    bool ApplyInstantly(bool full) override;
+    void UndoPreview() override;
+    std::string GetTypeName() const override { return "say"; }
+    std::string GetDescription() const override { return "Display a new paragraph"; }
+    std::string GetDisplayName() const override { return "Dialogue / Paragraph"; }
+    std::string GetSummary() const override;
+    void CollectDependencies(hcAssetDependencySet& set) override;
+
+    void SetSpeaker(const std::string& speaker, bool refresh);
+    void SetPhrase(const std::string& phrase, bool refresh);
+    // The text objects of the current scene; texts remembered for objects still there are kept, so that a
+    // search during a preview never loses what the boxes held before it.
+    void FindTextTargets();
+    // The cast member's display name, or the id itself.
+    static std::string GetSpeakerName(const std::string& id);
+    // Shows or hides every agent of the role in the current scene.
+    static void SetRoleVisible(int role, bool visible);
+    bool IsRevealing() const;
+    void ApplyText(hcObject* object, const std::string& text, bool immediate, bool append);
+
+    const Targets& GetPhraseTargets() const { return m_phraseTargets; }
+    const Targets& GetNameTargets() const { return m_nameTargets; }
+
+    std::string m_phrase;
+    std::string m_speaker;
+    std::string m_portraitState;
+    bool m_portraitAuto = true;
+    std::string m_actorState;
+    std::string m_vocal;
+    float m_volume = 1.0f;
+    float m_balance = 0.0f;
+    bool m_append = false;
+    bool m_newline = true;
+
+private:
+    static void OnPhraseEdited(hcProperty* property, void* action);
+    static void OnSpeakerEdited(hcProperty* property, void* action);
+    void StopVocal();
+
+    Targets m_phraseTargets;
+    Targets m_nameTargets;
+    bool m_vocalStarted = false;
+    bool m_previewing = false;
+};

@@ -1,0 +1,260 @@
+// The "say" action: the paragraph in the scene's dialogue and name texts, the speaker's colour and name,
+// variables, the story log, the two requests to continue and the editor preview.
+#include "ActionFixtures.h"
+#include "support/LogCapture.h"
+
+#include "engine/core/hcXML.h"
+#include "engine/scene/hcContainer.h"
+#include "engine/scene/hcObjectTagRegistry.h"
+#include "engine/scene/tesTraitStoryAgent.h"
+#include "engine/text/hcSystemText.h"
+#include "story/actions/tesActDialogue.h"
+#include "story/model/tesCastManager.h"
+#include "story/model/tesChapter.h"
+#include "story/model/tesObjectFactory.h"
+#include "story/model/tesProjectManager.h"
+#include "story/model/tesScene.h"
+#include "story/model/tesStoryManager.h"
+#include "story/player/tesStoryPlayer.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+// A text kind other than the system text, without a font: it keeps what it is given.
+class PlainText : public hcTextBase
+{
+public:
+    PlainText() : hcTextBase(nullptr, "smart") {}
+    hcRectF MeasureText(const std::u16string&) override { return {}; }
+};
+
+class DialogueTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        hcObjectTagRegistry::RegisterBuiltInTags();
+        ObjectTypeRegistration();
+        story = std::make_unique<tesStoryManager>();
+        root.SetSizeXY(800, 600);
+    }
+    void TearDown() override
+    {
+        story.reset();
+        tesProjectManager::Destroy();
+    }
+    // A page (uid 10) whose scene holds the objects, made current and built.
+    void Build(const std::string& objects)
+    {
+        hcXML xml;
+        ASSERT_TRUE(xml.ParseBody("Story", R"(<Chapter name="C"><Page name="P" uid="10"><Scene><Layer name="L" uid="1">)" +
+                                               objects + "</Layer></Scene></Page></Chapter>"));
+        story->Read(&xml);
+        hcXML cast;
+        ASSERT_TRUE(cast.Parse(R"(<Cast><Member id="Anna" name="Anna Bell" color="#FF8000"/></Cast>)"));
+        story->GetCastManager().Load(&cast);
+        story->SelectPage(story->GetChapter(0)->GetPage(0), nullptr);
+        ASSERT_TRUE(story->BuildCurrentScene(&root));
+        story->GetCurrentScene()->RegisterAgent(1, &smart);
+    }
+    static hcObject* Find(const hcObject* parent, const std::string& name)
+    {
+        for (hcObject* child : parent->GetChildren()) {
+            if (child->GetName() == name) return child;
+            if (hcObject* found = Find(child, name); found != nullptr) return found;
+        }
+        return nullptr;
+    }
+    hcTextBase* Text(const std::string& name)
+    {
+        return name == "smart" ? &smart : dynamic_cast<hcTextBase*>(Find(&root, name));
+    }
+    // Deletes the object as a script would.
+    void Delete(const std::string& name)
+    {
+        hcObject* object = Find(&root, name);
+        ASSERT_NE(object, nullptr);
+        object->GetParent()->RemoveChild(object, true);
+    }
+    std::unique_ptr<tesActDialogue> Say(const std::string& attributes)
+    {
+        std::unique_ptr<tesAction> action = ReadAction("<Action type=\"say\" " + attributes + "/>");
+        return std::unique_ptr<tesActDialogue>(dynamic_cast<tesActDialogue*>(action.release()));
+    }
+    const tesStoryLog::Paragraphs* Log() { return story->GetStoryPlayer()->GetStoryLog().FindPage(10); }
+
+    FakeStory access{true};
+    std::unique_ptr<tesStoryManager> story;
+    hcContainer root{nullptr, "root"};
+    PlainText smart;
+};
+
+const char* const kBoxes = R"(<SystemText name="box" text="Authored"><Traits><ShowDialogue/></Traits></SystemText>)"
+                           R"(<SystemText name="who"><Traits><ShowName actor-color="false"/></Traits></SystemText>)";
+
+} // namespace
+
+TEST_F(DialogueTest, MarkupKeepsDefaultsOutAndSummariesNameTheSpeaker)
+{
+    struct Case
+    {
+        const char* in;
+        const char* out;
+        const char* summary;
+    };
+    const Case cases[] = {
+        {R"(who="Anna" phrase="Hello")", R"(<Action type="say" who="Anna" phrase="Hello" />)", "Anna: Hello"},
+        {"", R"(<Action type="say" who="" phrase="" />)", "(Empty)"},
+        {R"(phrase="Hi" portrait-auto="true" newline="false" append="true")",
+         R"(<Action type="say" who="" phrase="Hi" portrait-auto="true" append="true" newline="false" />)", "Hi"},
+        {R"(who="A" phrase="x" vocal="v1" volume="7" balance="nan")",
+         R"(<Action type="say" who="A" phrase="x" vocal="v1" volume="1" balance="0" />)", "A: x"},
+    };
+    for (const Case& c : cases) {
+        auto say = Say(c.in);
+        ASSERT_NE(say, nullptr) << c.in;
+        EXPECT_EQ(WriteAction(*say), c.out) << c.in;
+        EXPECT_EQ(say->GetSummary(), c.summary) << c.in;
+    }
+    EXPECT_FALSE(Say("")->m_portraitAuto) << "absent from a loaded element";
+    EXPECT_TRUE(tesActDialogue().m_portraitAuto) << "a new action";
+}
+
+TEST_F(DialogueTest, ShowsThePhraseInTheSpeakersColourAndLogsIt)
+{
+    Build(kBoxes);
+    struct Case
+    {
+        const char* who;
+        const char* variable; // value of "n", null for none
+        const char* smartText;
+        const char* name;
+        bool override;
+    };
+    const Case cases[] = {
+        {"Anna", "Bob", "[#FF8000]Hi Bob[/#]", "Anna Bell", true},
+        {"Anna", nullptr, "[#FF8000]Hi Undefined[/#]", "Anna Bell", true},
+        {"Stranger", "Bob", "Hi Bob", "Stranger", false},
+    };
+    for (const Case& c : cases) {
+        tesProjectManager::Get()->GetGameMemory()->Reset();
+        if (c.variable != nullptr) FakeStory::Set("n", c.variable);
+        story->GetStoryPlayer()->GetStoryLog().Clear();
+        auto say = Say(std::string("who=\"") + c.who + "\" phrase=\"Hi [$n]\"");
+        say->Execute();
+        EXPECT_FALSE(say->IsDone());
+        EXPECT_EQ(Text("smart")->GetText(), c.smartText) << c.who;
+        EXPECT_EQ(Text("box")->GetText(), std::string(c.smartText).find("Bob") != std::string::npos ? "Hi Bob" : "Hi Undefined");
+        auto* box = static_cast<hcSystemText*>(Text("box"));
+        ASSERT_EQ(box->GetColorOverride() != nullptr, c.override) << c.who;
+        if (c.override) {
+            EXPECT_EQ(box->GetColorOverride()->ToString(), "#FF8000");
+        }
+        // The name box's trait turned the colour off.
+        EXPECT_EQ(Text("who")->GetText(), c.name);
+        EXPECT_EQ(static_cast<hcSystemText*>(Text("who"))->GetColorOverride(), nullptr);
+        EXPECT_TRUE(Text("box")->IsVisible() && Text("who")->IsVisible());
+        ASSERT_NE(Log(), nullptr);
+        ASSERT_EQ(Log()->size(), 1u);
+        EXPECT_EQ(Log()->front().name, c.name);
+        EXPECT_EQ(Log()->front().phrase, std::string(Text("box")->GetText()));
+    }
+}
+
+TEST_F(DialogueTest, FirstContinueRevealsAllAndTheSecondHidesTheBoxes)
+{
+    Build(R"(<SystemText name="box" animation="1" speed="1"><Traits><ShowDialogue/></Traits></SystemText>)"
+          R"(<SystemText name="who"><Traits><ShowName/></Traits></SystemText>)");
+    auto say = Say(R"(who="Anna" phrase="A long line")");
+    say->Execute();
+    say->Update(0.1f);
+    EXPECT_TRUE(say->IsRevealing());
+    EXPECT_FALSE(story->GetStoryPlayer()->IsWaitingForReader());
+    say->OnContinue();
+    EXPECT_FALSE(say->IsDone());
+    EXPECT_FALSE(say->IsRevealing());
+    say->Update(0.1f);
+    EXPECT_TRUE(story->GetStoryPlayer()->IsWaitingForReader());
+    say->OnContinue();
+    EXPECT_TRUE(say->IsDone());
+    EXPECT_FALSE(story->GetStoryPlayer()->IsWaitingForReader());
+    EXPECT_FALSE(Text("box")->IsVisible());
+    EXPECT_FALSE(Text("who")->IsVisible());
+}
+
+TEST_F(DialogueTest, EmptyLinesAndMissingPiecesFinishOrGoOnAsTheyShould)
+{
+    LogCapture log;
+    Build(kBoxes);
+    auto empty = Say("");
+    empty->Execute();
+    EXPECT_TRUE(empty->IsDone());
+    EXPECT_FALSE(Text("box")->IsVisible());
+    EXPECT_FALSE(Text("who")->IsVisible());
+    EXPECT_EQ(Log(), nullptr) << "nothing logged";
+
+    auto nameless = Say(R"(phrase="Hello" vocal="v1")");
+    nameless->Execute();
+    EXPECT_TRUE(Text("box")->IsVisible());
+    EXPECT_FALSE(Text("who")->IsVisible());
+    EXPECT_EQ(Text("box")->GetText(), "Hello") << "shown without the vocal";
+    EXPECT_EQ(log.Count("Error: Action failed (Dialogue / Paragraph): Audio asset missing or undefined: v1"), 1);
+    ASSERT_NE(Log(), nullptr);
+    EXPECT_EQ(Log()->back().name, "");
+
+    root.RemoveAllChildren(true);
+    story->GetCurrentScene()->DetachAllObjects();
+    auto lost = Say(R"(who="Anna" phrase="Hello")");
+    lost->Execute();
+    EXPECT_TRUE(lost->IsDone());
+    EXPECT_EQ(log.Count("Error: Action failed (Dialogue / Paragraph): No dialogue text objects found"), 1);
+}
+
+TEST_F(DialogueTest, AppendedLinesGoOnANewLineOnlyWhenAsked)
+{
+    Build(R"(<SystemText name="box"><Traits><ShowDialogue/></Traits></SystemText>)");
+    smart.AddModifier(CreateDialogueAgent(), false, false);
+    for (auto [newline, expected] : {std::pair{"true", "First\nSecond"}, std::pair{"false", "FirstSecond"}}) {
+        Text("box")->SetText("First", true);
+        Text("smart")->SetText("First", true);
+        Say(std::string(R"(phrase="Second" append="true" newline=")") + newline + "\"")->Execute();
+        EXPECT_EQ(Text("box")->GetText(), expected);
+        EXPECT_EQ(Text("smart")->GetText(), expected);
+    }
+}
+
+TEST_F(DialogueTest, TextsDeletedWhileWaitingAreNeverTouched)
+{
+    Build(kBoxes);
+    auto say = Say(R"(who="Anna" phrase="Hello")");
+    say->Execute();
+    Delete("box");
+    Delete("who");
+    say->Update(0.1f);
+    say->OnContinue();
+    say->OnContinue();
+    EXPECT_TRUE(say->IsDone());
+    EXPECT_EQ(say->GetPhraseTargets().size(), 1u);
+}
+
+TEST_F(DialogueTest, PreviewGivesBackTheAuthoredTextsAfterEdits)
+{
+    Build(kBoxes);
+    auto say = Say(R"(who="Anna" phrase="Hello")");
+    ASSERT_TRUE(say->ApplyInstantly(true));
+    EXPECT_EQ(Text("box")->GetText(), "Hello");
+    EXPECT_EQ(Text("who")->GetText(), "Anna Bell");
+    // Typing into the rows searches the texts again; what the boxes held before the preview survives it.
+    say->FindTextTargets();
+    say->SetPhrase("Changed", true);
+    say->FindTextTargets();
+    EXPECT_EQ(Text("box")->GetText(), "Changed");
+    say->UndoPreview();
+    EXPECT_EQ(Text("box")->GetText(), "Authored");
+    EXPECT_EQ(Text("smart")->GetText(), "");
+    EXPECT_EQ(static_cast<hcSystemText*>(Text("box"))->GetColorOverride(), nullptr);
+}
