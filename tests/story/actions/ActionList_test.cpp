@@ -186,13 +186,13 @@ TEST(ActionList, ReadDropsUnknownKindsAndWritesTypeFirst)
 
 TEST(ActionList, KindsWithoutTheirOwnClassRoundTripUnchanged)
 {
-    const std::string text = "<Page><Action type=\"say\" actor=\"7\" text=\"Hi &amp; bye\"><Extra a=\"1\"/></Action>"
+    const std::string text = "<Page><Action type=\"actor-leave\" actor=\"7\" text=\"Hi &amp; bye\"><Extra a=\"1\"/></Action>"
                              "<Action type=\"label\" name=\"x\"/><Action type=\"seekvideo\" channel=\"1\" at=\"2\"/></Page>";
     tesActionList list;
     ASSERT_TRUE(ReadList(list, text));
     ASSERT_EQ(list.GetCount(), 3u);
-    EXPECT_EQ(list.GetAt(0)->GetTypeName(), "say");
-    EXPECT_EQ(list.GetAt(0)->GetDisplayName(), "Dialogue / Paragraph");
+    EXPECT_EQ(list.GetAt(0)->GetTypeName(), "actor-leave");
+    EXPECT_EQ(list.GetAt(0)->GetDisplayName(), "Withdraw actor");
     EXPECT_FALSE(list.GetAt(0)->IsAllowedOnScreens());
 
     hcXML original;

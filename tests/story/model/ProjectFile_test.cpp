@@ -37,7 +37,7 @@ const char* const kProject = R"(<?xml version="1.0"?>
         <Thread name="Rain" uid="-5"><Action type="wait" time="1"/></Thread>
         <Thread name="Wind" uid="6"/>
         <Transition type="cross" time="0.5" color="#FF0000" pause="false"/>
-        <Action type="say" actor="ann"><![CDATA[Hello]]></Action>
+        <Action type="say" who="ann" phrase="Hello"/>
         <Action type="playbgm" audio="theme"/>
       </Page>
     </Chapter>
@@ -46,7 +46,7 @@ const char* const kProject = R"(<?xml version="1.0"?>
       <Page name="End" uid="12"><Scene><Layer name="L" uid="5"/></Scene></Page>
     </Chapter>
     <Screens><Screen name="Menu" uid="13" transition="5" transition-time="0.25" exclusive="true"><Scene><Layer name="hud" import="true"/></Scene></Screen></Screens>
-    <Cast><Actor id="ann" name="Ann"/></Cast>
+    <Cast><Member id="ann" name="Ann" color="#FF8000" gender="1"/></Cast>
   </Story>
 </Project>
 )";
@@ -89,9 +89,9 @@ TEST_F(ProjectFile, AProjectLoadsAndSavesBackByteIdentical)
 
     ASSERT_TRUE(tesProjectFile::Save(Path("first.tes"), &story, false));
     const std::string first = ReadBytes(Path("first.tes"));
-    for (const char* expected : {"<Global>", "<Action type=\"say\" actor=\"ann\"><![CDATA[Hello]]></Action>",
+    for (const char* expected : {"<Global>", "<Action type=\"say\" who=\"ann\" phrase=\"Hello\" />",
                                  "<Thread name=\"Rain\" uid=\"-5\">", "transition=\"5\" transition-time=\"0.25\" exclusive=\"true\"",
-                                 "<Cast>\r\n            <Actor id=\"ann\" name=\"Ann\" />", "<Counter>", "<ProjectAssets>",
+                                 "<Cast>\r\n            <Member id=\"ann\" name=\"Ann\" color=\"#FF8000\" gender=\"1\" />", "<Counter>", "<ProjectAssets>",
                                  "<Object uid=\"-7\">"})
         EXPECT_NE(first.find(expected), std::string::npos) << expected;
 
