@@ -18,6 +18,7 @@
 #include "story/model/tesProjectManager.h"
 #include "story/model/tesStoryManager.h"
 #include "story/model/tesVariableTable.h"
+#include "story/player/tesStoryPlayer.h"
 #include "engine/script/ASVariant.h"
 
 #include <algorithm>
@@ -51,6 +52,10 @@ int HeadlessDriver::Run(GameLoader& loader)
         } else {
             const long long maxFrames = std::llround(std::ceil(m_options.maxSeconds * 60.0));
             long long frames = 0;
+            tesStoryLog* log = app.GetStoryManager().GetStoryPlayer() != nullptr
+                                   ? &app.GetStoryManager().GetStoryPlayer()->GetStoryLog()
+                                   : nullptr;
+            if (log != nullptr) log->AddObserver(this);
             const bool played = app.IsStoryPlaying();
             m_stopped = !played;
             while (!m_stopped && frames < maxFrames) {
@@ -74,6 +79,8 @@ int HeadlessDriver::Run(GameLoader& loader)
             else
                 status = Finish(!played || app.StoryReachedItsEnd() ? "finished" : "exit", kExitEnded);
         }
+        if (app.GetStoryManager().GetStoryPlayer() != nullptr)
+            app.GetStoryManager().GetStoryPlayer()->GetStoryLog().RemoveObserver(this);
         app.SetListener(nullptr);
         m_app = nullptr;
     }
@@ -128,6 +135,13 @@ std::vector<std::pair<std::string, std::string>> HeadlessDriver::GlobalVariables
     for (const auto& [name, value] : table->GetGlobals())
         variables.emplace_back(name, value ? value->GetText() : std::string());
     return variables;
+}
+
+void HeadlessDriver::OnParagraphAdded(tesStoryParagraph paragraph)
+{
+    tesPage* page = m_app != nullptr ? m_app->GetStoryManager().GetCurrentPage() : nullptr;
+    const std::string background = page != nullptr ? page->GetBackground()->GetTextureName() : std::string();
+    m_transcript.Say(paragraph.name, paragraph.phrase, background, {});
 }
 
 void HeadlessDriver::OnPageEntered(tesPage* page)

@@ -3,6 +3,7 @@
 // silent sound, advancing story time by a fixed 1/60 s per frame so that a run is deterministic and as
 // fast as the machine allows. It reads as a reader would and writes what it saw into the transcript.
 #include "runner/RunnerApplication.h"
+#include "story/model/tesStoryLog.h"
 
 #include <optional>
 #include <string>
@@ -13,7 +14,7 @@ class GameLoader;
 class Transcript;
 struct RunnerOptions;
 
-class HeadlessDriver : public RunnerApplication::Listener
+class HeadlessDriver : public RunnerApplication::Listener, public hcObserver<tesStoryLog>
 {
 public:
     static constexpr float kFrameSeconds = 1.0f / 60.0f;
@@ -26,6 +27,8 @@ public:
     void OnPageEntered(tesPage* page) override;
     void OnStoryStopping() override;
     void OnStoryStopped() override;
+    // Every paragraph shown goes into the transcript as a "say" event.
+    void OnParagraphAdded(tesStoryParagraph paragraph) override;
 
     // The global game variables as text, by name.
     static std::vector<std::pair<std::string, std::string>> GlobalVariables();

@@ -51,6 +51,11 @@ TEST(SampleNovel, PlaysHeadlessOnEveryRouteToItsEnd)
         EXPECT_TRUE(run.Events("error").empty()) << run.transcript;
         const auto end = run.End();
         EXPECT_EQ(end["reason"].Str(), "finished") << run.transcript;
+        // Every line is written with its speaker's name and the text as shown, variables filled in.
+        const auto lines = run.Events("say");
+        ASSERT_FALSE(lines.empty()) << run.transcript;
+        EXPECT_EQ(lines[0]["text"].Str(), "Another ship, another evening. The lamp will need oil before the fog rolls in.");
+        EXPECT_FALSE(lines[0]["speaker"].Str().empty()) << run.transcript;
         // The menu is offered once and answered by a click on the chosen option.
         const auto menus = run.Events("menu");
         ASSERT_EQ(menus.size(), 1u) << run.transcript;
