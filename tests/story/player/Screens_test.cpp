@@ -3,6 +3,8 @@
 // raising a screen that is open below the top, and the runner's frame of a closed screen.
 #include "engine/assets/hcScriptModule.h"
 #include "engine/core/hcXML.h"
+#include "engine/input/hcInputManager.h"
+#include "engine/scene/tesActionEvent.h"
 #include "engine/scene/hcContainer.h"
 #include "engine/scene/tesButton.h"
 #include "engine/script/ASVariant.h"
@@ -31,7 +33,7 @@ const char* const kProject = R"(<Project type="Tessivo Visual Novel" version="1.
 <Screens>
 <Screen name="Options" uid="20" transition="5" transition-time="0.5"><Scene><Layer name="L" uid="2"><Image name="Panel" size="200,100"/></Layer></Scene><Action type="setvar" variable="options" op="=" value="1"/></Screen>
 <Screen name="A" uid="21" transition="1" transition-time="0.5"><Action type="setvar" variable="a" op="+" value="1"/></Screen>
-<Screen name="B" uid="22"/>
+<Screen name="B" uid="22"><Scene><Layer name="L" uid="3"><Button name="Close" size="800,600" action="close-screen"><Default/><Pressed/></Button></Layer></Scene></Screen>
 <Screen name="X" uid="23" exclusive="true" transition="12" transition-time="0.5"/>
 </Screens></Story></Project>)";
 
@@ -256,4 +258,31 @@ TEST_F(ScreensTest, NoScreensWithoutPlay)
     EXPECT_FALSE(Story().OpenScreen(nullptr));
     EXPECT_EQ(Story().GetTopScreenEntry(), nullptr);
     EXPECT_FALSE(Story().CreateScreensRoot(app->GetCamera()));
+}
+
+// Action events open a screen by name and close the top one. A button that closes the screen it lies on
+// deletes itself with the screen's container at once, and nothing touches it afterwards.
+TEST_F(ScreensTest, EventsOpenAndCloseScreensAndAButtonMayCloseItsOwn)
+{
+    hcXML xml;
+    ASSERT_TRUE(xml.Parse(R"(<Event action="open-screen" screen="B"/>)"));
+    tesActionEvent open;
+    ASSERT_TRUE(open.Load(&xml));
+    open.Execute();
+    ASSERT_EQ(Story().GetCurrentScreen(), Screen("B"));
+    app->Update(0.0f); // the button takes the mouse from its first update on
+    ASSERT_EQ(ScreensRoot()->GetChildCount(), 1u);
+    hcInputManager::Get()->DispatchEvent(hcInputManager::kMouseMove, 400, 300);
+    hcInputManager::Get()->DispatchEvent(hcInputManager::kLeftDown, 0, 0);
+    hcInputManager::Get()->DispatchEvent(hcInputManager::kLeftUp, 0, 0);
+    EXPECT_EQ(Story().GetCurrentScreen(), nullptr);
+    EXPECT_EQ(ScreensRoot()->GetChildCount(), 0u);
+
+    open.Execute();
+    ASSERT_EQ(Story().GetCurrentScreen(), Screen("B"));
+    tesActionEvent close;
+    ASSERT_TRUE(xml.Parse(R"(<Event action="close-screen"/>)"));
+    ASSERT_TRUE(close.Load(&xml));
+    close.Execute();
+    EXPECT_EQ(Story().GetCurrentScreen(), nullptr);
 }
