@@ -300,6 +300,11 @@ TEST_F(SceneTest, SavedGameStatePutsObjectsBackByUidAndLeavesOthers)
     EXPECT_EQ(a->GetEngineObject()->GetPosition(), Vector2(10, 10));
     EXPECT_EQ(Names(layer->GetObjects()), (std::vector<std::string>{"a", "b", "n", "c"}));
     EXPECT_EQ(layer->GetContainer()->GetChildren(), EngineObjects(*layer));
+    // An object whose layer is gone and whose uid matches nothing is not brought back.
+    hcXML stale;
+    ASSERT_TRUE(stale.Parse(R"(<Scene><Layer name="gone" uid="99"><Group name="z" uid="77"/></Layer></Scene>)"));
+    ASSERT_TRUE(scene.LoadState(&stale));
+    EXPECT_EQ(scene.FindObjectByUID(77), nullptr);
     EXPECT_FALSE(scene.SaveState(nullptr));
     EXPECT_FALSE(scene.LoadState(nullptr));
 }
