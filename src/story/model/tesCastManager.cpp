@@ -1,6 +1,9 @@
 #include "story/model/tesCastManager.h"
 
 #include "engine/scene/hcObject.h"
+#include "story/model/tesObject.h"
+#include "story/model/tesObjectFactory.h"
+#include "story/model/tesSceneLayer.h"
 
 #include <cstdio>
 
@@ -128,4 +131,73 @@ bool tesCastManager::RenameMember(const std::string& id, const std::string& name
     if (member == nullptr) return false;
     member->m_name = name;
     return true;
+}
+
+tesObject* tesCastMember::MakeActorObject() const
+{
+    if (!m_hasAppearance) return nullptr;
+    hcXML markup(m_appearance);
+    tesObject* wrapper = tesObjectFactory::Get()->CreateFromMarkup(&markup, true);
+    if (wrapper == nullptr) return nullptr;
+    if (wrapper->GetEngineObject() == nullptr) {
+        delete wrapper;
+        return nullptr;
+    }
+    wrapper->GetEngineObject()->SetName("Actor: " + m_id);
+    wrapper->UpdateMarkup(false);
+    wrapper->BindScripts();
+    return wrapper;
+}
+
+tesObject* tesCastManager::GetActor(const std::string& id)
+{
+    if (tesObject* actor = FindActorOnStage(id); actor != nullptr) return actor;
+    const tesCastMember* member = FindMember(id);
+    tesObject* wrapper = member != nullptr ? member->MakeActorObject() : nullptr;
+    if (wrapper != nullptr) wrapper->SetActorWrapper(true);
+    return wrapper;
+}
+
+tesObject* tesCastManager::FindActorOnStage(const std::string& id) const
+{
+    auto found = m_stage.find(id);
+    return found != m_stage.end() ? found->second : nullptr;
+}
+
+void tesCastManager::DropWrapper(tesObject* wrapper, bool destroy)
+{
+    if (wrapper == nullptr || !destroy) return;
+    if (tesSceneLayer* layer = wrapper->GetLayer(); layer != nullptr) layer->RemoveObject(wrapper, true);
+    else delete wrapper;
+}
+
+void tesCastManager::SetActorOnStage(const std::string& id, tesObject* wrapper)
+{
+    if (wrapper == nullptr) return;
+    tesObject*& slot = m_stage[id];
+    if (slot != nullptr && slot != wrapper && slot->GetLayer() == nullptr) delete slot;
+    wrapper->SetActorWrapper(true);
+    slot = wrapper;
+}
+
+bool tesCastManager::RemoveActorOnStage(const std::string& id, bool destroy)
+{
+    auto found = m_stage.find(id);
+    if (found == m_stage.end()) return false;
+    tesObject* wrapper = found->second;
+    m_stage.erase(found);
+    DropWrapper(wrapper, destroy);
+    return true;
+}
+
+void tesCastManager::ClearStage(bool destroy)
+{
+    std::map<std::string, tesObject*> stage;
+    stage.swap(m_stage);
+    for (auto& entry : stage) DropWrapper(entry.second, destroy);
+}
+
+bool tesCastManager::IsActorKind(const std::string& typeName)
+{
+    return typeName == "CanvasSet" || typeName == "Set" || typeName == "Image";
 }

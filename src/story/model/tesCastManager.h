@@ -5,6 +5,7 @@
 #include "engine/core/hcColor.h"
 #include "engine/core/hcObservable.h"
 #include "engine/core/hcXML.h"
+#include "story/player/tesStoryPlayer.h"
 
 #include <cstdint>
 #include <map>
@@ -14,6 +15,7 @@
 
 class hcObject;
 class tesCastManager;
+class tesObject;
 
 class tesCastMember
 {
@@ -30,6 +32,10 @@ public:
     // appearance.
     bool Load(hcXML* xml);
     void Save(hcXML* xml) const;
+
+    // A wrapper with its engine object built from the appearance, named "Actor: <id>", scripts bound; null
+    // when nothing could be made. The caller owns it.
+    tesObject* MakeActorObject() const;
 
     bool HasMarkup() const { return m_hasAppearance; }
     const hcXML& GetMarkup() const { return m_appearance; }
@@ -53,7 +59,7 @@ public:
     virtual void OnCastChanged(tesCastMember* member) { (void)member; }
 };
 
-class tesCastManager : public hcObservable<tesCastManager>
+class tesCastManager : public hcObserver<tesStoryPlayer>, public hcObservable<tesCastManager>
 {
 public:
     using Members = std::map<std::string, std::unique_ptr<tesCastMember>>;
@@ -71,11 +77,34 @@ public:
     // One "Member" per member in ascending id order, under the current element.
     bool Save(hcXML* xml) const;
 
+    // The actor on stage under the id; else a new wrapper from the member's appearance, owned by the caller
+    // until it is placed and recorded with SetActorOnStage. Null without member or appearance.
+    tesObject* GetActor(const std::string& id);
+    tesObject* FindActorOnStage(const std::string& id) const;
+    // Records a placed wrapper as the actor under the id. The one recorded before is deleted only when no
+    // layer holds it; a layer's wrapper is the layer's to delete.
+    void SetActorOnStage(const std::string& id, tesObject* wrapper);
+    // With destroy, the wrapper leaves its layer (if any) and is deleted. False when absent.
+    bool RemoveActorOnStage(const std::string& id, bool destroy);
+    void ClearStage(bool destroy);
+    // The kinds the editor accepts as an actor's appearance.
+    static bool IsActorKind(const std::string& typeName);
+    // The stage is forgotten, not deleted: its wrappers live in the page's scene.
+    void OnPageLeaving(tesPage* page) override
+    {
+        (void)page;
+        m_stage.clear();
+    }
+    void OnPlayStopped() override { m_stage.clear(); }
+
     // The member ids in ascending byte order.
     std::vector<std::string> GetMemberIds() const;
     // Gives the member of that id a new display name; no one is told. False when no member has it.
     bool RenameMember(const std::string& id, const std::string& name);
 
 private:
+    void DropWrapper(tesObject* wrapper, bool destroy);
+
     Members m_members;
+    std::map<std::string, tesObject*> m_stage;
 };

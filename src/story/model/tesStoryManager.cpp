@@ -40,6 +40,8 @@ bool Contains(const std::list<T*>& list, const T* item)
 tesStoryManager::tesStoryManager() : m_player(std::make_unique<tesStoryPlayer>(this))
 {
     LiveStories().push_back(this);
+    // Actors on stage belong to the page they entered; the cast forgets them when the page is left.
+    m_player->AddObserver(&m_cast);
     Clear();
     // Story traits record their objects in the scene shown now: the open screen's, else the current page's.
     SetAgentListProvider([] {
@@ -51,6 +53,7 @@ tesStoryManager::tesStoryManager() : m_player(std::make_unique<tesStoryPlayer>(t
 
 tesStoryManager::~tesStoryManager()
 {
+    m_player->RemoveObserver(&m_cast);
     Clear();
     auto& stories = LiveStories();
     stories.erase(std::remove(stories.begin(), stories.end(), this), stories.end());

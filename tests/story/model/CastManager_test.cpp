@@ -1,6 +1,9 @@
 // The cast: unique member ids, the "Member" markup read and written back, and who is told of changes.
 #include "engine/core/hcXML.h"
+#include "engine/scene/hcObjectTagRegistry.h"
 #include "story/model/tesCastManager.h"
+#include "story/model/tesObject.h"
+#include "story/model/tesObjectFactory.h"
 
 #include <gtest/gtest.h>
 
@@ -109,4 +112,35 @@ TEST(CastManager, NamelessMembersAreSkippedAndAnyFirstChildIsTheAppearance)
     EXPECT_EQ(cast.FindMember("A")->m_gender, 0);
     cast.RemoveMember("A");
     EXPECT_EQ(cast.FindMember("A"), nullptr);
+}
+
+TEST(CastManager, StageRecordsPlacedActorsAndDeletesOnlyWrappersNoLayerHolds)
+{
+    tesCastManager cast;
+    ASSERT_TRUE(LoadCast(cast, "<Cast><Member id=\"A\" name=\"Ann\"/></Cast>"));
+    EXPECT_EQ(cast.GetActor("A"), nullptr) << "no appearance";
+    EXPECT_EQ(cast.GetActor("nobody"), nullptr);
+    EXPECT_FALSE(cast.RemoveActorOnStage("A", true));
+
+    // Replacing an actor deletes the wrapper it replaces, which no layer holds.
+    hcObjectTagRegistry::RegisterBuiltInTags();
+    ObjectTypeRegistration();
+    hcXML markup;
+    ASSERT_TRUE(markup.Parse("<Group name=\"look\"/>"));
+    tesObject* first = tesObjectFactory::Get()->CreateFromMarkup(&markup, false);
+    tesObject* second = tesObjectFactory::Get()->CreateFromMarkup(&markup, false);
+    ASSERT_NE(first, nullptr);
+    cast.SetActorOnStage("A", first);
+    cast.SetActorOnStage("A", second);
+    EXPECT_EQ(cast.FindActorOnStage("A"), second);
+    EXPECT_TRUE(second->IsActorWrapper());
+    cast.OnPageLeaving(nullptr);
+    EXPECT_EQ(cast.FindActorOnStage("A"), nullptr) << "forgotten, not deleted";
+    cast.SetActorOnStage("A", second);
+    EXPECT_TRUE(cast.RemoveActorOnStage("A", true));
+    cast.ClearStage(true);
+
+    for (auto [kind, actor] : {std::pair{"CanvasSet", true}, std::pair{"Set", true}, std::pair{"Image", true},
+                               std::pair{"Text", false}})
+        EXPECT_EQ(tesCastManager::IsActorKind(kind), actor) << kind;
 }
