@@ -6,6 +6,8 @@
 #include "story/actions/tesActDialogue.h"
 #include "story/actions/tesActInteractiveMenu.h"
 #include "story/actions/tesActLabel.h"
+#include "story/actions/tesActMirror.h"
+#include "story/actions/tesActMultiTransform.h"
 #include "story/actions/tesActWait.h"
 #include "story/actions/tesActSetVariable.h"
 #include "story/actions/tesActTextEntry.h"
@@ -72,20 +74,20 @@ constexpr std::array kKinds = {
     KindRow{"showat", "Show object at ...", "Objects", 0x00FEE7D4, "Show and position an object", true, nullptr},
     KindRow{"fade", "Fade object", "Objects", 0x00FEE7D4, "Fade an object in or out", false, nullptr},
     KindRow{"setcolor", "Change object color", "Objects", 0x00FEE7D4, "Change the color of an object", false, nullptr},
-    KindRow{"shake", "Shake object", "Objects", 0x00FEE7D4, "Shake an object", false, nullptr},
-    KindRow{"camera", "Move camera", "Camera", 0x00A0A0A0, "Move the camera", false, nullptr},
+    KindRow{"shake", "Shake object", "Objects", 0x00FEE7D4, "Shake an object", false, &CreateKind<tesActShakeObject>},
+    KindRow{"camera", "Move camera", "Camera", 0x00A0A0A0, "Move the camera", false, &CreateKind<tesActTransformCamera>},
     KindRow{"reset-camera", "Reset camera", "Camera", 0x00A0A0A0, "Reset the camera to its default position", false,
             &CreateKind<tesActResetCamera>},
     KindRow{"shake-scene", "Shake camera", "Camera", 0x00A0A0A0, "Shake the camera", false,
             &CreateKind<tesActShakeScene>},
     KindRow{"transform", "Transform object", "Transform", 0x00FEE7D4, "Move, resize, rotate and/or scale an object",
-            false, nullptr},
-    KindRow{"move", "Move object", "Transform", 0x00FEE7D4, "Move an object", false, nullptr},
-    KindRow{"rotate", "Rotate object", "Transform", 0x00FEE7D4, "Rotate an object", false, nullptr},
-    KindRow{"scale", "Scale object", "Transform", 0x00FEE7D4, "Scale an object", false, nullptr},
-    KindRow{"resize", "Resize object", "Transform", 0x00FEE7D4, "Resize an object", false, nullptr},
-    KindRow{"mirror", "Mirror object", "Transform", 0x00FEE7D4, "Mirror an object (horizontally)", false, nullptr},
-    KindRow{"flip", "Flip object", "Transform", 0x00FEE7D4, "Flip an object (vertically)", false, nullptr},
+            false, &CreateKind<tesActMultiTransform>},
+    KindRow{"move", "Move object", "Transform", 0x00FEE7D4, "Move an object", false, &CreateKind<tesActMove>},
+    KindRow{"rotate", "Rotate object", "Transform", 0x00FEE7D4, "Rotate an object", false, &CreateKind<tesActRotate>},
+    KindRow{"scale", "Scale object", "Transform", 0x00FEE7D4, "Scale an object", false, &CreateKind<tesActScale>},
+    KindRow{"resize", "Resize object", "Transform", 0x00FEE7D4, "Resize an object", false, &CreateKind<tesActResize>},
+    KindRow{"mirror", "Mirror object", "Transform", 0x00FEE7D4, "Mirror an object (horizontally)", false, &CreateKind<tesActMirror>},
+    KindRow{"flip", "Flip object", "Transform", 0x00FEE7D4, "Flip an object (vertically)", false, &CreateKind<tesActFlip>},
     KindRow{"setvar", "Set game variable", "Scripting", 0x00FAB8E5, "Set or modify the value of a game variable", false,
             &CreateKind<tesActSetVariable>},
     KindRow{"setswitch", "Set switch", "Scripting", 0x00FAB8E5, "Change the value of a game switch", false,

@@ -54,6 +54,11 @@ void FakeStory::Set(const std::string& name, const std::string& text)
 }
 
 #include "platform/gfx/SurfaceHost.h"
+#include "story/model/tesChapter.h"
+#include "story/model/tesObject.h"
+#include "story/model/tesPage.h"
+#include "story/model/tesScene.h"
+#include "story/model/tesStoryManager.h"
 
 namespace {
 class StageApplication : public tesApplication
@@ -63,7 +68,7 @@ public:
 };
 } // namespace
 
-HeadlessStage::HeadlessStage()
+HeadlessStage::HeadlessStage(bool editorView)
 {
     std::string error;
     m_window = gfx::CreateHeadlessHost({800, 600}, &error);
@@ -74,6 +79,7 @@ HeadlessStage::HeadlessStage()
     settings.width = 800;
     settings.height = 600;
     m_app->SetViewportSize(800, 600);
+    settings.editorView = editorView;
     m_started = m_app->Init(m_window.get(), settings, false, false);
 }
 
@@ -96,4 +102,25 @@ void HeadlessStage::Frame(float seconds)
 {
     static_cast<StageApplication&>(*m_app).Update(seconds);
     m_runner.Update(seconds);
+}
+
+bool HeadlessStage::ShowScene(const std::string& layers)
+{
+    tesStoryManager* story = tesStoryManager::Get();
+    if (story == nullptr) return false;
+    tesChapter* chapter = story->AddChapter("Chapter");
+    m_page = new tesPage("Page");
+    if (chapter == nullptr || !chapter->AddPage(m_page, false)) return false;
+    hcXML xml;
+    if (!xml.Parse("<Scene>" + layers + "</Scene>") || !m_page->GetScene()->Load(&xml)) return false;
+    story->SelectPage(m_page, nullptr);
+    return story->GetCurrentScene() == m_page->GetScene();
+}
+
+hcObject* HeadlessStage::Object(const std::string& name)
+{
+    tesStoryManager* story = tesStoryManager::Get();
+    tesScene* scene = story != nullptr ? story->GetCurrentScene() : nullptr;
+    tesObject* wrapper = scene != nullptr ? scene->FindObject(name) : nullptr;
+    return wrapper != nullptr ? wrapper->GetEngineObject() : nullptr;
 }

@@ -40,6 +40,8 @@ private:
 #include "story/actions/tesStoryContextStack.h"
 #include "story/app/tesApplication.h"
 
+class tesPage;
+
 namespace gfx {
 class SurfaceHost;
 }
@@ -49,12 +51,17 @@ class SurfaceHost;
 class HeadlessStage
 {
 public:
-    HeadlessStage();
+    explicit HeadlessStage(bool editorView = false);
     ~HeadlessStage();
     bool Started() const { return m_started; }
 
     hcContainer* Camera() { return m_app->GetCamera(); }
     tesApplication& App() { return *m_app; }
+    // Makes a page whose scene reads the markup (the inside of a "Scene" element), selects it and so builds
+    // its objects under the camera.
+    bool ShowScene(const std::string& layers);
+    // The engine object of that name in the current scene, or null.
+    hcObject* Object(const std::string& name);
     // Reads the "Action" elements of the markup into the list and starts the runner on it.
     bool Run(const std::string& actions);
     void Frame(float seconds);
@@ -67,5 +74,6 @@ private:
     std::unique_ptr<tesApplication> m_app;
     tesActionList m_list;
     tesStoryContextStack m_runner;
+    tesPage* m_page = nullptr;
     bool m_started = false;
 };
