@@ -90,8 +90,6 @@ tesActShakeScene::tesActShakeScene() : tesWaitAction(1)
     Configure(true, true);
 }
 
-std::string tesActShakeScene::GetDescription() const { return ActionRegistry::TextsOf(kType).description; }
-std::string tesActShakeScene::GetDisplayName() const { return ActionRegistry::TextsOf(kType).name; }
 
 void tesActShakeScene::FillPropertySet(hcPropertySet* set)
 {
@@ -134,8 +132,6 @@ tesActResetCamera::tesActResetCamera() : tesWaitAction(1), m_canvas(CameraTarget
     Configure(true, false);
 }
 
-std::string tesActResetCamera::GetDescription() const { return ActionRegistry::TextsOf(kType).description; }
-std::string tesActResetCamera::GetDisplayName() const { return ActionRegistry::TextsOf(kType).name; }
 
 void tesActResetCamera::FillPropertySet(hcPropertySet* set)
 {
@@ -223,8 +219,6 @@ tesActShakeObject::tesActShakeObject() : tesActManipulate(1)
     Configure(true, true);
 }
 
-std::string tesActShakeObject::GetDescription() const { return ActionRegistry::TextsOf(kType).description; }
-std::string tesActShakeObject::GetDisplayName() const { return ActionRegistry::TextsOf(kType).name; }
 
 void tesActShakeObject::FillPropertySet(hcPropertySet* set)
 {
@@ -279,8 +273,6 @@ tesActTransformCamera::~tesActTransformCamera()
     RemovePreviewFrame();
 }
 
-std::string tesActTransformCamera::GetDescription() const { return ActionRegistry::TextsOf(kType).description; }
-std::string tesActTransformCamera::GetDisplayName() const { return ActionRegistry::TextsOf(kType).name; }
 
 void tesActTransformCamera::FillPropertySet(hcPropertySet* set)
 {

@@ -34,8 +34,6 @@ public:
     bool Save(hcXML* xml) override;
     void Execute() override;
     std::string GetTypeName() const override { return kType; }
-    std::string GetDescription() const override;
-    std::string GetDisplayName() const override;
 
     float m_magnitude = 100.0f;
     // 0 every direction, 1 horizontal only, 2 vertical only.
@@ -57,8 +55,6 @@ public:
     // Nothing is shown, yet the preview protocol expects the undo call.
     bool ApplyInstantly(bool full) override { (void)full; return true; }
     std::string GetTypeName() const override { return kType; }
-    std::string GetDescription() const override;
-    std::string GetDisplayName() const override;
 
     bool m_smooth = false;
     std::string m_layer;
@@ -93,8 +89,6 @@ public:
     bool Save(hcXML* xml) override;
     void Execute() override;
     std::string GetTypeName() const override { return kType; }
-    std::string GetDescription() const override;
-    std::string GetDisplayName() const override;
     std::string GetSummary() const override { return TargetSummary(m_target, "Shake", "Shake object ..."); }
 
     float m_magnitude = 100.0f;
@@ -119,8 +113,6 @@ public:
     bool ApplyInstantly(bool full) override;
     void UndoPreview() override;
     std::string GetTypeName() const override { return kType; }
-    std::string GetDescription() const override;
-    std::string GetDisplayName() const override;
     // The preview frame's wrapper, or null.
     tesObject* FindTarget() const override { return m_frame.get(); }
     void SetPosition(const Vector2& position) override;

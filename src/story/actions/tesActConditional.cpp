@@ -27,8 +27,6 @@ void SaveSide(hcXML* xml, const char* tag, const tesActionEvent& event)
 
 tesActConditional::tesActConditional() : tesAction(0) { SetAllowedOnScreens(0); }
 
-std::string tesActConditional::GetDescription() const { return ActionRegistry::TextsOf(kType).description; }
-std::string tesActConditional::GetDisplayName() const { return ActionRegistry::TextsOf(kType).name; }
 
 void tesActConditional::FillPropertySet(hcPropertySet* set)
 {

@@ -19,8 +19,6 @@ public:
     // Every child condition is evaluated; true only when there is at least one and all hold.
     void Execute() override;
     std::string GetTypeName() const override { return kType; }
-    std::string GetDescription() const override;
-    std::string GetDisplayName() const override;
     std::string GetSummary() const override;
     void CollectDependencies(hcAssetDependencySet& set) override;
 

@@ -32,8 +32,6 @@ public:
     // A saved game restored onto the menu shows it anew.
     void Skip() override { Execute(); }
     std::string GetTypeName() const override { return "menu"; }
-    std::string GetDescription() const override { return "Show an interactive menu"; }
-    std::string GetDisplayName() const override { return "Show menu"; }
     std::string GetSummary() const override;
     void CollectDependencies(hcAssetDependencySet& set) override;
 

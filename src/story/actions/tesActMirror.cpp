@@ -16,10 +16,6 @@ hcFlipable* AsFlipable(tesObject* wrapper)
 
 } // namespace
 
-std::string tesActMirror::GetDescription() const { return ActionRegistry::TextsOf(kType).description; }
-std::string tesActMirror::GetDisplayName() const { return ActionRegistry::TextsOf(kType).name; }
-std::string tesActFlip::GetDescription() const { return ActionRegistry::TextsOf(kType).description; }
-std::string tesActFlip::GetDisplayName() const { return ActionRegistry::TextsOf(kType).name; }
 
 void tesActMirror::Toggle(hcFlipable& object) const { object.SetMirror(!object.IsMirrored()); }
 void tesActFlip::Toggle(hcFlipable& object) const { object.SetFlip(!object.IsFlipped()); }

@@ -22,8 +22,6 @@ public:
     bool ApplyInstantly(bool full) override;
     void UndoPreview() override;
     std::string GetTypeName() const override { return kType; }
-    std::string GetDescription() const override;
-    std::string GetDisplayName() const override;
     std::string GetSummary() const override { return TargetSummary(m_target, "Mirror", "Mirror object ..."); }
 
 protected:
@@ -41,8 +39,6 @@ public:
     static constexpr const char* kType = "flip";
 
     std::string GetTypeName() const override { return kType; }
-    std::string GetDescription() const override;
-    std::string GetDisplayName() const override;
     std::string GetSummary() const override { return TargetSummary(m_target, "Flip", "Flip object ..."); }
 
 protected:

@@ -51,17 +51,6 @@ tesActMultiTransform::tesActMultiTransform(int32_t kind, bool wait) : tesActTran
     Configure(true, wait);
 }
 
-std::string tesActMultiTransform::GetDescription() const { return ActionRegistry::TextsOf(GetTypeName()).description; }
-std::string tesActMultiTransform::GetDisplayName() const { return ActionRegistry::TextsOf(GetTypeName()).name; }
-std::string tesActMove::GetDescription() const { return ActionRegistry::TextsOf(kType).description; }
-std::string tesActMove::GetDisplayName() const { return ActionRegistry::TextsOf(kType).name; }
-std::string tesActRotate::GetDescription() const { return ActionRegistry::TextsOf(kType).description; }
-std::string tesActRotate::GetDisplayName() const { return ActionRegistry::TextsOf(kType).name; }
-std::string tesActScale::GetDescription() const { return ActionRegistry::TextsOf(kType).description; }
-std::string tesActScale::GetDisplayName() const { return ActionRegistry::TextsOf(kType).name; }
-std::string tesActResize::GetDescription() const { return ActionRegistry::TextsOf(kType).description; }
-std::string tesActResize::GetDisplayName() const { return ActionRegistry::TextsOf(kType).name; }
-
 void tesActMultiTransform::PutValuesOn(hcObject& object) const
 {
     if (GetKind() == Resize) {

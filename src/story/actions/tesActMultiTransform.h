@@ -22,8 +22,6 @@ public:
     bool ApplyInstantly(bool full) override;
     void UndoPreview() override;
     std::string GetTypeName() const override { return kType; }
-    std::string GetDescription() const override;
-    std::string GetDisplayName() const override;
     std::string GetSummary() const override { return TargetSummary(m_target, "Transform", "Transform object ..."); }
     void CaptureFromTarget(tesObject* target) override;
     void SetPosition(const Vector2& position) override;
@@ -65,8 +63,6 @@ public:
     bool Load(hcXML* xml) override;
     bool Save(hcXML* xml) override;
     std::string GetTypeName() const override { return kType; }
-    std::string GetDescription() const override;
-    std::string GetDisplayName() const override;
     std::string GetSummary() const override;
     // A drag's new place shows in the summary line, so the edit is announced.
     void SetPosition(const Vector2& position) override;
@@ -81,8 +77,6 @@ public:
     bool Load(hcXML* xml) override;
     bool Save(hcXML* xml) override;
     std::string GetTypeName() const override { return kType; }
-    std::string GetDescription() const override;
-    std::string GetDisplayName() const override;
     std::string GetSummary() const override { return TargetSummary(m_target, "Rotate", "Rotate object ..."); }
 };
 
@@ -95,8 +89,6 @@ public:
     bool Load(hcXML* xml) override;
     bool Save(hcXML* xml) override;
     std::string GetTypeName() const override { return kType; }
-    std::string GetDescription() const override;
-    std::string GetDisplayName() const override;
     std::string GetSummary() const override { return TargetSummary(m_target, "Scale", "Scale object ..."); }
 };
 
@@ -109,7 +101,5 @@ public:
     bool Load(hcXML* xml) override;
     bool Save(hcXML* xml) override;
     std::string GetTypeName() const override { return kType; }
-    std::string GetDescription() const override;
-    std::string GetDisplayName() const override;
     std::string GetSummary() const override { return TargetSummary(m_target, "Resize", "Resize object ..."); }
 };

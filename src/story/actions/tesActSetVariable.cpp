@@ -45,8 +45,6 @@ std::string Target(const std::string& name, const char* placeholder)
 
 // ---------------------------------------------------------------------------------------------------------
 
-std::string tesActSetVariable::GetDescription() const { return ActionRegistry::TextsOf(kType).description; }
-std::string tesActSetVariable::GetDisplayName() const { return ActionRegistry::TextsOf(kType).name; }
 
 void tesActSetVariable::FillPropertySet(hcPropertySet* set)
 {
@@ -118,8 +116,6 @@ std::string tesActSetVariable::GetSummary() const
 
 // ---------------------------------------------------------------------------------------------------------
 
-std::string tesActSetSwitch::GetDescription() const { return ActionRegistry::TextsOf(kType).description; }
-std::string tesActSetSwitch::GetDisplayName() const { return ActionRegistry::TextsOf(kType).name; }
 
 void tesActSetSwitch::FillPropertySet(hcPropertySet* set)
 {

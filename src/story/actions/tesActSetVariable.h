@@ -22,8 +22,6 @@ public:
     bool Save(hcXML* xml) override;
     void Execute() override;
     std::string GetTypeName() const override { return kType; }
-    std::string GetDescription() const override;
-    std::string GetDisplayName() const override;
     std::string GetSummary() const override;
 
     std::string m_variable;
@@ -44,8 +42,6 @@ public:
     bool Save(hcXML* xml) override;
     void Execute() override;
     std::string GetTypeName() const override { return kType; }
-    std::string GetDescription() const override;
-    std::string GetDisplayName() const override;
     std::string GetSummary() const override;
 
     std::string m_variable;

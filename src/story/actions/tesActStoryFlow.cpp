@@ -61,8 +61,6 @@ void AddNameChoice(hcPropertySet* set, const std::string& label, std::string* me
 
 tesActGoto::tesActGoto() : tesAction(0) { SetAllowedOnScreens(0); }
 
-std::string tesActGoto::GetDescription() const { return ActionRegistry::TextsOf(kType).description; }
-std::string tesActGoto::GetDisplayName() const { return ActionRegistry::TextsOf(kType).name; }
 
 void tesActGoto::FillPropertySet(hcPropertySet* set)
 {
@@ -138,8 +136,6 @@ std::string tesActGoto::GetSummary() const
 
 tesActThread::tesActThread() : tesAction(0) { SetAllowedOnScreens(0); }
 
-std::string tesActThread::GetDescription() const { return ActionRegistry::TextsOf(kType).description; }
-std::string tesActThread::GetDisplayName() const { return ActionRegistry::TextsOf(kType).name; }
 
 void tesActThread::FillPropertySet(hcPropertySet* set)
 {
@@ -187,8 +183,6 @@ std::string tesActThread::GetSummary() const
 
 // ---------------------------------------------------------------------------------------------------------
 
-std::string tesActGotoLabel::GetDescription() const { return ActionRegistry::TextsOf(kType).description; }
-std::string tesActGotoLabel::GetDisplayName() const { return ActionRegistry::TextsOf(kType).name; }
 
 void tesActGotoLabel::FillPropertySet(hcPropertySet* set)
 {
@@ -230,8 +224,6 @@ std::string tesActGotoLabel::GetSummary() const
 
 tesActExit::tesActExit() : tesAction(0) { SetAllowedOnScreens(0); }
 
-std::string tesActExit::GetDescription() const { return ActionRegistry::TextsOf(kType).description; }
-std::string tesActExit::GetDisplayName() const { return ActionRegistry::TextsOf(kType).name; }
 
 void tesActExit::Execute()
 {

@@ -20,8 +20,6 @@ public:
     bool Save(hcXML* xml) override;
     void Execute() override;
     std::string GetTypeName() const override { return kType; }
-    std::string GetDescription() const override;
-    std::string GetDisplayName() const override;
     std::string GetSummary() const override;
 
     int32_t GetPageReference() const { return m_pageReference; }
@@ -51,8 +49,6 @@ public:
     // Looks the thread up in the page being played, not the page the action was written on.
     void Execute() override;
     std::string GetTypeName() const override { return kType; }
-    std::string GetDescription() const override;
-    std::string GetDisplayName() const override;
     std::string GetSummary() const override;
 
     const std::string& GetThreadName() const { return m_threadName; }
@@ -73,8 +69,6 @@ public:
     bool Save(hcXML* xml) override;
     void Execute() override;
     std::string GetTypeName() const override { return kType; }
-    std::string GetDescription() const override;
-    std::string GetDisplayName() const override;
     std::string GetSummary() const override;
 
     const std::string& GetLabelName() const { return m_labelName; }
@@ -93,6 +87,4 @@ public:
     // Stops play; nothing when the story is not playing.
     void Execute() override;
     std::string GetTypeName() const override { return kType; }
-    std::string GetDescription() const override;
-    std::string GetDisplayName() const override;
 };

@@ -17,8 +17,6 @@
 #include <climits>
 #include <cstdlib>
 
-std::string tesActTextEntry::GetDescription() const { return ActionRegistry::TextsOf(kType).description; }
-std::string tesActTextEntry::GetDisplayName() const { return ActionRegistry::TextsOf(kType).name; }
 
 void tesActTextEntry::FillPropertySet(hcPropertySet* set)
 {
@@ -104,8 +102,6 @@ std::string tesActTextEntry::GetSummary() const
 
 // ---------------------------------------------------------------------------------------------------------
 
-std::string tesActExecuteScript::GetDescription() const { return ActionRegistry::TextsOf(kType).description; }
-std::string tesActExecuteScript::GetDisplayName() const { return ActionRegistry::TextsOf(kType).name; }
 
 void tesActExecuteScript::FillPropertySet(hcPropertySet* set)
 {

@@ -20,8 +20,6 @@ public:
     bool Save(hcXML* xml) override;
     void Execute() override;
     std::string GetTypeName() const override { return kType; }
-    std::string GetDescription() const override;
-    std::string GetDisplayName() const override;
     std::string GetSummary() const override;
 
     std::string m_variable;
@@ -47,8 +45,6 @@ public:
     bool Save(hcXML* xml) override;
     void Execute() override;
     std::string GetTypeName() const override { return kType; }
-    std::string GetDescription() const override;
-    std::string GetDisplayName() const override;
     // The comment when there is one, else the whole code, as plain text.
     std::string GetSummary() const override { return m_comment.empty() ? m_code : m_comment; }
 

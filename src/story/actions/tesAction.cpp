@@ -1,5 +1,7 @@
 #include "story/actions/tesAction.h"
 
+#include "story/actions/ActionRegistry.h"
+
 #include "engine/core/hcDebug.h"
 #include "engine/core/properties/hcPropertySet.h"
 #include "story/model/tesActionNotifier.h"
@@ -46,3 +48,7 @@ void tesAction::OnPropertyEditedPreview(hcProperty* property, void* action)
     }
     self->NotifyChanged();
 }
+
+std::string tesAction::GetDescription() const { return ActionRegistry::TextsOf(GetTypeName()).description; }
+
+std::string tesAction::GetDisplayName() const { return ActionRegistry::TextsOf(GetTypeName()).name; }

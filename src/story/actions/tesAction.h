@@ -40,8 +40,9 @@ public:
     virtual bool ApplyInstantly(bool full) { (void)full; return false; }
     virtual void UndoPreview() {}
     virtual std::string GetTypeName() const = 0;
-    virtual std::string GetDescription() const = 0;
-    virtual std::string GetDisplayName() const = 0;
+    // The kind's catalogue texts; kinds outside the catalogue give their own.
+    virtual std::string GetDescription() const;
+    virtual std::string GetDisplayName() const;
     // One line for the editor's action list, in its row markup.
     virtual std::string GetSummary() const { return std::string(); }
     virtual void CollectDependencies(hcAssetDependencySet& set) { (void)set; }
