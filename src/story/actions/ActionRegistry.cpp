@@ -2,6 +2,7 @@
 
 #include "story/actions/tesActAudio.h"
 #include "story/actions/tesActCamera.h"
+#include "story/actions/tesActChangeBackground.h"
 #include "story/actions/tesActConditional.h"
 #include "story/actions/tesActDialogue.h"
 #include "story/actions/tesActInteractiveMenu.h"
@@ -56,7 +57,8 @@ constexpr std::array kKinds = {
     KindRow{"actor-leave", "Withdraw actor", "Story", 0x00D3FBD3, "Withdraw an actor from the scene", false, nullptr},
     KindRow{"menu", "Show menu", "Story", 0x00D3FBD3, "Show an interactive menu", false,
             &CreateKind<tesActInteractiveMenu>},
-    KindRow{"background", "Change background", "Story", 0x00D3FBD3, "Change the page background", false, nullptr},
+    KindRow{"background", "Change background", "Story", 0x00D3FBD3, "Change the page background", false,
+            &CreateKind<tesActChangeBackground>},
     KindRow{"if", "Branch", "Story", 0x00D3FBD3, "Conditional branch (if/else)", false,
             &CreateKind<tesActConditional>},
     KindRow{"goto", "Go to page", "Story", 0x00D3FBD3, "Move to another page", false, &CreateKind<tesActGoto>},
