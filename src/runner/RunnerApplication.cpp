@@ -7,7 +7,14 @@
 #include "engine/input/hcInputManager.h"
 #include "engine/video/VideoChannelSet.h"
 #include "platform/media/AudioOutput.h"
+#include "packaging/tesWxGameStateProvider.h"
 #include "runner/GameLoader.h"
+
+RunnerApplication::~RunnerApplication()
+{
+    // The provider refers to this application's story state, which goes before the base's manager does.
+    GetGameStateManager().SetProvider(nullptr);
+}
 
 bool RunnerApplication::Start(gfx::SurfaceHost* host, GameLoader& loader,
                               std::unique_ptr<platform::media::AudioOutput> audio, std::string& error)
@@ -23,6 +30,7 @@ bool RunnerApplication::Start(gfx::SurfaceHost* host, GameLoader& loader,
     }
     SetUpAudio(std::move(audio));
     if (!loader.Load(*this, error)) return false;
+    InstallSavedGames(loader.GetLocation().rootFolder);
     if (!PlayFromStart()) {
         LogError(hcDebug::Get(), "Nothing to play: the novel has no chapter with a page");
         return true;
@@ -30,6 +38,20 @@ bool RunnerApplication::Start(gfx::SurfaceHost* host, GameLoader& loader,
     // Play starts on its first page without a page change: the listener hears of it here.
     if (m_listener && IsStoryPlaying()) m_listener->OnPageEntered(GetStoryManager().GetCurrentPage());
     return true;
+}
+
+void RunnerApplication::InstallSavedGames(const std::string& rootFolder)
+{
+    auto* provider = new tesWxGameStateProvider(&m_savedGameStory, this, rootFolder,
+                                                tesWxGameStateProvider::Mode::kRunner);
+    GetGameStateManager().SetProvider(provider);
+    provider->LoadSavedFiles();
+}
+
+void RunnerApplication::ShowMessage(const std::string& text, const std::string& caption)
+{
+    LogError(hcDebug::Get(), "%s", text.c_str());
+    if (m_messageBox) m_messageBox(text, caption);
 }
 
 bool RunnerApplication::IsStoryPlaying()

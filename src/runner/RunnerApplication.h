@@ -1,8 +1,11 @@
 #pragma once
 // The runner's story application: the story application with a window owner that plays, not edits. It tells
 // its listener when a page is entered and when play stops, resumes by itself after a device reset, and can
-// run frames on a fixed story time step (the headless driver) instead of the wall clock.
+// run frames on a fixed story time step (the headless driver) instead of the wall clock. Saved games are
+// files in the "Save" folder of the game's root folder, read back when play starts.
 #include "story/app/tesApplication.h"
+#include "story/app/tesStoryGameState.h"
+#include "story/model/tesGameStateStory.h"
 
 #include <memory>
 #include <string>
@@ -11,9 +14,11 @@ class GameLoader;
 namespace gfx { class SurfaceHost; }
 namespace platform::media { class AudioOutput; }
 
-class RunnerApplication : public tesApplication
+class RunnerApplication : public tesApplication, private tesMessageReporter
 {
 public:
+    ~RunnerApplication() override;
+
     class Listener
     {
     public:
@@ -25,9 +30,12 @@ public:
     };
 
     void SetListener(Listener* listener) { m_listener = listener; }
+    // Shows the reader a message of saved games (a window's message box); without one it is only logged.
+    void SetMessageBox(MessageHandler show) { m_messageBox = std::move(show); }
 
     // Starts the engine on the host at the game's canvas size with the given sound output (null: the sound
-    // card, else silence), loads the game and plays it from the start. False with a message for the reader.
+    // card, else silence), loads the game, reads its saved games and plays it from the start. False with a
+    // message for the reader.
     bool Start(gfx::SurfaceHost* host, GameLoader& loader, std::unique_ptr<platform::media::AudioOutput> audio,
                std::string& error);
     // True while the story player plays.
@@ -49,5 +57,13 @@ protected:
     void OnDeviceReset(void* device) override;
 
 private:
+    // A failed save is logged as an error and shown through the message handler when a window set one.
+    void ShowMessage(const std::string& text, const std::string& caption) override;
+    // Installs the saved-game provider that keeps its slots as files below the root folder, and fills
+    // the slots from the files already there.
+    void InstallSavedGames(const std::string& rootFolder);
+
     Listener* m_listener = nullptr;
+    MessageHandler m_messageBox;
+    tesStoryGameState m_savedGameStory;
 };

@@ -120,6 +120,9 @@ int RunInWindow(const RunnerOptions& options, GameLoader& loader)
         SDL_SetWindowResizable(window, SDL_TRUE);
         SetWindowIcon(window);
         RunnerApplication app;
+        app.SetMessageBox([window](const std::string& text, const std::string& caption) {
+            SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), text.c_str(), window);
+        });
         WindowLoop loop(window, app);
         if (!app.Start(host.get(), loader, nullptr, error)) {
             LogError(hcDebug::Get(), "%s", error.c_str());
