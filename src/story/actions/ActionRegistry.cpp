@@ -1,5 +1,6 @@
 #include "story/actions/ActionRegistry.h"
 
+#include "story/actions/tesActActorRename.h"
 #include "story/actions/tesActAudio.h"
 #include "story/actions/tesActCamera.h"
 #include "story/actions/tesActChangeBackground.h"
@@ -67,7 +68,8 @@ constexpr std::array kKinds = {
     KindRow{"goto-label", "Go to label", "Story", 0x00D3FBD3, "Move to a label (within this page)", false,
             &CreateKind<tesActGotoLabel>},
     KindRow{"exit", "End novel", "Story", 0x00BDBDF9, "End novel (and close)", false, &CreateKind<tesActExit>},
-    KindRow{"actor-rename", "Rename actor", "Story", 0x00D3FBD3, "Rename an actor", false, nullptr},
+    KindRow{"actor-rename", "Rename actor", "Story", 0x00D3FBD3, "Rename an actor", false,
+            &CreateKind<tesActActorRename>},
     KindRow{"change_state", "Change state", "Objects", 0x00FEE7D4, "Change the state of a set object", false, nullptr},
     KindRow{"change_anim", "Change animation", "Objects", 0x00FEE7D4,
             "Change animation sequence of an animated image", false, nullptr},
