@@ -4,6 +4,7 @@
 
 #include <pugixml.hpp>
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +18,20 @@ constexpr uint64_t kMaxFileBytes = 256ull << 20;
 const char kDeclaration[] = "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n";
 
 pugi::xml_node Node(pugi::xml_node_struct* n) { return pugi::xml_node(n); }
+
+// A name the parser takes as a tag: a letter, '_', ':' or a byte of a multi-byte character first, then
+// those, digits, '-' and '.'.
+bool IsValidTagName(const std::string& name)
+{
+    if (name.empty()) return false;
+    for (size_t i = 0; i < name.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(name[i]);
+        const bool start = std::isalpha(c) || c == '_' || c == ':' || c >= 0x80;
+        if (start || (i > 0 && (std::isdigit(c) || c == '-' || c == '.'))) continue;
+        return false;
+    }
+    return true;
+}
 
 // Writes the printer's output with CR LF line ends, as files are saved. The printer hands over large
 // pieces; each run of bytes between line ends goes to the file in one write.
@@ -120,13 +135,14 @@ void hcXML::NewDocumentFromTemplate(const std::string& rootName)
 {
     DropDocument();
     m_document = std::make_unique<pugi::xml_document>();
-    const std::string text = std::string(kDeclaration) + "<" + rootName + ">\n</" + rootName + ">\n";
-    if (!m_document->load_string(text.c_str(), kParseOptions)) {
-        // A root name that is not a valid tag leaves an empty document without a cursor.
-        m_document->reset();
-        return;
-    }
-    m_cursor = m_document->document_element().internal_object();
+    // A root name that is not a valid tag leaves an empty document without a cursor.
+    if (!IsValidTagName(rootName)) return;
+    // Built node by node: the same declaration and empty root the parser would make from the template
+    // text, without parsing it, since every new document (each object saved) starts here.
+    pugi::xml_node declaration = m_document->append_child(pugi::node_declaration);
+    declaration.append_attribute("version") = "1.0";
+    declaration.append_attribute("encoding") = "utf-8";
+    m_cursor = m_document->append_child(rootName.c_str()).internal_object();
 }
 
 void hcXML::AssignFrom(const hcXML& other)

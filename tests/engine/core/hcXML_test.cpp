@@ -242,3 +242,18 @@ TEST(hcXML, CopiesAndReplacement)
     EXPECT_FALSE(target.HasAttribute("id"));
     EXPECT_EQ(target.CountChildren(""), 0);
 }
+
+TEST(hcXML, NewDocumentRootNames)
+{
+    for (const char* name : {"Project", "_a", "ns:b", "a-1.x", "\xC3\xA9t\xC3\xA9"}) {
+        hcXML xml(name);
+        EXPECT_TRUE(xml.HasCursor()) << name;
+        EXPECT_EQ(xml.GetTag(), name);
+        EXPECT_EQ(xml.ToString(), std::string("<") + name + " />\n");
+    }
+    for (const char* name : {"", "1a", "-a", "a b", "a>", "a/", "<a", "a=\"1\""}) {
+        hcXML xml(name);
+        EXPECT_FALSE(xml.HasCursor()) << name;
+        EXPECT_FALSE(xml.SetInt("a", 1)) << name;
+    }
+}
