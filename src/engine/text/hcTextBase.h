@@ -27,6 +27,8 @@ public:
     virtual void ShowAllCharacters() {}
     // The story layer expands variable references in the displayed text here.
     virtual void SetDynamicText(std::string& displayed) { (void)displayed; }
+    // Forgets text appended after the text, before the text is replaced; nothing for kinds that keep none.
+    virtual void ClearTextList() {}
 
     void SetText(const std::string& text, bool force);
     void AppendText(const std::string& text, bool asParagraph, bool force);

@@ -1,6 +1,7 @@
 #include "story/actions/ActionRegistry.h"
 
 #include "story/actions/tesActActorRename.h"
+#include "story/actions/tesActAppearance.h"
 #include "story/actions/tesActAudio.h"
 #include "story/actions/tesActCamera.h"
 #include "story/actions/tesActChangeBackground.h"
@@ -13,6 +14,7 @@
 #include "story/actions/tesActWait.h"
 #include "story/actions/tesActSetVariable.h"
 #include "story/actions/tesActTextEntry.h"
+#include "story/actions/tesActVisibility.h"
 #include "story/actions/tesActStored.h"
 #include "story/actions/tesActStoryFlow.h"
 
@@ -72,12 +74,15 @@ constexpr std::array kKinds = {
             &CreateKind<tesActActorRename>},
     KindRow{"change_state", "Change state", "Objects", 0x00FEE7D4, "Change the state of a set object", false, nullptr},
     KindRow{"change_anim", "Change animation", "Objects", 0x00FEE7D4,
-            "Change animation sequence of an animated image", false, nullptr},
-    KindRow{"settext", "Set text", "Objects", 0x00FEE7D4, "Change the value of a text object", false, nullptr},
-    KindRow{"showhide", "Change visibility", "Objects", 0x00FEE7D4, "Show or hide an object", false, nullptr},
-    KindRow{"showat", "Show object at ...", "Objects", 0x00FEE7D4, "Show and position an object", true, nullptr},
-    KindRow{"fade", "Fade object", "Objects", 0x00FEE7D4, "Fade an object in or out", false, nullptr},
-    KindRow{"setcolor", "Change object color", "Objects", 0x00FEE7D4, "Change the color of an object", false, nullptr},
+            "Change animation sequence of an animated image", false, &CreateKind<tesActChangeAnimation>},
+    KindRow{"settext", "Set text", "Objects", 0x00FEE7D4, "Change the value of a text object", false, &CreateKind<tesActSetText>},
+    KindRow{"showhide", "Change visibility", "Objects", 0x00FEE7D4, "Show or hide an object", false,
+            &CreateKind<tesActShowHide>},
+    KindRow{"showat", "Show object at ...", "Objects", 0x00FEE7D4, "Show and position an object", true,
+            &CreateKind<tesActShowAt>},
+    KindRow{"fade", "Fade object", "Objects", 0x00FEE7D4, "Fade an object in or out", false, &CreateKind<tesActFade>},
+    KindRow{"setcolor", "Change object color", "Objects", 0x00FEE7D4, "Change the color of an object", false,
+            &CreateKind<tesActSetColor>},
     KindRow{"shake", "Shake object", "Objects", 0x00FEE7D4, "Shake an object", false, &CreateKind<tesActShakeObject>},
     KindRow{"camera", "Move camera", "Camera", 0x00A0A0A0, "Move the camera", false, &CreateKind<tesActTransformCamera>},
     KindRow{"reset-camera", "Reset camera", "Camera", 0x00A0A0A0, "Reset the camera to its default position", false,
