@@ -20,6 +20,14 @@
 #include "story/model/tesVariableTable.h"
 #include "story/player/tesStoryPlayer.h"
 #include "engine/script/ASVariant.h"
+#include "engine/core/Conversions.h"
+#include "engine/scene/hcStateObject.h"
+#include "engine/scene/tesTraitStoryAgent.h"
+#include "engine/text/hcFontRenderer.h"
+#include "engine/text/hcTextBase.h"
+#include "story/model/tesCastManager.h"
+#include "story/model/tesObject.h"
+#include "story/model/tesScene.h"
 
 #include <algorithm>
 
@@ -65,6 +73,8 @@ int HeadlessDriver::Run(GameLoader& loader)
                     m_stopped = true;
                     break;
                 }
+                // The frame just drawn shows the paragraph whole once the player waits for the reader.
+                if (m_linePending && app.IsWaitingForReader()) WriteLineShown();
                 if (InteractiveMenuRuntime::Exists() && InteractiveMenuRuntime::Get()->IsOpen()) {
                     if (!AnswerMenu()) break;
                     continue;
@@ -72,6 +82,7 @@ int HeadlessDriver::Run(GameLoader& loader)
                 // A reader at a line that is fully shown clicks to go on.
                 if (app.IsWaitingForReader()) hcInputManager::Get()->DispatchEvent(hcInputManager::kLeftUp, 0, 0);
             }
+            if (m_linePending) WriteLineShown();
             if (m_noChoiceLeft)
                 status = Finish("stopped", kExitNoChoiceLeft);
             else if (!m_stopped)
@@ -116,6 +127,7 @@ bool HeadlessDriver::AnswerMenu()
     input->DispatchEvent(hcInputManager::kLeftDown, x, y);
     input->DispatchEvent(hcInputManager::kLeftUp, x, y);
     if (InteractiveMenuRuntime::Get()->IsOpen()) return true;
+    if (m_linePending) WriteLineShown();
     m_transcript.Menu(options, chosen);
     ++m_nextChoice;
     return true;
@@ -139,14 +151,56 @@ std::vector<std::pair<std::string, std::string>> HeadlessDriver::GlobalVariables
 
 void HeadlessDriver::OnParagraphAdded(tesStoryParagraph paragraph)
 {
+    (void)paragraph;
+    if (m_linePending) WriteLineShown();
+    m_linePending = true;
+}
+
+void HeadlessDriver::WriteLineShown()
+{
+    m_linePending = false;
     tesPage* page = m_app != nullptr ? m_app->GetStoryManager().GetCurrentPage() : nullptr;
     const std::string background = page != nullptr ? page->GetBackground()->GetTextureName() : std::string();
-    m_transcript.Say(paragraph.name, paragraph.phrase, background, {});
+    m_transcript.Say(ShownText(tesTraitStoryAgent::RoleName), ShownText(tesTraitStoryAgent::RoleDialogue), background,
+                     ActorsOnStage());
+    WriteShot();
+}
+
+std::string HeadlessDriver::ShownText(int role)
+{
+    tesStoryManager* story = tesStoryManager::Get();
+    tesPage* page = story != nullptr ? story->GetCurrentPage() : nullptr;
+    if (page == nullptr) return {};
+    std::vector<hcObject*> agents;
+    page->GetScene()->CollectAgents(role, agents);
+    for (hcObject* agent : agents) {
+        if (agent == nullptr || !agent->IsVisible() || !agent->IsKindOf("TextBase")) continue;
+        std::u16string text = Utf8ToWideReplacing(static_cast<hcTextBase*>(agent)->GetDisplayedText());
+        hcFontRenderer::StripMarkup(text);
+        return WideToUtf8(text);
+    }
+    return {};
+}
+
+std::vector<TranscriptActor> HeadlessDriver::ActorsOnStage()
+{
+    std::vector<TranscriptActor> actors;
+    tesStoryManager* story = tesStoryManager::Get();
+    if (story == nullptr) return actors;
+    tesCastManager& cast = story->GetCastManager();
+    for (const std::string& id : cast.GetMemberIds()) {
+        tesObject* actor = cast.FindActorOnStage(id);
+        if (actor == nullptr) continue;
+        hcStateObject* states = hcStateObject::FromObject(actor->GetEngineObject());
+        actors.push_back({id, states != nullptr && !states->GetStateNames().empty() ? states->GetCurrentState() : ""});
+    }
+    return actors;
 }
 
 void HeadlessDriver::OnPageEntered(tesPage* page)
 {
     if (page == nullptr || m_app == nullptr) return;
+    if (m_linePending) WriteLineShown();
     std::string chapterName;
     for (tesChapter* chapter : m_app->GetStoryManager().GetChapters()) {
         const std::vector<tesPage*>& pages = chapter->GetPages();
@@ -155,7 +209,11 @@ void HeadlessDriver::OnPageEntered(tesPage* page)
     m_transcript.Page(page->GetName(), chapterName, page->GetUID());
 }
 
-void HeadlessDriver::OnStoryStopping() { m_finalVariables = GlobalVariables(); }
+void HeadlessDriver::OnStoryStopping()
+{
+    if (m_linePending) WriteLineShown();
+    m_finalVariables = GlobalVariables();
+}
 
 void HeadlessDriver::OnStoryStopped() { m_stopped = true; }
 

@@ -3,6 +3,7 @@
 // silent sound, advancing story time by a fixed 1/60 s per frame so that a run is deterministic and as
 // fast as the machine allows. It reads as a reader would and writes what it saw into the transcript.
 #include "runner/RunnerApplication.h"
+#include "runner/Transcript.h"
 #include "story/model/tesStoryLog.h"
 
 #include <optional>
@@ -11,7 +12,6 @@
 #include <vector>
 
 class GameLoader;
-class Transcript;
 struct RunnerOptions;
 
 class HeadlessDriver : public RunnerApplication::Listener, public hcObserver<tesStoryLog>
@@ -27,13 +27,21 @@ public:
     void OnPageEntered(tesPage* page) override;
     void OnStoryStopping() override;
     void OnStoryStopped() override;
-    // Every paragraph shown goes into the transcript as a "say" event.
+    // A paragraph is being shown: its "say" event is written once the line is fully shown.
     void OnParagraphAdded(tesStoryParagraph paragraph) override;
 
     // The global game variables as text, by name.
     static std::vector<std::pair<std::string, std::string>> GlobalVariables();
 
+    // What the name-trait and the dialogue-trait text objects of the current scene show ("" when none is
+    // shown), without markup tags.
+    static std::string ShownText(int role);
+    // The cast members on stage by ascending id, with the state each one's appearance shows.
+    static std::vector<TranscriptActor> ActorsOnStage();
+
 private:
+    // Writes the "say" event of the paragraph being shown, if any, and the shot of the frame.
+    void WriteLineShown();
     // Writes the frame on screen as the next numbered PNG of the shots folder.
     void WriteShot();
     int Finish(const char* reason, int status);
@@ -48,6 +56,8 @@ private:
     // The variables as play left them, once play has stopped.
     std::optional<std::vector<std::pair<std::string, std::string>>> m_finalVariables;
     int m_shots = 0;
+    // A paragraph started whose line has not been written yet.
+    bool m_linePending = false;
     size_t m_nextChoice = 0;
     bool m_noChoiceLeft = false;
 };

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <optional>
 
 #include <filesystem>
 #include <fstream>
@@ -116,6 +118,57 @@ TEST_F(RunnerProgram, AHeadlessRunEndsItsTranscriptWithTheEndEvent)
     EXPECT_EQ(end["reason"].Str(), "finished");
     EXPECT_EQ(end["variables"]["score"].Str(), "3") << run.transcript;
     EXPECT_EQ(end["variables"]["hero"].Str(), "Mira \"the keeper\"") << run.transcript;
+}
+
+// Each line is written once it is fully shown, with what the name and dialogue texts show (markup tags
+// removed, variables filled in, "" for a hidden name) and the page background; --shots keeps that frame.
+TEST_F(RunnerProgram, LinesShownGoIntoTheTranscriptAndTheirFramesIntoShots)
+{
+    fs::create_directories(folder / "Assets");
+    gfx::Image sky;
+    sky.w = sky.h = 4;
+    sky.rgba.clear();
+    for (int i = 0; i < 16; ++i) sky.rgba.insert(sky.rgba.end(), {0x20, 0x60, 0xC0, 0xFF});
+    const std::vector<uint8_t> png = gfx::EncodePng(sky);
+    std::ofstream(folder / "Assets" / "sky.png", std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    const std::string project = Write(
+        "Lines.tes",
+        "<Project type=\"Tessivo Visual Novel\" version=\"1.5\" name=\"Lines\"><Settings canvas-size=\"320,240\"/>"
+        "<Memory><Variable name=\"hour\"><![CDATA[nine]]></Variable></Memory>"
+        "<Resources><Texture name=\"Sky\" source=\"Assets\\sky.png\"/></Resources>"
+        "<Story><Chapter name=\"One\"><Page name=\"Sky\" uid=\"2001\" background=\"Sky\"><Scene><Layer name=\"Stage\">"
+        "<SystemText name=\"Who\" font=\"DejaVu Sans\" size=\"100,20\"><Traits><ShowName/></Traits></SystemText>"
+        "<SystemText name=\"Line\" font=\"DejaVu Sans\" position=\"0,200\" size=\"320,40\" animation=\"1\" speed=\"40\">"
+        "<Traits><ShowDialogue/></Traits></SystemText></Layer></Scene>"
+        "<Action type=\"say\" who=\"Ada\" phrase=\"It is [#FF0000]late[/#], past [$hour].\"/>"
+        "<Action type=\"say\" phrase=\"Nobody answers.\"/></Page></Chapter></Story></Project>");
+    testsupport::DriverOptions options = Driver(InFolder());
+    options.shotsFolder = (folder / "shots").string();
+    const DriverRun run = RunHeadlessDriver(project, options);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    const auto lines = run.Events("say");
+    ASSERT_EQ(lines.size(), 2u) << run.transcript;
+    EXPECT_EQ(lines[0]["speaker"].Str(), "Ada");
+    EXPECT_EQ(lines[0]["text"].Str(), "It is late, past nine.");
+    EXPECT_EQ(lines[1]["speaker"].Str(), "");
+    EXPECT_EQ(lines[1]["text"].Str(), "Nobody answers.");
+    for (const auto& line : lines) {
+        EXPECT_EQ(line["background"].Str(), "Sky");
+        EXPECT_EQ(line["actors"].type, testsupport::JsonValue::Type::Array);
+    }
+    std::vector<std::string> shots;
+    for (const auto& entry : fs::directory_iterator(folder / "shots")) shots.push_back(entry.path().filename().string());
+    std::sort(shots.begin(), shots.end());
+    ASSERT_EQ(shots, (std::vector<std::string>{"0001.png", "0002.png"}));
+    for (const std::string& name : shots) {
+        std::ifstream file(folder / "shots" / name, std::ios::binary);
+        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), {});
+        const std::optional<gfx::Image> shot = gfx::DecodeImage(bytes.data(), bytes.size());
+        ASSERT_TRUE(shot.has_value()) << name;
+        EXPECT_EQ(shot->w, 320);
+        EXPECT_EQ(shot->h, 240);
+        EXPECT_TRUE(testsupport::PixelNear(*shot, 300, 100, 0x2060C0, 4)) << name << std::hex << " " << shot->PixelArgb(300, 100);
+    }
 }
 
 // On an X display of its own: the window opens at the canvas size with the novel's name as
