@@ -82,6 +82,11 @@ bool tesWxGameStateProvider::SaveState(int32_t slot, const std::string& title)
     return true;
 }
 
+void tesWxGameStateProvider::OnPlayStarted()
+{
+    if (m_mode == Mode::kEditor) ClearSlots();
+}
+
 void tesWxGameStateProvider::LoadSavedFiles()
 {
     if (m_story == nullptr) return;

@@ -24,6 +24,8 @@ public:
                            Mode mode = Mode::kEditor);
 
     bool SaveState(int32_t slot, const std::string& title) override;
+    // In the runner the files are the saves: the slots read from them stay when play starts.
+    void OnPlayStarted() override;
 
     // Fills the slots from the save files of the current project (the runner, at start), and registers
     // their thumbnails.

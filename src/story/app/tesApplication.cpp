@@ -21,6 +21,7 @@
 #include "story/model/tesActionNotifier.h"
 #include "story/model/tesChapter.h"
 #include "story/model/tesDependencyNotifier.h"
+#include "story/model/tesMemoryGameStateProvider.h"
 #include "story/model/tesObjectFactory.h"
 #include "story/model/tesPage.h"
 #include "story/model/tesProjectManager.h"
@@ -332,6 +333,7 @@ bool tesApplication::StartPlay(tesPage* page, bool editingOffFirst)
     tesProjectManager::Get()->GetGameMemory()->BeginPlay();
     tesCursorNotifier::Get()->NotifyCursorChanged(0);
     if (tesStoryPlayer* player = m_storyManager.GetStoryPlayer()) player->PlayFromPage(page);
+    if (auto* slots = dynamic_cast<tesMemoryGameStateProvider*>(m_gameState.GetProvider())) slots->OnPlayStarted();
     RefreshScene();
     if (!page->AreScriptsDisabled()) {
         page->CompileScripts();

@@ -2,24 +2,33 @@
 
 #include "engine/core/hcXML.h"
 #include "engine/scene/hcContainer.h"
+#include "engine/scene/hcContainerImage.h"
+#include "engine/scene/hcObjectModAlpha.h"
+#include "engine/scene/hcObjectModDestroy.h"
 #include "story/actions/tesStoryContextStack.h"
 #include "story/app/tesApplication.h"
+#include "story/model/tesCastManager.h"
 #include "story/model/tesGameMemoryManager.h"
+#include "story/model/tesObject.h"
 #include "story/model/tesPage.h"
 #include "story/model/tesProjectManager.h"
+#include "story/model/tesScene.h"
 #include "story/model/tesScreenPage.h"
 #include "story/model/tesStoryLog.h"
 #include "story/model/tesStoryManager.h"
 #include "story/player/tesStoryPlayer.h"
+#include "story/player/tesThumbnailRenderer.h"
 
 #include <memory>
 
 namespace {
 
-// Page and object script event codes.
+// Page script event codes, and the scene's code for its objects' create events.
 constexpr int kPageEnter = 1;
 constexpr int kPageExit = 2;
-constexpr int kObjectCreate = 13;
+constexpr int kObjectCreate = 0;
+// How long the picture of the view left behind by a load takes to fade out.
+constexpr float kSnapshotFadeSeconds = 1.0f;
 
 // Uids 1 to 3 are page references (next page, next chapter, preceding page), never a saved place.
 constexpr int32_t kLastPageReference = 3;
@@ -27,6 +36,26 @@ constexpr int32_t kLastPageReference = 3;
 bool RunsScripts(const tesPage* page) { return page != nullptr && !page->AreScriptsDisabled(); }
 
 tesGameMemoryManager* Memory() { return tesProjectManager::Get()->GetGameMemory(); }
+
+// Hides an object for as long as it lives, then shows it again when it was shown before.
+class HiddenWhile
+{
+public:
+    explicit HiddenWhile(hcObject* object) : m_object(object), m_wasVisible(object != nullptr && object->IsVisible())
+    {
+        if (m_object != nullptr) m_object->SetVisible(false);
+    }
+    ~HiddenWhile()
+    {
+        if (m_object != nullptr) m_object->SetVisible(m_wasVisible);
+    }
+    HiddenWhile(const HiddenWhile&) = delete;
+    HiddenWhile& operator=(const HiddenWhile&) = delete;
+
+private:
+    hcObject* m_object;
+    bool m_wasVisible;
+};
 
 } // namespace
 
@@ -82,9 +111,30 @@ hcObject* tesStoryGameState::GetCamera()
     return app != nullptr ? app->GetCamera() : nullptr;
 }
 
-// The scene keeps no run-time state of its own yet, and the cast no stage: their elements stay empty.
-void tesStoryGameState::SaveScene(hcXML&) {}
-void tesStoryGameState::SaveActors(hcXML&) {}
+tesScene* tesStoryGameState::CurrentScene() const
+{
+    tesPage* page = CurrentPage();
+    return page != nullptr ? page->GetScene() : nullptr;
+}
+
+void tesStoryGameState::SaveScene(hcXML& xml)
+{
+    if (tesScene* scene = CurrentScene()) scene->SaveState(&xml);
+}
+
+void tesStoryGameState::SaveActors(hcXML& xml)
+{
+    tesStoryManager* story = Story();
+    if (story == nullptr) return;
+    // The stage is ordered by cast id.
+    for (const auto& [id, wrapper] : story->GetCastManager().GetStage()) {
+        if (wrapper == nullptr) continue;
+        xml.AddChild("Actor");
+        xml.SetString("name", id);
+        xml.SetInt("object-uid", wrapper->GetUID());
+        xml.Leave();
+    }
+}
 
 void tesStoryGameState::SaveActions(hcXML& xml)
 {
@@ -98,10 +148,54 @@ void tesStoryGameState::SaveLog(hcXML& xml)
     if (tesStoryPlayer* player = Player()) player->GetStoryLog().Save(&xml);
 }
 
-// Pictures of the page are drawn by the hosts that show them (the editor's thumbnails).
-bool tesStoryGameState::RenderThumbnail(int, int, gfx::Image&) { return false; }
+bool tesStoryGameState::RenderThumbnail(int width, int height, gfx::Image& image)
+{
+    tesApplication* app = tesApplication::Get();
+    tesPage* page = CurrentPage();
+    if (app == nullptr || page == nullptr) return false;
+    // Open save or load screens stay out of the picture.
+    tesStoryManager* story = Story();
+    HiddenWhile screens(story != nullptr ? story->GetScreensRoot() : nullptr);
+    return tesThumbnailRenderer::Render(app->GetSceneRoot(), page->GetBackground(), width, height, image);
+}
 
-hcObject* tesStoryGameState::MakeFadeSnapshot() { return nullptr; }
+hcObject* tesStoryGameState::MakeFadeSnapshot()
+{
+    tesApplication* app = tesApplication::Get();
+    hcObject* camera = GetCamera();
+    if (app == nullptr || camera == nullptr || CurrentPage() == nullptr || camera->GetChildCount() == 0) return nullptr;
+    const hcPoint canvas = tesProjectManager::Get()->GetCanvasSize();
+    if (canvas.x < 1 || canvas.y < 1) return nullptr;
+
+    auto snapshot = std::make_unique<hcContainerImage>(nullptr, "Saved game fade");
+    snapshot->CreateRenderSurface(canvas);
+    if (snapshot->GetRenderSurface() == nullptr) return nullptr;
+    const Vector2 half(float(canvas.x) / 2, float(canvas.y) / 2);
+    snapshot->SetSizeXY(float(canvas.x), float(canvas.y));
+    snapshot->SetPosition(half);
+    snapshot->SetPivot(half);
+
+    // The camera's children are drawn once through the picture's content. Their layout parent stays the
+    // camera, and they go back to it in their order afterwards: the page change that follows deletes them
+    // with the scene it rebuilds, as always.
+    const std::vector<hcObject*> children = camera->GetChildren();
+    hcContainer* content = snapshot->GetContent();
+    for (hcObject* child : children) {
+        camera->RemoveChild(child, false);
+        content->AddChild(child);
+        child->SetParent(camera);
+    }
+    const bool began = app->BeginRender();
+    snapshot->Render();
+    if (began) app->EndRender();
+    snapshot->SetFrozen(true);
+    content->RemoveAllChildren(false);
+    for (hcObject* child : children) camera->AddChild(child);
+
+    snapshot->AddModifier(new hcObjectModAlpha(1.0f, 0.0f, kSnapshotFadeSeconds), false, true);
+    snapshot->AddModifier(new hcObjectModDestroy(kSnapshotFadeSeconds), false, true);
+    return snapshot.release();
+}
 
 bool tesStoryGameState::EnterPage(int32_t uid)
 {
@@ -119,7 +213,11 @@ bool tesStoryGameState::EnterPage(int32_t uid)
 
 void tesStoryGameState::LoadMemory(hcXML& xml) { Memory()->Load(&xml); }
 
-bool tesStoryGameState::LoadScene(hcXML&) { return CurrentPage() != nullptr; }
+bool tesStoryGameState::LoadScene(hcXML& xml)
+{
+    tesScene* scene = CurrentScene();
+    return scene != nullptr && scene->LoadState(&xml);
+}
 
 void tesStoryGameState::AttachSnapshot(hcObject* snapshot)
 {
@@ -128,7 +226,13 @@ void tesStoryGameState::AttachSnapshot(hcObject* snapshot)
     if (camera != nullptr && owned != nullptr) camera->AddChild(owned.release());
 }
 
-void tesStoryGameState::SetActorObject(const std::string&, int32_t) {}
+void tesStoryGameState::SetActorObject(const std::string& name, int32_t objectUid)
+{
+    tesStoryManager* story = Story();
+    tesScene* scene = CurrentScene();
+    if (story == nullptr || scene == nullptr) return;
+    if (tesObject* wrapper = scene->FindObjectByUID(objectUid)) story->GetCastManager().SetActorOnStage(name, wrapper);
+}
 
 void tesStoryGameState::StartPageScripts()
 {

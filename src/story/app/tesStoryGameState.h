@@ -5,6 +5,7 @@
 #include "story/model/tesGameStateStory.h"
 
 class tesPage;
+class tesScene;
 class tesStoryManager;
 class tesStoryPlayer;
 
@@ -42,6 +43,7 @@ private:
     tesStoryManager* Story() const;
     tesStoryPlayer* Player() const;
     tesPage* CurrentPage() const;
+    tesScene* CurrentScene() const;
     tesPage* FindPage(int32_t uid) const;
 
     tesStoryManager* m_story;

@@ -87,6 +87,8 @@ public:
     // With destroy, the wrapper leaves its layer (if any) and is deleted. False when absent.
     bool RemoveActorOnStage(const std::string& id, bool destroy);
     void ClearStage(bool destroy);
+    // The actors on stage by ascending id.
+    const std::map<std::string, tesObject*>& GetStage() const { return m_stage; }
     // The kinds the editor accepts as an actor's appearance.
     static bool IsActorKind(const std::string& typeName);
     // The stage is forgotten, not deleted: its wrappers live in the page's scene.

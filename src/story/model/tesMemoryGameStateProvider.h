@@ -24,8 +24,10 @@ public:
     // Only while the story plays, for a slot of the current project.
     bool LoadState(int32_t slot) override;
 
-    // Forgets every slot (each time a test play starts).
+    // Forgets every slot.
     void ClearSlots() { m_slots.clear(); }
+    // Each time play has started: a saved game lasts for one play, so the slots are forgotten.
+    virtual void OnPlayStarted() { ClearSlots(); }
 
 protected:
     bool IsPlaying() const;

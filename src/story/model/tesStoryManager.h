@@ -130,6 +130,8 @@ public:
     const ScreenEntry* GetTopScreenEntry() const { return m_openScreens.empty() ? nullptr : &m_openScreens.front(); }
     // Makes the parent of the screens that open during play; only while the story plays.
     bool CreateScreensRoot(hcContainer* container);
+    // The parent of the open screens, or null outside play.
+    hcObject* GetScreensRoot() const { return m_screensRoot; }
 
     void RegisterPageAssets(tesPage* page);
     void UnregisterPageAssets(tesPage* page);

@@ -1,0 +1,18 @@
+#pragma once
+// Small pictures of a live object tree (a page's scene root) for saved games: the tree is drawn once over a
+// page background into an off-screen target of the size asked and read back as pixels. The whole tree fills
+// the picture, stretched to its aspect, so an 800 x 600 page gives a full 256 x 256 square as well as an
+// 80 x 60 one.
+#include "platform/gfx/Image.h"
+
+class hcObject;
+class tesPageBackground;
+
+namespace tesThumbnailRenderer {
+
+// Draws the root (scaled to the picture, then put back as it was) over the background, which follows the
+// root's child named "Camera" (the root itself without one). False, with `out` untouched, for no root, a
+// root or picture without area, no device, or a target that could not be made.
+bool Render(hcObject* root, tesPageBackground* background, int width, int height, gfx::Image& out);
+
+} // namespace tesThumbnailRenderer
