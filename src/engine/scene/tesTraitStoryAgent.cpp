@@ -6,6 +6,10 @@
 #include "engine/scene/StoryPlaying.h"
 #include "engine/scene/hcModifierRegistry.h"
 #include "engine/scene/hcObject.h"
+#include "engine/scene/tesTraitGameStateCaption.h"
+#include "engine/scene/tesTraitGameStateThumbnail.h"
+#include "engine/scene/tesTraitStoryLog.h"
+#include "engine/scene/tesTraitWaitIndicator.h"
 
 namespace {
 tesAgentListProvider& Provider()
@@ -118,9 +122,15 @@ hcObjectModifier* CreatePortraitAgent() { return new tesTraitPortraitAgent(); }
 
 hcObjectModifier* CreateNameAgent() { return new tesTraitNameAgent(); }
 
-void RegisterStoryAgentTraits()
+void RegisterStoryTraits()
 {
+    RegisterTrait("Waiting indicator", "ShowOnWait", "Story", "Object", &CreateModifier<tesTraitWaitIndicator>);
     RegisterTrait("Show dialogue/paragraph", "ShowDialogue", "Story", "Object", &CreateDialogueAgent);
     RegisterTrait("Show paragraph name", "ShowName", "Story", "Object", &CreateNameAgent);
     RegisterTrait("Portrait", "Portrait", "Story", "StateObject", &CreatePortraitAgent);
+    RegisterTrait("Show story log", "ShowLog", "Story", "Object", &CreateModifier<tesTraitStoryLog>);
+    RegisterTrait("Show game state thumbnail", "GameStateThumbnail", "Game state", "Image",
+                  &CreateModifier<tesTraitGameStateThumbnail>);
+    RegisterTrait("Show saved game info", "GameStateInfo", "Game state", "Object",
+                  &CreateModifier<tesTraitGameStateCaption>);
 }

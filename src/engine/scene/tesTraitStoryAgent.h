@@ -112,5 +112,7 @@ private:
 hcObjectModifier* CreateDialogueAgent();
 hcObjectModifier* CreatePortraitAgent();
 hcObjectModifier* CreateNameAgent();
-// Enters both traits in the catalogue under "Story" for every object kind; called by the story application.
-void RegisterStoryAgentTraits();
+// Enters the story and saved-game traits in the catalogue, in menu order: the waiting indicator, the dialogue,
+// name and portrait agents and the story log under "Story", the saved-game thumbnail and caption under "Game
+// state". Called once by the story application when it registers its object kinds.
+void RegisterStoryTraits();

@@ -51,6 +51,7 @@ hcPoint Truncated(float x, float y) { return {static_cast<int32_t>(x), static_ca
 tesApplication::tesApplication() : m_storyAccess(&m_storyManager)
 {
     tesStoryAccess::Install(&m_storyAccess);
+    m_storyAccess.SetGameState(&m_gameState);
     ObjectTypeRegistration();
     m_storyManager.AddObserver(this);
     if (tesStoryPlayer* player = m_storyManager.GetStoryPlayer()) {

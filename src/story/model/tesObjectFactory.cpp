@@ -9,7 +9,6 @@
 #include "engine/dynamic/tesSystemText.h"
 #include "engine/dynamic/tesText.h"
 #include "engine/scene/hcObject.h"
-#include "engine/scene/hcModifierRegistry.h"
 #include "engine/scene/hcObjectTagRegistry.h"
 #include "engine/scene/tesButton.h"
 #include "engine/scene/tesClickableRegion.h"
@@ -107,8 +106,6 @@ void ObjectTypeRegistration()
     RegisterObjectTag("Text", &tesText::Create, true);
     RegisterObjectTag("SystemText", &tesSystemText::Create, true);
     RegisterObjectTag("Slider", &CreateStorySlider, true);
-    RegisterTrait("Show dialogue/paragraph", "ShowDialogue", "Story", "Object", &CreateDialogueAgent);
-    RegisterTrait("Show paragraph name", "ShowName", "Story", "Object", &CreateNameAgent);
-    RegisterTrait("Portrait", "Portrait", "Story", "StateObject", &CreatePortraitAgent);
+    RegisterStoryTraits();
     tesAngelScriptEngine::AddApiRegistration(&RegisterObjectScriptType);
 }

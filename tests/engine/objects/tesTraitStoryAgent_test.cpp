@@ -30,7 +30,7 @@ struct AgentTraits : ::testing::Test
 {
     AgentTraits()
     {
-        RegisterStoryAgentTraits();
+        RegisterStoryTraits();
         SetAgentListProvider([this] { return current; });
     }
     ~AgentTraits() override { SetAgentListProvider(nullptr); }

@@ -1,0 +1,7 @@
+#include "engine/dynamic/tesStoryStateNotifier.h"
+
+tesStoryStateNotifier* tesStoryStateNotifier::Get()
+{
+    static tesStoryStateNotifier notifier;
+    return &notifier;
+}
