@@ -8,6 +8,7 @@
 #include "engine/graphics/hcOverlayRenderer.h"
 #include "engine/graphics/tesCursorNotifier.h"
 #include "engine/graphics/tesUserInputNotifier.h"
+#include "engine/scene/SceneTruncation.h"
 #include "engine/scene/hcContainer.h"
 #include "engine/text/hcTextBase.h"
 #include "engine/script/hcScriptContext.h"
@@ -44,7 +45,8 @@ void EmptyText(hcObject* object)
     if (object != nullptr && object->IsKindOf("TextBase")) static_cast<hcTextBase*>(object)->SetText("", true);
 }
 
-hcPoint Truncated(float x, float y) { return {static_cast<int32_t>(x), static_cast<int32_t>(y)}; }
+// Sizes and positions come from markup and scales: out-of-range values stop at the integer limits.
+hcPoint Truncated(float x, float y) { return {TruncateToInt32(x), TruncateToInt32(y)}; }
 
 } // namespace
 
