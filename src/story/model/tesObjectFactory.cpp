@@ -18,6 +18,7 @@
 #include "story/model/ASObject.h"
 #include "story/model/tesDependencyNotifier.h"
 #include "story/model/tesObject.h"
+#include "story/model/tesPrefab.h"
 #include "story/model/tesProjectManager.h"
 
 namespace {
@@ -98,8 +99,7 @@ void ObjectTypeRegistration()
 {
     // The story's audio plays through the story's audio manager.
     RegisterResourceKind("Audio", &tesAudio::Create, true);
-    // Known, so that library elements of this kind become definitions.
-    RegisterResourceKind("Prefab", nullptr, false);
+    RegisterResourceKind("Prefab", &tesPrefab::Create, false);
     RegisterObjectTag("Button", &CreateStoryButton, true);
     RegisterObjectTag("Hotspot", &CreateClickableRegion, false);
     // The story's text expands game variables.

@@ -230,5 +230,7 @@ TEST(StoryApplication, RegistersTheResourceKindsInOrder)
     std::unique_ptr<hcResource> font(GetResourceKindRegistry().Create("Font"));
     ASSERT_NE(font, nullptr);
     EXPECT_EQ(font->GetTypeName(), "Font");
-    EXPECT_EQ(GetResourceKindRegistry().Create("Prefab"), nullptr);
+    std::unique_ptr<hcResource> prefab(GetResourceKindRegistry().Create("Prefab"));
+    ASSERT_NE(prefab, nullptr);
+    EXPECT_EQ(prefab->GetTypeName(), "Prefab");
 }
