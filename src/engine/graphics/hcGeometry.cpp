@@ -107,6 +107,13 @@ void hcGeometry::Rebuild()
     m_maskCheckRequested = false;
 }
 
+void hcGeometry::RebuildIfDirty()
+{
+    if (!m_dirty || m_vertexBuffer == nullptr) return;
+    Rebuild();
+    m_dirty = false;
+}
+
 bool hcGeometry::BindBuffer()
 {
     gfx::Device* device = m_vertexBuffer->GetDevice();
@@ -116,10 +123,7 @@ bool hcGeometry::BindBuffer()
 void hcGeometry::Draw()
 {
     if (m_vertexBuffer == nullptr || m_vertices.size() < 3 || m_primitiveType == hcPrimNone) return;
-    if (m_dirty) {
-        Rebuild();
-        m_dirty = false;
-    }
+    RebuildIfDirty();
     if (!BindBuffer()) return;
     const uint32_t count = uint32_t(std::min<size_t>(m_vertices.size(), m_vertexBuffer->GetCapacity()));
     gfx::Device* device = m_vertexBuffer->GetDevice();
@@ -134,10 +138,7 @@ void hcGeometry::Draw()
 bool hcGeometry::Bind()
 {
     if (m_vertexBuffer == nullptr || m_vertexBuffer->GetCapacity() == 0) return false;
-    if (m_dirty) {
-        Rebuild();
-        m_dirty = false;
-    }
+    RebuildIfDirty();
     return BindBuffer();
 }
 

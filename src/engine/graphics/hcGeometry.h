@@ -37,6 +37,9 @@ public:
 
     // Copies the vertices, offsets added, into the buffer (recomputing the mask range when asked).
     void Rebuild();
+    // Rebuilds when something changed since the last upload, so that IsMaskOutOfRange is current before
+    // drawing.
+    void RebuildIfDirty();
     void Draw();
     bool Bind();
     void DrawRange(int primitiveType, uint32_t startVertex, uint32_t primitiveCount);

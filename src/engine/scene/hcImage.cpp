@@ -132,6 +132,7 @@ bool hcImage::Load(hcXML* xml)
     hcAssetManager* assets = hcAssetManager::Get();
 
     m_tiling = false;
+    m_textureWrap = false;
     m_textureName = xml->GetString("texture");
     if (hcTexture* texture = assets->GetTextureByName(m_textureName)) SetTexture(texture);
 
@@ -278,11 +279,13 @@ void hcImage::Draw()
     gfx::RenderState& state = m_device->State();
     const gfx::SamplerState saved0 = state.sampler[0];
     const gfx::SamplerState saved1 = state.sampler[1];
+    // Scrolled mask coordinates may have left 0..1 since the last upload: upload first, then choose.
+    m_geometry.RebuildIfDirty();
     if (m_mask.GetTexture() != nullptr) {
         m_device->SetTexture(1, m_mask.GetTexture()->GetD3DTexture());
         if (!m_geometry.IsMaskOutOfRange()) m_device->SetSamplerAddress(1, gfx::Address::Clamp, gfx::Address::Clamp);
     }
-    const gfx::Address address = m_tiling ? gfx::Address::Wrap : gfx::Address::Clamp;
+    const gfx::Address address = IsTextureWrapped() ? gfx::Address::Wrap : gfx::Address::Clamp;
     m_device->SetSamplerAddress(0, address, address);
     PushSizeScale();
     m_geometry.Draw();

@@ -39,6 +39,9 @@ public:
     void SetAnimation(const std::string& sequence, bool restart);
     void SetTile(const Vector2& tile);
     void SetClipRect(const hcRect& rect);
+    // Repeats the texture outside 0..1 (for scrolled coordinates) without tiling it.
+    void SetTextureWrap(bool wrap) { m_textureWrap = wrap; }
+    bool IsTextureWrapped() const { return m_textureWrap || m_tiling; }
     hcRect GetClipRect() const;
 
     // Draws the geometry's triangle edges and a marker on each vertex over the image (shape previews).
@@ -79,6 +82,7 @@ private:
     hcImageMask m_mask;
     Vector2 m_tile{1, 1};
     bool m_tiling = false;
+    bool m_textureWrap = false;
     bool m_customRegion = false;
     Vector4 m_region;
     bool m_shapeOutline = false;

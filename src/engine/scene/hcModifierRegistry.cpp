@@ -6,6 +6,10 @@
 #include "engine/scene/hcObjectModResize.h"
 #include "engine/scene/hcObjectModRotate.h"
 #include "engine/scene/hcObjectModScale.h"
+#include "engine/scene/tesTraitColor.h"
+#include "engine/scene/tesTraitSpin.h"
+#include "engine/scene/tesTraitTextureScroll.h"
+#include "engine/scene/tesTraitTransforms.h"
 
 #include <map>
 #include <utility>
@@ -41,15 +45,15 @@ struct BuiltInTrait
 // The transform traits. The short ids came first and stay creatable from markup; "scale" and "rotate"
 // are taken by the modifiers of the same keys, which markup keeps creating.
 const BuiltInTrait kTransformTraits[] = {
-    {"Constant rotation", "ConstantRotation", "spin", "Object", nullptr},       // tesTraitSpin
-    {"Animate scale", "AnimateScale", "scale", "Object", nullptr},              // tesTraitScale
-    {"Animate opacity", "AnimateOpacity", "opacity", "Object", nullptr},        // tesTraitOpacity
-    {"Animate position (x)", "AnimateX", "position-x", "Object", nullptr},      // tesTraitPositionX
-    {"Animate position (y)", "AnimateY", "position-y", "Object", nullptr},      // tesTraitPositionY
-    {"Animate rotation", "AnimateRotation", "rotate", "Object", nullptr},       // tesTraitRotate
-    {"Animate color", "AnimateColor", nullptr, "Object", nullptr},              // tesTraitColor
-    {"Scroll texture (u)", "AnimateTextureX", nullptr, "Image", nullptr},       // tesTraitTextureU
-    {"Scroll texture (v)", "AnimateTextureY", nullptr, "Image", nullptr},       // tesTraitTextureV
+    {"Constant rotation", "ConstantRotation", "spin", "Object", &CreateModifier<tesTraitSpin>},
+    {"Animate scale", "AnimateScale", "scale", "Object", &CreateModifier<tesTraitScale>},
+    {"Animate opacity", "AnimateOpacity", "opacity", "Object", &CreateModifier<tesTraitOpacity>},
+    {"Animate position (x)", "AnimateX", "position-x", "Object", &CreateModifier<tesTraitPositionX>},
+    {"Animate position (y)", "AnimateY", "position-y", "Object", &CreateModifier<tesTraitPositionY>},
+    {"Animate rotation", "AnimateRotation", "rotate", "Object", &CreateModifier<tesTraitRotate>},
+    {"Animate color", "AnimateColor", nullptr, "Object", &CreateModifier<tesTraitColor>},
+    {"Scroll texture (u)", "AnimateTextureX", nullptr, "Image", &CreateModifier<tesTraitTextureU>},
+    {"Scroll texture (v)", "AnimateTextureY", nullptr, "Image", &CreateModifier<tesTraitTextureV>},
 };
 
 struct TraitEntry

@@ -53,6 +53,9 @@ void WriteVector(hcXML* xml, const char* name, bool relative, const hcRelativeVe
 bool hcObject::Load(hcXML* xml)
 {
     if (xml == nullptr || !xml->HasDocument()) return false;
+    // The old modifiers leave first: one that puts something back as it leaves (a constant rotation resets
+    // the rotation) must not undo what this markup sets.
+    ClearModifiers(true);
     m_name = xml->GetString("name");
 
     const std::string positionText = xml->GetString("position");
@@ -102,7 +105,6 @@ bool hcObject::Load(hcXML* xml)
     m_pixelated = xml->GetBool("pixelated", false);
     m_behindParent = xml->GetBool("behind-parent", false);
 
-    ClearModifiers(true);
     if (xml->EnterChild("Behaviour")) {
         do {
             LoadModifier(*this, xml->GetString("type"), xml);
