@@ -12,6 +12,7 @@
 #include "engine/graphics/hcDirectXDevice.h"
 #include "engine/scene/hcContainer.h"
 #include "engine/scene/hcContainerImage.h"
+#include "engine/scene/hcObjectModShake.h"
 #include "engine/script/ASVariant.h"
 #include "engine/text/hcTextBase.h"
 #include "packaging/SaveGameFile.h"
@@ -53,6 +54,7 @@ const char* const kProject = R"(<Project type="Tessivo Visual Novel" version="1.
 <Page name="One" uid="10" color="#0000FF"><Scene><Layer name="L" uid="1">
 <Image name="Sky" texture="White" position="0,0" size="100,100"/>
 <SystemText name="box" size="400,60"><Traits><ShowDialogue/></Traits></SystemText>
+<Image name="Gauge" texture="White" position="790,0" size="10,10"><Binding name="level" attribute="scale"/><Connect socket="level" var="gauge"/></Image>
 </Layer></Scene>
 <Action type="playbgm" name="Theme" volume="0.5"/><Action type="setvar" variable="score" op="=" value="5"/>
 <Action type="say" who="anna" phrase="Hello"/><Action type="hold"/></Page>
@@ -214,6 +216,11 @@ TEST_F(SavedGamePlay, ALoadedGameComesBackWholeAfterPlayWentOn)
     ASSERT_EQ(BoxText(), "Hello");
     ASSERT_TRUE(tesAudioManager::Get()->GetMusicState().playing);
     Object("Sky")->SetPositionXY(120, 40);
+    // Saved mid-shake: the pivot is displaced, the shake's element keeps where it rests.
+    const Vector2 restingPivot = Object("Sky")->GetPivot();
+    Object("Sky")->AddModifier(new hcObjectModShake(30.0f, 5.0f, true, true), false, true);
+    Frames(2);
+    ASSERT_NE(Object("Sky")->GetPivot(), restingPivot);
     hcObject* camera = app->GetCamera();
     camera->SetPositionXY(450, 320);
     camera->SetScale(1.5f);
@@ -236,6 +243,8 @@ TEST_F(SavedGamePlay, ALoadedGameComesBackWholeAfterPlayWentOn)
     EXPECT_EQ(Variable("later"), "(none)");
     ASSERT_NE(Object("Sky"), nullptr);
     EXPECT_EQ(Object("Sky")->GetPosition(), Vector2(120, 40)) << "the scene's run-time state";
+    EXPECT_EQ(Object("Sky")->GetPivot(), restingPivot) << "a shake is not carried over; its object comes back at rest";
+    EXPECT_FALSE(Object("Sky")->HasModifier("shake"));
     tesObject* back = Story().GetCastManager().FindActorOnStage("anna");
     ASSERT_NE(back, nullptr) << "the actor on stage";
     EXPECT_EQ(back->GetUID(), actorUid);
@@ -341,4 +350,24 @@ TEST_F(SavedGamePlay, StartingPlayForgetsTheSlots)
     Player()->Stop();
     ASSERT_TRUE(app->PlayFromStart());
     EXPECT_TRUE(runner->HasState(4));
+}
+
+TEST_F(SavedGamePlay, ObjectsBackFromThePageFollowTheRestoredVariables)
+{
+    ASSERT_NE(PlayToTheLineWithAnActor(), nullptr);
+    tesGameMemoryManager* memory = tesProjectManager::Get()->GetGameMemory();
+    memory->GetVariable("gauge", true)->SetNumber(2);
+    ASSERT_FLOAT_EQ(Object("Gauge")->GetScale(), 2.0f);
+    // Removed before the save, the gauge comes back with the page as play found it.
+    Scene()->RemoveObject(Scene()->FindObject("Gauge"), true);
+    ASSERT_TRUE(app->GetGameStateManager().Save(5, ""));
+    Player()->ChangePage(Page(1), true);
+    Frames(2);
+    memory->GetVariable("gauge", true)->SetNumber(7);
+
+    ASSERT_TRUE(app->GetGameStateManager().Load(5));
+    ASSERT_NE(Object("Gauge"), nullptr);
+    EXPECT_FLOAT_EQ(Object("Gauge")->GetScale(), 2.0f);
+    memory->GetVariable("gauge", false)->SetNumber(3);
+    EXPECT_FLOAT_EQ(Object("Gauge")->GetScale(), 3.0f);
 }

@@ -13,6 +13,7 @@
 #include "story/model/tesPage.h"
 #include "story/model/tesProjectManager.h"
 #include "story/model/tesScene.h"
+#include "story/model/tesSceneLayer.h"
 #include "story/model/tesScreenPage.h"
 #include "story/model/tesStoryLog.h"
 #include "story/model/tesStoryManager.h"
@@ -216,7 +217,12 @@ void tesStoryGameState::LoadMemory(hcXML& xml) { Memory()->Load(&xml); }
 bool tesStoryGameState::LoadScene(hcXML& xml)
 {
     tesScene* scene = CurrentScene();
-    return scene != nullptr && scene->LoadState(&xml);
+    if (scene == nullptr || !scene->LoadState(&xml)) return false;
+    // Every object starts its scripts afresh, and its connections follow the variables just restored (the
+    // page change bound them to the memory that the load replaced).
+    for (tesSceneLayer* layer : scene->GetLayers())
+        for (tesObject* object : std::vector<tesObject*>(layer->GetObjects())) object->BindScripts();
+    return true;
 }
 
 void tesStoryGameState::AttachSnapshot(hcObject* snapshot)
