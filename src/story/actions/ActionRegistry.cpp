@@ -5,6 +5,7 @@
 #include "story/actions/tesActAudio.h"
 #include "story/actions/tesActCamera.h"
 #include "story/actions/tesActChangeBackground.h"
+#include "story/actions/tesActChangeState.h"
 #include "story/actions/tesActConditional.h"
 #include "story/actions/tesActDialogue.h"
 #include "story/actions/tesActInteractiveMenu.h"
@@ -17,6 +18,7 @@
 #include "story/actions/tesActVisibility.h"
 #include "story/actions/tesActStored.h"
 #include "story/actions/tesActStoryFlow.h"
+#include "story/actions/tesActVideo.h"
 
 #include <array>
 #include <utility>
@@ -51,9 +53,9 @@ constexpr std::array kKinds = {
     KindRow{"stopbgm", "Stop BGM", "Audio", 0x00A3D9FB, "Stop background music", false, &CreateKind<tesActStopMusic>},
     KindRow{"stopvocal", "Stop vocal", "Audio", 0x00A3D9FB, "Stop any playing vocal sound", false, &CreateKind<tesActStopVocal>},
     KindRow{"stopsnd", "Stop all sound effects", "Audio", 0x00A3D9FB, "Stop any playing sound effect", false, &CreateKind<tesActStopSound>},
-    KindRow{"playvideo", "Play video", "Video", 0x00A3D9FB, "Play a video file", false, nullptr},
-    KindRow{"stopvideo", "Stop video", "Video", 0x00A3D9FB, "Stop a playing video", false, nullptr},
-    KindRow{"seekvideo", "Seek video", "Video", 0x00A3D9FB, "Seek a playing video", false, nullptr},
+    KindRow{"playvideo", "Play video", "Video", 0x00A3D9FB, "Play a video file", false, &CreateKind<tesActPlayVideo>},
+    KindRow{"stopvideo", "Stop video", "Video", 0x00A3D9FB, "Stop a playing video", false, &CreateKind<tesActStopVideo>},
+    KindRow{"seekvideo", "Seek video", "Video", 0x00A3D9FB, "Seek a playing video", false, &CreateKind<tesActSeekVideo>},
     KindRow{"say", "Dialogue / Paragraph", "Story", 0xFFFFFFFF, "Display a new paragraph", false, &CreateKind<tesActDialogue>},
     KindRow{"wait", "Wait", "Story", 0x00BDBDF9, "Wait", false, &CreateKind<tesActWait>},
     KindRow{"actor-enter", "Enter actor", "Story", 0x00D3FBD3, "Add an actor to the scene", false, nullptr},
@@ -72,7 +74,8 @@ constexpr std::array kKinds = {
     KindRow{"exit", "End novel", "Story", 0x00BDBDF9, "End novel (and close)", false, &CreateKind<tesActExit>},
     KindRow{"actor-rename", "Rename actor", "Story", 0x00D3FBD3, "Rename an actor", false,
             &CreateKind<tesActActorRename>},
-    KindRow{"change_state", "Change state", "Objects", 0x00FEE7D4, "Change the state of a set object", false, nullptr},
+    KindRow{"change_state", "Change state", "Objects", 0x00FEE7D4, "Change the state of a set object", false,
+            &CreateKind<tesActChangeState>},
     KindRow{"change_anim", "Change animation", "Objects", 0x00FEE7D4,
             "Change animation sequence of an animated image", false, &CreateKind<tesActChangeAnimation>},
     KindRow{"settext", "Set text", "Objects", 0x00FEE7D4, "Change the value of a text object", false, &CreateKind<tesActSetText>},
