@@ -3,6 +3,7 @@
 #include "engine/core/properties/hcPropertySet.h"
 #include "story/actions/ActionRegistry.h"
 #include "story/actions/tesActLabel.h"
+#include "story/actions/tesActStored.h"
 #include "story/actions/tesActionList.h"
 #include "story/model/tesActionNotifier.h"
 
@@ -186,8 +187,13 @@ TEST(ActionList, ReadDropsUnknownKindsAndWritesTypeFirst)
 
 TEST(ActionList, KindsWithoutTheirOwnClassRoundTripUnchanged)
 {
+    // A hidden kind of this test's own, kept as written like every kind that has no class yet; the registry
+    // is rebuilt without it at the end.
+    ActionRegistry::Get()->RegisterKind(
+        "kept-by-test", [] { return static_cast<tesAction*>(new tesActStored("kept-by-test")); }, "Story",
+        ActionKindInfo(), true);
     const std::string text = "<Page><Action type=\"actor-leave\" actor=\"7\" text=\"Hi &amp; bye\"><Extra a=\"1\"/></Action>"
-                             "<Action type=\"label\" name=\"x\"/><Action type=\"seekvideo\" channel=\"1\" at=\"2\"/></Page>";
+                             "<Action type=\"label\" name=\"x\"/><Action type=\"kept-by-test\" channel=\"1\" at=\"2\"/></Page>";
     tesActionList list;
     ASSERT_TRUE(ReadList(list, text));
     ASSERT_EQ(list.GetCount(), 3u);
@@ -210,6 +216,9 @@ TEST(ActionList, KindsWithoutTheirOwnClassRoundTripUnchanged)
     EXPECT_EQ(labels, std::vector<std::string>{"x"});
     EXPECT_TRUE(list.HasLabel("x"));
     EXPECT_FALSE(list.HasLabel("X"));
+    list.Clear();
+    screen.Clear();
+    ActionRegistry::Destroy(); // the next use builds the catalogue without the test's kind
 }
 
 TEST(Action, ReportFailureAndChangeCallbacks)
