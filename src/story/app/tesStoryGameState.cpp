@@ -20,6 +20,7 @@
 #include "story/player/tesStoryPlayer.h"
 #include "story/player/tesThumbnailRenderer.h"
 
+#include <map>
 #include <memory>
 
 namespace {
@@ -260,4 +261,39 @@ void tesStoryGameState::LoadLog(hcXML* xml)
     if (player == nullptr) return;
     player->GetStoryLog().Clear();
     if (xml != nullptr) player->GetStoryLog().Load(xml);
+}
+
+void tesStoryGameState::SaveCastNames(hcXML& xml)
+{
+    tesStoryManager* story = Story();
+    tesStoryPlayer* player = Player();
+    const hcXML* snapshot = player != nullptr ? player->GetStorySnapshot() : nullptr;
+    if (story == nullptr || snapshot == nullptr) return;
+    // The names the project gave, from the story as play found it.
+    std::map<std::string, std::string> original;
+    hcXML cast(*snapshot);
+    if (cast.EnterChild("Cast") && cast.EnterChild("Member")) {
+        do {
+            original[cast.GetString("id")] = cast.GetString("name");
+        } while (cast.NextSibling("Member"));
+    }
+    for (const auto& [id, member] : story->GetCastManager().GetMembers()) {
+        const auto found = original.find(id);
+        if (found != original.end() && found->second == member->m_name) continue;
+        xml.AddChild("Name");
+        xml.SetString("id", id);
+        xml.SetString("name", member->m_name);
+        xml.Leave();
+    }
+}
+
+void tesStoryGameState::LoadCastNames(hcXML& xml)
+{
+    tesStoryManager* story = Story();
+    if (story == nullptr || !xml.EnterChild("Name")) return;
+    // Members the cast no longer has are passed over.
+    do {
+        story->GetCastManager().RenameMember(xml.GetString("id"), xml.GetString("name"));
+    } while (xml.NextSibling("Name"));
+    xml.Leave();
 }

@@ -27,6 +27,7 @@ public:
     void SaveActions(hcXML& xml) override;
     void SaveMemory(hcXML& xml) override;
     void SaveLog(hcXML& xml) override;
+    void SaveCastNames(hcXML& xml) override;
     bool RenderThumbnail(int width, int height, gfx::Image& image) override;
 
     hcObject* MakeFadeSnapshot() override;
@@ -38,6 +39,7 @@ public:
     void StartPageScripts() override;
     void LoadActions(hcXML& xml) override;
     void LoadLog(hcXML* xml) override;
+    void LoadCastNames(hcXML& xml) override;
 
 private:
     tesStoryManager* Story() const;

@@ -59,6 +59,7 @@ void RestoreActors(tesGameStateStory& story, hcXML& xml)
         } while (xml.NextSibling("Actor"));
         xml.Leave();
     }
+    story.LoadCastNames(xml);
     xml.Leave();
 }
 
@@ -122,7 +123,10 @@ bool Compose(tesGameStateStory& story, int32_t slot, const std::string& caption,
     AddElement(state, "Title", [&] { state.AddText(caption, true); });
     AddElement(state, "Scene", [&] { story.SaveScene(state); });
     WriteBgm(state);
-    AddElement(state, "ActorObjects", [&] { story.SaveActors(state); });
+    AddElement(state, "ActorObjects", [&] {
+        story.SaveActors(state);
+        story.SaveCastNames(state);
+    });
     AddElement(state, "Actions", [&] { story.SaveActions(state); });
     WriteCamera(story, state);
     AddElement(state, "Memory", [&] { story.SaveMemory(state); });

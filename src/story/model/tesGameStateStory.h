@@ -37,6 +37,9 @@ public:
     virtual void SaveMemory(hcXML& xml) = 0;
     // "Log": the story log.
     virtual void SaveLog(hcXML& xml) = 0;
+    // Inside "ActorObjects", after the actors: one "Name" ("id", "name") per cast member whose display name
+    // changed since play started, so that the names given during play come back with the game.
+    virtual void SaveCastNames(hcXML& xml) { (void)xml; }
     // Draws the scene root over the current page's background into a picture of the size, with the screens
     // layer hidden so open save or load screens stay out of it. False when nothing could be drawn.
     virtual bool RenderThumbnail(int width, int height, gfx::Image& image) = 0;
@@ -59,6 +62,8 @@ public:
     virtual void LoadActions(hcXML& xml) = 0;
     // Empties the story log, then loads it from "Log" when given.
     virtual void LoadLog(hcXML* xml) = 0;
+    // Gives each member named by a "Name" child of "ActorObjects" its saved name.
+    virtual void LoadCastNames(hcXML& xml) { (void)xml; }
 };
 
 // Shows a message to whoever is looking (a message box in the editor or the runner, a recorder in tests).

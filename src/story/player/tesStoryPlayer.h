@@ -67,6 +67,8 @@ public:
     tesPage* GetCurrentPage() const { return m_currentPage; }
     tesPage* GetPrecedingPage() const { return m_precedingPage; }
     tesStoryLog& GetStoryLog() { return m_storyLog; }
+    // The story as it was when play started ("Story" element), or null outside play.
+    const hcXML* GetStorySnapshot() const { return m_storySnapshot.get(); }
     tesStoryContextStack& GetRunner() { return m_runner; }
     // What action events reach the story through while this player exists.
     tesStoryEventHost& GetEventHost() { return m_eventHost; }

@@ -8,7 +8,9 @@
 #include "story/actions/ActionRegistry.h"
 #include "story/actions/tesActActorRename.h"
 #include "story/actions/tesActionList.h"
+#include "story/app/tesStoryGameState.h"
 #include "story/model/tesCastManager.h"
+#include "story/model/tesMemoryGameStateProvider.h"
 #include "story/model/tesObject.h"
 #include "story/model/tesProjectFile.h"
 #include "story/model/tesProjectManager.h"
@@ -192,4 +194,33 @@ TEST_F(RenameActorTest, PickingAnotherActorMovesThePreview)
     EXPECT_EQ(Name("bob"), "New");
     action.UndoPreview();
     EXPECT_EQ(Name("bob"), "Bob");
+}
+
+TEST_F(RenameActorTest, ASavedGameKeepsTheNamesGivenDuringPlay)
+{
+    ASSERT_TRUE(app->PlayFromStart());
+    for (int i = 0; i < 3; ++i) app->Update(1.0f / 60);
+    ASSERT_EQ(Name("ann"), "Annie");
+    tesStoryGameState access(&Story());
+    tesMemoryGameStateProvider provider(&access);
+    ASSERT_TRUE(provider.SaveState(1, ""));
+    Story().GetCastManager().RenameMember("ann", "Later");
+    ASSERT_TRUE(provider.LoadState(1));
+    EXPECT_EQ(Name("ann"), "Annie");
+    EXPECT_EQ(Name("bob"), "Bob");
+
+    // Only the renamed member is written, inside the actors' element; a member the cast lost is passed over.
+    const tesGameStateInfo* info = provider.GetStateInfo(1);
+    ASSERT_NE(info, nullptr);
+    hcXML state(*info->GetState());
+    ASSERT_TRUE(state.EnterChild("ActorObjects"));
+    EXPECT_EQ(state.CountChildren("Name"), 1);
+    EXPECT_EQ(state.CountChildren(""), 1);
+    hcXML names;
+    ASSERT_TRUE(names.Parse(R"(<ActorObjects><Name id="gone" name="G"/><Name id="bob" name="Robert"/></ActorObjects>)"));
+    access.LoadCastNames(names);
+    EXPECT_EQ(Name("bob"), "Robert");
+    EXPECT_EQ(Story().GetCastManager().FindMember("gone"), nullptr);
+    Player()->Stop();
+    EXPECT_EQ(Name("ann"), "Ann");
 }
