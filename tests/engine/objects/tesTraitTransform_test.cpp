@@ -405,6 +405,10 @@ TEST_F(TransformTraits, ColorDefaultsAndStopCounts)
     ASSERT_NE(single, nullptr);
     EXPECT_FALSE(single->Update(0.1f, &object));
     ExpectColorNear(object.GetColor(), hcColor(0, 0, 1, 1));
+    // The inspector shows at least two stops: the single one gets a white partner.
+    hcPropertySet rows;
+    single->FillPropertySet(&rows);
+    EXPECT_EQ(single->GetStops(), (std::deque<hcColor>{hcColor(0, 0, 1, 1), hcColor(1, 1, 1, 1)}));
 
     // Twelve stops load whole; counts are 2 to 10.
     std::string many = "<AnimateColor>";
