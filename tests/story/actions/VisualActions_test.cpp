@@ -27,6 +27,7 @@ const char* const kScene =
     "<Image name=\"hero\" position=\"100,100\" size=\"200,400\"/>"
     "<Image name=\"ghost\" position=\"10,10\" size=\"20,20\" visible=\"false\"/>"
     "<Text name=\"t\" text=\"hi\"/>"
+    "<SystemText name=\"st\" text=\"old\"/>"
     "<Image name=\"anim\" size=\"10,10\"/>"
     "</Layer>";
 
@@ -118,7 +119,10 @@ TEST(VisualActions, MarkupRoundTripsInEachKindsOrder)
          "<Action type=\"setcolor\" object=\"a\" wait=\"false\" time=\"1\" color=\"#FFFFFF\" />"},
     };
     LogCapture log;
-    for (const Case& c : cases) EXPECT_EQ(WriteAction(*ReadAction(c.in)), c.out) << c.in;
+    for (const Case& c : cases) {
+        EXPECT_EQ(WriteAction(*ReadAction(c.in)), c.out) << c.in;
+        EXPECT_EQ(WriteAction(*ReadAction(c.out)), c.out) << "written again: " << c.out;
+    }
     EXPECT_EQ(log.Count("Invalid color"), 2);
 
     struct Fresh
@@ -359,6 +363,13 @@ TEST_F(VisualStage, SetTextExpandsVariablesInPlayAndRestartsTheReveal)
     EXPECT_EQ(text->GetText(), "Score: [$score] of [$nothing]");
     action->UndoPreview();
     EXPECT_EQ(text->GetText(), "Score: 7 of Undefined");
+
+    // A native-font text of another class takes its text the same way.
+    auto* native = static_cast<hcTextBase*>(stage.Object("st"));
+    ASSERT_NE(native, nullptr);
+    ASSERT_EQ(native->GetTypeName(), "SystemText");
+    EXPECT_TRUE(Execute("<Action type=\"settext\" object=\"st\" phrase=\"[$score] points\"/>")->IsDone());
+    EXPECT_EQ(native->GetText(), "7 points");
     tesProjectManager::Get()->GetGameMemory()->Reset();
 }
 

@@ -35,8 +35,10 @@ const char* const kProject = R"(<Project type="Tessivo Visual Novel" version="1.
 <Action type="setvar" variable="step" op="=" value="3"/>
 <Action type="setcolor" object="hero" color="#FF0000" fade="true" wait="true" time="1"/>
 <Action type="setvar" variable="step" op="=" value="4"/>
-<Action type="showhide" object="" wait="true" time="1"/>
+<Action type="setcolor" object="box" color="#0000FF" wait="true" time="1"/>
 <Action type="setvar" variable="step" op="=" value="5"/>
+<Action type="showhide" object="" wait="true" time="1"/>
+<Action type="setvar" variable="step" op="=" value="6"/>
 <Action type="hold"/>
 </Page></Chapter></Story></Project>)";
 
@@ -86,8 +88,8 @@ TEST_F(ObjectActionsPlay, WaitingActionsHoldThePageForTheirTimeAndEndOnTheirValu
     ASSERT_TRUE(player->IsPlaying());
 
     // Frames of a quarter second: the frame at which each step was reached.
-    int reached[6] = {};
-    for (int frame = 1; frame <= 40 && reached[5] == 0; ++frame) {
+    int reached[7] = {};
+    for (int frame = 1; frame <= 40 && reached[6] == 0; ++frame) {
         app->Update(0.25f);
         const int step = Step();
         if (step > 0 && reached[step] == 0) {
@@ -105,6 +107,10 @@ TEST_F(ObjectActionsPlay, WaitingActionsHoldThePageForTheirTimeAndEndOnTheirValu
                 EXPECT_EQ(Object("box")->GetColor().a, 0.0f);
             } else if (step == 4) {
                 EXPECT_EQ(Object("hero")->GetColor(), hcColor(1, 0, 0, 1));
+                // Set at once without a fade.
+                EXPECT_TRUE(Object("box")->GetModifiers().empty());
+            } else if (step == 5) {
+                EXPECT_EQ(Object("box")->GetColor(), hcColor(0, 0, 1, 1));
             }
         }
     }
@@ -113,9 +119,10 @@ TEST_F(ObjectActionsPlay, WaitingActionsHoldThePageForTheirTimeAndEndOnTheirValu
     EXPECT_EQ(reached[2] - reached[1], 4);
     EXPECT_EQ(reached[3] - reached[2], 4);
     EXPECT_EQ(reached[4] - reached[3], 4);
+    EXPECT_EQ(reached[5] - reached[4], 4); // a colour set at once still waits
     // The failing one finishes at once and play goes on.
-    EXPECT_GT(reached[5], 0);
-    EXPECT_LE(reached[5] - reached[4], 1);
+    EXPECT_GT(reached[6], 0);
+    EXPECT_LE(reached[6] - reached[5], 1);
     EXPECT_EQ(log.Count("Error: Action failed (Change visibility): Object is undefined"), 1);
     EXPECT_TRUE(player->IsPlaying());
 }
