@@ -82,13 +82,13 @@ void tesActChangeAnimation::FillPropertySet(hcPropertySet* set)
         object != nullptr && target->GetTypeName() == "Image" ? static_cast<hcImage*>(object)->GetPlayback().GetAnimation()
                                                                : nullptr;
     if (animation == nullptr) {
-        set->AddProperty(new tesPropMessage("This object has no animations", 2, 4));
+        set->AddProperty(new tesPropMessage("This object has no animations", 1, tesPropMessage::HELP_NONE));
         return;
     }
     hcPropStringEnum* row = set->AddStringEnum("Animation", &m_sequence, &OnSequenceEdited, this);
     for (const auto& sequence : animation->GetSequences()) row->AddChoice(sequence->GetName());
     if (animation->GetSequences().size() == 1)
-        set->AddProperty(new tesPropMessage("This object only has a single animation that cannot change", 2, 4));
+        set->AddProperty(new tesPropMessage("This object only has a single animation that cannot change", 1, tesPropMessage::HELP_NONE));
 }
 
 void tesActChangeAnimation::OnSequenceEdited(hcProperty* property, void* action)

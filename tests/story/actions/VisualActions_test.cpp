@@ -5,6 +5,10 @@
 
 #include "engine/assets/hcAnimation.h"
 #include "engine/core/hcXML.h"
+#include "engine/core/properties/hcProperty.h"
+#include "engine/core/properties/hcPropertyBind.h"
+#include "engine/core/properties/hcPropertySet.h"
+#include "engine/core/properties/tesPropMessage.h"
 #include "engine/scene/hcFlipable.h"
 #include "engine/scene/hcObjectModifier.h"
 #include "engine/scene/hcImage.h"
@@ -458,4 +462,100 @@ TEST_F(VisualStage, PreviewsPutTheEndStateOnAndTakeExactlyThatBack)
         EXPECT_FALSE(static_cast<hcFlipable&>(hero).IsMirrored()) << c.markup;
         EXPECT_FALSE(ghost->IsVisible()) << c.markup;
     }
+}
+
+namespace {
+
+std::string Rows(tesAction& action)
+{
+    hcPropertySet set;
+    action.FillPropertySet(&set);
+    std::string names;
+    for (uint32_t i = 0; i < set.GetCount(); ++i) {
+        const hcProperty* row = set.GetAt(i);
+        const auto* message = dynamic_cast<const tesPropMessage*>(row);
+        names += (i > 0 ? "|" : "") + (message != nullptr ? "<" + message->GetText() + ">" : row->GetName());
+    }
+    return names;
+}
+
+hcProperty* Row(hcPropertySet& set, const std::string& name)
+{
+    for (uint32_t i = 0; i < set.GetCount(); ++i)
+        if (set.GetAt(i)->GetName() == name) return set.GetAt(i);
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(VisualStage, InspectorRows)
+{
+    struct Case
+    {
+        const char* markup;
+        const char* rows;
+    };
+    const Case cases[] = {
+        {"<Action type=\"showhide\" object=\"hero\"/>", "[Action] Change visibility|Object|Visibility|Time (sec)|Wait to complete"},
+        {"<Action type=\"showat\" object=\"hero\"/>", "[Action] Show object at ...|Object|Where|Mirror|Time (sec)|Wait to complete"},
+        {"<Action type=\"fade\" object=\"hero\"/>",
+         "[Action] Fade object|Object|Fade|Slide in/out|Slide|Slide distance|Time (sec)|Wait to complete"},
+        {"<Action type=\"setcolor\" object=\"x\"/>", "[Action] Change object color|Object"},
+        {"<Action type=\"setcolor\" object=\"hero\"/>", "[Action] Change object color|Object|Color|Opacity|Fade"},
+        {"<Action type=\"setcolor\" object=\"hero\" fade=\"true\"/>",
+         "[Action] Change object color|Object|Color|Opacity|Fade|Time (sec)|Wait to complete"},
+        {"<Action type=\"settext\" object=\"t\"/>", "[Action] Set text|Object|Text"},
+        {"<Action type=\"settext\" object=\"hero\"/>", "[Action] Set text|Object"},
+        {"<Action type=\"change_anim\" object=\"t\"/>", "[Action] Change animation|Object|<This object has no animations>"},
+        {"<Action type=\"change_anim\" object=\"hero\"/>", "[Action] Change animation|Object|<This object has no animations>"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Rows(*ReadAction(c.markup)), c.rows) << c.markup;
+
+    // An image with a single sequence says it cannot change.
+    auto* image = static_cast<hcImage*>(stage.Object("anim"));
+    hcXML markup;
+    ASSERT_TRUE(markup.Parse("<Animation><Sequence name=\"Idle\" time=\"1\"><Frame/></Sequence></Animation>"));
+    hcAnimation animation;
+    ASSERT_TRUE(animation.Load(&markup));
+    image->SetAnimationResource(&animation, true);
+    EXPECT_EQ(Rows(*ReadAction("<Action type=\"change_anim\" object=\"anim\"/>")),
+              "[Action] Change animation|Object|Animation|<This object only has a single animation that cannot change>");
+    image->SetAnimationResource(nullptr, false);
+}
+
+TEST(VisualActions, WithoutACurrentSceneSomeKindsShowOnlyTheirTitle)
+{
+    for (const char* type : {"fade", "settext", "change_anim"}) {
+        std::unique_ptr<tesAction> action(ActionRegistry::Get()->Create(type));
+        EXPECT_EQ(Rows(*action), "[Action] " + action->GetDisplayName()) << type;
+    }
+}
+
+TEST_F(VisualStage, RowEditsShowInThePreview)
+{
+    hcObject& hero = Hero();
+    auto showhide = ReadAction("<Action type=\"showhide\" object=\"hero\"/>");
+    EXPECT_TRUE(showhide->ApplyInstantly(true));
+    EXPECT_FALSE(hero.IsVisible());
+    hcPropertySet set;
+    showhide->FillPropertySet(&set);
+    hcProperty* visibility = Row(set, "Visibility");
+    ASSERT_NE(visibility, nullptr);
+    visibility->SetInt(1);
+    visibility->GetBinding()->PullFromProperty(true);
+    EXPECT_TRUE(hero.IsVisible());
+    EXPECT_EQ(WriteAction(*showhide), "<Action type=\"showhide\" object=\"hero\" wait=\"false\" time=\"0\" show=\"true\" />");
+    showhide->UndoPreview();
+    EXPECT_TRUE(hero.IsVisible());
+
+    auto fade = ReadAction("<Action type=\"fade\" object=\"hero\" fade=\"in\"/>");
+    hcPropertySet fadeSet;
+    fade->FillPropertySet(&fadeSet);
+    hcProperty* choice = Row(fadeSet, "Fade");
+    ASSERT_NE(choice, nullptr);
+    choice->SetInt(0);
+    choice->GetBinding()->PullFromProperty(true);
+    EXPECT_FALSE(hero.IsVisible());
+    EXPECT_EQ(fade->GetSummary(), "Fade out #ICON:Object##LINE[hero]#END");
+    hero.SetVisible(true);
 }
