@@ -13,7 +13,12 @@
 #include "engine/scene/hcContainer.h"
 #include "engine/scene/hcContainerImage.h"
 #include "engine/scene/hcObjectModShake.h"
+#include "engine/assets/hcScriptModule.h"
 #include "engine/script/ASVariant.h"
+#include "engine/script/hcScriptContext.h"
+#include "engine/script/hcScriptEngineHolder.h"
+#include "engine/script/tesAngelScriptContext.h"
+#include "engine/script/tesAngelScriptEngine.h"
 #include "engine/text/hcTextBase.h"
 #include "packaging/SaveGameFile.h"
 #include "packaging/tesWxGameStateProvider.h"
@@ -148,6 +153,7 @@ protected:
         }
         access.reset();
         app.reset();
+        hcScriptEngineHolder::Destroy();
         tesProjectManager::Destroy();
         hcAssetManager::Destroy();
         AudioTest::TearDown();
@@ -370,4 +376,37 @@ TEST_F(SavedGamePlay, ObjectsBackFromThePageFollowTheRestoredVariables)
     EXPECT_FLOAT_EQ(Object("Gauge")->GetScale(), 2.0f);
     memory->GetVariable("gauge", false)->SetNumber(3);
     EXPECT_FLOAT_EQ(Object("Gauge")->GetScale(), 3.0f);
+}
+
+TEST_F(SavedGamePlay, ALoadCreatesTheRestoredObjectsOnce)
+{
+    auto* host = new tesAngelScriptEngine();
+    hcScriptEngineHolder::Get()->SetEngine(host);
+    auto* module = new hcScriptModule();
+    module->SetName("counts");
+    module->SetBody("int created = 0;\n"
+                    "void event_Sky_OnCreate(Object@ sender) { created++; }\n"
+                    "int Created() { return created; }\n");
+    host->AddModule(module, true);
+    auto created = [host] {
+        tesAngelScriptEvent probe;
+        probe.SetDeclaration("int Created()");
+        if (!probe.Bind()) return -1;
+        std::unique_ptr<hcScriptContext> context(host->CreateContext());
+        if (context->Prepare(&probe) < 0 || !RunScriptContext(&probe, context.get())) return -1;
+        return static_cast<int>(context->GetReturnDWord());
+    };
+
+    ASSERT_NE(PlayToTheLineWithAnActor(), nullptr); // builds the scripts
+    // The handler comes after the build, as the project's event table would give it.
+    host->SetEventHandler(13, "Sky", "void event_Sky_OnCreate(Object@)");
+    Scene()->FindObject("Sky")->BindScripts();
+    const int atStart = created();
+    ASSERT_GE(atStart, 0);
+    ASSERT_TRUE(app->GetGameStateManager().Save(6, ""));
+    Player()->ChangePage(Page(1), true);
+    Frames(2);
+    ASSERT_EQ(created(), atStart);
+    ASSERT_TRUE(app->GetGameStateManager().Load(6));
+    EXPECT_EQ(created(), atStart + 1) << "once, for the restored scene";
 }

@@ -386,7 +386,9 @@ void tesApplication::OnPageEntered(tesPage* page)
     if (page == nullptr) return;
     if (page->HasTransition() && m_transitionsEnabled) m_transitions.StartTransition(page);
     RefreshScene();
-    if (!page->AreScriptsDisabled()) page->GetScene()->FireObjectEvent(0, 0);
+    tesStoryPlayer* player = m_storyManager.GetStoryPlayer();
+    const bool firesEvents = player == nullptr || player->FiresPageEvents();
+    if (!page->AreScriptsDisabled() && firesEvents) page->GetScene()->FireObjectEvent(0, 0);
     // The videos of the page left are closed first, so that a video the entered script starts keeps playing.
     VideoChannelSet::Get()->StopAll(true);
     RunPageEvent(page, m_pageEnteredEvent);

@@ -130,7 +130,9 @@ void tesStoryPlayer::ChangePage(tesPage* page, bool fireEvents)
     m_runner.Start(&page->GetActions(), static_cast<int32_t>(page->GetUID()));
     if (InteractiveMenuRuntime::Exists()) InteractiveMenuRuntime::Get()->Close();
     story->SelectPage(page, nullptr);
+    m_firesPageEvents = fireEvents;
     NotifyAll(&Observer::OnPageEntered, page);
+    m_firesPageEvents = true;
     if (fireEvents) {
         page->CompileScripts();
         page->FireScriptEvent(kPageEnter);

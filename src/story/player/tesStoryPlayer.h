@@ -63,6 +63,9 @@ public:
     tesStoryPlayer& operator=(const tesStoryPlayer&) = delete;
 
     bool IsPlaying() const { return m_playing; }
+    // False while a page is entered without its events (a saved game being loaded, which starts the page's
+    // scripts itself once the saved scene is back).
+    bool FiresPageEvents() const { return m_firesPageEvents; }
     float GetSpeed() const { return m_speed; }
     tesPage* GetCurrentPage() const { return m_currentPage; }
     tesPage* GetPrecedingPage() const { return m_precedingPage; }
@@ -126,6 +129,7 @@ private:
     static void ResetCamera();
 
     bool m_playing = false;
+    bool m_firesPageEvents = true;
     bool m_reachedTheEnd = false;
     bool m_waitingForReader = false;
     bool m_ctrlHeld = false;
