@@ -72,6 +72,21 @@ bool RunnerApplication::StoryReachedItsEnd()
     return player != nullptr && player->ReachedTheEnd();
 }
 
+bool RunnerApplication::PacedFrame()
+{
+    // A modal wait inside a frame may come back here: no frame runs inside the running one.
+    if (IsPaused() || m_inPacedFrame) return false;
+    m_inPacedFrame = true;
+    Tick();
+    const bool draw = m_redraw.NeedsDrawing(*this);
+    if (draw) {
+        DrawFrame();
+        m_redraw.Drawn(*this);
+    }
+    m_inPacedFrame = false;
+    return draw;
+}
+
 void RunnerApplication::FixedFrame(float seconds)
 {
     if (IsPaused()) return;
@@ -106,6 +121,7 @@ void RunnerApplication::OnPlayStopped()
 void RunnerApplication::OnDeviceReset(void* device)
 {
     tesApplication::OnDeviceReset(device);
+    m_redraw.Force();
     // Nobody is editing here: play goes on as soon as the device is back.
     SetPaused(false);
 }

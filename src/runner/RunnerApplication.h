@@ -3,6 +3,7 @@
 // its listener when a page is entered and when play stops, resumes by itself after a device reset, and can
 // run frames on a fixed story time step (the headless driver) instead of the wall clock. Saved games are
 // files in the "Save" folder of the game's root folder, read back when play starts.
+#include "runner/RedrawCheck.h"
 #include "story/app/tesApplication.h"
 #include "story/app/tesStoryGameState.h"
 #include "story/model/tesGameStateStory.h"
@@ -45,6 +46,12 @@ public:
     // After play stopped: whether it ended because the last page ended (not by an exit or a stop).
     bool StoryReachedItsEnd();
 
+    // One frame on the wall clock that is drawn only when the picture may have changed since the last one
+    // drawn (or a redraw was asked for). True when it was drawn.
+    bool PacedFrame();
+    // The next paced frame is drawn whatever the scene shows (input arrived, the window was exposed).
+    void ForceRedraw() { m_redraw.Force(); }
+
     // One frame in which `seconds` of time pass for audio, video and the story, whatever the clock says.
     void FixedFrame(float seconds);
     // The window's drawable changed size: the viewport follows and the canvas is fitted (letterboxed) again.
@@ -65,5 +72,7 @@ private:
 
     Listener* m_listener = nullptr;
     MessageHandler m_messageBox;
+    RedrawCheck m_redraw;
+    bool m_inPacedFrame = false;
     tesStoryGameState m_savedGameStory;
 };

@@ -15,7 +15,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <thread>
 
 namespace {
 
@@ -41,19 +40,19 @@ public:
     void Run()
     {
         while (m_running) {
-            const auto frameStart = std::chrono::steady_clock::now();
             if (IsHidden()) {
                 // Nothing is drawn and no story time passes until the window is shown again.
                 SDL_Event event;
                 if (SDL_WaitEventTimeout(&event, 250)) Handle(event);
                 continue;
             }
+            const auto frameStart = std::chrono::steady_clock::now();
             SDL_Event event;
             while (SDL_PollEvent(&event)) Handle(event);
             if (!m_running) break;
-            m_app.Frame();
-            const auto spent = std::chrono::steady_clock::now() - frameStart;
-            if (spent < kMinFrameTime) std::this_thread::sleep_for(kMinFrameTime - spent);
+            // Drawn only when the picture changes; vertical sync, where the driver has it, paces drawn frames.
+            m_app.PacedFrame();
+            WaitForEvents(frameStart + kMinFrameTime);
         }
     }
 
@@ -63,13 +62,29 @@ private:
         return (SDL_GetWindowFlags(m_window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0;
     }
 
+    // Until the next frame is due, the loop sleeps in the window system's event wait: an event is handled
+    // as soon as it arrives, and a resting reader costs no busy loop.
+    void WaitForEvents(std::chrono::steady_clock::time_point due)
+    {
+        while (m_running) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(due - std::chrono::steady_clock::now());
+            if (left.count() <= 0) return;
+            SDL_Event event;
+            if (!SDL_WaitEventTimeout(&event, static_cast<int>(left.count()))) return;
+            Handle(event);
+        }
+    }
+
     void Handle(const SDL_Event& event)
     {
         if (event.type == SDL_QUIT) {
             m_running = false;
             return;
         }
-        if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        if (event.type == SDL_WINDOWEVENT) {
+            // Shown, exposed, resized or restored: the window's picture is drawn again.
+            m_app.ForceRedraw();
+            if (event.window.event != SDL_WINDOWEVENT_SIZE_CHANGED) return;
             int w = 0, h = 0;
             SDL_GL_GetDrawableSize(m_window, &w, &h);
             m_app.Resize(w, h);

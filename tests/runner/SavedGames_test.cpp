@@ -6,11 +6,7 @@
 #include "packaging/SaveGameFile.h"
 #include "packaging/ZipReader.h"
 #include "packaging/ZipWriter.h"
-#include "platform/gfx/SurfaceHost.h"
-#include "platform/media/AudioOutput.h"
-#include "runner/GameLoader.h"
-#include "runner/GameLocator.h"
-#include "runner/RunnerApplication.h"
+#include "InProcessRunner.h"
 #include "story/model/tesGameStateInfo.h"
 #include "support/FileSizeLimit.h"
 #include "support/LogCapture.h"
@@ -170,22 +166,9 @@ TEST_F(RunnerSavedGames, ARunnerKilledWhileSavingLeavesTheLastWholeSave)
 class RunnerSaveFolder : public RunnerSavedGames
 {
 protected:
-    // Starts a runner application on the novel, lets `work` see it, and ends it again.
     void WithRunner(const std::string& project, const std::function<void(RunnerApplication&)>& work)
     {
-        GameLocation location;
-        std::string error;
-        ASSERT_TRUE(LocateGame(project, (folder / "Runner").string(), location, error)) << error;
-        GameLoader loader;
-        ASSERT_TRUE(loader.Open(location, error)) << error;
-        std::unique_ptr<gfx::SurfaceHost> host = gfx::CreateHeadlessHost({320, 240}, &error);
-        ASSERT_NE(host, nullptr) << error;
-        {
-            RunnerApplication app;
-            ASSERT_TRUE(app.Start(host.get(), loader, std::make_unique<platform::media::NullAudioOutput>(), error)) << error;
-            work(app);
-        }
-        hcDebug::Destroy();
+        runnertest::PlayInProcess(project, (folder / "Runner").string(), work);
     }
     static void Rewrite(const fs::path& path, const std::function<void(std::string&)>& edit, const gfx::Image* picture)
     {
