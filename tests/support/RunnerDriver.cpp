@@ -307,4 +307,60 @@ DriverRun RunHeadlessDriver(const std::string& path, const DriverOptions& option
     return run;
 }
 
+namespace {
+
+constexpr int kNoChoiceLeft = 3;
+
+struct RouteExplorer
+{
+    const std::string& path;
+    DriverOptions options;
+    size_t runsLeft;
+    std::vector<RouteRun> routes;
+
+    DriverRun Play(const std::vector<int>& choices)
+    {
+        --runsLeft;
+        options.choices.clear();
+        for (size_t i = 0; i < choices.size(); ++i) options.choices += (i ? "," : "") + std::to_string(choices[i]);
+        return RunHeadlessDriver(path, options);
+    }
+    static std::string Text(const std::vector<int>& choices)
+    {
+        std::string text;
+        for (size_t i = 0; i < choices.size(); ++i) text += (i ? "," : "") + std::to_string(choices[i]);
+        return text;
+    }
+    // `run` played `choices` and stopped at the next menu: each option of that menu is a route of its own.
+    void Branch(std::vector<int> choices)
+    {
+        choices.push_back(0);
+        while (runsLeft > 0) {
+            ++choices.back();
+            DriverRun run = Play(choices);
+            const size_t answered = run.Events("menu").size();
+            if (run.exitCode == kNoChoiceLeft && answered < choices.size()) return; // not offered: no more options
+            Follow(choices, std::move(run));
+        }
+    }
+    void Follow(const std::vector<int>& choices, DriverRun run)
+    {
+        if (run.exitCode == kNoChoiceLeft && run.Events("menu").size() == choices.size()) {
+            Branch(choices);
+            return;
+        }
+        routes.push_back({Text(choices), std::move(run)});
+    }
+};
+
+} // namespace
+
+std::vector<RouteRun> PlayEveryRoute(const std::string& path, const DriverOptions& options, size_t maxRuns)
+{
+    RouteExplorer explorer{path, options, maxRuns, {}};
+    if (maxRuns == 0) return {};
+    explorer.Follow({}, explorer.Play({}));
+    return std::move(explorer.routes);
+}
+
 } // namespace testsupport

@@ -123,4 +123,16 @@ std::string RunnerProgramPath();
 // Plays `path` headless and reads the transcript (written into a temporary file that is removed again).
 DriverRun RunHeadlessDriver(const std::string& path, const DriverOptions& options = {});
 
+// One route through a novel: the choices made at its menus and the run that followed them.
+struct RouteRun
+{
+    std::string choices;
+    DriverRun run;
+};
+
+// Plays the novel on every route, as readers would: each menu is answered with each option it offers in
+// turn (the driver's status 3 tells where a menu waits for a choice and where an option is not offered).
+// A route ends with any other status. At most `maxRuns` runs are made; the routes in choice order.
+std::vector<RouteRun> PlayEveryRoute(const std::string& path, const DriverOptions& options = {}, size_t maxRuns = 64);
+
 } // namespace testsupport
