@@ -55,6 +55,8 @@ void MixObject(Digest& digest, hcObject* object)
     digest.Mix(object->GetColor().ToARGB());
     digest.Mix(object->GetBlendMode());
     digest.Mix(object->GetTexture());
+    digest.Mix(object->GetGeometry().GetTextureOffset());
+    digest.Mix(object->GetGeometry().GetMaskOffset());
     digest.Mix(object->GetModifiers().size());
     if (auto* text = dynamic_cast<hcTextBase*>(object)) {
         digest.Mix(text->GetDisplayedText());

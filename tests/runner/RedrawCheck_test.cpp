@@ -72,6 +72,8 @@ TEST_F(RunnerRedraw, AShownLineIsDrawnOnceThenOnlyChangesAreDrawn)
 
         turning->SetPosition({20, 30});
         EXPECT_EQ(DrawnOf(app, 3), 1) << "a moved object is drawn once";
+        turning->GetGeometry().SetTextureOffsetU(0.25f);
+        EXPECT_EQ(DrawnOf(app, 3), 1) << "a scrolled texture is drawn once";
     });
 }
 

@@ -50,6 +50,8 @@ public:
     void MapMaskRect(float left, float top, float right, float bottom);
     void SetTextureOffsetU(float u) { m_textureOffset.x = u; }
     void SetTextureOffsetV(float v) { m_textureOffset.y = v; }
+    const Vector2& GetTextureOffset() const { return m_textureOffset; }
+    const Vector2& GetMaskOffset() const { return m_maskOffset; }
     void SetMaskOffsetU(float u);
     void SetMaskOffsetV(float v);
     void SetPrimitiveType(int type) { m_primitiveType = type; }
