@@ -2,6 +2,7 @@
 
 #include "story/actions/tesActActorRename.h"
 #include "story/actions/tesActAppearance.h"
+#include "story/actions/tesActActor.h"
 #include "story/actions/tesActAudio.h"
 #include "story/actions/tesActCamera.h"
 #include "story/actions/tesActChangeBackground.h"
@@ -58,8 +59,8 @@ constexpr std::array kKinds = {
     KindRow{"seekvideo", "Seek video", "Video", 0x00A3D9FB, "Seek a playing video", false, &CreateKind<tesActSeekVideo>},
     KindRow{"say", "Dialogue / Paragraph", "Story", 0xFFFFFFFF, "Display a new paragraph", false, &CreateKind<tesActDialogue>},
     KindRow{"wait", "Wait", "Story", 0x00BDBDF9, "Wait", false, &CreateKind<tesActWait>},
-    KindRow{"actor-enter", "Enter actor", "Story", 0x00D3FBD3, "Add an actor to the scene", false, nullptr},
-    KindRow{"actor-leave", "Withdraw actor", "Story", 0x00D3FBD3, "Withdraw an actor from the scene", false, nullptr},
+    KindRow{"actor-enter", "Enter actor", "Story", 0x00D3FBD3, "Add an actor to the scene", false, &CreateKind<tesActActorEnter>},
+    KindRow{"actor-leave", "Withdraw actor", "Story", 0x00D3FBD3, "Withdraw an actor from the scene", false, &CreateKind<tesActActorLeave>},
     KindRow{"menu", "Show menu", "Story", 0x00D3FBD3, "Show an interactive menu", false,
             &CreateKind<tesActInteractiveMenu>},
     KindRow{"background", "Change background", "Story", 0x00D3FBD3, "Change the page background", false,

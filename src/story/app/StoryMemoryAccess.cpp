@@ -1,6 +1,7 @@
 #include "story/app/StoryMemoryAccess.h"
 
 #include "engine/dynamic/tesStoryStateNotifier.h"
+#include "story/model/tesCastManager.h"
 #include "story/model/tesGameStateInfo.h"
 #include "story/model/tesObject.h"
 #include "story/model/tesPage.h"
@@ -103,4 +104,10 @@ void StoryMemoryAccess::OnGameStateLoaded(uint32_t slot)
 {
     tesStoryStateNotifier::Get()->NotifyGameStateLoaded(static_cast<int32_t>(slot));
     tesStoryStateNotifier::Get()->NotifyStoryLogChanged();
+}
+
+void StoryMemoryAccess::CollectCastIds(std::vector<std::string>& ids) const
+{
+    if (m_story == nullptr) return;
+    for (const auto& entry : m_story->GetCastManager().GetMembers()) ids.push_back(entry.first);
 }

@@ -34,6 +34,7 @@ public:
     void OnGameStateSaved(uint32_t slot) override;
     // A loaded game has read its story log back, so log texts refresh too.
     void OnGameStateLoaded(uint32_t slot) override;
+    void CollectCastIds(std::vector<std::string>& ids) const override;
 
 private:
     tesStoryManager* m_story;

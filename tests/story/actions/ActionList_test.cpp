@@ -192,14 +192,12 @@ TEST(ActionList, KindsWithoutTheirOwnClassRoundTripUnchanged)
     ActionRegistry::Get()->RegisterKind(
         "kept-by-test", [] { return static_cast<tesAction*>(new tesActStored("kept-by-test")); }, "Story",
         ActionKindInfo(), true);
-    const std::string text = "<Page><Action type=\"actor-leave\" actor=\"7\" text=\"Hi &amp; bye\"><Extra a=\"1\"/></Action>"
+    const std::string text = "<Page><Action type=\"kept-by-test\" actor=\"7\" text=\"Hi &amp; bye\"><Extra a=\"1\"/></Action>"
                              "<Action type=\"label\" name=\"x\"/><Action type=\"kept-by-test\" channel=\"1\" at=\"2\"/></Page>";
     tesActionList list;
     ASSERT_TRUE(ReadList(list, text));
     ASSERT_EQ(list.GetCount(), 3u);
-    EXPECT_EQ(list.GetAt(0)->GetTypeName(), "actor-leave");
-    EXPECT_EQ(list.GetAt(0)->GetDisplayName(), "Withdraw actor");
-    EXPECT_FALSE(list.GetAt(0)->IsAllowedOnScreens());
+    EXPECT_EQ(list.GetAt(0)->GetTypeName(), "kept-by-test");
 
     hcXML original;
     ASSERT_TRUE(original.Parse(text));
@@ -208,8 +206,9 @@ TEST(ActionList, KindsWithoutTheirOwnClassRoundTripUnchanged)
     // A screen's stored markup keeps kinds the screen would refuse when added by hand.
     tesActionList screen;
     screen.SetScreenList(true);
-    ASSERT_TRUE(ReadList(screen, text));
-    EXPECT_EQ(screen.GetCount(), 3u);
+    ASSERT_TRUE(ReadList(screen, "<Page><Action type=\"actor-leave\" actor=\"7\"/>" + text.substr(6)));
+    EXPECT_EQ(screen.GetCount(), 4u);
+    EXPECT_FALSE(screen.GetAt(0)->IsAllowedOnScreens());
 
     std::vector<std::string> labels;
     list.CollectLabels(labels);

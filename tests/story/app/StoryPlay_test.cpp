@@ -5,6 +5,7 @@
 #include "engine/graphics/tesCursorNotifier.h"
 #include "engine/script/ASVariant.h"
 #include "story/app/tesApplication.h"
+#include "story/model/tesCastManager.h"
 #include "story/model/tesChapter.h"
 #include "story/model/tesPage.h"
 #include "story/model/tesProjectFile.h"
@@ -111,6 +112,14 @@ TEST(StoryPlay, TheEngineReachesTheStoryThroughItsAccess)
         EXPECT_EQ(names, (std::vector<std::string>{"Line"}));
         EXPECT_EQ(access->FindObjectType("Sky"), "Image");
         EXPECT_EQ(access->FindObjectType("None"), "");
+
+        // The portrait trait's row offers the cast ids in the cast's order.
+        hcXML cast;
+        ASSERT_TRUE(cast.Parse(R"(<Cast><Member id="Zed" name="Z"/><Member id="Ann" name="A"/></Cast>)"));
+        app.GetStoryManager().GetCastManager().Load(&cast);
+        std::vector<std::string> ids;
+        access->CollectCastIds(ids);
+        EXPECT_EQ(ids, (std::vector<std::string>{"Ann", "Zed"}));
     }
     EXPECT_EQ(tesStoryAccess::Get(), nullptr);
     tesProjectManager::Destroy();
