@@ -15,12 +15,13 @@ std::vector<std::string>& Events()
 
 void RegisterTestKinds()
 {
+    // Tag registry tests destroy the registry: the built-in tags come back each time (a taken tag is kept).
+    hcObjectTagRegistry::RegisterBuiltInTags();
     static bool done = false;
     if (done) return;
     done = true;
     hcModifierRegistry::Get()->Register("probe", [] { return static_cast<hcObjectModifier*>(new ProbeModifier("probe")); }, true);
     hcModifierRegistry::Get()->Register("probe2", [] { return static_cast<hcObjectModifier*>(new ProbeModifier("probe2")); }, true);
-    hcObjectTagRegistry::RegisterBuiltInTags();
     BuildColorNameTable();
 }
 
