@@ -30,6 +30,7 @@
 #include "story/model/tesCastManager.h"
 #include "story/model/tesChapter.h"
 #include "story/model/tesGameMemoryManager.h"
+#include "story/model/tesGameStateDocument.h"
 #include "story/model/tesObject.h"
 #include "story/model/tesPage.h"
 #include "story/model/tesProjectFile.h"
@@ -409,4 +410,30 @@ TEST_F(SavedGamePlay, ALoadCreatesTheRestoredObjectsOnce)
     ASSERT_EQ(created(), atStart);
     ASSERT_TRUE(app->GetGameStateManager().Load(6));
     EXPECT_EQ(created(), atStart + 1) << "once, for the restored scene";
+}
+
+TEST_F(SavedGamePlay, ABrokenSavedGameIsRefusedAndLeavesNoPictureBehind)
+{
+    ASSERT_NE(PlayToTheLineWithAnActor(), nullptr);
+    Player()->ChangePage(Page(1), true);
+    Frames(2);
+    const size_t children = app->GetCamera()->GetChildCount();
+    const struct
+    {
+        const char* document;
+        uint32_t pageAfter; // the page change has happened once the saved page was found
+    } cases[] = {
+        {R"(<TessivoState slot="7" page-uid="99"><Scene/></TessivoState>)", 1},
+        {R"(<TessivoState slot="7" page-uid="11"><Title>Saved game #7</Title></TessivoState>)", 1},
+        {R"(<TessivoState slot="7" page-uid="10"><Memory/></TessivoState>)", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.document);
+        hcXML document;
+        ASSERT_TRUE(document.Parse(c.document));
+        EXPECT_FALSE(tesGameStateDocument::Restore(*access, document));
+        EXPECT_EQ(Player()->GetCurrentPage(), Page(c.pageAfter));
+        EXPECT_EQ(app->GetCamera()->GetChildCount(), children) << "no fade picture attached";
+        EXPECT_TRUE(Player()->IsPlaying());
+    }
 }
