@@ -49,26 +49,6 @@ bool ScriptsEnabled()
     return page == nullptr || !page->AreScriptsDisabled();
 }
 
-// Compares addresses only, so that a wrapper deleted meanwhile is never read.
-bool SceneHolds(const tesScene* scene, const tesObject* wrapper)
-{
-    if (scene == nullptr) return false;
-    for (uint32_t i = 0; i < scene->GetLayerCount(); ++i)
-        if (scene->GetLayer(i)->GetObjectIndex(wrapper) >= 0) return true;
-    return false;
-}
-
-// The actor's wrapper when the current scene still holds it. An entry whose wrapper left the scene (a
-// script destroyed it, or the scene changed) is dropped without touching the wrapper.
-tesObject* StagedActor(tesCastManager& cast, const std::string& id)
-{
-    tesObject* wrapper = cast.FindActorOnStage(id);
-    if (wrapper == nullptr) return nullptr;
-    if (SceneHolds(CurrentScene(), wrapper)) return wrapper;
-    cast.RemoveActorOnStage(id, false);
-    return nullptr;
-}
-
 // Moves the point by the distance: 0 left, 1 right, 2 up, 3 down; other directions do not move it.
 Vector2 Offset(Vector2 point, int32_t direction, float distance)
 {
@@ -220,7 +200,7 @@ void tesActActorEnter::PlaceActor(bool instant, bool preview)
     };
     tesCastManager* cast = Cast();
     tesScene* scene = CurrentScene();
-    if (cast == nullptr || scene == nullptr || StagedActor(*cast, m_actor) != nullptr) return finish();
+    if (cast == nullptr || scene == nullptr || FindActorInScene(m_actor) != nullptr) return finish();
 
     tesObject* wrapper = cast->GetActor(m_actor);
     hcObject* object = wrapper != nullptr ? wrapper->GetEngineObject() : nullptr;
@@ -284,7 +264,7 @@ void tesActActorEnter::UndoPreview()
     m_previewPlaced = false;
     tesCastManager* cast = Cast();
     if (cast == nullptr) return;
-    tesObject* wrapper = StagedActor(*cast, m_actor);
+    tesObject* wrapper = FindActorInScene(m_actor);
     cast->RemoveActorOnStage(m_actor, false);
     if (wrapper != nullptr) CurrentScene()->RemoveObject(wrapper, true);
 }
@@ -426,7 +406,7 @@ void tesActActorEnter::OnCustomEdited(hcProperty* property, void* action)
     auto* self = static_cast<tesActActorEnter*>(action);
     tesCastManager* cast = Cast();
     if (self == nullptr || cast == nullptr) return;
-    tesObject* wrapper = StagedActor(*cast, self->m_actor);
+    tesObject* wrapper = FindActorInScene(self->m_actor);
     if (wrapper != nullptr && wrapper->GetEngineObject() != nullptr) wrapper->GetEngineObject()->SetPosition(self->m_custom);
 }
 
@@ -476,11 +456,11 @@ bool tesActActorLeave::Save(hcXML* xml)
 void tesActActorLeave::Execute()
 {
     tesCastManager* cast = Cast();
-    tesObject* wrapper = cast != nullptr ? StagedActor(*cast, m_actor) : nullptr;
+    tesObject* wrapper = cast != nullptr ? tesActActorBase::FindActorInScene(m_actor) : nullptr;
     if (wrapper != nullptr && ScriptsEnabled()) {
         wrapper->FireOnDestroy();
         // The script may have destroyed the actor itself.
-        wrapper = StagedActor(*cast, m_actor);
+        wrapper = tesActActorBase::FindActorInScene(m_actor);
     }
     if (wrapper != nullptr) {
         hcObject* object = wrapper->GetEngineObject();
@@ -508,7 +488,7 @@ bool tesActActorLeave::ApplyInstantly(bool full)
     if (full) return true;
     tesCastManager* cast = Cast();
     if (cast == nullptr) return true;
-    if (tesObject* wrapper = StagedActor(*cast, m_actor); wrapper != nullptr) CurrentScene()->RemoveObject(wrapper, true);
+    if (tesObject* wrapper = tesActActorBase::FindActorInScene(m_actor); wrapper != nullptr) CurrentScene()->RemoveObject(wrapper, true);
     cast->RemoveActorOnStage(m_actor, false);
     return true;
 }

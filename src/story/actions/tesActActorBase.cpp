@@ -4,6 +4,8 @@
 #include "engine/core/properties/hcPropertySet.h"
 #include "engine/core/properties/tesPropMessage.h"
 #include "story/model/tesCastManager.h"
+#include "story/model/tesScene.h"
+#include "story/model/tesSceneLayer.h"
 #include "story/model/tesStoryManager.h"
 
 bool tesActActorBase::LoadActor(hcXML* xml)
@@ -52,4 +54,20 @@ void tesActActorBase::OnActorEdited(hcProperty* property, void* self)
     if (action == nullptr || (set != nullptr && set->IsNotifySuppressed())) return;
     action->OnActorChanged(action->m_actorEdit);
     if (set != nullptr) set->NotifyChanged();
+}
+
+tesObject* tesActActorBase::FindActorInScene(const std::string& id)
+{
+    tesStoryManager* story = tesStoryManager::Get();
+    if (story == nullptr) return nullptr;
+    tesCastManager& cast = story->GetCastManager();
+    tesObject* wrapper = cast.FindActorOnStage(id);
+    if (wrapper == nullptr) return nullptr;
+    // Addresses are compared only, so a wrapper deleted meanwhile is never read.
+    if (const tesScene* scene = story->GetCurrentScene(); scene != nullptr) {
+        for (uint32_t i = 0; i < scene->GetLayerCount(); ++i)
+            if (scene->GetLayer(i)->GetObjectIndex(wrapper) >= 0) return wrapper;
+    }
+    cast.RemoveActorOnStage(id, false);
+    return nullptr;
 }

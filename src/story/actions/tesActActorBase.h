@@ -5,6 +5,7 @@
 class hcProperty;
 class hcPropertySet;
 class hcXML;
+class tesObject;
 
 class tesActActorBase
 {
@@ -25,6 +26,10 @@ public:
     bool LoadActor(hcXML* xml);
     // "actor", also when empty.
     bool SaveActor(hcXML* xml) const;
+
+    // The wrapper of the actor on stage under the id while the current scene still holds it. An entry
+    // whose wrapper left the scene (a script destroyed it) is dropped without the wrapper being read.
+    static tesObject* FindActorInScene(const std::string& id);
 
     const std::string& GetActor() const { return m_actor; }
     void SetActor(const std::string& actor) { m_actor = actor; }

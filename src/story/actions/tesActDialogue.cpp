@@ -13,11 +13,14 @@
 #include "engine/dynamic/ExpandVariables.h"
 #include "engine/dynamic/tesPropDynamic.h"
 #include "engine/dynamic/tesPropDynamicTreeProviders.h"
+#include "engine/scene/hcStateObject.h"
 #include "engine/scene/tesTraitStoryAgent.h"
 #include "engine/text/hcSystemText.h"
 #include "engine/text/hcTextBase.h"
+#include "story/actions/tesActActorBase.h"
 #include "story/app/tesApplication.h"
 #include "story/model/tesCastManager.h"
+#include "story/model/tesObject.h"
 #include "story/model/tesPage.h"
 #include "story/model/tesScene.h"
 #include "story/model/tesStoryManager.h"
@@ -192,11 +195,21 @@ void tesActDialogue::Execute()
     SetRoleVisible(tesTraitStoryAgent::RoleDialogue, !m_phrase.empty());
     SetRoleVisible(tesTraitStoryAgent::RoleName, !m_speaker.empty());
     SetWaitingForReader(false);
+    FindActorTargets();
 
     if (m_phrase.empty() && m_speaker.empty()) {
         SetDone();
         return;
     }
+
+    std::string portraitState = m_portraitState;
+    if (m_portraitAuto && m_actorStates != nullptr)
+        portraitState = !m_actorState.empty() ? m_actorState : m_actorStates->GetCurrentState();
+    if (m_portraitObject != nullptr && m_portraitStates != nullptr && !portraitState.empty()) {
+        m_portraitStates->SetState(portraitState, true);
+        m_portraitObject->SetVisible(true);
+    }
+    if (m_actorStates != nullptr && !m_actorState.empty()) m_actorStates->SetState(m_actorState, true);
 
     m_vocalStarted = false;
     if (!m_vocal.empty()) {
@@ -233,6 +246,9 @@ void tesActDialogue::OnContinue()
         StopVocal();
         return;
     }
+    // The portrait is looked up again: a script may have deleted the one shown at Execute.
+    FindActorTargets();
+    if (m_portraitObject != nullptr && (!m_portraitState.empty() || m_portraitAuto)) m_portraitObject->SetVisible(false);
     SetWaitingForReader(false);
     SetRoleVisible(tesTraitStoryAgent::RoleDialogue, false);
     SetRoleVisible(tesTraitStoryAgent::RoleName, false);
@@ -242,7 +258,10 @@ void tesActDialogue::OnContinue()
 
 bool tesActDialogue::ApplyInstantly(bool full)
 {
-    (void)full;
+    m_portraitObject = nullptr;
+    m_portraitStates = nullptr;
+    m_savedPortraitState.clear();
+    m_savedActorState.clear();
     m_previewing = false;
     FindTextTargets();
     m_previewing = true;
@@ -254,6 +273,22 @@ bool tesActDialogue::ApplyInstantly(bool full)
     for (auto& [object, remembered] : m_nameTargets) {
         remembered = static_cast<hcTextBase*>(object)->GetText();
         ApplyText(object, name, true, m_append);
+    }
+
+    m_previewSpeaker = m_speaker;
+    FindActorTargets();
+    if (m_actorStates != nullptr && !m_actorState.empty()) {
+        m_savedActorState = m_actorStates->GetCurrentState();
+        m_actorStates->SetState(m_actorState, false);
+    }
+    if (!full) return true;
+    std::string portraitState = m_portraitState;
+    if (m_portraitAuto && m_actorStates != nullptr) portraitState = m_actorStates->GetCurrentState();
+    if (m_portraitObject != nullptr && m_portraitStates != nullptr && !portraitState.empty()) {
+        m_savedPortraitVisible = m_portraitObject->IsVisible();
+        m_savedPortraitState = m_portraitStates->GetCurrentState();
+        m_portraitStates->SetState(portraitState, false);
+        m_portraitObject->SetVisible(true);
     }
     return true;
 }
@@ -269,6 +304,55 @@ void tesActDialogue::UndoPreview()
                 systemText->ClearColorOverride();
             static_cast<hcTextBase*>(object)->SetText(remembered, true);
         }
+    }
+    // The portrait and the actor of the speaker the preview showed, found again in the scene as it is now.
+    FindActorTargetsFor(m_previewSpeaker);
+    if (m_portraitObject != nullptr && m_portraitStates != nullptr && !m_savedPortraitState.empty()) {
+        m_portraitStates->SetState(m_savedPortraitState, false);
+        m_portraitObject->SetVisible(m_savedPortraitVisible);
+    }
+    if (m_actorStates != nullptr && !m_savedActorState.empty()) m_actorStates->SetState(m_savedActorState, false);
+    m_savedPortraitState.clear();
+    m_savedActorState.clear();
+}
+
+void tesActDialogue::FindActorTargetsFor(const std::string& speaker)
+{
+    m_actorStates = nullptr;
+    m_portraitObject = nullptr;
+    m_portraitStates = nullptr;
+    m_portraitSpeaker.clear();
+    const tesCastMember* member = FindCastMember(speaker);
+    tesScene* scene = CurrentScene();
+    if (speaker.empty() || member == nullptr || scene == nullptr) return;
+    if (member->HasMarkup()) {
+        const tesObject* actor = tesActActorBase::FindActorInScene(speaker);
+        hcObject* object = actor != nullptr ? actor->GetEngineObject() : nullptr;
+        if (object != nullptr && object->IsKindOf("StateObject")) m_actorStates = dynamic_cast<hcStateObject*>(object);
+    }
+    std::vector<hcObject*> agents;
+    scene->CollectAgents(tesTraitStoryAgent::RolePortrait, agents);
+    for (hcObject* agent : agents) {
+        if (agent == nullptr || !agent->IsKindOf("StateObject")) continue;
+        const auto* trait = dynamic_cast<tesTraitPortraitAgent*>(agent->FindModifier("Portrait"));
+        auto* states = dynamic_cast<hcStateObject*>(agent);
+        if (trait == nullptr || states == nullptr || trait->GetActor() != speaker) continue;
+        m_portraitObject = agent;
+        m_portraitStates = states;
+        m_portraitSpeaker = speaker;
+    }
+}
+
+void tesActDialogue::CollectSpeakers(std::vector<std::string>& names) const
+{
+    tesStoryManager* story = tesStoryManager::Get();
+    const tesPage* page = story != nullptr ? story->GetCurrentPage() : nullptr;
+    if (page == nullptr) return;
+    const tesActionList& actions = page->GetActions();
+    for (size_t i = 0; i < actions.GetCount(); ++i) {
+        const auto* other = dynamic_cast<const tesActDialogue*>(actions.GetAt(i));
+        if (other == nullptr || other == this || other->m_speaker.empty() || other->m_speaker == m_speaker) continue;
+        names.push_back(other->m_speaker);
     }
 }
 
@@ -306,12 +390,62 @@ void tesActDialogue::CollectDependencies(hcAssetDependencySet& set)
 
 void tesActDialogue::OnSpeakerEdited(hcProperty* property, void* action)
 {
-    (void)property;
     auto* dialogue = static_cast<tesActDialogue*>(action);
     if (dialogue == nullptr) return;
     dialogue->FindTextTargets();
     for (auto& entry : dialogue->m_nameTargets) dialogue->ApplyText(entry.first, dialogue->m_speaker, true, false);
     dialogue->m_portraitState.clear();
+    // Another actor brings other portrait and state rows, and its own portrait into the preview.
+    if (dialogue->m_speaker != dialogue->m_portraitSpeaker) {
+        const bool member = FindCastMember(dialogue->m_speaker) != nullptr;
+        if (member || !dialogue->m_portraitSpeaker.empty()) {
+            if (dialogue->m_previewing) {
+                dialogue->UndoPreview();
+                dialogue->ApplyInstantly(true);
+            }
+            if (!member) dialogue->m_portraitSpeaker.clear();
+            if (property != nullptr && property->GetOwnerSet() != nullptr) property->GetOwnerSet()->NotifyChanged();
+        }
+    }
+    dialogue->NotifyChanged();
+}
+
+void tesActDialogue::OnActorStateEdited(hcProperty* property, void* action)
+{
+    (void)property;
+    auto* dialogue = static_cast<tesActDialogue*>(action);
+    if (dialogue == nullptr) return;
+    // Only a previewed line shows the change; the editor takes back only previews it asked for.
+    const bool previewing = dialogue->m_previewing;
+    if (previewing) dialogue->UndoPreview();
+    dialogue->FindActorTargets();
+    const int32_t choice = dialogue->m_actorStateChoice;
+    dialogue->m_actorState.clear();
+    if (dialogue->m_actorStates != nullptr && choice > 0) {
+        const std::vector<std::string>& names = dialogue->m_actorStates->GetStateNames();
+        if (static_cast<size_t>(choice) <= names.size()) dialogue->m_actorState = names[static_cast<size_t>(choice) - 1];
+    }
+    if (previewing) dialogue->ApplyInstantly(true);
+    dialogue->NotifyChanged();
+}
+
+void tesActDialogue::OnPortraitEdited(hcProperty* property, void* action)
+{
+    (void)property;
+    auto* dialogue = static_cast<tesActDialogue*>(action);
+    if (dialogue == nullptr) return;
+    // Only a previewed line shows the change; the editor takes back only previews it asked for.
+    const bool previewing = dialogue->m_previewing;
+    if (previewing) dialogue->UndoPreview();
+    dialogue->FindActorTargets();
+    const int32_t choice = dialogue->m_portraitChoice;
+    dialogue->m_portraitState.clear();
+    dialogue->m_portraitAuto = choice <= 0;
+    if (choice >= 2 && dialogue->m_portraitStates != nullptr) {
+        const std::vector<std::string>& names = dialogue->m_portraitStates->GetStateNames();
+        if (static_cast<size_t>(choice) - 2 < names.size()) dialogue->m_portraitState = names[static_cast<size_t>(choice) - 2];
+    }
+    if (previewing) dialogue->ApplyInstantly(true);
     dialogue->NotifyChanged();
 }
 
@@ -334,7 +468,11 @@ void tesActDialogue::FillPropertySet(hcPropertySet* set)
     tesAction::FillPropertySet(set);
 
     std::vector<std::string> speakers;
-    if (tesStoryManager* story = tesStoryManager::Get(); story != nullptr) speakers = story->GetCastManager().GetMemberIds();
+    CollectSpeakers(speakers);
+    if (tesStoryManager* story = tesStoryManager::Get(); story != nullptr) {
+        const std::vector<std::string> ids = story->GetCastManager().GetMemberIds();
+        speakers.insert(speakers.end(), ids.begin(), ids.end());
+    }
     if (!m_speaker.empty()) speakers.push_back(m_speaker);
     std::sort(speakers.begin(), speakers.end());
     speakers.erase(std::unique(speakers.begin(), speakers.end()), speakers.end());
@@ -350,6 +488,7 @@ void tesActDialogue::FillPropertySet(hcPropertySet* set)
     }
     set->AddBool("Append", &m_append, &tesAction::OnPropertyEditedRebuild, this);
     if (m_append) set->AddBool("On new line", &m_newline, &tesAction::OnPropertyEditedPreview, this);
+    AddActorRows(set);
 
     set->AddTitle("Vocal");
     hcProperty* asset = set->AddProperty(
@@ -357,4 +496,32 @@ void tesActDialogue::FillPropertySet(hcPropertySet* set)
     new hcPropertyBind<std::string>(asset, &m_vocal, &tesAction::OnPropertyEdited, this);
     set->AddSlider("Volume", &m_volume, 0.0f, 1.0f);
     set->AddSlider("Balance", &m_balance, -1.0f, 1.0f);
+}
+
+void tesActDialogue::AddActorRows(hcPropertySet* set)
+{
+    const tesCastMember* member = FindCastMember(m_speaker);
+    if (member == nullptr || CurrentScene() == nullptr) return;
+    hcProperty* title = set->AddTitle("[Actor] " + m_speaker);
+    FindActorTargets();
+    bool added = false;
+    if (member->HasMarkup() && m_actorStates != nullptr && m_actorStates->GetStateNames().size() > 1) {
+        const std::vector<std::string>& names = m_actorStates->GetStateNames();
+        const auto found = std::find(names.begin(), names.end(), m_actorState);
+        m_actorStateChoice = found != names.end() ? static_cast<int32_t>(found - names.begin()) + 1 : 0;
+        hcPropEnum* row = set->AddEnum("Change state", &m_actorStateChoice, &tesActDialogue::OnActorStateEdited, this);
+        row->AddChoice("(Don't change)");
+        for (const std::string& name : names) row->AddChoice(name);
+        added = true;
+    }
+    if (m_portraitStates != nullptr) {
+        const std::vector<std::string>& names = m_portraitStates->GetStateNames();
+        const auto found = std::find(names.begin(), names.end(), m_portraitState);
+        m_portraitChoice = found != names.end() ? static_cast<int32_t>(found - names.begin()) + 2 : m_portraitAuto ? 0 : 1;
+        hcPropEnum* row = set->AddEnum("Portrait", &m_portraitChoice, &tesActDialogue::OnPortraitEdited, this);
+        row->AddChoice("(Automatic)")->AddChoice("(Don't show portrait)");
+        for (const std::string& name : names) row->AddChoice(name);
+        added = true;
+    }
+    if (!added) set->RemoveProperty(title, true);
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 class hcObject;
+class hcStateObject;
 
 class tesActDialogue : public tesAction
 {
@@ -42,6 +43,11 @@ public:
     // The text objects of the current scene; texts remembered for objects still there are kept, so that a
     // search during a preview never loses what the boxes held before it.
     void FindTextTargets();
+    // The speaker's actor on stage when it has states, and the scene's portrait that names the speaker
+    // (the last one wins). Nothing for no speaker, a speaker outside the cast or no current scene.
+    void FindActorTargets() { FindActorTargetsFor(m_speaker); }
+    // The speakers of the current page's other dialogue lines that differ from this one's.
+    void CollectSpeakers(std::vector<std::string>& names) const;
     // The cast member's display name, or the id itself.
     static std::string GetSpeakerName(const std::string& id);
     // Shows or hides every agent of the role in the current scene.
@@ -51,6 +57,8 @@ public:
 
     const Targets& GetPhraseTargets() const { return m_phraseTargets; }
     const Targets& GetNameTargets() const { return m_nameTargets; }
+    hcObject* GetPortraitObject() const { return m_portraitObject; }
+    hcStateObject* GetActorStates() const { return m_actorStates; }
 
     std::string m_phrase;
     std::string m_speaker;
@@ -66,10 +74,27 @@ public:
 private:
     static void OnPhraseEdited(hcProperty* property, void* action);
     static void OnSpeakerEdited(hcProperty* property, void* action);
+    static void OnActorStateEdited(hcProperty* property, void* action);
+    static void OnPortraitEdited(hcProperty* property, void* action);
     void StopVocal();
+    void FindActorTargetsFor(const std::string& speaker);
+    // The "[Actor] " rows: the actor's state and the portrait's; the title goes again when neither applies.
+    void AddActorRows(hcPropertySet* set);
 
     Targets m_phraseTargets;
     Targets m_nameTargets;
+    hcObject* m_portraitObject = nullptr;
+    hcStateObject* m_portraitStates = nullptr;
+    std::string m_portraitSpeaker;
+    int32_t m_portraitChoice = 0;
+    std::string m_savedPortraitState;
+    bool m_savedPortraitVisible = false;
+    int32_t m_actorStateChoice = 0;
+    std::string m_savedActorState;
+    hcStateObject* m_actorStates = nullptr;
+    // The speaker whose portrait and actor the preview changed, so that taking it back finds them again
+    // even when the speaker was edited meanwhile.
+    std::string m_previewSpeaker;
     bool m_vocalStarted = false;
     bool m_previewing = false;
 };

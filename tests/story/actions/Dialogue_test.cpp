@@ -5,13 +5,17 @@
 
 #include "engine/core/hcXML.h"
 #include "engine/scene/hcContainer.h"
+#include "engine/core/properties/hcPropertySet.h"
 #include "engine/scene/hcObjectTagRegistry.h"
+#include "engine/scene/hcStateObject.h"
 #include "engine/scene/tesTraitStoryAgent.h"
 #include "engine/text/hcSystemText.h"
 #include "story/actions/tesActDialogue.h"
 #include "story/model/tesCastManager.h"
 #include "story/model/tesChapter.h"
+#include "story/model/tesObject.h"
 #include "story/model/tesObjectFactory.h"
+#include "story/model/tesPage.h"
 #include "story/model/tesProjectManager.h"
 #include "story/model/tesScene.h"
 #include "story/model/tesStoryManager.h"
@@ -19,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -257,4 +262,165 @@ TEST_F(DialogueTest, PreviewGivesBackTheAuthoredTextsAfterEdits)
     EXPECT_EQ(Text("box")->GetText(), "Authored");
     EXPECT_EQ(Text("smart")->GetText(), "");
     EXPECT_EQ(static_cast<hcSystemText*>(Text("box"))->GetColorOverride(), nullptr);
+}
+
+namespace {
+
+const char* const kPortraitScene =
+    R"(<SystemText name="box" text="Authored"><Traits><ShowDialogue/></Traits></SystemText>)"
+    R"(<SystemText name="who"><Traits><ShowName/></Traits></SystemText>)"
+    R"(<Set name="face" state="calm" visible="false"><State name="calm"/><State name="angry"/><State name="glad"/><Traits><Portrait actor="Anna"/></Traits></Set>)"
+    R"(<Set name="other" state="calm" visible="false"><State name="calm"/><State name="glad"/><Traits><Portrait actor="Ben"/></Traits></Set>)";
+
+const char* const kActingCast =
+    R"(<Cast><Member id="Anna" name="Anna Bell" color="#FF8000"><Set name="anna" state="calm"><State name="calm"/><State name="angry"/><State name="glad"/></Set></Member>)"
+    R"(<Member id="Ben" name="Ben"/><Member id="Cleo" name="Cleo"/></Cast>)";
+
+} // namespace
+
+class DialogueActorTest : public DialogueTest
+{
+protected:
+    void SetUp() override
+    {
+        DialogueTest::SetUp();
+        Build(kPortraitScene);
+        hcXML cast;
+        ASSERT_TRUE(cast.Parse(kActingCast));
+        story->GetCastManager().Load(&cast);
+        auto enter = ReadAction(R"(<Action type="actor-enter" actor="Anna"/>)");
+        enter->Execute();
+        ASSERT_NE(Actor(), nullptr);
+    }
+    void TearDown() override
+    {
+        story->GetCastManager().ClearStage(false);
+        DialogueTest::TearDown();
+    }
+    hcStateObject* Actor()
+    {
+        tesObject* wrapper = story->GetCastManager().FindActorOnStage("Anna");
+        return wrapper != nullptr ? hcStateObject::FromObject(wrapper->GetEngineObject()) : nullptr;
+    }
+    hcObject* Face() { return Find(&root, "face"); }
+    std::string FaceState() { return hcStateObject::FromObject(Face())->GetCurrentState(); }
+};
+
+TEST_F(DialogueActorTest, ThePortraitShowsTheChosenOrTheActorsStateUntilTheLineCloses)
+{
+    struct Case
+    {
+        const char* attributes;
+        const char* face;   // the portrait's state while the line shows
+        bool faceShown;
+        const char* actor;  // the actor's state afterwards
+    };
+    const Case cases[] = {
+        {R"(portrait-auto="true")", "calm", true, "calm"},
+        {R"(portrait-auto="true" actor-state="angry")", "angry", true, "angry"},
+        {R"(portrait-state="glad")", "glad", true, "calm"},
+        {R"(actor-state="glad")", "calm", false, "glad"},
+    };
+    for (const Case& c : cases) {
+        Actor()->SetState("calm", false);
+        hcStateObject::FromObject(Face())->SetState("calm", false);
+        Face()->SetVisible(false);
+        auto say = Say(std::string(R"(who="Anna" phrase="Hello" )") + c.attributes);
+        say->Execute();
+        EXPECT_EQ(say->GetPortraitObject(), Face()) << c.attributes;
+        EXPECT_EQ(FaceState(), c.face) << c.attributes;
+        EXPECT_EQ(Face()->IsVisible(), c.faceShown) << c.attributes;
+        EXPECT_EQ(Actor()->GetCurrentState(), c.actor) << c.attributes;
+        say->OnContinue();
+        EXPECT_TRUE(say->IsDone());
+        EXPECT_FALSE(Face()->IsVisible()) << c.attributes;
+    }
+    EXPECT_FALSE(Find(&root, "other")->IsVisible()) << "another speaker's portrait";
+
+    // A speaker outside the cast or without a portrait has neither.
+    auto stranger = Say(R"(who="Zed" phrase="Hi" portrait-auto="true")");
+    stranger->Execute();
+    EXPECT_EQ(stranger->GetPortraitObject(), nullptr);
+    EXPECT_EQ(stranger->GetActorStates(), nullptr);
+}
+
+TEST_F(DialogueActorTest, APortraitDeletedWhileTheLineWaitsIsNeverTouched)
+{
+    auto say = Say(R"(who="Anna" phrase="Hello" portrait-auto="true")");
+    say->Execute();
+    ASSERT_TRUE(Face()->IsVisible());
+    Delete("face");
+    say->OnContinue();
+    EXPECT_TRUE(say->IsDone());
+    EXPECT_EQ(say->GetPortraitObject(), nullptr);
+}
+
+TEST_F(DialogueActorTest, PreviewAndUndoGiveBackTextsStatesAndVisibility)
+{
+    Text("box")->SetText("Typed by the author", true);
+    auto say = Say(R"(who="Anna" phrase="Hello" actor-state="angry" portrait-auto="true")");
+    ASSERT_TRUE(say->ApplyInstantly(true));
+    EXPECT_EQ(Text("box")->GetText(), "Hello");
+    EXPECT_EQ(Actor()->GetCurrentState(), "angry");
+    EXPECT_EQ(FaceState(), "angry");
+    EXPECT_TRUE(Face()->IsVisible());
+    // Picking another speaker in the row takes the preview back from the first one.
+    say->SetSpeaker("Ben", true);
+    EXPECT_EQ(Actor()->GetCurrentState(), "calm");
+    EXPECT_FALSE(Face()->IsVisible());
+    say->SetSpeaker("Anna", true);
+    EXPECT_EQ(FaceState(), "angry");
+    say->UndoPreview();
+    EXPECT_EQ(Text("box")->GetText(), "Typed by the author");
+    EXPECT_EQ(Text("who")->GetText(), "");
+    EXPECT_EQ(Actor()->GetCurrentState(), "calm");
+    EXPECT_EQ(FaceState(), "calm");
+    EXPECT_FALSE(Face()->IsVisible());
+
+    // Without the full preview the portrait stays as it is.
+    ASSERT_TRUE(say->ApplyInstantly(false));
+    EXPECT_FALSE(Face()->IsVisible());
+    EXPECT_EQ(Actor()->GetCurrentState(), "angry");
+    say->UndoPreview();
+    EXPECT_EQ(Actor()->GetCurrentState(), "calm");
+}
+
+TEST_F(DialogueActorTest, RowsOfferTheActorsStatesThePortraitAndThePagesSpeakers)
+{
+    hcXML page;
+    ASSERT_TRUE(page.Parse(R"(<Page><Action type="say" who="Narrator" phrase="x"/><Action type="say" who="Anna" phrase="y"/><Action type="say" phrase="z"/></Page>)"));
+    ASSERT_TRUE(story->GetCurrentPage()->GetActions().Read(&page));
+    auto* say = static_cast<tesActDialogue*>(story->GetCurrentPage()->GetActions().GetAt(1));
+    std::vector<std::string> speakers;
+    say->CollectSpeakers(speakers);
+    EXPECT_EQ(speakers, std::vector<std::string>{"Narrator"});
+
+    say->m_portraitState = "glad";
+    say->m_portraitAuto = false;
+    hcPropertySet set;
+    say->FillPropertySet(&set);
+    std::map<std::string, hcProperty*> rows;
+    for (uint32_t i = 0; i < set.GetCount(); ++i) rows[set.GetAt(i)->GetName()] = set.GetAt(i);
+    ASSERT_TRUE(rows.count("Name") && rows.count("Change state") && rows.count("Portrait"));
+    EXPECT_EQ(static_cast<hcPropStringEnum*>(rows["Name"])->GetChoices(), (std::vector<std::string>{"Anna", "Ben", "Cleo", "Narrator"}));
+    EXPECT_EQ(static_cast<hcPropEnum*>(rows["Change state"])->GetChoices(),
+              (std::vector<std::string>{"(Don't change)", "calm", "angry", "glad"}));
+    EXPECT_EQ(rows["Change state"]->GetInt(), 0);
+    EXPECT_EQ(static_cast<hcPropEnum*>(rows["Portrait"])->GetChoices(),
+              (std::vector<std::string>{"(Automatic)", "(Don't show portrait)", "calm", "angry", "glad"}));
+    EXPECT_EQ(rows["Portrait"]->GetInt(), 4);
+    rows["Portrait"]->SetInt(1);
+    EXPECT_FALSE(say->m_portraitAuto);
+    EXPECT_EQ(say->m_portraitState, "");
+    rows["Portrait"]->SetInt(0);
+    EXPECT_TRUE(say->m_portraitAuto);
+    rows["Change state"]->SetInt(2);
+    EXPECT_EQ(say->m_actorState, "angry");
+
+    // A cast member without portrait or states gets no actor rows, not even their title.
+    auto cleo = Say(R"(who="Cleo" phrase="Hi")");
+    hcPropertySet cleoRows;
+    cleo->FillPropertySet(&cleoRows);
+    for (uint32_t i = 0; i < cleoRows.GetCount(); ++i)
+        EXPECT_EQ(cleoRows.GetAt(i)->GetName().rfind("[Actor]", 0), std::string::npos) << cleoRows.GetAt(i)->GetName();
 }
