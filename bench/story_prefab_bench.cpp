@@ -35,7 +35,7 @@ void ParseContent(benchmark::State& state)
     prefab.Load(&xml);
     for (auto _ : state) {
         prefab.ParseContent();
-        benchmark::DoNotOptimize(prefab.GetAllObjects().size());
+        benchmark::DoNotOptimize(prefab.allObjects.size());
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * kLayers * kObjectsPerLayer);
 }

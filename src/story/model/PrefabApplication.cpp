@@ -31,8 +31,8 @@ void PrefabApplication::Run(tesPrefab& first)
         if (!prefab.ParseContent()) continue;
         QueueLinks(prefab, queue);
         ApplyContent(prefab);
-        m_report.scripts.insert(m_report.scripts.end(), prefab.GetMissingScripts().begin(),
-                                prefab.GetMissingScripts().end());
+        m_report.scripts.insert(m_report.scripts.end(), prefab.missingScripts.begin(),
+                                prefab.missingScripts.end());
         // The placed wrappers are their layers' now; the ones left over are freed.
         prefab.ClearContent(false);
     }
@@ -44,7 +44,7 @@ void PrefabApplication::Run(tesPrefab& first)
 
 void PrefabApplication::QueueLinks(const tesPrefab& prefab, std::vector<tesPrefab*>& queue)
 {
-    for (const std::string& name : prefab.GetLinkedPrefabs()) {
+    for (const std::string& name : prefab.linkedPrefabs) {
         // A prefab linking itself, or two linking each other, would otherwise be applied without end.
         if (!m_seen.insert(name).second) {
             LogWarning(hcDebug::Get(), "Prefab %s is applied only once; the repeated link is skipped", name.c_str());
@@ -61,12 +61,12 @@ void PrefabApplication::QueueLinks(const tesPrefab& prefab, std::vector<tesPrefa
 
 void PrefabApplication::ApplyContent(const tesPrefab& prefab)
 {
-    tesSceneLayer* receiving = prefab.GetObjects().empty() ? nullptr : ReceivingLayer(m_scene, prefab.GetName());
+    tesSceneLayer* receiving = prefab.objects.empty() ? nullptr : ReceivingLayer(m_scene, prefab.GetName());
     NewLayers lists;
-    for (const tesPrefab::PrefabLayer& layer : prefab.GetLayers()) PlaceLayer(layer, m_scene, lists);
-    for (tesObject* object : prefab.GetObjects()) Place(object, receiving);
+    for (const tesPrefab::PrefabLayer& layer : prefab.layers) PlaceLayer(layer, m_scene, lists);
+    for (tesObject* object : prefab.objects) Place(object, receiving);
     AddNewLayers(m_scene, lists);
-    for (const tesPrefab::PrefabScreen& screen : prefab.GetScreens()) ApplyScreen(screen);
+    for (const tesPrefab::PrefabScreen& screen : prefab.screens) ApplyScreen(screen);
 }
 
 void PrefabApplication::ApplyScreen(const tesPrefab::PrefabScreen& prefabScreen)

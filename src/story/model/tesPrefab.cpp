@@ -34,15 +34,15 @@ bool tesPrefab::Load(hcXML* xml)
 {
     if (xml == nullptr || !xml->HasCursor()) return false;
     m_name = xml->GetString("name");
-    m_markup = std::make_unique<hcXML>(*xml);
+    markup = std::make_unique<hcXML>(*xml);
     return true;
 }
 
 void tesPrefab::Save(hcXML* xml)
 {
     if (xml == nullptr || !xml->HasCursor()) return;
-    if (m_markup != nullptr && m_markup->HasCursor()) {
-        xml->ReplaceCurrentWith(*m_markup);
+    if (markup != nullptr && markup->HasCursor()) {
+        xml->ReplaceCurrentWith(*markup);
         return;
     }
     xml->SetString("name", m_name);
@@ -51,7 +51,7 @@ void tesPrefab::Save(hcXML* xml)
 tesObject* tesPrefab::MakeObject(hcXML& xml)
 {
     tesObject* object = tesObjectFactory::Get()->CreateFromMarkup(&xml, false);
-    if (object != nullptr) m_allObjects.push_back(object);
+    if (object != nullptr) allObjects.push_back(object);
     return object;
 }
 
@@ -98,25 +98,25 @@ void tesPrefab::ReadScreen(hcXML& xml)
         } while (xml.NextElement());
         xml.Leave();
     }
-    m_screens.push_back(std::move(screen));
+    screens.push_back(std::move(screen));
 }
 
 bool tesPrefab::ParseContent()
 {
-    if (m_markup == nullptr || !m_markup->HasCursor()) return false;
+    if (markup == nullptr || !markup->HasCursor()) return false;
     ClearContent(true);
     // One walk per kind of child, so that each list (and allObjects) keeps the order of the element.
     ForEachChild([this](hcXML& xml) {
         if (!IsObjectTagRegistered(xml.GetTag())) return;
         if (tesObject* object = MakeObject(xml))
-            m_objects.push_back(object);
+            objects.push_back(object);
         else
             LogFailedObject(xml);
     });
     ForEachChild([this](hcXML& xml) {
         if (xml.GetTag() != "Layer") return;
         PrefabLayer layer = ReadLayer(xml);
-        if (!layer.name.empty()) m_layers.push_back(std::move(layer));
+        if (!layer.name.empty()) layers.push_back(std::move(layer));
     });
     ForEachChild([this](hcXML& xml) {
         if (xml.GetTag() == "Screen") ReadScreen(xml);
@@ -124,7 +124,7 @@ bool tesPrefab::ParseContent()
     ForEachChild([this](hcXML& xml) {
         if (xml.GetTag() != "Script") return;
         const std::string name = xml.GetString("name");
-        if (!name.empty() && !HasScriptModule(name)) m_missingScripts.push_back(name);
+        if (!name.empty() && !HasScriptModule(name)) missingScripts.push_back(name);
     });
     ForEachChild([this](hcXML& xml) {
         if (xml.GetTag() != "Prefab") return;
@@ -132,14 +132,14 @@ bool tesPrefab::ParseContent()
         if (name.empty()) return;
         if (!hcAssetManager::Get()->HasAssetDefinition("Prefab", name, hcAssetManager::kBothCatalogues))
             LogError(hcDebug::Get(), "Unable to find linked prefab (%s)", name.c_str());
-        m_linkedPrefabs.push_back(name);
+        linkedPrefabs.push_back(name);
     });
     return true;
 }
 
 void tesPrefab::ForEachChild(const std::function<void(hcXML&)>& visit)
 {
-    hcXML& xml = *m_markup;
+    hcXML& xml = *markup;
     if (!xml.EnterFirstChild()) return;
     do {
         visit(xml);
@@ -149,7 +149,7 @@ void tesPrefab::ForEachChild(const std::function<void(hcXML&)>& visit)
 
 void tesPrefab::FreeUnplacedObjects()
 {
-    for (tesObject* object : m_allObjects)
+    for (tesObject* object : allObjects)
         if (object->GetLayer() == nullptr) delete object;
 }
 
@@ -159,10 +159,10 @@ void tesPrefab::ClearContent(bool destroy)
     // and of an application that stopped half-way.
     (void)destroy;
     FreeUnplacedObjects();
-    m_layers.clear();
-    m_screens.clear();
-    m_objects.clear();
-    m_allObjects.clear();
-    m_missingScripts.clear();
-    m_linkedPrefabs.clear();
+    layers.clear();
+    screens.clear();
+    objects.clear();
+    allObjects.clear();
+    missingScripts.clear();
+    linkedPrefabs.clear();
 }

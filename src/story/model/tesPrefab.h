@@ -55,13 +55,19 @@ public:
     // owns it. A wrapper a layer took is the layer's.
     void ClearContent(bool destroy);
 
-    bool HasMarkup() const { return m_markup != nullptr; }
-    const std::vector<PrefabLayer>& GetLayers() const { return m_layers; }
-    const std::vector<PrefabScreen>& GetScreens() const { return m_screens; }
-    const std::vector<tesObject*>& GetObjects() const { return m_objects; }
-    const std::vector<tesObject*>& GetAllObjects() const { return m_allObjects; }
-    const std::vector<std::string>& GetMissingScripts() const { return m_missingScripts; }
-    const std::vector<std::string>& GetLinkedPrefabs() const { return m_linkedPrefabs; }
+    // A copy of the prefab's element; none until Load.
+    std::unique_ptr<hcXML> markup;
+    // What the last parse made. The wrappers are not the lists': a layer that takes one owns it.
+    std::vector<PrefabLayer> layers;
+    std::vector<PrefabScreen> screens;
+    // Loose objects, for the scene's target layer.
+    std::vector<tesObject*> objects;
+    // Every wrapper the parse made, wherever it is listed.
+    std::vector<tesObject*> allObjects;
+    // Named script modules the project's script engine does not have.
+    std::vector<std::string> missingScripts;
+    // Further prefabs to apply with this one.
+    std::vector<std::string> linkedPrefabs;
 
 private:
     // A wrapper for the element at the cursor, listed in allObjects; null for a tag that is not an object's
@@ -73,12 +79,4 @@ private:
     void FreeUnplacedObjects();
     // Calls the visitor with the cursor on each child element of the kept element in turn.
     void ForEachChild(const std::function<void(hcXML&)>& visit);
-
-    std::unique_ptr<hcXML> m_markup;
-    std::vector<PrefabLayer> m_layers;
-    std::vector<PrefabScreen> m_screens;
-    std::vector<tesObject*> m_objects;
-    std::vector<tesObject*> m_allObjects;
-    std::vector<std::string> m_missingScripts;
-    std::vector<std::string> m_linkedPrefabs;
 };

@@ -117,29 +117,29 @@ TEST_F(PrefabTest, ParsingGroupsTheWrappersAndReportsWhatCannotBeMade)
     LogCapture log;
     ASSERT_TRUE(prefab->ParseContent());
 
-    EXPECT_EQ(Names(prefab->GetObjects()), (std::vector<std::string>{"a", "a2"}));
-    ASSERT_EQ(prefab->GetLayers().size(), 1u);
-    const tesPrefab::PrefabLayer& layer = prefab->GetLayers()[0];
+    EXPECT_EQ(Names(prefab->objects), (std::vector<std::string>{"a", "a2"}));
+    ASSERT_EQ(prefab->layers.size(), 1u);
+    const tesPrefab::PrefabLayer& layer = prefab->layers[0];
     EXPECT_EQ(layer.name, "L");
     EXPECT_TRUE(layer.bottom && layer.locked && layer.closed);
     EXPECT_FALSE(layer.global || layer.significant || layer.exclusive);
     EXPECT_EQ(Names(layer.objects), (std::vector<std::string>{"b", "b2"}));
-    ASSERT_EQ(prefab->GetScreens().size(), 1u);
-    const tesPrefab::PrefabScreen& screen = prefab->GetScreens()[0];
+    ASSERT_EQ(prefab->screens.size(), 1u);
+    const tesPrefab::PrefabScreen& screen = prefab->screens[0];
     EXPECT_EQ(screen.name, "S");
     EXPECT_EQ(Names(screen.objects), (std::vector<std::string>{"d"}));
     ASSERT_EQ(screen.layers.size(), 1u);
     EXPECT_TRUE(screen.layers[0].global);
     EXPECT_EQ(Names(screen.layers[0].objects), (std::vector<std::string>{"e"}));
-    EXPECT_EQ(prefab->GetMissingScripts(), (std::vector<std::string>{"Gone"}));
-    EXPECT_EQ(prefab->GetLinkedPrefabs(), (std::vector<std::string>{"Missing", "Other"}));
+    EXPECT_EQ(prefab->missingScripts, (std::vector<std::string>{"Gone"}));
+    EXPECT_EQ(prefab->linkedPrefabs, (std::vector<std::string>{"Missing", "Other"}));
 
     // Every wrapper is listed once in allObjects and once in exactly one other list, and has no engine object.
-    std::vector<tesObject*> others = prefab->GetObjects();
+    std::vector<tesObject*> others = prefab->objects;
     others.insert(others.end(), layer.objects.begin(), layer.objects.end());
     others.insert(others.end(), screen.objects.begin(), screen.objects.end());
     others.insert(others.end(), screen.layers[0].objects.begin(), screen.layers[0].objects.end());
-    std::vector<tesObject*> all = prefab->GetAllObjects();
+    std::vector<tesObject*> all = prefab->allObjects;
     EXPECT_EQ(all.size(), 6u);
     std::sort(all.begin(), all.end());
     std::sort(others.begin(), others.end());
@@ -185,20 +185,20 @@ TEST_F(PrefabTest, WrappersNoLayerTookAreFreedAndPlacedOnesStay)
                          R"(<Layer name="L"><Image name="c"/></Layer><Screen name="S"><Image name="d"/></Screen></Prefab>)");
     ASSERT_TRUE(prefab->ParseContent());
     tesSceneLayer layer("kept");
-    tesObject* placed = prefab->GetObjects()[1];
+    tesObject* placed = prefab->objects[1];
     layer.AddObject(placed);
 
     // A second parse frees the first one's wrappers, except the one a layer holds.
     ASSERT_TRUE(prefab->ParseContent());
-    EXPECT_EQ(prefab->GetAllObjects().size(), 4u);
-    EXPECT_EQ(std::count(prefab->GetAllObjects().begin(), prefab->GetAllObjects().end(), placed), 0);
+    EXPECT_EQ(prefab->allObjects.size(), 4u);
+    EXPECT_EQ(std::count(prefab->allObjects.begin(), prefab->allObjects.end(), placed), 0);
     ASSERT_EQ(layer.GetObjectCount(), 1u);
     EXPECT_EQ(layer.GetObject(0)->GetMarkup().GetString("name"), "b");
 
     // Clearing without the flag still frees what no layer took; so does the prefab's end.
     prefab->ClearContent(false);
-    EXPECT_TRUE(prefab->GetAllObjects().empty() && prefab->GetObjects().empty() && prefab->GetLayers().empty() &&
-                prefab->GetScreens().empty());
+    EXPECT_TRUE(prefab->allObjects.empty() && prefab->objects.empty() && prefab->layers.empty() &&
+                prefab->screens.empty());
     ASSERT_TRUE(prefab->ParseContent());
     prefab.reset();
     EXPECT_EQ(layer.GetObjectCount(), 1u);
@@ -268,7 +268,7 @@ TEST_F(PrefabTest, ApplyingPlacesObjectsMakesOrReusesLayersAddsScreensAndFollows
     EXPECT_NE(hcScriptEngineHolder::Get()->GetEngine()->FindModule("Util"), nullptr);
     EXPECT_EQ(log.Count("Nope"), 1);
     // The lists are empty again; the placed wrappers belong to their layers.
-    EXPECT_TRUE(prefab->GetAllObjects().empty());
+    EXPECT_TRUE(prefab->allObjects.empty());
 }
 
 TEST_F(PrefabTest, ApplyingOnlyTakenExclusiveLayersChangesNothingAndSaysSo)
