@@ -1,9 +1,18 @@
 #pragma once
 // What the play tests on the story application share: the game's view of an 800x600 canvas on an off-screen
 // window, and an action that holds its page for ever so that play goes on after the page's other actions.
+#include "engine/core/hcXML.h"
+#include "platform/gfx/SurfaceHost.h"
 #include "story/actions/ActionRegistry.h"
 #include "story/actions/tesAction.h"
 #include "story/app/tesApplication.h"
+#include "story/model/tesProjectFile.h"
+#include "story/model/tesProjectManager.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
 
 namespace playtest {
 
@@ -35,6 +44,31 @@ private:
         std::string GetDisplayName() const override { return "Hold"; }
     };
     static tesAction* CreateHold() { return new Hold(); }
+};
+
+// A test on the game application started on an off-screen window with a project read into its story.
+struct ProjectPlay : ::testing::Test
+{
+    std::unique_ptr<gfx::SurfaceHost> window;
+    std::unique_ptr<GameApplication> app;
+
+    void Open(const char* project)
+    {
+        std::string error;
+        window = gfx::CreateHeadlessHost({800, 600}, &error);
+        ASSERT_TRUE(window) << error;
+        app = std::make_unique<GameApplication>();
+        ASSERT_TRUE(app->Start(window.get()));
+        hcXML xml;
+        ASSERT_TRUE(xml.Parse(project));
+        ASSERT_TRUE(tesProjectFile::Read(&xml, &app->GetStoryManager()));
+        tesProjectManager::Get()->SetCanvasSize({800, 600});
+    }
+    void TearDown() override
+    {
+        app.reset();
+        tesProjectManager::Destroy();
+    }
 };
 
 } // namespace playtest

@@ -56,23 +56,14 @@ int Get(int which) {
 
 enum Count { OptionsEntered, OptionsLeft, AEntered, ALeft, BLeft };
 
-struct ScreensTest : ::testing::Test
+struct ScreensTest : playtest::ProjectPlay
 {
-    std::unique_ptr<gfx::SurfaceHost> window;
-    std::unique_ptr<playtest::GameApplication> app;
     tesAngelScriptEngine* host = nullptr;
 
     void SetUp() override
     {
-        std::string error;
-        window = gfx::CreateHeadlessHost({800, 600}, &error);
-        ASSERT_TRUE(window) << error;
-        app = std::make_unique<playtest::GameApplication>();
-        ASSERT_TRUE(app->Start(window.get()));
-        hcXML xml;
-        ASSERT_TRUE(xml.Parse(kProject));
-        ASSERT_TRUE(tesProjectFile::Read(&xml, &Story()));
-        tesProjectManager::Get()->SetCanvasSize({800, 600});
+        Open(kProject);
+        if (HasFatalFailure()) return;
 
         host = new tesAngelScriptEngine();
         hcScriptEngineHolder::Get()->SetEngine(host);
@@ -92,7 +83,7 @@ struct ScreensTest : ::testing::Test
         if (app) Player()->Stop();
         app.reset();
         hcScriptEngineHolder::Destroy();
-        tesProjectManager::Destroy();
+        ProjectPlay::TearDown();
     }
 
     tesStoryManager& Story() { return app->GetStoryManager(); }
