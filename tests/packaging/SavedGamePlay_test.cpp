@@ -328,6 +328,9 @@ TEST_F(SavedGamePlay, ThumbnailsShowThePageWithoutOpenScreens)
         // The actor's 200 x 200 block on the 800 x 600 page, over the blue background.
         EXPECT_NEAR(CountNear(p.image, kGreen), area / 12, area / 40);
         EXPECT_GT(CountNear(p.image, kBlue), area / 2);
+        // Upright: the white 100 x 100 picture at the page's top left is at the thumbnail's top left.
+        EXPECT_EQ(p.image.PixelArgb(1, 1) & 0xFFFFFF, 0xFFFFFFu);
+        EXPECT_EQ(p.image.PixelArgb(1, p.h - 2) & 0xFFFFFF, kBlue);
     }
     hcTexture* texture = hcAssetManager::Get()->FindNamedTexture(tesWxGameStateProvider::ThumbnailName(2));
     ASSERT_NE(texture, nullptr);
