@@ -27,7 +27,10 @@ std::string NovelMarkup()
     for (int chapter = 0; chapter < 2; ++chapter) {
         text += "<Chapter name=\"C" + std::to_string(chapter) + "\">";
         for (int page = 0; page < kPages / 2; ++page) {
-            text += "<Page name=\"P" + std::to_string(page) + "\"><Scene><Layer name=\"Stage\"/></Scene>";
+            // Each line is shown in the page's dialogue text and waits there for the reader's click.
+            text += "<Page name=\"P" + std::to_string(page) + "\"><Scene><Layer name=\"Stage\">"
+                    "<SystemText name=\"Line\" font=\"DejaVu Sans\" size=\"700,80\"><Traits><ShowDialogue/></Traits>"
+                    "</SystemText></Layer></Scene>";
             for (int line = 0; line < kLinesPerPage; ++line)
                 text += "<Action type=\"say\" who=\"mira\" phrase=\"Line " + std::to_string(line) + "\"/>";
             text += "</Page>";
