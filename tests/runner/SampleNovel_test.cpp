@@ -56,6 +56,16 @@ TEST(SampleNovel, PlaysHeadlessOnEveryRouteToItsEnd)
         ASSERT_FALSE(lines.empty()) << run.transcript;
         EXPECT_EQ(lines[0]["text"].Str(), "Another ship, another evening. The lamp will need oil before the fog rolls in.");
         EXPECT_FALSE(lines[0]["speaker"].Str().empty()) << run.transcript;
+        // The cast on stage as each line shows: the actors who entered, in the states the lines gave them.
+        auto actors = [](const testsupport::JsonValue& line) {
+            std::string text;
+            for (const auto& actor : line["actors"].items) text += actor["id"].Str() + "=" + actor["state"].Str() + " ";
+            return text;
+        };
+        ASSERT_GE(lines.size(), 3u) << run.transcript;
+        EXPECT_EQ(actors(lines[0]), "mira=calm ") << run.transcript;
+        EXPECT_EQ(actors(lines[1]), "mira=calm tomas=grin ") << run.transcript;
+        EXPECT_EQ(actors(lines[2]), "mira=smile tomas=grin ") << run.transcript;
         // The menu is offered once and answered by a click on the chosen option.
         const auto menus = run.Events("menu");
         ASSERT_EQ(menus.size(), 1u) << run.transcript;
