@@ -88,13 +88,14 @@ bool tesActChangeState::Preview(const std::string& state)
     tesObject* target = FindTarget();
     hcStateObject* states = StatesOf(target);
     if (states == nullptr) return false;
-    // A preview already on this object keeps what the object showed before the first one.
-    if (!m_previewed || m_previewUid != target->GetUID()) {
-        UndoPreview();
+    // A preview already on this object keeps what the object showed before the first one; one on another
+    // object is taken back first.
+    tesObject* previewed = m_preview.Take();
+    if (previewed != target) {
+        if (hcStateObject* earlier = StatesOf(previewed)) earlier->SetState(m_previousState, false);
         m_previousState = states->GetCurrentState();
-        m_previewUid = target->GetUID();
-        m_previewed = true;
     }
+    m_preview.Remember(*target);
     states->SetState(state, false);
     return true;
 }
@@ -107,11 +108,7 @@ bool tesActChangeState::ApplyInstantly(bool full)
 
 void tesActChangeState::UndoPreview()
 {
-    if (!m_previewed) return;
-    m_previewed = false;
-    tesScene* scene = CurrentScene();
-    if (hcStateObject* states = StatesOf(scene != nullptr ? scene->FindObjectByUID(m_previewUid) : nullptr))
-        states->SetState(m_previousState, false);
+    if (hcStateObject* states = StatesOf(m_preview.Take())) states->SetState(m_previousState, false);
 }
 
 // The row's text becomes the state name ("<Select state>" for row 0); a real state shows on the object at once.

@@ -2,6 +2,7 @@
 // "change_state": switches a scene object with named visual states (a "Set" or "CanvasSet") to one of them,
 // with the object's own cross-blend. Play follows the state name ("desc"); the row number ("state") only
 // selects the inspector's choice. Never waits. The editor previews the state on the object without the blend.
+#include "story/actions/PreviewedObject.h"
 #include "story/actions/tesActManipulate.h"
 
 #include <string>
@@ -41,7 +42,5 @@ private:
     std::string m_stateName;
     int32_t m_stateChoice = 0;
     std::string m_previousState;
-    // The object the preview changed, by uid, so that only it is restored, once.
-    int32_t m_previewUid = 0;
-    bool m_previewed = false;
+    PreviewedObject m_preview;
 };

@@ -163,6 +163,16 @@ TEST_F(StateStage, PreviewShowsTheStateAtOnceAndUndoRestoresThePreviousOne)
     EXPECT_FALSE(image.ApplyInstantly(true));
     tesActChangeState missing("nobody", "A");
     EXPECT_FALSE(missing.ApplyInstantly(true));
+    // A preview moved to another object first takes the earlier one back.
+    tesActChangeState moved("door", "A");
+    moved.ApplyInstantly(true);
+    moved.SetTarget("single");
+    moved.ApplyInstantly(true);
+    EXPECT_EQ(Door()->GetCurrentState(), "B");
+    auto* single = hcStateObject::FromObject(stage.Object("single"));
+    EXPECT_EQ(single->GetCurrentState(), "A");
+    moved.UndoPreview();
+    EXPECT_EQ(single->GetCurrentState(), "only");
     // The preview is undone on the object it changed, even after that object was renamed.
     tesActChangeState renamed("door", "A");
     renamed.ApplyInstantly(true);
