@@ -164,18 +164,29 @@ tesObject* tesCastManager::FindActorOnStage(const std::string& id) const
     return found != m_stage.end() ? found->second : nullptr;
 }
 
+namespace {
+
+// A wrapper does not own its engine object: a wrapper no layer holds takes its object along.
+void DeleteWithObject(tesObject* wrapper)
+{
+    wrapper->ReleaseEngineObject();
+    delete wrapper;
+}
+
+} // namespace
+
 void tesCastManager::DropWrapper(tesObject* wrapper, bool destroy)
 {
     if (wrapper == nullptr || !destroy) return;
     if (tesSceneLayer* layer = wrapper->GetLayer(); layer != nullptr) layer->RemoveObject(wrapper, true);
-    else delete wrapper;
+    else DeleteWithObject(wrapper);
 }
 
 void tesCastManager::SetActorOnStage(const std::string& id, tesObject* wrapper)
 {
     if (wrapper == nullptr) return;
     tesObject*& slot = m_stage[id];
-    if (slot != nullptr && slot != wrapper && slot->GetLayer() == nullptr) delete slot;
+    if (slot != nullptr && slot != wrapper && slot->GetLayer() == nullptr) DeleteWithObject(slot);
     wrapper->SetActorWrapper(true);
     slot = wrapper;
 }
