@@ -6,6 +6,8 @@
 #include "runner/HeadlessDriver.h"
 #include "story/model/tesCastManager.h"
 #include "story/model/tesObject.h"
+#include "story/model/tesPage.h"
+#include "story/model/tesScene.h"
 
 #include <gtest/gtest.h>
 
@@ -42,9 +44,12 @@ TEST(HeadlessDriverActors, AreTheCastOnStageByIdWithTheStateTheirAppearanceShows
     runnertest::PlayInProcess((folder / "Cast.tes").string(), (folder / "Runner").string(), [](RunnerApplication& app) {
         EXPECT_TRUE(HeadlessDriver::ActorsOnStage().empty());
         tesCastManager& cast = app.GetStoryManager().GetCastManager();
+        tesScene* scene = app.GetStoryManager().GetCurrentPage()->GetScene();
+        // Placed in the scene as an entering actor is, so the scene owns them.
         for (const char* id : {"mira", "ada"}) {
             tesObject* actor = cast.GetActor(id);
             ASSERT_NE(actor, nullptr) << id;
+            ASSERT_TRUE(scene->AddObject(actor, true)) << id;
             cast.SetActorOnStage(id, actor);
         }
         EXPECT_EQ(Described(HeadlessDriver::ActorsOnStage()), (std::vector<std::string>{"ada=", "mira=calm"}));
@@ -52,7 +57,6 @@ TEST(HeadlessDriverActors, AreTheCastOnStageByIdWithTheStateTheirAppearanceShows
         ASSERT_NE(states, nullptr);
         states->SetState("smile", false);
         EXPECT_EQ(Described(HeadlessDriver::ActorsOnStage()), (std::vector<std::string>{"ada=", "mira=smile"}));
-        cast.ClearStage(true);
     });
     fs::remove_all(folder);
 }
