@@ -5,6 +5,7 @@
 #include "story/model/tesObjectFactory.h"
 #include "story/model/tesSceneLayer.h"
 
+#include <algorithm>
 #include <cstdio>
 
 tesCastMember::tesCastMember(const std::string& name, hcObject* object) : m_name(name)
@@ -173,6 +174,13 @@ void DeleteWithObject(tesObject* wrapper)
     delete wrapper;
 }
 
+// The casts alive now; a story has one, tests may hold several.
+std::vector<tesCastManager*>& LiveCasts()
+{
+    static std::vector<tesCastManager*> casts;
+    return casts;
+}
+
 } // namespace
 
 void tesCastManager::DropWrapper(tesObject* wrapper, bool destroy)
@@ -182,13 +190,29 @@ void tesCastManager::DropWrapper(tesObject* wrapper, bool destroy)
     else DeleteWithObject(wrapper);
 }
 
+tesCastManager::tesCastManager() { LiveCasts().push_back(this); }
+
+tesCastManager::~tesCastManager()
+{
+    std::vector<tesCastManager*>& casts = LiveCasts();
+    casts.erase(std::remove(casts.begin(), casts.end(), this), casts.end());
+}
+
+void tesCastManager::ForgetDeletedWrapper(const tesObject* wrapper)
+{
+    for (tesCastManager* cast : LiveCasts())
+        std::erase_if(cast->m_stage, [wrapper](const auto& entry) { return entry.second == wrapper; });
+}
+
 void tesCastManager::SetActorOnStage(const std::string& id, tesObject* wrapper)
 {
     if (wrapper == nullptr) return;
-    tesObject*& slot = m_stage[id];
-    if (slot != nullptr && slot != wrapper && slot->GetLayer() == nullptr) DeleteWithObject(slot);
+    // The entry is written after the old wrapper's deletion, which drops the entries naming it.
+    auto found = m_stage.find(id);
+    tesObject* previous = found != m_stage.end() ? found->second : nullptr;
+    if (previous != nullptr && previous != wrapper && previous->GetLayer() == nullptr) DeleteWithObject(previous);
     wrapper->SetActorWrapper(true);
-    slot = wrapper;
+    m_stage[id] = wrapper;
 }
 
 bool tesCastManager::RemoveActorOnStage(const std::string& id, bool destroy)

@@ -65,6 +65,11 @@ public:
     using Members = std::map<std::string, std::unique_ptr<tesCastMember>>;
     static constexpr size_t kMaxIdLength = 255;
 
+    tesCastManager();
+    ~tesCastManager() override;
+    tesCastManager(const tesCastManager&) = delete;
+    tesCastManager& operator=(const tesCastManager&) = delete;
+
     // Stores a copy under the id cut to 255 bytes, or "<id>#<n>" with the first free n; returns the id used.
     std::string AddMember(const std::string& id, const tesCastMember& member);
     void RemoveMember(const std::string& id);
@@ -89,6 +94,9 @@ public:
     void ClearStage(bool destroy);
     // The actors on stage by ascending id.
     const std::map<std::string, tesObject*>& GetStage() const { return m_stage; }
+    // Called as an actor wrapper is deleted (a script may destroy an actor): every cast drops the stage
+    // entries that name it, so no stage keeps a dangling wrapper.
+    static void ForgetDeletedWrapper(const tesObject* wrapper);
     // The kinds the editor accepts as an actor's appearance.
     static bool IsActorKind(const std::string& typeName);
     // The stage is forgotten, not deleted: its wrappers live in the page's scene.

@@ -15,6 +15,7 @@
 #include "engine/script/hcScriptEngineHolder.h"
 #include "engine/script/tesAngelScriptContext.h"
 #include "story/model/ASObject.h"
+#include "story/model/tesCastManager.h"
 #include "story/model/tesGameMemoryManager.h"
 #include "story/model/tesGameVariableLink.h"
 #include "story/model/tesProjectManager.h"
@@ -69,6 +70,7 @@ tesObject::tesObject() : m_markup("Objects"), m_uid(static_cast<int32_t>(Generat
 
 tesObject::~tesObject()
 {
+    if (m_actorWrapper) tesCastManager::ForgetDeletedWrapper(this);
     AttachEngineObject(nullptr);
     DeleteVariableLinks();
     ResetScriptState();

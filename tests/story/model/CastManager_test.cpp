@@ -140,6 +140,20 @@ TEST(CastManager, StageRecordsPlacedActorsAndDeletesOnlyWrappersNoLayerHolds)
     EXPECT_TRUE(cast.RemoveActorOnStage("A", true));
     cast.ClearStage(true);
 
+    // An actor deleted elsewhere (a script destroying it) leaves every stage that names it.
+    tesObject* doomed = tesObjectFactory::Get()->CreateFromMarkup(&markup, false);
+    tesObject* kept = tesObjectFactory::Get()->CreateFromMarkup(&markup, false);
+    tesCastManager other;
+    cast.SetActorOnStage("A", doomed);
+    cast.SetActorOnStage("B", kept);
+    other.SetActorOnStage("A", doomed);
+    doomed->ReleaseEngineObject();
+    delete doomed;
+    EXPECT_EQ(cast.FindActorOnStage("A"), nullptr);
+    EXPECT_EQ(other.GetStage().size(), 0u);
+    EXPECT_EQ(cast.FindActorOnStage("B"), kept);
+    cast.ClearStage(true);
+
     for (auto [kind, actor] : {std::pair{"CanvasSet", true}, std::pair{"Set", true}, std::pair{"Image", true},
                                std::pair{"Text", false}})
         EXPECT_EQ(tesCastManager::IsActorKind(kind), actor) << kind;
