@@ -226,7 +226,8 @@ TEST_F(SavedGamePlay, ALoadedGameComesBackWholeAfterPlayWentOn)
     // Saved mid-shake: the pivot is displaced, the shake's element keeps where it rests.
     const Vector2 restingPivot = Object("Sky")->GetPivot();
     Object("Sky")->AddModifier(new hcObjectModShake(30.0f, 5.0f, true, true), false, true);
-    Frames(2);
+    // The shake's offsets are random and can come out 0 in a frame: play until one displaces it.
+    for (int frame = 0; frame < 50 && Object("Sky")->GetPivot() == restingPivot; ++frame) Frames(1);
     ASSERT_NE(Object("Sky")->GetPivot(), restingPivot);
     hcObject* camera = app->GetCamera();
     camera->SetPositionXY(450, 320);
