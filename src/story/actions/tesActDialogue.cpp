@@ -410,23 +410,36 @@ void tesActDialogue::OnSpeakerEdited(hcProperty* property, void* action)
     dialogue->NotifyChanged();
 }
 
+namespace {
+
+// The state a row's choice names when the rows list the set's states from index first on; "" otherwise.
+std::string StateOfChoice(const hcStateObject* states, int32_t choice, int32_t first)
+{
+    if (states == nullptr || choice < first) return {};
+    const std::vector<std::string>& names = states->GetStateNames();
+    const size_t index = static_cast<size_t>(choice - first);
+    return index < names.size() ? names[index] : std::string();
+}
+
+} // namespace
+
+void tesActDialogue::EditStateRow(void (*pick)(tesActDialogue&))
+{
+    // Only a previewed line shows the change; the editor takes back only previews it asked for.
+    const bool previewing = m_previewing;
+    if (previewing) UndoPreview();
+    FindActorTargets();
+    pick(*this);
+    if (previewing) ApplyInstantly(true);
+    NotifyChanged();
+}
+
 void tesActDialogue::OnActorStateEdited(hcProperty* property, void* action)
 {
     (void)property;
     auto* dialogue = static_cast<tesActDialogue*>(action);
     if (dialogue == nullptr) return;
-    // Only a previewed line shows the change; the editor takes back only previews it asked for.
-    const bool previewing = dialogue->m_previewing;
-    if (previewing) dialogue->UndoPreview();
-    dialogue->FindActorTargets();
-    const int32_t choice = dialogue->m_actorStateChoice;
-    dialogue->m_actorState.clear();
-    if (dialogue->m_actorStates != nullptr && choice > 0) {
-        const std::vector<std::string>& names = dialogue->m_actorStates->GetStateNames();
-        if (static_cast<size_t>(choice) <= names.size()) dialogue->m_actorState = names[static_cast<size_t>(choice) - 1];
-    }
-    if (previewing) dialogue->ApplyInstantly(true);
-    dialogue->NotifyChanged();
+    dialogue->EditStateRow([](tesActDialogue& d) { d.m_actorState = StateOfChoice(d.m_actorStates, d.m_actorStateChoice, 1); });
 }
 
 void tesActDialogue::OnPortraitEdited(hcProperty* property, void* action)
@@ -434,19 +447,10 @@ void tesActDialogue::OnPortraitEdited(hcProperty* property, void* action)
     (void)property;
     auto* dialogue = static_cast<tesActDialogue*>(action);
     if (dialogue == nullptr) return;
-    // Only a previewed line shows the change; the editor takes back only previews it asked for.
-    const bool previewing = dialogue->m_previewing;
-    if (previewing) dialogue->UndoPreview();
-    dialogue->FindActorTargets();
-    const int32_t choice = dialogue->m_portraitChoice;
-    dialogue->m_portraitState.clear();
-    dialogue->m_portraitAuto = choice <= 0;
-    if (choice >= 2 && dialogue->m_portraitStates != nullptr) {
-        const std::vector<std::string>& names = dialogue->m_portraitStates->GetStateNames();
-        if (static_cast<size_t>(choice) - 2 < names.size()) dialogue->m_portraitState = names[static_cast<size_t>(choice) - 2];
-    }
-    if (previewing) dialogue->ApplyInstantly(true);
-    dialogue->NotifyChanged();
+    dialogue->EditStateRow([](tesActDialogue& d) {
+        d.m_portraitAuto = d.m_portraitChoice <= 0;
+        d.m_portraitState = StateOfChoice(d.m_portraitStates, d.m_portraitChoice, 2);
+    });
 }
 
 void tesActDialogue::OnPhraseEdited(hcProperty* property, void* action)

@@ -76,6 +76,8 @@ private:
     static void OnSpeakerEdited(hcProperty* property, void* action);
     static void OnActorStateEdited(hcProperty* property, void* action);
     static void OnPortraitEdited(hcProperty* property, void* action);
+    // Re-reads the actor targets, lets pick set the row's state and shows it again when the line is previewed.
+    void EditStateRow(void (*pick)(tesActDialogue&));
     void StopVocal();
     void FindActorTargetsFor(const std::string& speaker);
     // The "[Actor] " rows: the actor's state and the portrait's; the title goes again when neither applies.
