@@ -40,6 +40,7 @@
 #include "story/model/tesStoryLog.h"
 #include "story/player/PlaySupport.h"
 #include "story/player/tesStoryPlayer.h"
+#include "support/SolidTextures.h"
 
 #include <gtest/gtest.h>
 
@@ -120,21 +121,8 @@ protected:
         library.SetString("class", "bgm");
         library.Leave();
         // Plain pictures of one colour each.
-        for (const auto& [name, argb] : {std::pair{"Green", 0xFF00FF00u}, {"White", 0xFFFFFFFFu}, {"Yellow", 0xFFFFFF00u},
-                                         {"Red", 0xFFFF0000u}}) {
-            gfx::Image picture;
-            picture.w = picture.h = 16;
-            picture.rgba.resize(16 * 16 * 4);
-            for (int y = 0; y < 16; ++y)
-                for (int x = 0; x < 16; ++x) picture.SetPixelArgb(x, y, argb);
-            const std::vector<uint8_t> png = gfx::EncodePng(picture);
-            const std::string file = std::string(name) + ".png";
-            std::ofstream(root / file, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
-            library.AddChild("Texture");
-            library.SetString("name", name);
-            library.SetString("source", file);
-            library.Leave();
-        }
+        testsupport::AddSolidTextures(root, library,
+                                      {{"Green", 0xFF00FF00u}, {"White", 0xFFFFFFFFu}, {"Yellow", 0xFFFFFF00u}, {"Red", 0xFFFF0000u}});
         hcAssetManager::Get()->AddDefinitions(&library, "", true, 0, 0);
 
         hcXML xml;

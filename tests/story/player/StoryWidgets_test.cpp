@@ -24,6 +24,7 @@
 #include "story/player/tesStoryPlayer.h"
 #include "PlaySupport.h"
 #include "support/HeadlessDevice.h"
+#include "support/SolidTextures.h"
 
 #include <gtest/gtest.h>
 
@@ -83,22 +84,9 @@ protected:
         library.SetString("source", "Click.wav");
         library.SetString("class", "effect");
         library.Leave();
-        for (const auto& [name, argb] : {std::pair{"Red", 0xFFFF0000u}, {"Blue", 0xFF0000FFu}, {"Grey", 0xFF808080u},
-                                         {"White", 0xFFFFFFFFu}}) {
-            gfx::Image picture;
-            picture.w = picture.h = 16;
-            picture.rgba.resize(16 * 16 * 4);
-            for (int y = 0; y < 16; ++y)
-                for (int x = 0; x < 16; ++x) picture.SetPixelArgb(x, y, argb);
-            const std::vector<uint8_t> png = gfx::EncodePng(picture);
-            const std::string file = std::string(name) + ".png";
-            std::ofstream(root / file, std::ios::binary)
-                .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
-            library.AddChild("Texture");
-            library.SetString("name", name);
-            library.SetString("source", file);
-            library.Leave();
-        }
+        // Plain pictures of one colour each.
+        testsupport::AddSolidTextures(root, library,
+                                      {{"Red", 0xFFFF0000u}, {"Blue", 0xFF0000FFu}, {"Grey", 0xFF808080u}, {"White", 0xFFFFFFFFu}});
         hcAssetManager::Get()->AddDefinitions(&library, "", true, 0, 0);
 
         hcXML xml;
