@@ -289,6 +289,24 @@ TEST_F(SavedGamePlay, TheViewLeftBehindFadesOutAboveTheRestoredPage)
     EXPECT_GT(CountNear(shown, kGreen), 30000) << "the actor stands on the restored page";
 }
 
+TEST_F(SavedGamePlay, ALoadShowsItsPageWithoutThePagesOwnTransition)
+{
+    ASSERT_NE(PlayToTheLineWithAnActor(), nullptr);
+    ASSERT_TRUE(app->GetGameStateManager().Save(1, ""));
+    Player()->ChangePage(Page(1), true);
+    Frames(2);
+    // Page One gets a transition of its own: entering it in play runs it, a load does not.
+    hcXML transition;
+    ASSERT_TRUE(transition.Parse(R"(<Transition type="cross" time="1"/>)"));
+    ASSERT_TRUE(Page(0)->GetTransitionSettings().Load(&transition));
+    Page(0)->SetHasTransition(true);
+
+    ASSERT_TRUE(app->GetGameStateManager().Load(1));
+    EXPECT_FALSE(app->GetTransitionRenderer().IsRunning()) << "the load's fade is the only way in";
+    Player()->ChangePage(Page(0), true);
+    EXPECT_TRUE(app->GetTransitionRenderer().IsRunning());
+}
+
 TEST_F(SavedGamePlay, ThumbnailsShowThePageWithoutOpenScreens)
 {
     ASSERT_NE(PlayToTheLineWithAnActor(), nullptr);

@@ -384,10 +384,11 @@ void tesApplication::OnPageLeaving(tesPage* page)
 void tesApplication::OnPageEntered(tesPage* page)
 {
     if (page == nullptr) return;
-    if (page->HasTransition() && m_transitionsEnabled) m_transitions.StartTransition(page);
-    RefreshScene();
+    // A page entered without its events is a saved game coming back: its own fade replaces the transition.
     tesStoryPlayer* player = m_storyManager.GetStoryPlayer();
     const bool firesEvents = player == nullptr || player->FiresPageEvents();
+    if (page->HasTransition() && m_transitionsEnabled && firesEvents) m_transitions.StartTransition(page);
+    RefreshScene();
     if (!page->AreScriptsDisabled() && firesEvents) page->GetScene()->FireObjectEvent(0, 0);
     // The videos of the page left are closed first, so that a video the entered script starts keeps playing.
     VideoChannelSet::Get()->StopAll(true);
