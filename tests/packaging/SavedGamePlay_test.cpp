@@ -38,9 +38,9 @@
 #include "story/model/tesScene.h"
 #include "story/model/tesScreenPage.h"
 #include "story/model/tesStoryLog.h"
+#include "story/player/NovelWithAssets.h"
 #include "story/player/PlaySupport.h"
 #include "story/player/tesStoryPlayer.h"
-#include "support/SolidTextures.h"
 
 #include <gtest/gtest.h>
 
@@ -101,35 +101,12 @@ protected:
     void SetUp() override
     {
         AudioTest::SetUp();
-        RegisterBuiltInResourceKinds();
-        RegisterResourceKind("Audio", &tesAudio::Create, true);
-        hcAssetManager::Destroy();
         root = fs::path(dir.File("novel"));
-        fs::create_directories(root);
-        fs::copy_file(Tone("Theme.wav", 30.0), root / "Theme.wav");
-
-        std::string error;
-        window = gfx::CreateHeadlessHost({800, 600}, &error);
-        ASSERT_TRUE(window) << error;
-        app = std::make_unique<playtest::GameApplication>();
-        ASSERT_TRUE(app->Start(window.get()));
-        hcAssetManager::Get()->SetRootFolder(root.string());
-        hcXML library("Resources");
-        library.AddChild("Audio");
-        library.SetString("name", "Theme");
-        library.SetString("source", "Theme.wav");
-        library.SetString("class", "bgm");
-        library.Leave();
-        // Plain pictures of one colour each.
-        testsupport::AddSolidTextures(root, library,
-                                      {{"Green", 0xFF00FF00u}, {"White", 0xFFFFFFFFu}, {"Yellow", 0xFFFFFF00u}, {"Red", 0xFFFF0000u}});
-        hcAssetManager::Get()->AddDefinitions(&library, "", true, 0, 0);
-
-        hcXML xml;
-        ASSERT_TRUE(xml.Parse(kProject));
-        ASSERT_TRUE(tesProjectFile::Read(&xml, &Story()));
-        tesProjectManager::Get()->SetCanvasSize({800, 600});
-        app->FitCanvas();
+        playtest::StartNovelWithAssets(
+            root, {Tone("Theme.wav", 30.0), "Theme", "bgm"},
+            {{"Green", 0xFF00FF00u}, {"White", 0xFFFFFFFFu}, {"Yellow", 0xFFFFFF00u}, {"Red", 0xFFFF0000u}},
+            kProject, window, app);
+        if (HasFatalFailure()) return;
         access = std::make_unique<tesStoryGameState>(&Story());
         provider = new tesWxGameStateProvider(access.get(), &messages, root.string());
         app->GetGameStateManager().SetProvider(provider);

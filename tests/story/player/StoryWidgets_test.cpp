@@ -22,9 +22,9 @@
 #include "story/model/tesProjectManager.h"
 #include "story/model/tesScene.h"
 #include "story/player/tesStoryPlayer.h"
+#include "NovelWithAssets.h"
 #include "PlaySupport.h"
 #include "support/HeadlessDevice.h"
-#include "support/SolidTextures.h"
 
 #include <gtest/gtest.h>
 
@@ -65,35 +65,12 @@ protected:
     void SetUp() override
     {
         AudioTest::SetUp();
-        RegisterBuiltInResourceKinds();
-        RegisterResourceKind("Audio", &tesAudio::Create, true);
-        hcAssetManager::Destroy();
         root = fs::path(dir.File("novel"));
-        fs::create_directories(root);
-        fs::copy_file(Tone("Click.wav", 2.0), root / "Click.wav");
-
-        std::string error;
-        window = gfx::CreateHeadlessHost({800, 600}, &error);
-        ASSERT_TRUE(window) << error;
-        app = std::make_unique<playtest::GameApplication>();
-        ASSERT_TRUE(app->Start(window.get()));
-        hcAssetManager::Get()->SetRootFolder(root.string());
-        hcXML library("Resources");
-        library.AddChild("Audio");
-        library.SetString("name", "Click");
-        library.SetString("source", "Click.wav");
-        library.SetString("class", "effect");
-        library.Leave();
-        // Plain pictures of one colour each.
-        testsupport::AddSolidTextures(root, library,
-                                      {{"Red", 0xFFFF0000u}, {"Blue", 0xFF0000FFu}, {"Grey", 0xFF808080u}, {"White", 0xFFFFFFFFu}});
-        hcAssetManager::Get()->AddDefinitions(&library, "", true, 0, 0);
-
-        hcXML xml;
-        ASSERT_TRUE(xml.Parse(kProject));
-        ASSERT_TRUE(tesProjectFile::Read(&xml, &Story()));
-        tesProjectManager::Get()->SetCanvasSize({800, 600});
-        app->FitCanvas();
+        playtest::StartNovelWithAssets(
+            root, {Tone("Click.wav", 2.0), "Click", "effect"},
+            {{"Red", 0xFFFF0000u}, {"Blue", 0xFF0000FFu}, {"Grey", 0xFF808080u}, {"White", 0xFFFFFFFFu}},
+            kProject, window, app);
+        if (HasFatalFailure()) return;
         Player()->AddObserver(&pages);
         ASSERT_TRUE(app->PlayFromStart());
         Frames(2);
