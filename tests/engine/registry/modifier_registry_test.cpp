@@ -1,8 +1,10 @@
 // The modifier and trait registry with its trait catalogue.
 #include "engine/scene/hcModifierRegistry.h"
+#include "engine/scene/hcObjectModifier.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -76,7 +78,9 @@ TEST_F(ModifierRegistry, RegisterTraitCreatesByIdAndRefusesTakenIds)
     EXPECT_EQ(categories, (Keys{"Story", "Transform"}));
     EXPECT_EQ(GetTraitDisplayName("Blink"), "Blink");
 
-    hcModifierRegistry::Get()->Create("scale");
+    // The modifier's own creator still makes "scale", not the refused trait's.
+    std::unique_ptr<hcObjectModifier> scale(hcModifierRegistry::Get()->Create("scale"));
+    EXPECT_NE(scale, nullptr);
     EXPECT_EQ(g_created, 1);
 }
 
