@@ -82,35 +82,13 @@ std::string TraitsOf(hcObject& object, int flag)
     return saved.substr(begin, end - begin);
 }
 
-struct EveryTrait : ::testing::Test
+struct EveryTrait : playtest::ProjectPlay
 {
-    std::unique_ptr<gfx::SurfaceHost> window;
-    std::unique_ptr<playtest::GameApplication> app;
-
     void SetUp() override
     {
-        std::string error;
-        window = gfx::CreateHeadlessHost({800, 600}, &error);
-        ASSERT_TRUE(window) << error;
-        app = std::make_unique<playtest::GameApplication>();
-        ASSERT_TRUE(app->Start(window.get()));
-        hcXML xml;
-        ASSERT_TRUE(xml.Parse(kProject));
-        ASSERT_TRUE(tesProjectFile::Read(&xml, &app->GetStoryManager()));
-        tesProjectManager::Get()->SetCanvasSize({800, 600});
+        Open(kProject);
+        if (HasFatalFailure()) return;
         app->FitCanvas();
-    }
-    void TearDown() override
-    {
-        if (app) app->GetStoryManager().GetStoryPlayer()->Stop();
-        app.reset();
-        tesProjectManager::Destroy();
-    }
-    hcObject* Object(const std::string& name)
-    {
-        tesScene* scene = app->GetStoryManager().GetCurrentScene();
-        tesObject* wrapper = scene != nullptr ? scene->FindObject(name) : nullptr;
-        return wrapper != nullptr ? wrapper->GetEngineObject() : nullptr;
     }
 };
 

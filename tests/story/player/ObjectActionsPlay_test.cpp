@@ -42,39 +42,14 @@ const char* const kProject = R"(<Project type="Tessivo Visual Novel" version="1.
 <Action type="hold"/>
 </Page></Chapter></Story></Project>)";
 
-struct ObjectActionsPlay : ::testing::Test
+struct ObjectActionsPlay : playtest::ProjectPlay
 {
-    std::unique_ptr<gfx::SurfaceHost> window;
-    std::unique_ptr<playtest::GameApplication> app;
-
-    void SetUp() override
-    {
-        std::string error;
-        window = gfx::CreateHeadlessHost({800, 600}, &error);
-        ASSERT_TRUE(window) << error;
-        app = std::make_unique<playtest::GameApplication>();
-        ASSERT_TRUE(app->Start(window.get()));
-        hcXML xml;
-        ASSERT_TRUE(xml.Parse(kProject));
-        ASSERT_TRUE(tesProjectFile::Read(&xml, &app->GetStoryManager()));
-        tesProjectManager::Get()->SetCanvasSize({800, 600});
-    }
-    void TearDown() override
-    {
-        if (app) app->GetStoryManager().GetStoryPlayer()->Stop();
-        app.reset();
-        tesProjectManager::Destroy();
-    }
+    void SetUp() override { Open(kProject); }
 
     int Step()
     {
         ASVariant* step = tesProjectManager::Get()->GetGameMemory()->GetVariable("step", false);
         return step != nullptr ? int(step->GetNumber()) : 0;
-    }
-    hcObject* Object(const std::string& name)
-    {
-        tesObject* wrapper = app->GetStoryManager().GetCurrentScene()->FindObject(name);
-        return wrapper != nullptr ? wrapper->GetEngineObject() : nullptr;
     }
 };
 

@@ -7,7 +7,10 @@
 #include "story/actions/tesAction.h"
 #include "story/app/tesApplication.h"
 #include "story/model/tesProjectFile.h"
+#include "story/model/tesObject.h"
 #include "story/model/tesProjectManager.h"
+#include "story/model/tesScene.h"
+#include "story/player/tesStoryPlayer.h"
 
 #include <gtest/gtest.h>
 
@@ -66,8 +69,16 @@ struct ProjectPlay : ::testing::Test
     }
     void TearDown() override
     {
+        if (app) app->GetStoryManager().GetStoryPlayer()->Stop();
         app.reset();
         tesProjectManager::Destroy();
+    }
+    // The engine object of the current scene's object of that name, or null.
+    hcObject* Object(const std::string& name)
+    {
+        tesScene* scene = app->GetStoryManager().GetCurrentScene();
+        tesObject* wrapper = scene != nullptr ? scene->FindObject(name) : nullptr;
+        return wrapper != nullptr ? wrapper->GetEngineObject() : nullptr;
     }
 };
 
