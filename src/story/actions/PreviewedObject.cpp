@@ -1,8 +1,8 @@
 #include "story/actions/PreviewedObject.h"
 
+#include "story/actions/StoryLookups.h"
 #include "story/model/tesObject.h"
 #include "story/model/tesScene.h"
-#include "story/model/tesStoryManager.h"
 
 void PreviewedObject::Remember(const tesObject& target)
 {
@@ -14,7 +14,6 @@ tesObject* PreviewedObject::Take()
 {
     if (!m_active) return nullptr;
     m_active = false;
-    const tesStoryManager* story = tesStoryManager::Get();
-    const tesScene* scene = story != nullptr ? story->GetCurrentScene() : nullptr;
+    const tesScene* scene = CurrentScene();
     return scene != nullptr ? scene->FindObjectByUID(m_uid) : nullptr;
 }

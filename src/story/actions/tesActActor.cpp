@@ -10,6 +10,7 @@
 #include "engine/scene/hcObjectModDestroy.h"
 #include "engine/scene/hcObjectModPointToPoint.h"
 #include "engine/scene/hcStateObject.h"
+#include "story/actions/StoryLookups.h"
 #include "story/model/tesCastManager.h"
 #include "story/model/tesObject.h"
 #include "story/model/tesPage.h"
@@ -28,26 +29,6 @@
 namespace {
 
 constexpr float kFloatMax = std::numeric_limits<float>::max();
-
-tesScene* CurrentScene()
-{
-    tesStoryManager* story = tesStoryManager::Get();
-    return story != nullptr ? story->GetCurrentScene() : nullptr;
-}
-
-tesCastManager* Cast()
-{
-    tesStoryManager* story = tesStoryManager::Get();
-    return story != nullptr ? &story->GetCastManager() : nullptr;
-}
-
-// Object scripts run in play unless the current page turned them off.
-bool ScriptsEnabled()
-{
-    tesStoryManager* story = tesStoryManager::Get();
-    const tesPage* page = story != nullptr ? story->GetCurrentPage() : nullptr;
-    return page == nullptr || !page->AreScriptsDisabled();
-}
 
 // Moves the point by the distance: 0 left, 1 right, 2 up, 3 down; other directions do not move it.
 Vector2 Offset(Vector2 point, int32_t direction, float distance)
@@ -198,7 +179,7 @@ void tesActActorEnter::PlaceActor(bool instant, bool preview)
     auto finish = [this, instant] {
         if (!instant) StartWait();
     };
-    tesCastManager* cast = Cast();
+    tesCastManager* cast = CurrentCast();
     tesScene* scene = CurrentScene();
     if (cast == nullptr || scene == nullptr || FindActorInScene(m_actor) != nullptr) return finish();
 
@@ -262,7 +243,7 @@ void tesActActorEnter::UndoPreview()
     // An actor that stood on the stage before the preview stays there.
     if (!m_previewPlaced) return;
     m_previewPlaced = false;
-    tesCastManager* cast = Cast();
+    tesCastManager* cast = CurrentCast();
     if (cast == nullptr) return;
     tesObject* wrapper = FindActorInScene(m_actor);
     cast->RemoveActorOnStage(m_actor, false);
@@ -274,7 +255,7 @@ void tesActActorEnter::OnActorChanged(const std::string& actor)
     UndoPreview();
     m_actor = actor;
     m_state.clear();
-    tesCastManager* cast = Cast();
+    tesCastManager* cast = CurrentCast();
     const tesCastMember* member = cast != nullptr ? cast->FindMember(actor) : nullptr;
     m_custom = {0, 0};
     if (member != nullptr && member->HasMarkup()) m_custom = member->GetMarkup().GetVector2("position");
@@ -301,7 +282,7 @@ std::string tesActActorEnter::GetSummary() const
 
 void tesActActorEnter::CollectDependencies(hcAssetDependencySet& set)
 {
-    tesCastManager* cast = Cast();
+    tesCastManager* cast = CurrentCast();
     const tesCastMember* member = cast != nullptr ? cast->FindMember(m_actor) : nullptr;
     if (member == nullptr || !member->HasMarkup()) return;
     hcXML markup(member->GetMarkup());
@@ -355,7 +336,7 @@ void tesActActorEnter::AddLayerRow(hcPropertySet* set)
 
 void tesActActorEnter::AddStateRow(hcPropertySet* set)
 {
-    tesCastManager* cast = Cast();
+    tesCastManager* cast = CurrentCast();
     const tesCastMember* member = cast != nullptr ? cast->FindMember(m_actor) : nullptr;
     if (member == nullptr || !member->HasMarkup()) return;
     const std::vector<std::string> states = AppearanceStates(*member);
@@ -404,7 +385,7 @@ void tesActActorEnter::OnCustomEdited(hcProperty* property, void* action)
 {
     (void)property;
     auto* self = static_cast<tesActActorEnter*>(action);
-    tesCastManager* cast = Cast();
+    tesCastManager* cast = CurrentCast();
     if (self == nullptr || cast == nullptr) return;
     tesObject* wrapper = FindActorInScene(self->m_actor);
     if (wrapper != nullptr && wrapper->GetEngineObject() != nullptr) wrapper->GetEngineObject()->SetPosition(self->m_custom);
@@ -455,7 +436,7 @@ bool tesActActorLeave::Save(hcXML* xml)
 
 void tesActActorLeave::Execute()
 {
-    tesCastManager* cast = Cast();
+    tesCastManager* cast = CurrentCast();
     tesObject* wrapper = cast != nullptr ? tesActActorBase::FindActorInScene(m_actor) : nullptr;
     if (wrapper != nullptr && ScriptsEnabled()) {
         wrapper->FireOnDestroy();
@@ -486,7 +467,7 @@ void tesActActorLeave::Execute()
 bool tesActActorLeave::ApplyInstantly(bool full)
 {
     if (full) return true;
-    tesCastManager* cast = Cast();
+    tesCastManager* cast = CurrentCast();
     if (cast == nullptr) return true;
     if (tesObject* wrapper = tesActActorBase::FindActorInScene(m_actor); wrapper != nullptr) CurrentScene()->RemoveObject(wrapper, true);
     cast->RemoveActorOnStage(m_actor, false);
@@ -505,7 +486,7 @@ void tesActActorLeave::FillPropertySet(hcPropertySet* set)
     tesAction::FillPropertySet(set);
     hcPropStringEnum* row = set->AddStringEnum("Actor", &m_actor);
     row->SetReadOnly(true);
-    tesCastManager* cast = Cast();
+    tesCastManager* cast = CurrentCast();
     bool anyone = false;
     if (cast != nullptr) {
         for (const auto& entry : cast->GetStage()) row->AddChoice(entry.first);

@@ -2,18 +2,8 @@
 
 #include "engine/core/hcXML.h"
 #include "engine/core/properties/hcPropertySet.h"
+#include "story/actions/StoryLookups.h"
 #include "story/model/tesCastManager.h"
-#include "story/model/tesStoryManager.h"
-
-namespace {
-
-tesCastMember* FindMember(const std::string& id)
-{
-    tesStoryManager* story = tesStoryManager::Get();
-    return story != nullptr ? story->GetCastManager().FindMember(id) : nullptr;
-}
-
-} // namespace
 
 tesActActorRename::tesActActorRename() : tesAction(0)
 {
@@ -44,7 +34,7 @@ bool tesActActorRename::Save(hcXML* xml)
 
 void tesActActorRename::Execute()
 {
-    if (tesCastMember* member = FindMember(m_actor)) member->m_name = m_newName;
+    if (tesCastMember* member = FindCastMember(m_actor)) member->m_name = m_newName;
     SetDone();
 }
 
@@ -53,7 +43,7 @@ bool tesActActorRename::ApplyInstantly(bool full)
     (void)full;
     // A second preview keeps the name from before the first one.
     if (m_previewApplied) UndoPreview();
-    tesCastMember* member = FindMember(m_actor);
+    tesCastMember* member = FindCastMember(m_actor);
     if (member == nullptr) return true;
     m_previewActor = m_actor;
     m_previousName = member->m_name;
@@ -66,7 +56,7 @@ void tesActActorRename::UndoPreview()
 {
     if (!m_previewApplied) return;
     m_previewApplied = false;
-    if (tesCastMember* member = FindMember(m_previewActor)) member->m_name = m_previousName;
+    if (tesCastMember* member = FindCastMember(m_previewActor)) member->m_name = m_previousName;
 }
 
 void tesActActorRename::OnActorChanged(const std::string& actor)

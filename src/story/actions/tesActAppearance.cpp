@@ -10,6 +10,8 @@
 #include "engine/scene/hcImage.h"
 #include "engine/scene/hcObjectModColor.h"
 #include "engine/text/hcTextBase.h"
+#include "story/actions/ActionMarkup.h"
+#include "story/actions/StoryLookups.h"
 #include "story/actions/tesActVisibility.h"
 #include "story/model/tesObject.h"
 #include "story/model/tesScene.h"
@@ -19,12 +21,6 @@
 #include <cmath>
 
 namespace {
-
-tesScene* CurrentScene()
-{
-    const tesStoryManager* story = tesStoryManager::Get();
-    return story != nullptr ? story->GetCurrentScene() : nullptr;
-}
 
 // The image of a wrapper of kind "Image" whose image has an animation, else null.
 hcImage* AnimatedImage(tesObject* target)

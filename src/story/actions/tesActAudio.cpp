@@ -10,19 +10,13 @@
 #include "engine/core/properties/hcPropertySet.h"
 #include "engine/dynamic/tesPropDynamic.h"
 #include "engine/dynamic/tesPropDynamicTreeProviders.h"
+#include "story/actions/ActionMarkup.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
 namespace {
-
-// A number from markup kept inside its range; one that is not a number takes the default.
-float ReadClamped(hcXML* xml, const char* name, float def, float low, float high)
-{
-    const float value = xml->GetFloat(name, def);
-    return std::isnan(value) ? def : std::clamp(value, low, high);
-}
 
 // Plays the named audio asset into the group; an unknown or empty name is reported and nothing plays.
 void PlayAsset(const tesAction& action, const std::string& name, int group, float volume, float pan, int flags)

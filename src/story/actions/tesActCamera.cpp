@@ -12,7 +12,9 @@
 #include "engine/scene/hcObjectModRotate.h"
 #include "engine/scene/hcObjectModScale.h"
 #include "engine/scene/hcObjectModShake.h"
+#include "story/actions/ActionMarkup.h"
 #include "story/actions/ActionRegistry.h"
+#include "story/actions/StoryLookups.h"
 #include "story/model/tesObject.h"
 #include "story/model/tesProjectManager.h"
 #include "story/model/tesScene.h"
@@ -21,16 +23,6 @@
 
 #include <cmath>
 #include <limits>
-
-namespace {
-
-tesScene* CurrentScene()
-{
-    tesStoryManager* story = tesStoryManager::Get();
-    return story != nullptr ? story->GetCurrentScene() : nullptr;
-}
-
-} // namespace
 
 hcObject* CameraTarget::Find(const std::string& layer)
 {
@@ -47,23 +39,6 @@ Vector2 CameraTarget::CanvasSize()
 {
     const hcPoint size = tesProjectManager::Get()->GetCanvasSize();
     return {float(size.x), float(size.y)};
-}
-
-float ReadFiniteFloat(hcXML* xml, const char* name, float fallback)
-{
-    const float value = xml->GetFloat(name, fallback);
-    return std::isfinite(value) ? value : fallback;
-}
-
-Vector2 ReadFiniteVector2(hcXML* xml, const char* name, const Vector2& fallback)
-{
-    const Vector2 value = xml->GetVector2(name, fallback);
-    return std::isfinite(value.x) && std::isfinite(value.y) ? value : fallback;
-}
-
-void SanitizeTime(tesWaitAction& action)
-{
-    if (!std::isfinite(action.GetTime())) action.SetTime(0);
 }
 
 // Adds "Advanced" and the layer choice when there is a current scene: the whole scene first, then every

@@ -136,9 +136,3 @@ private:
     std::unique_ptr<tesObject> m_frame;
     Vector2 m_canvas;
 };
-
-// Reads a float attribute; a non-finite value gives the fallback.
-float ReadFiniteFloat(hcXML* xml, const char* name, float fallback);
-Vector2 ReadFiniteVector2(hcXML* xml, const char* name, const Vector2& fallback);
-// After tesWaitAction::Load: a non-finite time becomes 0, so that no wait can last for ever.
-void SanitizeTime(tesWaitAction& action);

@@ -11,6 +11,7 @@
 #include "engine/scene/hcImage.h"
 #include "engine/scene/hcObjectModAlpha.h"
 #include "engine/scene/hcObjectModDestroy.h"
+#include "story/actions/StoryLookups.h"
 #include "story/model/tesPage.h"
 #include "story/model/tesStoryManager.h"
 
@@ -19,12 +20,6 @@
 namespace {
 
 constexpr float kDefaultTime = 1.0f;
-
-tesPage* CurrentPage()
-{
-    tesStoryManager* story = tesStoryManager::Get();
-    return story != nullptr ? story->GetCurrentPage() : nullptr;
-}
 
 } // namespace
 

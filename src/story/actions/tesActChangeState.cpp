@@ -6,9 +6,9 @@
 #include "engine/core/properties/tesPropMessage.h"
 #include "engine/scene/hcObject.h"
 #include "engine/scene/hcStateObject.h"
+#include "story/actions/StoryLookups.h"
 #include "story/model/tesObject.h"
 #include "story/model/tesScene.h"
-#include "story/model/tesStoryManager.h"
 
 namespace {
 
@@ -17,12 +17,6 @@ hcStateObject* StatesOf(const tesObject* wrapper)
 {
     if (wrapper == nullptr || !wrapper->IsKindOf("StateObject")) return nullptr;
     return hcStateObject::FromObject(wrapper->GetEngineObject());
-}
-
-tesScene* CurrentScene()
-{
-    tesStoryManager* story = tesStoryManager::Get();
-    return story != nullptr ? story->GetCurrentScene() : nullptr;
 }
 
 } // namespace

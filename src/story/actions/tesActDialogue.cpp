@@ -17,6 +17,8 @@
 #include "engine/scene/tesTraitStoryAgent.h"
 #include "engine/text/hcSystemText.h"
 #include "engine/text/hcTextBase.h"
+#include "story/actions/ActionMarkup.h"
+#include "story/actions/StoryLookups.h"
 #include "story/actions/tesActActorBase.h"
 #include "story/app/tesApplication.h"
 #include "story/model/tesCastManager.h"
@@ -30,25 +32,6 @@
 #include <cmath>
 
 namespace {
-
-tesScene* CurrentScene()
-{
-    tesStoryManager* story = tesStoryManager::Get();
-    return story != nullptr ? story->GetCurrentScene() : nullptr;
-}
-
-tesCastMember* FindCastMember(const std::string& id)
-{
-    tesStoryManager* story = tesStoryManager::Get();
-    return story != nullptr ? story->GetCastManager().FindMember(id) : nullptr;
-}
-
-void SetWaitingForReader(bool waiting)
-{
-    tesStoryManager* story = tesStoryManager::Get();
-    tesStoryPlayer* player = story != nullptr ? story->GetStoryPlayer() : nullptr;
-    if (player != nullptr) player->SetWaitingForReader(waiting);
-}
 
 // The text agents of a role; the texts remembered for objects found again are kept.
 void CollectTextTargets(tesScene* scene, int role, tesActDialogue::Targets& targets)
@@ -73,12 +56,6 @@ bool UsesSpeakerColor(hcObject* object)
         if (trait != nullptr && !trait->UsesActorColor()) return false;
     }
     return true;
-}
-
-float ReadClamped(hcXML* xml, const char* name, float def, float low, float high)
-{
-    const float value = xml->GetFloat(name, def);
-    return std::isnan(value) ? def : std::clamp(value, low, high);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "engine/core/properties/hcPropertySet.h"
 #include "engine/dynamic/tesPropDynamic.h"
 #include "engine/dynamic/tesPropDynamicListProviders.h"
+#include "story/actions/StoryLookups.h"
 #include "story/model/tesScene.h"
 #include "story/model/tesStoryManager.h"
 
@@ -26,8 +27,7 @@ bool tesActManipulate::Save(hcXML* xml)
 tesObject* tesActManipulate::FindTarget() const
 {
     if (m_target.empty()) return nullptr;
-    tesStoryManager* story = tesStoryManager::Get();
-    tesScene* scene = story != nullptr ? story->GetCurrentScene() : nullptr;
+    tesScene* scene = CurrentScene();
     return scene != nullptr ? scene->FindObject(m_target) : nullptr;
 }
 

@@ -2,9 +2,9 @@
 
 #include "engine/scene/hcFlipable.h"
 #include "story/actions/ActionRegistry.h"
+#include "story/actions/StoryLookups.h"
 #include "story/model/tesObject.h"
 #include "story/model/tesScene.h"
-#include "story/model/tesStoryManager.h"
 
 namespace {
 
@@ -57,7 +57,6 @@ void tesActMirror::UndoPreview()
     if (!m_previewed) return;
     m_previewed = false;
     // Only the object the preview toggled is toggled back: one renamed to the target since keeps its flag.
-    const tesStoryManager* story = tesStoryManager::Get();
-    const tesScene* scene = story != nullptr ? story->GetCurrentScene() : nullptr;
+    const tesScene* scene = CurrentScene();
     if (hcFlipable* object = AsFlipable(scene != nullptr ? scene->FindObjectByUID(m_previewUid) : nullptr)) Toggle(*object);
 }

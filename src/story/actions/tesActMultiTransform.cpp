@@ -9,11 +9,12 @@
 #include "engine/scene/hcObjectModResize.h"
 #include "engine/scene/hcObjectModRotate.h"
 #include "engine/scene/hcObjectModScale.h"
+#include "story/actions/ActionMarkup.h"
 #include "story/actions/ActionRegistry.h"
+#include "story/actions/StoryLookups.h"
 #include "story/actions/tesActCamera.h"
 #include "story/model/tesObject.h"
 #include "story/model/tesScene.h"
-#include "story/model/tesStoryManager.h"
 
 #include <cstdio>
 #include <limits>
@@ -24,8 +25,7 @@ constexpr float kFloatMax = std::numeric_limits<float>::max();
 
 tesObject* FindByUID(int32_t uid)
 {
-    const tesStoryManager* story = tesStoryManager::Get();
-    const tesScene* scene = story != nullptr ? story->GetCurrentScene() : nullptr;
+    const tesScene* scene = CurrentScene();
     return scene != nullptr ? scene->FindObjectByUID(uid) : nullptr;
 }
 
@@ -34,13 +34,6 @@ void AddTiming(tesActMultiTransform& action, hcPropertySet* set, bool* smooth)
 {
     action.AddWaitProperties(set);
     set->AddBool("Smooth", smooth);
-}
-
-bool LoadWaitAndTime(tesWaitAction& action, hcXML* xml)
-{
-    if (!action.tesWaitAction::Load(xml)) return false;
-    SanitizeTime(action);
-    return true;
 }
 
 } // namespace
@@ -231,7 +224,7 @@ void tesActResize::FillPropertySet(hcPropertySet* set)
 
 bool tesActMultiTransform::Load(hcXML* xml)
 {
-    if (!tesActManipulate::Load(xml) || !LoadWaitAndTime(*this, xml)) return false;
+    if (!tesActManipulate::Load(xml) || !LoadWaitAndTime(*this, xml, 0.0f)) return false;
     m_position = ReadFiniteVector2(xml, "position", Vector2());
     m_rotation = ReadFiniteFloat(xml, "rotation", 0.0f);
     m_size = ReadFiniteVector2(xml, "size", Vector2());
@@ -256,7 +249,7 @@ bool tesActMove::Load(hcXML* xml)
     if (!tesActManipulate::Load(xml)) return false;
     m_position = ReadFiniteVector2(xml, "to", Vector2());
     m_smooth = xml->GetBool("smooth", false);
-    return LoadWaitAndTime(*this, xml);
+    return LoadWaitAndTime(*this, xml, 0.0f);
 }
 
 bool tesActMove::Save(hcXML* xml)
@@ -269,7 +262,7 @@ bool tesActMove::Save(hcXML* xml)
 
 bool tesActRotate::Load(hcXML* xml)
 {
-    if (!tesActManipulate::Load(xml) || !LoadWaitAndTime(*this, xml)) return false;
+    if (!tesActManipulate::Load(xml) || !LoadWaitAndTime(*this, xml, 0.0f)) return false;
     m_rotation = ReadFiniteFloat(xml, "to", 0.0f);
     m_smooth = xml->GetBool("smooth", false);
     return true;
@@ -285,7 +278,7 @@ bool tesActRotate::Save(hcXML* xml)
 
 bool tesActScale::Load(hcXML* xml)
 {
-    if (!tesActManipulate::Load(xml) || !LoadWaitAndTime(*this, xml)) return false;
+    if (!tesActManipulate::Load(xml) || !LoadWaitAndTime(*this, xml, 0.0f)) return false;
     m_scale = ReadFiniteFloat(xml, "to", 0.0f);
     m_smooth = xml->GetBool("smooth", false);
     return true;
@@ -301,7 +294,7 @@ bool tesActScale::Save(hcXML* xml)
 
 bool tesActResize::Load(hcXML* xml)
 {
-    if (!tesActManipulate::Load(xml) || !LoadWaitAndTime(*this, xml)) return false;
+    if (!tesActManipulate::Load(xml) || !LoadWaitAndTime(*this, xml, 0.0f)) return false;
     m_size = ReadFiniteVector2(xml, "to", Vector2());
     m_position = ReadFiniteVector2(xml, "position", Vector2());
     m_smooth = xml->GetBool("smooth", false);

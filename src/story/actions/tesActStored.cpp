@@ -4,8 +4,7 @@
 #include "engine/core/hcDebug.h"
 #include "engine/core/hcXML.h"
 #include "story/actions/ActionRegistry.h"
-#include "story/model/tesStoryManager.h"
-#include "story/player/tesStoryPlayer.h"
+#include "story/actions/StoryLookups.h"
 
 #include <algorithm>
 #include <array>
@@ -24,12 +23,6 @@ bool AllowedOnScreens(const std::string& type)
 // A dialogue line stands for the reader's pace: until its kind is built it holds the page until the reader
 // asks to go on, so the story still advances click by click.
 int32_t WaitKindOf(const std::string& type) { return type == "say" ? 2 : 0; }
-
-tesStoryPlayer* Player()
-{
-    tesStoryManager* story = tesStoryManager::Get();
-    return story != nullptr ? story->GetStoryPlayer() : nullptr;
-}
 
 } // namespace
 
@@ -60,14 +53,14 @@ void tesActStored::Execute()
     }
     LogWarning(hcDebug::Get(), "Action \"%s\" is not supported by this version; it waits for the reader", m_type.c_str());
     ClearDone();
-    if (tesStoryPlayer* player = Player()) player->SetWaitingForReader(true);
+    SetWaitingForReader(true);
 }
 
 void tesActStored::OnContinue()
 {
     if (GetWaitKind() == 0 || IsDone()) return;
     SetDone();
-    if (tesStoryPlayer* player = Player()) player->SetWaitingForReader(false);
+    SetWaitingForReader(false);
 }
 
 std::string tesActStored::GetDescription() const

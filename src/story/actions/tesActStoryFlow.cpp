@@ -3,6 +3,7 @@
 #include "engine/core/hcXML.h"
 #include "engine/core/properties/hcPropertySet.h"
 #include "story/actions/ActionRegistry.h"
+#include "story/actions/StoryLookups.h"
 #include "story/actions/tesActionList.h"
 #include "story/model/tesChapter.h"
 #include "story/model/tesPage.h"
@@ -16,18 +17,6 @@ namespace {
 
 constexpr const char* kFixedChoices[] = {"(Not set)", "Next page", "Next chapter"};
 constexpr int32_t kFixedChoiceCount = 3;
-
-tesStoryPlayer* Player()
-{
-    tesStoryManager* story = tesStoryManager::Get();
-    return story != nullptr ? story->GetStoryPlayer() : nullptr;
-}
-
-tesPage* CurrentPage()
-{
-    tesStoryManager* story = tesStoryManager::Get();
-    return story != nullptr ? story->GetCurrentPage() : nullptr;
-}
 
 // Every chapter page in story order (screens are not among them).
 std::vector<tesPage*> ChapterPages()
@@ -116,7 +105,7 @@ void tesActGoto::Execute()
     tesStoryManager* story = tesStoryManager::Get();
     tesPage* page = story != nullptr ? story->GetPageByUID(m_pageReference) : nullptr;
     // A screen's list never ends, so a page change never lands on one.
-    tesStoryPlayer* player = Player();
+    tesStoryPlayer* player = CurrentPlayer();
     if (page == nullptr || page->GetKind() != 0 || player == nullptr) {
         ReportFailure("Invalid destination");
         return;
@@ -165,7 +154,7 @@ bool tesActThread::Save(hcXML* xml)
 void tesActThread::Execute()
 {
     const tesPage* page = CurrentPage();
-    tesStoryPlayer* player = Player();
+    tesStoryPlayer* player = CurrentPlayer();
     if (page == nullptr || player == nullptr) return;
     tesThread* thread = page->FindThread(m_threadName);
     if (thread == nullptr) {
@@ -210,7 +199,7 @@ bool tesActGotoLabel::Save(hcXML* xml)
 
 void tesActGotoLabel::Execute()
 {
-    tesStoryPlayer* player = Player();
+    tesStoryPlayer* player = CurrentPlayer();
     if (player == nullptr || !player->GoToLabel(m_labelName)) ReportFailure("Invalid destination");
 }
 
@@ -227,7 +216,7 @@ tesActExit::tesActExit() : tesAction(0) { SetAllowedOnScreens(0); }
 
 void tesActExit::Execute()
 {
-    tesStoryPlayer* player = Player();
+    tesStoryPlayer* player = CurrentPlayer();
     // Stopping restores the whole story, deleting this action: it is the last thing done here.
     if (player != nullptr && player->IsPlaying()) player->Stop();
 }

@@ -6,20 +6,13 @@
 #include "engine/scene/hcFlipable.h"
 #include "engine/scene/hcObjectModAlpha.h"
 #include "engine/scene/hcObjectModPointToPoint.h"
+#include "story/actions/ActionMarkup.h"
+#include "story/actions/StoryLookups.h"
 #include "story/model/tesObject.h"
 #include "story/model/tesProjectManager.h"
-#include "story/model/tesStoryManager.h"
 
 #include <cmath>
 #include <limits>
-
-bool LoadWaitAndTime(tesWaitAction& action, hcXML* xml)
-{
-    const float before = action.GetTime();
-    if (!action.tesWaitAction::Load(xml)) return false;
-    if (!std::isfinite(action.GetTime())) action.SetTime(before);
-    return true;
-}
 
 namespace {
 
@@ -39,12 +32,6 @@ void ShowOrHide(tesObject& target, int mode, float seconds)
         object->SetVisible(true);
     }
     target.ShowHide(mode, seconds);
-}
-
-bool HasCurrentScene()
-{
-    const tesStoryManager* story = tesStoryManager::Get();
-    return story != nullptr && story->GetCurrentScene() != nullptr;
 }
 
 } // namespace
@@ -270,7 +257,7 @@ void tesActFade::FillPropertySet(hcPropertySet* set)
 {
     if (set == nullptr) return;
     tesAction::FillPropertySet(set);
-    if (!HasCurrentScene()) return;
+    if (CurrentScene() == nullptr) return;
     AddObjectProperty(set, std::string());
     set->AddEnum("Fade", &m_choice, &OnFadeEdited, this)->AddChoice("Out")->AddChoice("In");
     set->AddTitle("Slide in/out");

@@ -97,7 +97,3 @@ private:
     PreviewedObject m_preview;
     bool m_visibleBefore = true;
 };
-
-// "wait" and "time" as the wait base reads them; a time that is not a finite number keeps the value it had,
-// as an absent one does (an endless time would hold the runner for ever).
-bool LoadWaitAndTime(tesWaitAction& action, hcXML* xml);

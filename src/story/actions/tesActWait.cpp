@@ -5,8 +5,7 @@
 #include "engine/core/properties/hcPropertySet.h"
 #include "engine/graphics/hcVideoNotifier.h"
 #include "engine/video/VideoChannelSet.h"
-#include "story/model/tesStoryManager.h"
-#include "story/player/tesStoryPlayer.h"
+#include "story/actions/StoryLookups.h"
 
 #include <cmath>
 #include <cstdio>
@@ -21,14 +20,6 @@ int32_t ModeFromName(const std::string& name)
     for (int32_t mode = 0; mode < 4; ++mode)
         if (name == kModeNames[mode]) return mode;
     return tesActWait::Forever;
-}
-
-// The story player waits for the reader: the waiting indicator shows and a held Ctrl skips.
-void SetWaitingForReader(bool waiting)
-{
-    tesStoryManager* story = tesStoryManager::Get();
-    tesStoryPlayer* player = story != nullptr ? story->GetStoryPlayer() : nullptr;
-    if (player != nullptr) player->SetWaitingForReader(waiting);
 }
 
 } // namespace
