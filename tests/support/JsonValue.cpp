@@ -175,6 +175,13 @@ const JsonValue& NullValue()
 
 } // namespace
 
+JsonValue::JsonValue() = default;
+JsonValue::~JsonValue() = default;
+JsonValue::JsonValue(const JsonValue& other) = default;
+JsonValue::JsonValue(JsonValue&& other) noexcept = default;
+JsonValue& JsonValue::operator=(const JsonValue& other) = default;
+JsonValue& JsonValue::operator=(JsonValue&& other) noexcept = default;
+
 bool JsonValue::Parse(const std::string& text, JsonValue& value, std::string* error)
 {
     value = JsonValue();

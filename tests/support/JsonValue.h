@@ -12,6 +12,15 @@ class JsonValue
 public:
     enum class Type { Null, Bool, Number, String, Array, Object };
 
+    // Defined where JsonValue is complete: the members' pairs hold a JsonValue, and a special member made inline
+    // here would need the pair's type before the class is finished (clang with libstdc++ refuses it).
+    JsonValue();
+    ~JsonValue();
+    JsonValue(const JsonValue& other);
+    JsonValue(JsonValue&& other) noexcept;
+    JsonValue& operator=(const JsonValue& other);
+    JsonValue& operator=(JsonValue&& other) noexcept;
+
     // Parses one whole JSON text; false (and `error`) when it is not valid JSON.
     static bool Parse(const std::string& text, JsonValue& value, std::string* error = nullptr);
 
