@@ -5,13 +5,16 @@
 #include "engine/core/hcDebug.h"
 #include "engine/graphics/hcDirectXDevice.h"
 #include "engine/input/hcInputManager.h"
+#include "engine/script/hcScriptEngineHolder.h"
 #include "engine/video/VideoChannelSet.h"
 #include "platform/media/AudioOutput.h"
 #include "packaging/tesWxGameStateProvider.h"
 #include "runner/GameLoader.h"
+#include "script/ScriptApi.h"
 
 RunnerApplication::~RunnerApplication()
 {
+    if (hcScriptEngine* scripts = hcScriptEngineHolder::Get()->GetEngine()) scripts->RemoveObserver(this);
     // The provider refers to this application's story state, which goes before the base's manager does.
     GetGameStateManager().SetProvider(nullptr);
 }
@@ -29,6 +32,10 @@ bool RunnerApplication::Start(gfx::SurfaceHost* host, GameLoader& loader,
         return false;
     }
     SetUpAudio(std::move(audio));
+    // Scripts of the novel are read and built with the project.
+    InstallScriptApi();
+    CreateScriptEngine();
+    if (hcScriptEngine* scripts = hcScriptEngineHolder::Get()->GetEngine()) scripts->AddObserver(this);
     if (!loader.Load(*this, error)) return false;
     InstallSavedGames(loader.GetLocation().rootFolder);
     if (!PlayFromStart()) {
@@ -46,6 +53,13 @@ void RunnerApplication::InstallSavedGames(const std::string& rootFolder)
                                                 tesWxGameStateProvider::Mode::kRunner);
     GetGameStateManager().SetProvider(provider);
     provider->LoadSavedFiles();
+}
+
+void RunnerApplication::OnScriptMessage(int level, std::string message)
+{
+    if (message.rfind("Script: (", 0) == 0) return;
+    const int logLevel = level == 2 ? hcDebug::Error : level == 1 ? hcDebug::Warning : hcDebug::Info;
+    hcDebug::Get()->Write(message.c_str(), logLevel, true);
 }
 
 void RunnerApplication::ShowMessage(const std::string& text, const std::string& caption)

@@ -4,6 +4,7 @@
 // run frames on a fixed story time step (the headless driver) instead of the wall clock. Saved games are
 // files in the "Save" folder of the game's root folder, read back when play starts.
 #include "runner/RedrawCheck.h"
+#include "engine/script/hcScriptEngine.h"
 #include "story/app/tesApplication.h"
 #include "story/app/tesStoryGameState.h"
 #include "story/model/tesGameStateStory.h"
@@ -15,7 +16,7 @@ class GameLoader;
 namespace gfx { class SurfaceHost; }
 namespace platform::media { class AudioOutput; }
 
-class RunnerApplication : public tesApplication, private tesMessageReporter
+class RunnerApplication : public tesApplication, private tesMessageReporter, private hcObserver<hcScriptEngine>
 {
 public:
     ~RunnerApplication() override;
@@ -69,6 +70,9 @@ private:
     // Installs the saved-game provider that keeps its slots as files below the root folder, and fills
     // the slots from the files already there.
     void InstallSavedGames(const std::string& rootFolder);
+    // Without a console, what the script host tells (compiler messages, failed builds, script warnings and
+    // Print) goes to the log, errors as errors; exception texts are logged by the host already.
+    void OnScriptMessage(int level, std::string message) override;
 
     Listener* m_listener = nullptr;
     MessageHandler m_messageBox;

@@ -41,6 +41,7 @@
 #include "story/player/NovelWithAssets.h"
 #include "story/player/PlaySupport.h"
 #include "story/player/tesStoryPlayer.h"
+#include "script/ScriptApi.h"
 
 #include <gtest/gtest.h>
 
@@ -368,6 +369,7 @@ TEST_F(SavedGamePlay, ObjectsBackFromThePageFollowTheRestoredVariables)
 
 TEST_F(SavedGamePlay, ALoadCreatesTheRestoredObjectsOnce)
 {
+    InstallScriptApi();
     auto* host = new tesAngelScriptEngine();
     hcScriptEngineHolder::Get()->SetEngine(host);
     auto* module = new hcScriptModule();

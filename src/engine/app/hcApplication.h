@@ -85,6 +85,8 @@ public:
     // a scene.
     virtual hcContainer* GetSceneRoot() const { return nullptr; }
     virtual hcContainer* GetCamera() const { return nullptr; }
+    // How far the author panned the view in the editor; none without a scene.
+    virtual Vector2 GetViewPan() const { return {}; }
 
     // The host tells where its window's client area lies on screen (window toolkits know this; the
     // engine does not ask the window system itself).

@@ -95,7 +95,7 @@ void tesSlider::OnValueChanged(float value)
 
 void tesSlider::ResetScript()
 {
-    m_scriptContext.reset();
+    RetireScriptContext(m_scriptContext.release());
     m_scriptEvent.Unbind();
     m_scriptFailed = false;
 }

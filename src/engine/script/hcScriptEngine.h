@@ -23,6 +23,16 @@ public:
     virtual void OnScriptMessage(int level, std::string message) { (void)level; (void)message; }
 };
 
+// A compiler message as the engine last recorded it: the section (the module's name), row and column, both
+// counted from 1, and the text.
+struct hcScriptMessage
+{
+    std::string section;
+    int row = 0;
+    int column = 0;
+    std::string text;
+};
+
 class hcScriptEngine : public hcObservable<hcScriptEngine>
 {
 public:
@@ -57,6 +67,10 @@ public:
     void SetBuilt(bool built) { m_built = built; }
     bool IsBuilt() const { return m_built; }
 
+    // The last compiler message (error, warning or information); every new one replaces it.
+    const hcScriptMessage& GetLastMessage() const { return m_lastMessage; }
+    void SetLastMessage(const hcScriptMessage& message) { m_lastMessage = message; }
+
     // Tells every registered observer a message (build and run reports, a division by zero).
     void NotifyWithMessage(int level, const std::string& message);
 
@@ -68,4 +82,5 @@ public:
 private:
     ModuleMap m_modules;
     bool m_built = false;
+    hcScriptMessage m_lastMessage;
 };

@@ -25,7 +25,18 @@ int tesAngelScriptContext::Prepare(hcScriptEvent* event)
     if (m_context == nullptr || event == nullptr) return -1;
     asIScriptFunction* function = m_context->GetEngine()->GetFunctionById(event->GetFunctionId());
     if (function == nullptr) return asNO_FUNCTION;
-    return m_context->Prepare(function);
+    // An event that the running script fires on its own owner runs nested on this context.
+    if (m_context->GetState() == asEXECUTION_ACTIVE && !m_pushedForNextRun) {
+        const int pushed = m_context->PushState();
+        if (pushed < 0) return pushed;
+        m_pushedForNextRun = true;
+    }
+    const int result = m_context->Prepare(function);
+    if (result < 0 && m_pushedForNextRun) {
+        m_context->PopState();
+        m_pushedForNextRun = false;
+    }
+    return result;
 }
 
 int tesAngelScriptContext::Unprepare() { return m_context ? m_context->Unprepare() : -1; }
@@ -61,24 +72,27 @@ void* tesAngelScriptContext::GetReturnAddress() { return m_context ? m_context->
 void* tesAngelScriptContext::GetReturnObject() { return m_context ? m_context->GetReturnObject() : nullptr; }
 void* tesAngelScriptContext::GetAddressOfReturnValue() { return m_context ? m_context->GetAddressOfReturnValue() : nullptr; }
 
-bool RunScriptContext(hcScriptEvent* event, hcScriptContext* context)
+void RetireScriptContext(hcScriptContext* context)
 {
-    if (context == nullptr || event == nullptr) return false;
-    hcScriptEngineHolder* holder = hcScriptEngineHolder::Get();
-    if (!holder->IsActive("angelscript")) return false;
-    auto* host = dynamic_cast<tesAngelScriptEngine*>(holder->GetEngine());
     auto* ours = dynamic_cast<tesAngelScriptContext*>(context);
-    if (host == nullptr || ours == nullptr) return false;
+    if (ours != nullptr && ours->IsRunning()) {
+        ours->m_retired = true;
+        return;
+    }
+    delete context;
+}
 
-    host->SetDeadline(tesAngelScriptEngine::kTimeoutMs);
-    if (ours->GetState() != asEXECUTION_PREPARED) return false;
+namespace {
 
+// Runs the prepared library context and reports the outcome; true when the script finished.
+bool ExecuteAndReport(tesAngelScriptEngine* host, asIScriptContext* library, hcScriptEvent* event)
+{
     int result = 0;
     try {
-        result = ours->Execute();
+        result = library->Execute();
     } catch (const std::exception& e) {
         LogError(hcDebug::Get(), "Script: A critical error has occured in the script engine: %s", e.what());
-        ours->Abort();
+        library->Abort();
         event->Unbind();
         return false;
     }
@@ -88,14 +102,13 @@ bool RunScriptContext(hcScriptEvent* event, hcScriptContext* context)
         return true;
     case asEXECUTION_SUSPENDED:
         LogError(hcDebug::Get(), "Script: The script was aborted due to timing out.");
-        ours->Abort();
+        library->Abort();
         return false;
     case asEXECUTION_ABORTED:
         LogError(hcDebug::Get(), "Script: The script was aborted before it could finish. It probably timed out.");
         event->Unbind();
         return false;
     case asEXECUTION_EXCEPTION: {
-        asIScriptContext* library = ours->GetLibraryContext();
         const char* exception = library->GetExceptionString();
         char buffer[256];
         std::snprintf(buffer, sizeof buffer, "Script: (%d) : %s ", library->GetExceptionLineNumber(),
@@ -110,4 +123,35 @@ bool RunScriptContext(hcScriptEvent* event, hcScriptContext* context)
         LogError(hcDebug::Get(), "Script: Unknown script error");
         return false;
     }
+}
+
+} // namespace
+
+bool RunScriptContext(hcScriptEvent* event, hcScriptContext* context)
+{
+    auto* ours = dynamic_cast<tesAngelScriptContext*>(context);
+    if (ours == nullptr || event == nullptr) return false;
+    asIScriptContext* library = ours->m_context;
+    // A run prepared on a running context restores the interrupted state when it ends, however it ends.
+    const bool nested = ours->m_pushedForNextRun;
+    ours->m_pushedForNextRun = false;
+    auto restore = [&] {
+        if (nested && library != nullptr) library->PopState();
+    };
+
+    hcScriptEngineHolder* holder = hcScriptEngineHolder::Get();
+    auto* host = holder->IsActive("angelscript") ? dynamic_cast<tesAngelScriptEngine*>(holder->GetEngine()) : nullptr;
+    if (host == nullptr || library == nullptr || library->GetState() != asEXECUTION_PREPARED) {
+        restore();
+        return false;
+    }
+
+    host->BeginRun();
+    ++ours->m_runDepth;
+    const bool finished = ExecuteAndReport(host, library, event);
+    --ours->m_runDepth;
+    host->EndRun();
+    restore();
+    if (ours->m_runDepth == 0 && ours->m_retired) delete ours;
+    return finished;
 }

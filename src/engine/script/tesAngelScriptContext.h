@@ -42,8 +42,23 @@ public:
     void Attach(AngelScript::asIScriptContext* context);
     AngelScript::asIScriptContext* GetLibraryContext() const { return m_context; }
 
+    // True while a script runs on this context (also when it fired a nested event on it).
+    bool IsRunning() const { return m_runDepth > 0; }
+
 private:
+    friend bool RunScriptContext(hcScriptEvent* event, hcScriptContext* context);
+
+// An owner lets its context go: deleted at once, or, when a script is running on it (the owner was reloaded
+// from inside one of its own handlers), as soon as that run has returned.
+void RetireScriptContext(hcScriptContext* context);
+    friend void RetireScriptContext(hcScriptContext* context);
+
     AngelScript::asIScriptContext* m_context = nullptr;
+    // Preparing a context that is running saves its state first; the run that follows restores it.
+    bool m_pushedForNextRun = false;
+    int m_runDepth = 0;
+    // Its owner let it go while it ran: deleted when the outermost run returns.
+    bool m_retired = false;
 };
 
 class hcScriptEvent;
@@ -51,3 +66,7 @@ class hcScriptEvent;
 // Runs a prepared context for the event with the host's time-out and logs the outcome; true when the
 // script finished normally. A script that failed leaves its event unbound, except after a time-out.
 bool RunScriptContext(hcScriptEvent* event, hcScriptContext* context);
+
+// An owner lets its context go: deleted at once, or, when a script is running on it (the owner was reloaded
+// from inside one of its own handlers), as soon as that run has returned.
+void RetireScriptContext(hcScriptContext* context);

@@ -1,11 +1,12 @@
 #include "engine/script/tesAngelScriptEngine.h"
 
 #include "engine/core/hcDebug.h"
+#include "engine/app/hcApplication.h"
 #include "engine/core/hcXML.h"
+#include "engine/scene/hcContainer.h"
 #include "engine/input/hcInputManager.h"
-#include "engine/script/ASVariant.h"
 #include "engine/script/ScriptRegistration.h"
-#include "engine/script/ScriptValueTypes.h"
+#include "engine/script/ScriptPreprocessor.h"
 #include "engine/assets/hcScriptModule.h"
 #include "engine/script/tesAngelScriptContext.h"
 #include "platform/os/Tick.h"
@@ -17,6 +18,7 @@
 #include <angelscript/scriptstdstring.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <exception>
 
@@ -24,21 +26,19 @@ using namespace AngelScript;
 
 namespace {
 tesAngelScriptEngine* g_instance = nullptr;
+tesAngelScriptEngine::ApiRegistration g_apiRegistration = nullptr;
 
-std::vector<tesAngelScriptEngine::ApiRegistration>& ApiRegistrations()
+// Deep enough for every honest script; endless recursion ends in a script exception instead of a crash.
+constexpr asPWORD kMaxCallStackSize = 1000;
+
+void SetProperty(asIScriptEngine* engine, asEEngineProp property, asPWORD value)
 {
-    static std::vector<tesAngelScriptEngine::ApiRegistration> registrations;
-    return registrations;
+    const int r = engine->SetEngineProperty(property, value);
+    HC_SCRIPT_ASSERT(r);
 }
 } // namespace
 
-void tesAngelScriptEngine::AddApiRegistration(ApiRegistration registration)
-{
-    auto& registrations = ApiRegistrations();
-    if (registration == nullptr) return;
-    if (std::find(registrations.begin(), registrations.end(), registration) != registrations.end()) return;
-    registrations.push_back(registration);
-}
+void tesAngelScriptEngine::SetApiRegistration(ApiRegistration registration) { g_apiRegistration = registration; }
 
 tesAngelScriptEngine::tesAngelScriptEngine()
 {
@@ -66,10 +66,18 @@ bool tesAngelScriptEngine::Initialize()
 
     int r = m_engine->SetMessageCallback(asFUNCTION(MessageCallback), this, asCALL_CDECL);
     HC_SCRIPT_ASSERT(r);
+    // get_x/set_x pairs are properties without the "property" keyword, for the API and for scripts alike.
+    SetProperty(m_engine, asEP_PROPERTY_ACCESSOR_MODE, 2);
+    SetProperty(m_engine, asEP_MAX_CALL_STACK_SIZE, kMaxCallStackSize);
+    SetProperty(m_engine, asEP_DISALLOW_VALUE_ASSIGN_FOR_REF_TYPE, 0);
+    SetProperty(m_engine, asEP_REQUIRE_ENUM_SCOPE, 0);
 
     RegisterStdString(m_engine);
     RegisterScriptMath(m_engine);
     RegisterScriptArray(m_engine, true);
+    // The dialect's foreach loops count with Length().
+    r = m_engine->RegisterObjectMethod("array<T>", "uint Length() const", asMETHOD(CScriptArray, GetSize), asCALL_THISCALL);
+    HC_SCRIPT_ASSERT(r);
 
     r = m_engine->RegisterTypedef("UID", "uint");
     HC_SCRIPT_ASSERT(r);
@@ -82,12 +90,7 @@ bool tesAngelScriptEngine::Initialize()
     r = m_engine->RegisterEnumValue("BlendingMode", "BLEND_MULTIPLY", 1);
     HC_SCRIPT_ASSERT(r);
 
-    RegisterVector2Type(m_engine);
-    RegisterVector3Type(m_engine);
-    RegisterVector4Type(m_engine);
-    RegisterColorType(m_engine);
-    RegisterVariantType(m_engine);
-    for (ApiRegistration registration : ApiRegistrations()) registration(m_engine);
+    if (g_apiRegistration != nullptr) g_apiRegistration(this, m_engine);
 
     LogInfo(hcDebug::Get(), "Angelscript version: %s", asGetLibraryVersion());
     return true;
@@ -112,9 +115,15 @@ void tesAngelScriptEngine::MessageCallback(const asSMessageInfo* message, void* 
         type = "INFO";
         level = 0;
     }
+    hcScriptMessage last;
+    last.section = message->section != nullptr ? message->section : "";
+    last.row = message->row;
+    last.column = message->col;
+    last.text = message->message != nullptr ? message->message : "";
     char buffer[256];
-    std::snprintf(buffer, sizeof buffer, "Script: %s (%d, %d) : %s : %s", message->section != nullptr ? message->section : "",
-                  message->row, message->col, type, message->message != nullptr ? message->message : "");
+    std::snprintf(buffer, sizeof buffer, "Script: %s (%d, %d) : %s : %s", last.section.c_str(), last.row, last.column,
+                  type, last.text.c_str());
+    if (host != nullptr) static_cast<tesAngelScriptEngine*>(host)->SetLastMessage(last);
     // The console hears of it through the host, so the log does not announce it a second time.
     hcDebug::Get()->Write(buffer, 2, false);
     if (host != nullptr) static_cast<tesAngelScriptEngine*>(host)->NotifyWithMessage(level, buffer);
@@ -128,6 +137,44 @@ void tesAngelScriptEngine::LineCallback(asIScriptContext* context, uint32_t* dea
 }
 
 void tesAngelScriptEngine::SetDeadline(uint32_t milliseconds) { m_deadline = platform::os::TickCount() + milliseconds; }
+
+void tesAngelScriptEngine::BeginRun()
+{
+    if (m_runDepth++ == 0) SetDeadline(kTimeoutMs);
+}
+
+void tesAngelScriptEngine::EndRun()
+{
+    if (m_runDepth > 0) --m_runDepth;
+}
+
+void tesAngelScriptEngine::Preprocess(std::string& text)
+{
+    PreprocessScript(text, [this](int index, const std::string& handler, const std::string& declaration) {
+        SetEventHandler(index, handler, declaration);
+    });
+}
+
+void tesAngelScriptEngine::ScanIncludes(std::string& text, std::vector<std::string>& names) { ScanScriptIncludes(text, names); }
+
+void tesAngelScriptEngine::OnMouseMove(hcMouseEvent& event)
+{
+    hcApplication* app = hcApplication::GetInstance();
+    hcContainer* camera = app != nullptr ? app->GetCamera() : nullptr;
+    hcContainer* root = app != nullptr ? app->GetSceneRoot() : nullptr;
+    float zoom = camera != nullptr ? camera->GetScale() : 1.0f;
+    if (!std::isfinite(zoom) || zoom == 0.0f) zoom = 1.0f;
+    const Vector2 pan = app != nullptr ? app->GetViewPan() : Vector2();
+    // The canvas is the root's size, in whole pixels.
+    const int canvasW = root != nullptr ? static_cast<int>(root->GetSize().x) : 0;
+    const int canvasH = root != nullptr ? static_cast<int>(root->GetSize().y) : 0;
+    auto toInt = [](double v) {
+        if (!std::isfinite(v)) return 0;
+        return static_cast<int32_t>(std::trunc(std::clamp(v, -2147483648.0, 2147483647.0)));
+    };
+    m_mouseX = toInt(canvasW / 2 + double(event.x) / zoom - pan.x / zoom);
+    m_mouseY = toInt(canvasH / 2 + double(event.y) / zoom - pan.y / zoom);
+}
 
 void tesAngelScriptEngine::ClearEventTables()
 {
@@ -152,7 +199,8 @@ bool tesAngelScriptEngine::BuildAll()
     asIScriptModule* module = m_engine->GetModule("", asGM_ALWAYS_CREATE);
     for (const auto& entry : GetModules()) {
         if (entry.second == nullptr) continue;
-        const std::string text = entry.second->GetBody();
+        std::string text = entry.second->GetBody();
+        Preprocess(text);
         if (module->AddScriptSection(entry.first.c_str(), text.c_str(), text.size(), 0) < 0) {
             FailBuild("Script build: Failed to add script section", "Failed to add script section");
             return false;
@@ -178,12 +226,26 @@ bool tesAngelScriptEngine::BuildSource(std::string source)
         FailBuild("Script build: Script engine is not initialized", "No scriptengine");
         return false;
     }
-    asIScriptModule* module = m_engine->GetModule("", asGM_ALWAYS_CREATE);
+    asIScriptModule* module = m_engine->GetModule(kScratchModule, asGM_ALWAYS_CREATE);
+    std::vector<std::string> includes;
+    ScanIncludes(source, includes);
+    for (const std::string& name : includes) {
+        hcScriptModule* included = FindModule(name);
+        // Every module is written in the dialect: an included one is rewritten like the source itself.
+        std::string text = included != nullptr ? included->GetBody() : std::string();
+        if (included != nullptr) Preprocess(text);
+        if (included == nullptr || module->AddScriptSection(name.c_str(), text.c_str(), text.size(), 0) < 0)
+            FailBuild("Script build: Failed to add script section", "Failed to add script section");
+    }
+    Preprocess(source);
     if (module->AddScriptSection("script", source.c_str(), source.size(), 0) < 0) {
         FailBuild("Script build: Failed to add script section", "Failed to add script section");
         return false;
     }
-    if (module->Build() < 0) {
+    const bool built = module->Build() >= 0;
+    // Nothing of the scratch build is kept: its function ids would be reused by the next build.
+    m_engine->DiscardModule(kScratchModule);
+    if (!built) {
         NotifyWithMessage(2, "Build failed");
         return false;
     }
@@ -226,19 +288,22 @@ int tesAngelScriptEngine::Execute(std::string statement)
         NotifyWithMessage(2, "Script engine is not initialized");
         return 0;
     }
-    SetDeadline(kTimeoutMs);
+    Preprocess(statement);
     asIScriptModule* module = m_engine->GetModule("", asGM_ONLY_IF_EXISTS);
     asIScriptContext* context = CreateLibraryContext();
     if (context == nullptr) return 0;
 
     int result = 0;
+    BeginRun();
     try {
         result = ExecuteString(m_engine, statement.c_str(), module, context);
     } catch (const std::exception& e) {
+        EndRun();
         NotifyWithMessage(2, std::string("A critical error has occured in the script engine: ") + e.what());
         context->Release();
         return 0;
     }
+    EndRun();
     if (result < 0) {
         NotifyWithMessage(2, "Invalid script statement");
         context->Release();
@@ -305,7 +370,8 @@ bool tesAngelScriptEngine::LoadMeta(hcXML* xml)
 
     ClearMethods();
     if (xml->EnterChild("Method")) {
-        do SetMethod(xml->GetString("decl"), 0);
+        // Ids are known only after the next build: none until then.
+        do SetMethod(xml->GetString("decl"), -1);
         while (xml->NextSibling("Method"));
         xml->Leave();
     }

@@ -25,6 +25,10 @@ public:
     // Every run of a context gets this long before the line callback suspends it.
     static constexpr uint32_t kTimeoutMs = 5000;
 
+    // The scratch module in which single sources are built, so that the project's built functions and the
+    // ids recorded for them stay as they are.
+    static constexpr const char* kScratchModule = "__BuildSource";
+
     tesAngelScriptEngine();
     ~tesAngelScriptEngine() override;
 
@@ -54,14 +58,34 @@ public:
     // Records a handler of an event (the source preprocessor and the saved metadata fill these tables).
     void SetEventHandler(int eventIndex, const std::string& handler, const std::string& declaration);
     void SetDeadline(uint32_t milliseconds);
+    // A script run begins or ends. Only the outermost run sets the deadline: events that a script fires
+    // while it runs share its time.
+    void BeginRun();
+    void EndRun();
+    int GetRunDepth() const { return m_runDepth; }
+
+    // Rewrites the script dialect in place and records the event handlers it meets.
+    void Preprocess(std::string& text);
+    // Collects the quoted names of the "#include" lines and turns those lines into comments.
+    static void ScanIncludes(std::string& text, std::vector<std::string>& names);
+
+    // The last mouse position in scene coordinates (GetMousePosition of the scripts).
+    int32_t GetMouseX() const { return m_mouseX; }
+    int32_t GetMouseY() const { return m_mouseY; }
+    void OnMouseMove(hcMouseEvent& event) override;
+
+    // The objects whose addresses scripts know as Novel and Camera; their bound methods ignore them.
+    void* GetStoryPlaceholder() { return &m_storyPlaceholder; }
+    void* GetCameraPlaceholder() { return &m_cameraPlaceholder; }
 
     AngelScript::asIScriptEngine* GetLibraryEngine() const { return m_engine; }
     const std::map<std::string, int32_t>& GetMethods() const { return m_methods; }
 
-    // Script API that layers above the engine add (the story's object handles): each registration runs at
-    // every initialisation, after the engine's own types. A registration added twice runs once.
-    using ApiRegistration = void (*)(AngelScript::asIScriptEngine* engine);
-    static void AddApiRegistration(ApiRegistration registration);
+    // The script API lives above the engine: the program installs the routine that registers it, in its fixed
+    // order, once at start. Each initialisation runs it after the add-ons, "UID" and "BlendingMode"; without
+    // one, scripts know only those.
+    using ApiRegistration = void (*)(tesAngelScriptEngine* host, AngelScript::asIScriptEngine* engine);
+    static void SetApiRegistration(ApiRegistration registration);
 
     static void MessageCallback(const AngelScript::asSMessageInfo* message, void* host);
     static void LineCallback(AngelScript::asIScriptContext* context, uint32_t* deadline);
@@ -71,8 +95,13 @@ private:
     void ClearEventTables();
     void FailBuild(const char* logText, const char* observerText);
 
+    int32_t m_mouseX = 0;
+    int32_t m_mouseY = 0;
     AngelScript::asIScriptEngine* m_engine = nullptr;
     std::map<std::string, int32_t> m_methods;
     std::map<std::string, std::string> m_events[kEventCount];
     uint32_t m_deadline = 0;
+    int m_runDepth = 0;
+    char m_storyPlaceholder = 0;
+    char m_cameraPlaceholder = 0;
 };

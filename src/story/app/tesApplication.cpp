@@ -184,7 +184,8 @@ void tesApplication::UnbindStoryEvents()
     m_pageEnteredEvent.Unbind();
     m_pageLeftEvent.Unbind();
     m_paragraphEvent.Unbind();
-    m_scriptContext.reset();
+    // A "Novel" handler may be running (it loaded a game): its context goes when it returns.
+    RetireScriptContext(m_scriptContext.release());
 }
 
 void tesApplication::FireParagraphEvent(std::string* paragraph)

@@ -25,6 +25,7 @@ public:
     hcContainer* GetCamera() const override { return m_camera; }
     void SetPan(const Vector2& pan) { m_pan = pan; }
     const Vector2& GetPan() const { return m_pan; }
+    Vector2 GetViewPan() const override { return m_pan; }
 
 protected:
     bool Initialize() override;

@@ -14,8 +14,6 @@
 #include "engine/scene/tesClickableRegion.h"
 #include "engine/scene/tesSlider.h"
 #include "engine/scene/tesTraitStoryAgent.h"
-#include "engine/script/tesAngelScriptEngine.h"
-#include "story/model/ASObject.h"
 #include "story/model/tesDependencyNotifier.h"
 #include "story/model/tesObject.h"
 #include "story/model/tesPrefab.h"
@@ -107,5 +105,4 @@ void ObjectTypeRegistration()
     RegisterObjectTag("SystemText", &tesSystemText::Create, true);
     RegisterObjectTag("Slider", &CreateStorySlider, true);
     RegisterStoryTraits();
-    tesAngelScriptEngine::AddApiRegistration(&RegisterObjectScriptType);
 }

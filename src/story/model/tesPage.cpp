@@ -139,7 +139,8 @@ bool tesPage::Save(hcXML* xml) const
     return true;
 }
 
-void tesPage::ReleaseScripts() { m_scriptContext.reset(); }
+// A handler of this page may be running (it loaded a game or reloaded the page): its context goes when it returns.
+void tesPage::ReleaseScripts() { RetireScriptContext(m_scriptContext.release()); }
 
 void tesPage::CompileScripts()
 {

@@ -20,6 +20,7 @@
 #include "story/model/tesScene.h"
 #include "story/model/tesSceneLayer.h"
 #include "story/model/tesStoryManager.h"
+#include "script/ScriptApi.h"
 
 #include <gtest/gtest.h>
 
@@ -397,6 +398,7 @@ uint32_t ScriptCount(tesAngelScriptEngine& host, uint32_t which)
 
 TEST_F(ActorStage, ScriptsHearTheEntranceOnceAndTheWithdrawalUnlessThePageTurnsThemOff)
 {
+    InstallScriptApi();
     auto* host = new tesAngelScriptEngine();
     ASSERT_TRUE(hcScriptEngineHolder::Get()->SetEngine(host));
     auto* module = new hcScriptModule();

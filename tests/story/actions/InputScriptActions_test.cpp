@@ -7,6 +7,7 @@
 #include "engine/script/tesAngelScriptEngine.h"
 #include "platform/os/Tick.h"
 #include "story/model/tesStoryManager.h"
+#include "script/ScriptApi.h"
 
 #include <angelscript.h>
 #include <gtest/gtest.h>
@@ -138,6 +139,7 @@ struct ScriptHost : ::testing::Test
 
     void SetUp() override
     {
+        InstallScriptApi();
         host = new tesAngelScriptEngine();
         ASSERT_TRUE(hcScriptEngineHolder::Get()->SetEngine(host));
         host->AddObserver(&messages);

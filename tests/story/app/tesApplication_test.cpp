@@ -8,6 +8,7 @@
 #include "engine/scene/hcContainer.h"
 #include "engine/scene/hcObjectModifier.h"
 #include "engine/script/hcScriptEngineHolder.h"
+#include "script/ScriptApi.h"
 #include "support/HeadlessDevice.h"
 
 #include <gtest/gtest.h>
@@ -190,6 +191,7 @@ TEST(StoryApplication, StoryEventsBindOnlyToNovelHandlers)
     auto window = Window();
     TestApplication app;
     ASSERT_TRUE(app.Start(window.get(), true));
+    InstallScriptApi();
     ASSERT_TRUE(app.CreateScriptEngine());
     EXPECT_TRUE(hcScriptEngineHolder::Get()->IsActive("angelscript"));
     app.BindStoryEvents(); // nothing built, no handler: no context is made
@@ -206,6 +208,7 @@ TEST(StoryApplication, StoryEventsBindOnlyToNovelHandlers)
 #include "engine/assets/tesAudio.h"
 #include "engine/dynamic/tesText.h"
 #include "engine/scene/hcObjectTagRegistry.h"
+#include "script/ScriptApi.h"
 
 // The story application puts the story's own audio resource and text object in place of the engine's.
 TEST(StoryApplication, StoryKindsReplaceTheEngines)

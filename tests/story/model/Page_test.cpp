@@ -11,6 +11,7 @@
 #include "story/model/tesThread.h"
 #include "story/transitions/tesTransitionRegistry.h"
 #include "StoryTestSupport.h"
+#include "script/ScriptApi.h"
 
 #include <gtest/gtest.h>
 
@@ -221,7 +222,7 @@ namespace {
 struct PageScripts : ::testing::Test
 {
     StoryScope scope;
-    tesAngelScriptEngine* host = new tesAngelScriptEngine();
+    tesAngelScriptEngine* host = (InstallScriptApi(), new tesAngelScriptEngine());
 
     PageScripts()
     {

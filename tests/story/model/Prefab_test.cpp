@@ -20,6 +20,7 @@
 #include "story/model/tesScreenPage.h"
 #include "story/model/tesStoryManager.h"
 #include "support/LogCapture.h"
+#include "script/ScriptApi.h"
 
 #include <gtest/gtest.h>
 
@@ -39,6 +40,7 @@ protected:
         RegisterBuiltInResourceKinds();
         ObjectTypeRegistration();
         story = std::make_unique<tesStoryManager>();
+        InstallScriptApi();
         auto* engine = new tesAngelScriptEngine();
         hcScriptEngineHolder::Get()->SetEngine(engine);
         auto* module = new hcScriptModule();

@@ -7,10 +7,10 @@
 #include "engine/script/hcScriptEngineHolder.h"
 #include "engine/script/tesAngelScriptContext.h"
 #include "engine/script/tesAngelScriptEngine.h"
-#include "story/model/ASObject.h"
 #include "story/model/tesChapter.h"
 #include "story/model/tesPage.h"
 #include "SceneTestSupport.h"
+#include "script/ScriptApi.h"
 
 #include <memory>
 
@@ -404,7 +404,7 @@ TEST_F(SceneTest, ObjectEventsSkipObjectsThatScriptsDestroyedMeanwhile)
 {
     Playing playing;
     tesStoryAccess::Install(&playing);
-    tesAngelScriptEngine::AddApiRegistration(&RegisterObjectScriptType);
+    InstallScriptApi();
     auto* host = new tesAngelScriptEngine();
     ASSERT_TRUE(hcScriptEngineHolder::Get()->SetEngine(host));
     auto* module = new hcScriptModule();

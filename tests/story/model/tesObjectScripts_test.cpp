@@ -11,6 +11,7 @@
 #include "engine/script/hcScriptEngineHolder.h"
 #include "engine/script/tesAngelScriptContext.h"
 #include "engine/script/tesAngelScriptEngine.h"
+#include "script/ScriptApi.h"
 #include "story/model/ASObject.h"
 #include "story/model/tesGameMemoryManager.h"
 #include "story/model/tesGameVariableLink.h"
@@ -128,8 +129,10 @@ struct ObjectScripts : ::testing::Test
     {
         hcObjectTagRegistry::RegisterBuiltInTags();
         tesStoryAccess::Install(&play);
-        tesAngelScriptEngine::AddApiRegistration(&RegisterObjectScriptType);
-        tesAngelScriptEngine::AddApiRegistration(&RegisterTestFunctions);
+        tesAngelScriptEngine::SetApiRegistration([](tesAngelScriptEngine* h, AngelScript::asIScriptEngine* e) {
+            RegisterScriptApi(h, e);
+            RegisterTestFunctions(e);
+        });
         host = new tesAngelScriptEngine();
         hcScriptEngineHolder::Get()->SetEngine(host);
         auto* module = new hcScriptModule();
@@ -146,6 +149,7 @@ struct ObjectScripts : ::testing::Test
     {
         layer.RemoveAllChildren(true);
         hcScriptEngineHolder::Destroy();
+        tesAngelScriptEngine::SetApiRegistration(nullptr);
         tesStoryAccess::Install(nullptr);
         hcInputManager::Destroy();
         hcObjectTagRegistry::Destroy();

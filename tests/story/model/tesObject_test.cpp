@@ -11,6 +11,7 @@
 #include "engine/text/TextKinds.h"
 #include "story/model/ASObject.h"
 #include "story/model/tesObject.h"
+#include "script/ScriptApi.h"
 
 #include <gtest/gtest.h>
 
@@ -223,6 +224,7 @@ TEST_F(ObjectWrapper, TheInspectorListsEventsInItsOwnOrderAndTheBindings)
     object->FillPropertySet(&withoutScripts);
     EXPECT_EQ(FindTitle(withoutScripts, "Scripted events"), -1);
 
+    InstallScriptApi();
     hcScriptEngineHolder::Get()->SetEngine(new tesAngelScriptEngine());
     hcPropertySet set;
     object->FillPropertySet(&set);

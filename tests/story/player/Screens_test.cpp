@@ -21,6 +21,7 @@
 #include "story/player/tesStoryPlayer.h"
 #include "PlaySupport.h"
 #include "support/HeadlessDevice.h"
+#include "script/ScriptApi.h"
 
 #include <gtest/gtest.h>
 
@@ -65,6 +66,7 @@ struct ScreensTest : playtest::ProjectPlay
         Open(kProject);
         if (HasFatalFailure()) return;
 
+        InstallScriptApi();
         host = new tesAngelScriptEngine();
         hcScriptEngineHolder::Get()->SetEngine(host);
         auto* module = new hcScriptModule();

@@ -15,6 +15,7 @@
 #include "story/model/tesThread.h"
 #include "story/player/tesStoryPlayer.h"
 #include "support/LogCapture.h"
+#include "script/ScriptApi.h"
 
 #include <gtest/gtest.h>
 
@@ -354,6 +355,7 @@ TEST_F(StoryPlayerTest, ActionEventsActThroughThePlayerOnlyWhilePlaying)
 
 TEST_F(StoryPlayerTest, AStoryEventThatCannotBePreparedIsLoggedOncePerPlay)
 {
+    InstallScriptApi();
     auto* host = new tesAngelScriptEngine();
     ASSERT_TRUE(hcScriptEngineHolder::Get()->SetEngine(host));
     // A handler whose function the engine does not have: binding works, preparing fails.

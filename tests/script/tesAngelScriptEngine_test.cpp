@@ -9,11 +9,13 @@
 #include "engine/script/tesAngelScriptEngine.h"
 #include "engine/script/tesAngelScriptEvent.h"
 #include "platform/os/Tick.h"
+#include "script/ScriptApi.h"
 
 #include <gtest/gtest.h>
 #include <gmock/gmock.h>
 
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -65,6 +67,7 @@ struct AngelScriptTest : ::testing::Test
     {
         hcDebug::Reopen(logPath);
         hcDebug::Get()->AddObserver(&console);
+        InstallScriptApi();
         host = new tesAngelScriptEngine();
         ASSERT_TRUE(hcScriptEngineHolder::Get()->SetEngine(host));
         host->AddObserver(&messages);
@@ -377,7 +380,8 @@ TEST_F(AngelScriptTest, ScriptMetaIsSavedAndLoaded)
     EXPECT_EQ(saved.GetString("object"), "Alpha");
     const std::string text = saved.ToString();
 
-    // Loading the metadata records every declaration with id 0 until the next build.
+    // Loading the metadata records every declaration without an id (-1) until the next build: an id of 0 would
+    // bind events to whatever function the library numbers 0.
     hcXML loaded;
     ASSERT_TRUE(loaded.Parse(text));
     tesAngelScriptEngine* reloaded = new tesAngelScriptEngine();
@@ -386,8 +390,7 @@ TEST_F(AngelScriptTest, ScriptMetaIsSavedAndLoaded)
     ASSERT_TRUE(reloaded->LoadMeta(&loaded));
     EXPECT_FALSE(reloaded->IsBuilt());
     EXPECT_EQ(reloaded->FindModule("m")->GetBody(), "void A() {}\nint B(float x) { return 1; }");
-    EXPECT_EQ(reloaded->FindFunctionIdByDecl("void A()"), 0);
-    EXPECT_EQ(reloaded->FindFunctionIdByDecl("int B(float)"), 0);
+    EXPECT_EQ(reloaded->GetMethods(), (std::map<std::string, int32_t>{{"int B(float)", -1}, {"void A()", -1}}));
     EXPECT_EQ(reloaded->FindFunctionIdByDecl(""), -1);
     std::vector<std::string> names;
     reloaded->ListEventHandlers(8, names);
@@ -400,7 +403,7 @@ TEST_F(AngelScriptTest, ScriptMetaIsSavedAndLoaded)
     hcXML bare;
     ASSERT_TRUE(bare.Parse("<Project/>"));
     ASSERT_TRUE(reloaded->LoadMeta(&bare));
-    EXPECT_EQ(reloaded->FindFunctionIdByDecl("void A()"), 0);
+    EXPECT_EQ(reloaded->GetMethods().count("void A()"), 1u);
 
     // An out-of-range "index" is skipped.
     hcXML odd;

@@ -1,0 +1,426 @@
+#include "engine/script/ScriptPreprocessor.h"
+
+#include <cstddef>
+
+namespace {
+
+constexpr std::string_view kBlanks = " \t";
+constexpr std::string_view kWhite = " \r\n\t";
+constexpr std::string_view kLeftDelimiters = " \r\n\t+-=*/&%!({};,";
+constexpr std::string_view kTokenDelimiters = " \r\n\t+-=*/&%!()[].;,";
+constexpr std::string_view kCastTypeDelimiters = " \r\n\t+-=*/%!;,.()";
+constexpr std::string_view kOperandSeparators = " \t\n\r()[]<>\"";
+
+// Names the index variables of "foreach" loops: "__iA" to "__iZ", then round again (process-wide).
+int g_loopCounter = 0;
+
+bool IsOneOf(char c, std::string_view set) { return set.find(c) != std::string_view::npos; }
+bool IsQuote(char c) { return c == '"' || c == '\''; }
+
+// The position behind the string literal that opens at `pos` (a quote), or `end` when it is not closed
+// before it. Double- and single-quoted literals take backslash escapes; a triple-quoted one runs to the next
+// three double quotes.
+size_t SkipString(std::string_view s, size_t pos, size_t end)
+{
+    s = s.substr(0, end);
+    const char quote = s[pos];
+    if (quote == '"' && s.substr(pos, 3) == "\"\"\"") {
+        const size_t close = s.find("\"\"\"", pos + 3);
+        return close == std::string_view::npos ? end : close + 3;
+    }
+    for (size_t i = pos + 1; i < end; ++i) {
+        if (s[i] == '\\') {
+            ++i;
+            continue;
+        }
+        if (s[i] == quote) return i + 1;
+    }
+    return end;
+}
+
+// "$name" reads the game variable; "expression.$name" the object's own variable.
+std::string ExpandVariables(const std::string& line)
+{
+    std::string out;
+    out.reserve(line.size());
+    const size_t n = line.size();
+    size_t i = 0;
+    while (i < n) {
+        const char c = line[i];
+        if (IsQuote(c)) {
+            const size_t e = SkipString(line, i, n);
+            out.append(line, i, e - i);
+            i = e;
+            continue;
+        }
+        if (c != '$' || i + 1 >= n) {
+            out += c;
+            ++i;
+            continue;
+        }
+        // A token delimiter, a carriage return, a line feed or the end of the text ends the name.
+        size_t nameEnd = i + 1;
+        while (nameEnd < n && !IsOneOf(line[nameEnd], kTokenDelimiters)) ++nameEnd;
+        const std::string name = line.substr(i + 1, nameEnd - i - 1);
+        if (i > 0 && line[i - 1] == '.' && !out.empty() && out.back() == '.') {
+            // The object expression is what the line holds so far, back to the nearest left delimiter.
+            size_t start = out.size() - 1;
+            while (start > 0 && !IsOneOf(out[start - 1], kLeftDelimiters)) --start;
+            const std::string expression = out.substr(start, out.size() - 1 - start);
+            out.resize(start);
+            out += "_VAR(" + expression + ",\"" + name + "\")";
+        } else {
+            out += "_VAR(\"" + name + "\")";
+        }
+        i = nameEnd;
+    }
+    return out;
+}
+
+// Whole tokens "Scene", "Scene@" and "self" become the current scene's call, its handle type and the
+// handlers' sender.
+std::string ReplaceTokens(const std::string& line)
+{
+    std::string out;
+    out.reserve(line.size() + 16);
+    const size_t n = line.size();
+    size_t i = 0;
+    while (i < n) {
+        const char c = line[i];
+        if (IsQuote(c)) {
+            const size_t e = SkipString(line, i, n);
+            out.append(line, i, e - i);
+            i = e;
+            continue;
+        }
+        if (IsOneOf(c, kTokenDelimiters)) {
+            out += c;
+            ++i;
+            continue;
+        }
+        size_t e = i;
+        while (e < n && !IsOneOf(line[e], kTokenDelimiters) && !IsQuote(line[e])) ++e;
+        const std::string_view token(line.data() + i, e - i);
+        if (token == "Scene") out += "__SCENE()";
+        else if (token == "Scene@") out += "__Scene@";
+        else if (token == "self") out += "sender";
+        else out += token;
+        i = e;
+    }
+    return out;
+}
+
+// "event Title.OnEnter" becomes the header of the handler function; the handler is recorded.
+std::string RewriteEvents(const std::string& line, const ScriptHandlerSink& onHandler)
+{
+    std::string out;
+    out.reserve(line.size() + 64);
+    const size_t n = line.size();
+    size_t i = 0;
+    while (i < n) {
+        const char c = line[i];
+        if (IsQuote(c)) {
+            const size_t e = SkipString(line, i, n);
+            out.append(line, i, e - i);
+            i = e;
+            continue;
+        }
+        if (line.compare(i, 6, "event ") != 0) {
+            out += c;
+            ++i;
+            continue;
+        }
+        const size_t dot = line.find('.', i + 6);
+        if (dot == std::string::npos) break;
+        size_t nameEnd = dot + 1;
+        while (nameEnd < n && !IsOneOf(line[nameEnd], kTokenDelimiters)) ++nameEnd;
+        const std::string handler = line.substr(i + 6, dot - i - 6);
+        const std::string event = line.substr(dot + 1, nameEnd - dot - 1);
+        const ScriptEventInfo* info = FindScriptEvent(event);
+        if (handler.empty() || info == nullptr) {
+            out.append(line, i, 6);
+            i += 6;
+            continue;
+        }
+        const std::string declaration = "void event_" + handler + "_" + event;
+        out += declaration + info->parameters;
+        if (onHandler) onHandler(info->index, handler, declaration + info->binding);
+        i = nameEnd;
+    }
+    if (i < n) out.append(line, i, n - i);
+    return out;
+}
+
+// A position in the text held as lines: the line and the byte in it.
+struct Place
+{
+    size_t line;
+    size_t column;
+};
+
+// The first character at or after `from` (the line's own column, then the lines below) that `stop` accepts.
+template <class Stop>
+bool FindForward(const std::vector<std::string>& lines, Place from, Stop stop, Place& found)
+{
+    for (size_t l = from.line; l < lines.size(); ++l) {
+        const std::string& text = lines[l];
+        for (size_t c = l == from.line ? from.column : 0; c < text.size(); ++c) {
+            if (stop(text[c])) {
+                found = {l, c};
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool operator<(const Place& a, const Place& b) { return a.line < b.line || (a.line == b.line && a.column < b.column); }
+
+// "foreach (decl in collection)" followed by a block or one statement becomes an indexed loop over the
+// collection's Length(). At most one loop per line; its header must stand on one line, and its body (the
+// block's "{" or the statement's ";") may follow on later lines.
+void RewriteForeach(std::vector<std::string>& lines, size_t index)
+{
+    std::string& line = lines[index];
+    const size_t n = line.size();
+    // A forward search over the text below repeats for every candidate on the line: its last answer is kept.
+    Place cachedFrom{0, 0}, cachedFound{0, 0};
+    bool cachedHit = false, cached = false;
+    auto statementEnd = [&](Place from, Place& found) {
+        if (cached && !(from < cachedFrom) && (!cachedHit || !(cachedFound < from))) {
+            found = cachedFound;
+            return cachedHit;
+        }
+        cachedHit = FindForward(lines, from, [](char c) { return c == ';' || c == '}'; }, cachedFound);
+        cachedFrom = from;
+        cached = true;
+        found = cachedFound;
+        return cachedHit;
+    };
+
+    size_t i = 0;
+    while (i < n) {
+        if (IsQuote(line[i])) {
+            i = SkipString(line, i, n);
+            continue;
+        }
+        if (line.compare(i, 7, "foreach") != 0) {
+            ++i;
+            continue;
+        }
+        const size_t f = i;
+        i = f + 1;
+        const size_t left = line.find('(', f);
+        const size_t right = line.find(')', f);
+        if (left == std::string::npos || right == std::string::npos || right < left) continue;
+
+        // "in" with white on both sides, between the brackets.
+        size_t in = std::string::npos;
+        for (size_t p = left + 1; p + 2 < right + 1 && p + 1 < right; ++p) {
+            if (line[p] == 'i' && line[p + 1] == 'n' && IsOneOf(line[p - 1], kWhite) && p + 2 < n &&
+                IsOneOf(line[p + 2], kWhite)) {
+                in = p;
+                break;
+            }
+        }
+        if (in == std::string::npos) continue;
+        size_t declStart = left + 1;
+        while (declStart < in && IsOneOf(line[declStart], kWhite)) ++declStart;
+        const std::string declaration = line.substr(declStart, in - declStart);
+        size_t collStart = in + 2;
+        while (collStart < right && !IsOneOf(line[collStart], kWhite)) ++collStart;
+        while (collStart < right && IsOneOf(line[collStart], kWhite)) ++collStart;
+        if (collStart >= right) continue;
+        const std::string collection = line.substr(collStart, right - collStart);
+
+        // A block when the first thing after the header is "{"; else one statement up to its ";".
+        Place body{};
+        if (!FindForward(lines, {index, right + 1}, [](char c) { return !IsOneOf(c, kWhite); }, body)) continue;
+        const bool block = lines[body.line][body.column] == '{';
+        Place close{};
+        if (!block) {
+            if (!statementEnd({index, right + 1}, close) || lines[close.line][close.column] != ';') continue;
+        }
+
+        const std::string name = std::string("__i") + char('A' + g_loopCounter);
+        g_loopCounter = (g_loopCounter + 1) % 26;
+        const std::string element = declaration + " = (" + collection + ")[" + name + "];";
+        const std::string header =
+            "for (uint " + name + " = 0; " + name + " < (" + collection + ").Length(); ++" + name + ")";
+        // Insertions behind the header first, the last one first, so that earlier places stay valid.
+        if (block) {
+            lines[body.line].insert(body.column + 1, element);
+        } else {
+            lines[close.line].insert(close.column + 1, "}");
+            line.insert(right + 1, "{" + element);
+        }
+        line.replace(f, right + 1 - f, header);
+        return;
+    }
+}
+
+// The operand in front of " as ": scanning leftwards from `pos` (the blank before "as") to `lower`, a call is
+// taken whole with its quoted arguments, an indexed expression with its brackets; an unmatched "(" ends it.
+bool FindCastOperand(const std::string& text, long lower, long pos, long& start, std::string& operand)
+{
+    long p = pos;
+    while (p >= lower && IsOneOf(text[size_t(p)], kWhite)) --p;
+    if (p < lower) return false;
+    const long end = p + 1;
+    int depth = 0;
+    int quotes = 0;
+    bool seen = false;
+    start = lower;
+    for (; p >= lower; --p) {
+        const char c = text[size_t(p)];
+        if (c == ')' || c == ']' || c == '>') ++depth;
+        else if (c == '(' || c == '[' || c == '<') --depth;
+        else if (c == '"') ++quotes;
+        if (depth == 0 && quotes % 2 == 0 && !IsOneOf(c, kOperandSeparators)) seen = true;
+        if (quotes % 2 == 0 && seen && ((IsOneOf(c, kWhite) && depth == 0) || depth < 0)) {
+            start = p + 1;
+            break;
+        }
+    }
+    operand = text.substr(size_t(start), size_t(end - start));
+    return !operand.empty();
+}
+
+// "operand as Type" becomes "(cast<Type>(operand))".
+std::string RewriteCasts(const std::string& line)
+{
+    std::string out;
+    out.reserve(line.size() + 16);
+    const size_t n = line.size();
+    size_t i = 0;
+    while (i < n) {
+        const char c = line[i];
+        if (IsQuote(c)) {
+            const size_t e = SkipString(line, i, n);
+            out.append(line, i, e - i);
+            i = e;
+            continue;
+        }
+        if (line.compare(i, 2, "as") != 0) {
+            out += c;
+            ++i;
+            continue;
+        }
+        const size_t a = i;
+        out += "as";
+        i = a + 2;
+        if (a == 0 || !IsOneOf(line[a - 1], kBlanks) || a + 2 >= n || !IsOneOf(line[a + 2], kBlanks)) continue;
+        size_t statementEnd = line.find(';', a + 2);
+        if (statementEnd == std::string::npos) statementEnd = n;
+        size_t typeStart = a + 2;
+        while (typeStart < n && IsOneOf(line[typeStart], kWhite)) ++typeStart;
+        if (typeStart >= statementEnd) break;
+        size_t typeEnd = typeStart + 1;
+        while (typeEnd < n && !IsOneOf(line[typeEnd], kCastTypeDelimiters)) ++typeEnd;
+        out.resize(out.size() - 2);
+        long start = 0;
+        std::string operand;
+        if (!FindCastOperand(out, 0, long(out.size()) - 1, start, operand)) {
+            out += "as";
+            continue;
+        }
+        out.resize(size_t(start));
+        out += "(cast<" + line.substr(typeStart, typeEnd - typeStart) + ">(" + operand + "))";
+        i = typeEnd;
+    }
+    if (i < n) out.append(line, i, n - i);
+    return out;
+}
+
+std::vector<std::string> SplitLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (;;) {
+        const size_t lf = text.find('\n', start);
+        if (lf == std::string::npos) {
+            lines.push_back(text.substr(start));
+            return lines;
+        }
+        lines.push_back(text.substr(start, lf - start));
+        start = lf + 1;
+    }
+}
+
+} // namespace
+
+const std::vector<ScriptEventInfo>& ScriptEvents()
+{
+    static const std::vector<ScriptEventInfo> events = {
+        {"OnUpdate", 0, "(Object@ sender, const float elapsed)", "(Object@, const float)"},
+        {"OnShow", 3, "(Object@ sender, float progress)", "(Object@, float)"},
+        {"OnHide", 4, "(Object@ sender, float progress)", "(Object@, float)"},
+        {"OnEnter", 1, "()", "()"},
+        {"OnExit", 2, "()", "()"},
+        {"OnMouseEnter", 5, "(Object@ sender, const float mouseX, const float mouseY)", "(Object@, const float, const float)"},
+        {"OnMouseMove", 6, "(Object@ sender, const float mouseX, const float mouseY)", "(Object@, const float, const float)"},
+        {"OnMouseLeave", 7, "(Object@ sender, const float mouseX, const float mouseY)", "(Object@, const float, const float)"},
+        {"OnMouseClick", 8, "(Object@ sender, const MouseButton mouseButton, const float mouseX, const float mouseY)",
+         "(Object@, const MouseButton, const float, const float)"},
+        {"OnMouseRelease", 9, "(Object@ sender, const MouseButton mouseButton, const float mouseX, const float mouseY)",
+         "(Object@, const MouseButton, const float, const float)"},
+        {"OnMouseWheel", 10, "(Object@ sender, const int wheelDelta, const float mouseX, const float mouseY)",
+         "(Object@, const int, const float, const float)"},
+        {"OnKeyDown", 11, "(const KeyCode keyCode)", "(const KeyCode)"},
+        {"OnKeyUp", 12, "(const KeyCode keyCode)", "(const KeyCode)"},
+        {"OnCreate", 13, "(Object@ sender)", "(Object@)"},
+        {"OnDestroy", 14, "(Object@ sender)", "(Object@)"},
+        {"OnParagraph", 15, "(string &out paragraph)", "(string&out)"},
+    };
+    return events;
+}
+
+const ScriptEventInfo* FindScriptEvent(std::string_view name)
+{
+    for (const ScriptEventInfo& event : ScriptEvents())
+        if (name == event.name) return &event;
+    return nullptr;
+}
+
+void PreprocessScript(std::string& text, const ScriptHandlerSink& onHandler)
+{
+    std::vector<std::string> lines = SplitLines(text);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        std::string& line = lines[i];
+        if (line.find_first_not_of(kBlanks) == std::string::npos) continue;
+        line = ExpandVariables(line);
+        line = ReplaceTokens(line);
+        line = RewriteEvents(line, onHandler);
+        RewriteForeach(lines, i);
+        lines[i] = RewriteCasts(lines[i]);
+    }
+    text.clear();
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0) text += '\n';
+        text += lines[i];
+    }
+}
+
+void ScanScriptIncludes(std::string& text, std::vector<std::string>& names)
+{
+    size_t position = 0;
+    while (position < text.size()) {
+        size_t lineEnd = text.find('\n', position);
+        if (lineEnd == std::string::npos) lineEnd = text.size();
+        size_t c = position;
+        while (c < lineEnd && IsOneOf(text[c], kBlanks)) ++c;
+        if (c < lineEnd && lineEnd - c > 11 && text.compare(c, 8, "#include") == 0) {
+            size_t q = c + 8;
+            while (q < lineEnd && IsOneOf(text[q], kBlanks)) ++q;
+            if (q < lineEnd && text[q] == '"') {
+                const size_t close = text.find('"', q + 1);
+                if (close != std::string::npos && close < lineEnd) {
+                    names.push_back(text.substr(q + 1, close - q - 1));
+                    text[position] = '/';
+                    text[position + 1] = '/';
+                }
+            }
+        }
+        position = lineEnd + 1;
+    }
+}

@@ -1,0 +1,36 @@
+#include "script/ScriptApi.h"
+
+#include "engine/script/ASVariant.h"
+#include "engine/script/ScriptRegistration.h"
+#include "engine/script/ScriptValueTypes.h"
+#include "engine/script/tesAngelScriptEngine.h"
+#include "script/ASGlobal.h"
+#include "story/model/ASObject.h"
+
+#include <angelscript.h>
+
+using namespace AngelScript;
+
+void RegisterScriptApi(tesAngelScriptEngine* host, asIScriptEngine* engine)
+{
+    // Every later declaration may use the types registered before it: the order is fixed.
+    RegisterVector2Type(engine);
+    RegisterVector3Type(engine);
+    RegisterVector4Type(engine);
+    RegisterColorType(engine);
+    RegisterVariantType(engine);
+    RegisterObjectScriptType(engine);
+    RegisterGlobalFunctions(engine);
+
+    // The story and the camera are reached through two global properties of the host's placeholders.
+    if (engine->GetTypeInfoByName("__Novel") != nullptr) {
+        const int r = engine->RegisterGlobalProperty("__Novel Novel", host->GetStoryPlaceholder());
+        HC_SCRIPT_ASSERT(r);
+    }
+    if (engine->GetTypeInfoByName("__Camera") != nullptr) {
+        const int r = engine->RegisterGlobalProperty("__Camera Camera", host->GetCameraPlaceholder());
+        HC_SCRIPT_ASSERT(r);
+    }
+}
+
+void InstallScriptApi() { tesAngelScriptEngine::SetApiRegistration(&RegisterScriptApi); }

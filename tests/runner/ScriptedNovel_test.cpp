@@ -1,0 +1,143 @@
+// Novels whose pages carry scripts play in the runner: their events run, their game variables reach the
+// dialogue, and a failing script is reported and switched off while play goes on.
+#include "InProcessRunner.h"
+#include "engine/input/hcInputManager.h"
+#include "platform/os/Tick.h"
+#include "support/LogCapture.h"
+#include "support/RunnerDriver.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+using testsupport::DriverOptions;
+using testsupport::DriverRun;
+
+namespace {
+
+// One dialogue text box on every page; the scripts of the novel in the module "Main".
+std::string Novel(const std::string& script, const std::string& pages)
+{
+    return "<Project type=\"Tessivo Visual Novel\" version=\"1.5\" name=\"Scripted\" uid=\"77\">"
+           "<Settings canvas-size=\"320,240\"/>"
+           "<Script name=\"Main\"><Body><![CDATA[" + script + "]]></Body></Script>"
+           "<Story><Chapter name=\"Only\">" + pages + "</Chapter></Story></Project>";
+}
+
+std::string Page(const std::string& name, int uid, const std::string& actions)
+{
+    return "<Page name=\"" + name + "\" uid=\"" + std::to_string(uid) + "\"><Scene><Layer name=\"Stage\">"
+           "<SystemText name=\"Line\" font=\"DejaVu Sans\"><Traits><ShowDialogue/></Traits></SystemText>"
+           "</Layer></Scene>" + actions + "</Page>";
+}
+
+std::string Say(const std::string& phrase) { return "<Action type=\"say\" phrase=\"" + phrase + "\"/>"; }
+
+class ScriptedNovel : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        folder = fs::temp_directory_path() / ("tessivo-scripted-" + std::to_string(::getpid()) + "-" +
+                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder);
+        fs::create_directories(folder / "Assets");
+    }
+    void TearDown() override
+    {
+        platform::os::SetTickSourceForTests({});
+        fs::remove_all(folder);
+    }
+    std::string Write(const std::string& text)
+    {
+        const fs::path path = folder / "Scripted.tes";
+        std::ofstream(path, std::ios::binary) << text;
+        return path.string();
+    }
+    DriverRun Play(const std::string& project, double maxSeconds = 60)
+    {
+        DriverOptions options;
+        options.maxSeconds = maxSeconds;
+        options.program.workingFolder = folder.string();
+        return testsupport::RunHeadlessDriver(project, options);
+    }
+    static std::vector<std::string> Lines(const DriverRun& run)
+    {
+        std::vector<std::string> lines;
+        for (const auto& say : run.Events("say")) lines.push_back(say["text"].Str());
+        return lines;
+    }
+    static std::vector<std::string> Errors(const DriverRun& run)
+    {
+        std::vector<std::string> lines;
+        for (const auto& error : run.Events("error")) lines.push_back(error["text"].Str());
+        return lines;
+    }
+
+    fs::path folder;
+};
+
+} // namespace
+
+TEST_F(ScriptedNovel, PageEventsCountVisitsThatTheDialogueShows)
+{
+    // Written with CR LF line ends, which the project file reads back as LF: the loop and the variable that
+    // ends its line work either way.
+    const std::string script = "event Start.OnEnter\r\n{\r\n  $visits = $visits + 1;\r\n  array<int> a = {1, 2, 3};\r\n"
+                               "  int s = 0;\r\n  foreach (int x in a) s += x;\r\n  $sum = s;\r\n  $total = $sum\r\n  ;\r\n}\r\n";
+    const DriverRun run = Play(Write(Novel(script, Page("Start", 11, Say("Visits [$visits]")) +
+                                                       Page("Again", 12, "<Action type=\"goto\" page-uid=\"11\"/>"))),
+                               4);
+    ASSERT_GE(Lines(run).size(), 2u) << run.output;
+    EXPECT_EQ(Lines(run)[0], "Visits 1");
+    EXPECT_EQ(Lines(run)[1], "Visits 2");
+    EXPECT_TRUE(Errors(run).empty()) << run.transcript;
+    EXPECT_EQ(run.End()["variables"]["total"].Str(), "6");
+}
+
+TEST_F(ScriptedNovel, AScriptExceptionIsReportedOnceAndPlayGoesOn)
+{
+    const std::string script = "event Start.OnEnter {\n  Object@ nothing;\n  nothing.Destroy();\n}\n";
+    const DriverRun run = Play(Write(Novel(script, Page("Start", 11, Say("Still here")))));
+    EXPECT_EQ(Errors(run),
+              (std::vector<std::string>{"Script: The script ended with an exception (Script: (3) : Null pointer access )"}));
+    EXPECT_EQ(Lines(run), (std::vector<std::string>{"Still here"}));
+    EXPECT_EQ(run.End()["reason"].Str(), "finished");
+}
+
+TEST_F(ScriptedNovel, ScriptsThatDoNotCompileAreReportedAndPlayRunsWithoutThem)
+{
+    const std::string script = "event Start.OnEnter {\n  $x = ;\n}\n";
+    const DriverRun run = Play(Write(Novel(script, Page("Start", 11, Say("Plain")))));
+    const std::vector<std::string> errors = Errors(run);
+    EXPECT_THAT(errors, ::testing::Contains(HasSubstr("Script: Main (2, ")));
+    EXPECT_THAT(errors, ::testing::Contains(HasSubstr(" : ERR : ")));
+    EXPECT_EQ(Lines(run), (std::vector<std::string>{"Plain"}));
+    EXPECT_EQ(run.End()["reason"].Str(), "finished");
+}
+
+TEST_F(ScriptedNovel, AnEndlessLoopTimesOutAndPlayReachesItsEnd)
+{
+    uint32_t now = 5000;
+    // Every look at the clock moves it on a millisecond: the loop reaches its deadline at once.
+    platform::os::SetTickSourceForTests([&] { return now += 1; });
+    const std::string project = Write(Novel("event Start.OnEnter { while (true) {} }", Page("Start", 11, Say("After"))));
+    LogCapture log;
+    runnertest::PlayInProcess(project, (folder / "Runner").string(), [](RunnerApplication& app) {
+        for (int frame = 0; frame < 600 && app.IsStoryPlaying(); ++frame) {
+            app.FixedFrame(1.0f / 60.0f);
+            if (app.IsWaitingForReader()) hcInputManager::Get()->DispatchEvent(hcInputManager::kLeftUp, 0, 0);
+        }
+        EXPECT_FALSE(app.IsStoryPlaying());
+        EXPECT_TRUE(app.StoryReachedItsEnd());
+    });
+    EXPECT_EQ(log.Count("Script: The script was aborted due to timing out."), 1);
+}
