@@ -13,7 +13,8 @@ build=${TESSIVO_FUZZ_BUILD:-build-fuzz}
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
   targets=(xml_cursor_fuzz asset_library_fuzz object_markup_fuzz bitmap_font_fuzz animation_shape_fuzz
-           image_decode_fuzz value_text_fuzz stored_path_fuzz audio_memory_fuzz video_memory_fuzz archive_fuzz)
+           image_decode_fuzz value_text_fuzz stored_path_fuzz audio_memory_fuzz video_memory_fuzz archive_fuzz
+           script_preprocess_fuzz)
 fi
 
 command -v clang++ >/dev/null || { echo "fuzz.sh needs clang (apt-get install clang)" >&2; exit 2; }
@@ -25,7 +26,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 seeds="$work/seeds"
 mkdir -p "$seeds/markup" "$seeds/font" "$seeds/animation" "$seeds/image" "$seeds/text" "$seeds/path" "$seeds/audio" \
-         "$seeds/video" "$seeds/archive"
+         "$seeds/video" "$seeds/archive" "$seeds/script"
 
 find tests/fixtures -type f \( -name '*.tml' -o -name '*.xml' -o -name '*.tes' \) -exec cp {} "$seeds/markup/" \;
 cat >"$seeds/markup/scene.xml" <<'EOF'
@@ -57,6 +58,9 @@ printf 'caf\xc3\xa9 \xf0\x9f\x98\x80 [x]' >"$seeds/text/utf8"
 printf '%s' 'Assets\Textures\..\sky.png' >"$seeds/path/relative"
 printf '%s' '..\..\outside' >"$seeds/path/escape"
 printf '%s' 'C:\Windows' >"$seeds/path/drive"
+printf 'event Hero.OnEnter\r\n{\r\n  $visits = self.$count + 1;\r\n  foreach (int x in a) s += x;\r\n  Image@ i = GetObject("a") as Image;\r\n}\r\n' \
+  >"$seeds/script/dialect"
+printf '#include "Library"\n  Scene@ s = Scene; Print("self \\"$x\\" ;"); foreach (Object@ o in list)\n{\n}\n$end' >"$seeds/script/edges"
 
 if command -v ffmpeg >/dev/null; then
   generate() { ffmpeg -v error -y "$@" </dev/null || true; }
@@ -96,6 +100,7 @@ seeds_for() {
     audio_memory_fuzz) echo "$seeds/audio" ;;
     video_memory_fuzz) echo "$seeds/video" ;;
     archive_fuzz) echo "$seeds/archive" ;;
+    script_preprocess_fuzz) echo "$seeds/script" ;;
   esac
 }
 

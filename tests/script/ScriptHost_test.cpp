@@ -132,7 +132,8 @@ struct ScriptHost : ::testing::Test
 TEST_F(ScriptHost, DialectBuildsAndRunsWithGameVariables)
 {
     ASSERT_TRUE(Build("event Outer.OnEnter\r\n{\r\n  $visits = $visits + 1;\r\n  $where = Vector2(40, 30);\r\n"
-                      "  array<int> a = {1, 2, 3};\r\n  int s = 0;\r\n  foreach (int x in a) s += x;\r\n  $sum = s;\r\n}\r\n"
+                      "  array<int> a = {1, 2, 3};\r\n  int s = 0;\r\n  foreach (int x in a) s += x;\r\n  $sum = s;\r\n"
+                      "  $text = $visits.AsString() + \" visits\";\r\n}\r\n"
                       "event Inner.OnEnter { Print(true); Print(0.1); Print(Vector3(1, 0, 3)); Print($visits); }"))
         << ::testing::PrintToString(messages.entries);
     BindOwner(1);
@@ -141,6 +142,7 @@ TEST_F(ScriptHost, DialectBuildsAndRunsWithGameVariables)
     EXPECT_EQ(Variable("visits"), "2");
     EXPECT_EQ(Variable("sum"), "6");
     EXPECT_EQ(Variable("where"), "40,30");
+    EXPECT_EQ(Variable("text"), "2 visits");
     messages.entries.clear();
     EXPECT_TRUE(owner.Fire(owner.inner));
     EXPECT_EQ(messages.entries, (std::vector<std::string>{"0 True", "0 0.1000000014901161", "0 1,0,3", "0 2"}));
@@ -251,4 +253,17 @@ TEST_F(ScriptHost, MousePositionIsRecordedInSceneCoordinates)
     BindOwner(1);
     EXPECT_TRUE(owner.Fire(owner.outer));
     EXPECT_EQ(Variable("m"), "12,-7");
+}
+
+TEST_F(ScriptHost, BadInputIsReportedAndNothingElse)
+{
+    // Binary bytes: the compiler's message names the module and the line.
+    EXPECT_FALSE(Build(std::string("void f() {\n\x01\x02\xff\xfe\0\x80 }\n", 20)));
+    EXPECT_THAT(messages.entries, ::testing::Contains(HasSubstr("2 Script: Main (2, ")));
+    // A line of a megabyte, most of it one string literal, is rewritten and built.
+    const std::string line = "event Outer.OnEnter { string s = \"" + std::string(1 << 20, 'x') + " $no self\"; $len = s.length(); }";
+    ASSERT_TRUE(Build(line));
+    BindOwner(1);
+    EXPECT_TRUE(owner.Fire(owner.outer));
+    EXPECT_EQ(Variable("len"), std::to_string((1 << 20) + 9));
 }

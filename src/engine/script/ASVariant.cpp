@@ -359,7 +359,13 @@ ASVariant& DivAssignDouble(ASVariant* self, double value) { self->Divide(value);
 float AsFloat(const ASVariant* self) { return self->GetNumber(); }
 int AsInt(const ASVariant* self) { return self->GetInt(); }
 double AsDouble(const ASVariant* self) { return double(self->GetNumber()); }
-std::string AsString(const ASVariant* self) { return self->GetText(); }
+// Texts are returned through the generic interface: the library copies them into its own stack slot, which
+// native code returning a string by value cannot rely on (that slot is aligned to 4 bytes only).
+void AsString(asIScriptGeneric* generic)
+{
+    std::string text = static_cast<const ASVariant*>(generic->GetObject())->GetText();
+    generic->SetReturnObject(&text);
+}
 Vector2 AsVector2(const ASVariant* self) { return {self->GetNumber(), self->GetY()}; }
 Vector3 AsVector3(const ASVariant* self) { return {self->GetNumber(), self->GetY(), self->GetZ()}; }
 Vector4 AsVector4(const ASVariant* self) { return {self->GetNumber(), self->GetY(), self->GetZ(), self->GetW()}; }
@@ -369,6 +375,7 @@ struct Binding
 {
     const char* declaration;
     asSFuncPtr function;
+    asDWORD convention = asCALL_CDECL_OBJFIRST;
 };
 
 } // namespace
@@ -455,7 +462,7 @@ void RegisterVariantType(asIScriptEngine* engine)
         {"float AsFloat()", asFUNCTION(AsFloat)},
         {"int AsInt()", asFUNCTION(AsInt)},
         {"double AsDouble()", asFUNCTION(AsDouble)},
-        {"string AsString()", asFUNCTION(AsString)},
+        {"string AsString()", asFUNCTION(AsString), asCALL_GENERIC},
         {"Vector2 AsVector2()", asFUNCTION(AsVector2)},
         {"Vector3 AsVector3()", asFUNCTION(AsVector3)},
         {"Vector4 AsVector4()", asFUNCTION(AsVector4)},
@@ -466,7 +473,7 @@ void RegisterVariantType(asIScriptEngine* engine)
         {"double opImplConv() const", asFUNCTION(AsDouble)},
     };
     for (const Binding& b : methods) {
-        r = engine->RegisterObjectMethod("Variant", b.declaration, b.function, asCALL_CDECL_OBJFIRST);
+        r = engine->RegisterObjectMethod("Variant", b.declaration, b.function, b.convention);
         HC_SCRIPT_ASSERT(r);
     }
 }

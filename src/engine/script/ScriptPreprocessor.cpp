@@ -38,6 +38,16 @@ size_t SkipString(std::string_view s, size_t pos, size_t end)
     return end;
 }
 
+// When a string literal opens at `i`: copies it to `out` unchanged, moves `i` behind it and answers true.
+bool CopyString(const std::string& line, size_t& i, std::string& out)
+{
+    if (!IsQuote(line[i])) return false;
+    const size_t end = SkipString(line, i, line.size());
+    out.append(line, i, end - i);
+    i = end;
+    return true;
+}
+
 // "$name" reads the game variable; "expression.$name" the object's own variable.
 std::string ExpandVariables(const std::string& line)
 {
@@ -47,12 +57,7 @@ std::string ExpandVariables(const std::string& line)
     size_t i = 0;
     while (i < n) {
         const char c = line[i];
-        if (IsQuote(c)) {
-            const size_t e = SkipString(line, i, n);
-            out.append(line, i, e - i);
-            i = e;
-            continue;
-        }
+        if (CopyString(line, i, out)) continue;
         if (c != '$' || i + 1 >= n) {
             out += c;
             ++i;
@@ -87,12 +92,7 @@ std::string ReplaceTokens(const std::string& line)
     size_t i = 0;
     while (i < n) {
         const char c = line[i];
-        if (IsQuote(c)) {
-            const size_t e = SkipString(line, i, n);
-            out.append(line, i, e - i);
-            i = e;
-            continue;
-        }
+        if (CopyString(line, i, out)) continue;
         if (IsOneOf(c, kTokenDelimiters)) {
             out += c;
             ++i;
@@ -119,12 +119,7 @@ std::string RewriteEvents(const std::string& line, const ScriptHandlerSink& onHa
     size_t i = 0;
     while (i < n) {
         const char c = line[i];
-        if (IsQuote(c)) {
-            const size_t e = SkipString(line, i, n);
-            out.append(line, i, e - i);
-            i = e;
-            continue;
-        }
+        if (CopyString(line, i, out)) continue;
         if (line.compare(i, 6, "event ") != 0) {
             out += c;
             ++i;
@@ -295,12 +290,7 @@ std::string RewriteCasts(const std::string& line)
     size_t i = 0;
     while (i < n) {
         const char c = line[i];
-        if (IsQuote(c)) {
-            const size_t e = SkipString(line, i, n);
-            out.append(line, i, e - i);
-            i = e;
-            continue;
-        }
+        if (CopyString(line, i, out)) continue;
         if (line.compare(i, 2, "as") != 0) {
             out += c;
             ++i;

@@ -129,14 +129,20 @@ void tesAngelScriptEngine::MessageCallback(const asSMessageInfo* message, void* 
     if (host != nullptr) static_cast<tesAngelScriptEngine*>(host)->NotifyWithMessage(level, buffer);
 }
 
-void tesAngelScriptEngine::LineCallback(asIScriptContext* context, uint32_t* deadline)
+void tesAngelScriptEngine::LineCallback(asIScriptContext* context, TimeOut* timeOut)
 {
+    if (++timeOut->lines < kLinesPerClockRead) return;
+    timeOut->lines = 0;
     // Compared in wrapping 32-bit arithmetic so that a tick counter overflow does not end scripts early.
     const uint32_t now = platform::os::TickCount();
-    if (static_cast<int32_t>(now - *deadline) > 0) context->Suspend();
+    if (static_cast<int32_t>(now - timeOut->deadline) > 0) context->Suspend();
 }
 
-void tesAngelScriptEngine::SetDeadline(uint32_t milliseconds) { m_deadline = platform::os::TickCount() + milliseconds; }
+void tesAngelScriptEngine::SetDeadline(uint32_t milliseconds)
+{
+    m_timeOut.deadline = platform::os::TickCount() + milliseconds;
+    m_timeOut.lines = 0;
+}
 
 void tesAngelScriptEngine::BeginRun()
 {
@@ -267,7 +273,7 @@ asIScriptContext* tesAngelScriptEngine::CreateLibraryContext()
         NotifyWithMessage(2, "Failed to create context");
         return nullptr;
     }
-    context->SetLineCallback(asFUNCTION(LineCallback), &m_deadline, asCALL_CDECL);
+    context->SetLineCallback(asFUNCTION(LineCallback), &m_timeOut, asCALL_CDECL);
     return context;
 }
 

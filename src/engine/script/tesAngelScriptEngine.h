@@ -88,7 +88,16 @@ public:
     static void SetApiRegistration(ApiRegistration registration);
 
     static void MessageCallback(const AngelScript::asSMessageInfo* message, void* host);
-    static void LineCallback(AngelScript::asIScriptContext* context, uint32_t* deadline);
+    // The deadline of the running scripts and the lines run since the clock was last read.
+    struct TimeOut
+    {
+        uint32_t deadline = 0;
+        uint32_t lines = 0;
+    };
+    // The clock is read every kLinesPerClockRead lines: reading it at every line would cost more than the
+    // lines themselves.
+    static constexpr uint32_t kLinesPerClockRead = 64;
+    static void LineCallback(AngelScript::asIScriptContext* context, TimeOut* timeOut);
 
 private:
     AngelScript::asIScriptContext* CreateLibraryContext();
@@ -100,7 +109,7 @@ private:
     AngelScript::asIScriptEngine* m_engine = nullptr;
     std::map<std::string, int32_t> m_methods;
     std::map<std::string, std::string> m_events[kEventCount];
-    uint32_t m_deadline = 0;
+    TimeOut m_timeOut;
     int m_runDepth = 0;
     char m_storyPlaceholder = 0;
     char m_cameraPlaceholder = 0;
