@@ -67,25 +67,32 @@ TEST_F(StartupTest, OpensTheProjectAndDrawsTheCanvasInGreyInTheSceneView)
 TEST_F(StartupTest, ScreenshotShowsTheEngineDrawingInTheWindow)
 {
     ASSERT_NE(Start(editortest::ColourPageProject(0x2040C0)), nullptr);
-    top->Raise();
     GameWindow* view = top->GetSceneView();
-    // A presented frame, then the screen read back where the view is.
-    ASSERT_TRUE(view->GetHost()->MakeCurrent());
-    App().DrawFrame();
-    editortest::YieldOnce();
-    const wxRect area = view->GetScreenRect();
-    wxBitmap shot(area.width, area.height, 24);
-    {
-        wxScreenDC screen;
-        wxMemoryDC memory(shot);
-        memory.Blit(0, 0, area.width, area.height, &screen, area.x, area.y);
-    }
-    const wxImage image = shot.ConvertToImage();
-    auto at = [&](int x, int y) {
-        return uint32_t(0xFF000000u | image.GetRed(x, y) << 16 | image.GetGreen(x, y) << 8 | image.GetBlue(x, y));
-    };
-    EXPECT_EQ(at(2, 2), kGrey);
-    EXPECT_EQ(at(area.width / 2, area.height / 2), kCanvas);
+    // A presented frame, then the screen read back where the view is. Test programs share one virtual screen,
+    // so another program's window may lie over this one for a moment: the window is raised and read again.
+    uint32_t corner = 0, centre = 0;
+    editortest::YieldUntil([&] {
+        top->Raise();
+        if (!view->GetHost()->MakeCurrent()) return false;
+        App().DrawFrame();
+        editortest::YieldOnce();
+        const wxRect area = view->GetScreenRect();
+        wxBitmap shot(area.width, area.height, 24);
+        {
+            wxScreenDC screen;
+            wxMemoryDC memory(shot);
+            memory.Blit(0, 0, area.width, area.height, &screen, area.x, area.y);
+        }
+        const wxImage image = shot.ConvertToImage();
+        auto at = [&](int x, int y) {
+            return uint32_t(0xFF000000u | image.GetRed(x, y) << 16 | image.GetGreen(x, y) << 8 | image.GetBlue(x, y));
+        };
+        corner = at(2, 2);
+        centre = at(area.width / 2, area.height / 2);
+        return corner == kGrey && centre == kCanvas;
+    }, 20000);
+    EXPECT_EQ(corner, kGrey);
+    EXPECT_EQ(centre, kCanvas);
 }
 
 TEST_F(StartupTest, WithoutADeviceTheAuthorIsToldAndTheSettingsStayAsTheyWere)
