@@ -4,8 +4,8 @@
 # Usage: bench/editor_idle.sh [BUILD_DIR]   (default: build)
 set -euo pipefail
 build=${1:-build}
-editor="$build/root/tessivo"
-sample="$build/root/Projects/Sample/Sample.tes"
+editor="$(realpath "$build/root/tessivo")"
+sample="$(realpath "$build/root/Projects/Sample/Sample.tes")"
 [[ -x $editor && -f $sample ]] || { echo "build the editor first ($editor)" >&2; exit 1; }
 
 display=":$((RANDOM % 400 + 600))"
@@ -17,7 +17,7 @@ trap cleanup EXIT
 sleep 1
 
 (cd "$work" && DISPLAY=$display LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} \
-    exec "$OLDPWD/$editor" "$OLDPWD/$sample") >"$work/log" 2>&1 &
+    exec "$editor" "$sample") >"$work/log" 2>&1 &
 editor_pid=$!
 sleep "${SETTLE_SECONDS:-6}"
 

@@ -13,7 +13,7 @@ constexpr std::chrono::microseconds kFrameTime(16667);
 
 bool MainApp::OnInit()
 {
-    if (!wxApp::OnInit()) return false;
+    // The one argument is the project to open; the toolkit's own command-line parsing is not used.
     Bind(wxEVT_TIMER, [](wxTimerEvent&) { wxWakeUpIdle(); });
     EditorStart start;
     start.workingFolder = wxFileName::GetCwd().utf8_string();
