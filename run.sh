@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Sets up a fresh machine, builds Tessivo and plays the sample novel in the runner's window.
-# `./run.sh --headless [--choices LIST] [--transcript FILE] [--shots DIR] [--max-seconds N] PATH` runs the
-# headless test driver instead; any other arguments (such as -debug) go to the runner.
+# Sets up a fresh machine, builds Tessivo and opens the sample novel in the editor (`./run.sh PROJECT.tes` opens
+# another project). `./run.sh --runner [ARGS]` plays the sample in the runner's window instead (ARGS, such as
+# -debug, go to the runner); `./run.sh --headless [--choices LIST] [--transcript FILE] [--shots DIR]
+# [--max-seconds N] PATH` runs the runner's headless test driver.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 cd "$here"
@@ -10,6 +11,7 @@ cmake -S . -B build -G Ninja >/dev/null
 cmake --build build -j"$(nproc)"
 cd "$OLDPWD"
 root="$here/build/root"
-if [ -x "$root/tessivo" ]; then exec "$root/tessivo" "$@"; fi
+sample="$root/Projects/Sample/Sample.tes"
 if [ "${1:-}" = "--headless" ]; then exec "$root/Runner" "$@"; fi
-exec "$root/Runner" "$root/Projects/Sample/Sample.tes" "$@"
+if [ "${1:-}" = "--runner" ]; then shift; exec "$root/Runner" "$sample" "$@"; fi
+exec "$root/tessivo" "${1:-$sample}"

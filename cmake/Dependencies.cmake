@@ -30,3 +30,12 @@ target_link_libraries(tessivo_angelscript INTERFACE "${ANGELSCRIPT_ADDON_LIBRARY
 
 find_package(GTest REQUIRED)
 find_package(benchmark QUIET)
+
+# The editor's window toolkit: wxWidgets 3.2 (GTK3) with the GL canvas, AUI docking and the styled text
+# control. Only tessivo_editor and its tests link it.
+find_package(wxWidgets 3.2 REQUIRED COMPONENTS gl aui stc core base)
+add_library(tessivo_wx INTERFACE)
+target_include_directories(tessivo_wx SYSTEM INTERFACE ${wxWidgets_INCLUDE_DIRS})
+target_compile_definitions(tessivo_wx INTERFACE ${wxWidgets_DEFINITIONS})
+target_compile_options(tessivo_wx INTERFACE ${wxWidgets_CXX_FLAGS})
+target_link_libraries(tessivo_wx INTERFACE ${wxWidgets_LIBRARIES})

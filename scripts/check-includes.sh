@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Keeps the engine's floors apart: the core folder is the foundation and includes nothing above it, the video
 # folder knows no scene object, and the engine and platform layers never include the story layer or anything
-# built on it. Prints every offending line and fails when there is one.
+# built on it. The window toolkit stays in the editor: nothing below src/editor includes a wx header, and the
+# runner links neither wx nor the editor. Prints every offending line and fails when there is one.
 # Usage: scripts/check-includes.sh [SOURCE_ROOT]   (default: the repository this script lives in)
 set -u
 root="${1:-$(cd "$(dirname "$0")/.." && pwd)}"
@@ -29,6 +30,19 @@ check engine/core "$above_core" "engine/core includes a folder above it"
 check engine/video '(engine/|\.\./)(scene|text)/' "engine/video includes a scene object"
 check engine "$story_side" "the engine includes the story side"
 check platform "$story_side" "the platform layer includes the story side"
+for folder in platform engine story script packaging runner; do
+    check "$folder" 'wx/' "src/$folder includes a wx header"
+done
+
+# The runner's build names no wx target and no editor library.
+if [ -f "$src/runner/CMakeLists.txt" ]; then
+    hits=$(grep -nE 'tessivo_wx|tessivo_editor|wxWidgets' "$src/runner/CMakeLists.txt" || true)
+    if [ -n "$hits" ]; then
+        echo "the runner links wx or the editor:"
+        echo "$hits" | sed "s#^#  src/runner/CMakeLists.txt:#"
+        status=1
+    fi
+fi
 
 [ "$status" -eq 0 ] && echo "include layering holds"
 exit "$status"

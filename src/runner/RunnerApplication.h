@@ -3,8 +3,8 @@
 // its listener when a page is entered and when play stops, resumes by itself after a device reset, and can
 // run frames on a fixed story time step (the headless driver) instead of the wall clock. Saved games are
 // files in the "Save" folder of the game's root folder, read back when play starts.
-#include "runner/RedrawCheck.h"
 #include "engine/script/hcScriptEngine.h"
+#include "story/app/RedrawCheck.h"
 #include "story/app/tesApplication.h"
 #include "story/app/tesStoryGameState.h"
 #include "story/model/tesGameStateStory.h"

@@ -1,4 +1,4 @@
-#include "runner/RedrawCheck.h"
+#include "story/app/RedrawCheck.h"
 
 #include "engine/scene/hcButton.h"
 #include "engine/scene/hcContainer.h"

@@ -1,0 +1,180 @@
+// The editor's scene view under a virtual display (run it under xvfb-run). An idle editor frame of a page of
+// 200 objects (nothing changed, so nothing is drawn) and a drawn editor frame against the same page drawn on
+// the headless device; and 1,000 mouse moves sent through the scene view against the same moves dispatched
+// to the input manager directly. The ratios EditorIdleFrame / HeadlessFrame, EditorDrawnFrame / HeadlessFrame
+// and MovesThroughCanvas / DirectDispatch are the editor's cost on top of the engine.
+#include "editor/app/EditorApp.h"
+#include "editor/app/RootFolder.h"
+#include "editor/frame/EditorStartup.h"
+#include "editor/frame/GameWindow.h"
+#include "editor/frame/TopWindow.h"
+#include "engine/core/hcDebug.h"
+#include "engine/input/hcInputManager.h"
+#include "platform/gfx/SurfaceHost.h"
+
+#include <benchmark/benchmark.h>
+
+#include <wx/app.h>
+#include <wx/init.h>
+#include <wx/log.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string PageProject()
+{
+    std::string objects;
+    for (int i = 0; i < 200; ++i)
+        objects += "<Image name=\"o" + std::to_string(i) + "\" position=\"" + std::to_string((i * 37) % 780) + "," +
+                   std::to_string((i * 53) % 580) + "\" size=\"20,20\" color=\"#" +
+                   (i % 2 ? std::string("C08040") : std::string("4080C0")) + "\" uid=\"" + std::to_string(100 + i) +
+                   "\"/>";
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Project type=\"Tessivo Visual Novel\" version=\"1.5\" "
+           "name=\"Bench\" uid=\"5\"><Settings canvas-size=\"800,600\"/><Story><Chapter name=\"C\">"
+           "<Page name=\"P\" uid=\"10\" color=\"#203040\"><Scene><Layer name=\"L\" uid=\"11\">" +
+           objects + "</Layer></Scene></Page></Chapter></Story></Project>\n";
+}
+
+// A root folder with the project, made once.
+struct Root
+{
+    fs::path folder = fs::temp_directory_path() / "tessivo-editor-bench";
+    Root()
+    {
+        fs::create_directories(folder / "Assets");
+        fs::create_directories(folder / "Config");
+        std::ofstream(folder / "Bench.tes") << PageProject();
+    }
+    ~Root()
+    {
+        std::error_code error;
+        fs::remove_all(folder, error);
+    }
+};
+
+Root& TheRoot()
+{
+    static Root root;
+    return root;
+}
+
+// The editor started on the page; null (and the reason in the state) without a display or device.
+struct Editor
+{
+    TopWindow* top = nullptr;
+    explicit Editor(benchmark::State& state)
+    {
+        const std::string folder = TheRoot().folder.string();
+        if (chdir(folder.c_str()) != 0) return;
+        top = StartEditor({folder, folder + "/tessivo", folder + "/Bench.tes"});
+        if (top == nullptr) {
+            state.SkipWithError("the editor did not start");
+            return;
+        }
+        top->SetClientSize(1024, 768);
+        for (int i = 0; i < 20; ++i) wxYield();
+    }
+    ~Editor()
+    {
+        delete top;
+        DropEditorSettings();
+    }
+};
+
+void HeadlessFrame(benchmark::State& state)
+{
+    std::unique_ptr<gfx::SurfaceHost> host = gfx::CreateHeadlessHost(gfx::Size{1024, 768}, nullptr);
+    if (!host) return state.SkipWithError("no off-screen GL context");
+    auto app = std::make_unique<EditorApp>();
+    if (!app->Start(host.get()) || !app->OpenProject((TheRoot().folder / "Bench.tes").string()))
+        return state.SkipWithError("the page did not open on the headless device");
+    app->SetViewportSize(1024, 768);
+    for (auto _ : state) {
+        app->ForceRedraw();
+        app->IdleFrame();
+    }
+    app.reset();
+}
+
+void EditorIdleFrame(benchmark::State& state)
+{
+    Editor editor(state);
+    if (editor.top == nullptr) return;
+    EditorApp& app = editor.top->GetApp();
+    app.IdleFrame();
+    for (auto _ : state) app.IdleFrame();
+}
+
+void EditorDrawnFrame(benchmark::State& state)
+{
+    Editor editor(state);
+    if (editor.top == nullptr) return;
+    EditorApp& app = editor.top->GetApp();
+    for (auto _ : state) {
+        app.ForceRedraw();
+        app.IdleFrame();
+    }
+}
+
+void MovesThroughCanvas(benchmark::State& state)
+{
+    Editor editor(state);
+    if (editor.top == nullptr) return;
+    GameWindow* view = editor.top->GetSceneView();
+    wxMouseEvent move(wxEVT_MOTION);
+    move.SetEventObject(view);
+    for (auto _ : state)
+        for (int i = 0; i < 1000; ++i) {
+            move.SetPosition(wxPoint(i % 1000, i % 700));
+            view->ProcessWindowEvent(move);
+        }
+}
+
+void DirectDispatch(benchmark::State& state)
+{
+    Editor editor(state);
+    if (editor.top == nullptr) return;
+    hcInputManager* input = hcInputManager::Get();
+    for (auto _ : state)
+        for (int i = 0; i < 1000; ++i) input->DispatchEvent(hcInputManager::kMouseMove, i % 1000 - 512, i % 700 - 384);
+}
+
+class BenchApp : public wxApp
+{
+public:
+    bool OnInit() override { return true; }
+};
+
+} // namespace
+
+BENCHMARK(HeadlessFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(EditorIdleFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(EditorDrawnFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(MovesThroughCanvas)->Unit(benchmark::kMicrosecond);
+BENCHMARK(DirectDispatch)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    wxApp::SetInstance(new BenchApp());
+    int wxArgc = 1;
+    char* wxArgv[] = {argv[0], nullptr};
+    if (!wxEntryStart(wxArgc, wxArgv) || !wxTheApp->CallOnInit()) {
+        std::fprintf(stderr, "the toolkit does not start (run under xvfb-run)\n");
+        return 1;
+    }
+    delete wxLog::SetActiveTarget(new wxLogStderr());
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    wxTheApp->OnExit();
+    wxEntryCleanup();
+    return 0;
+}

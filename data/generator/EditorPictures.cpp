@@ -1,0 +1,169 @@
+// Draws the editor's built-in pictures: the 129 icon slots and the About logo as PNG data in a C++ source
+// file, and the placeholder pictures "novideo.jpg" and "thumbnail.jpg" into the root folder's "Config/".
+// Usage: EditorPictures SOURCE_OUTPUT ROOT_FOLDER
+#include "platform/gfx/Image.h"
+
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Rgb
+{
+    float r, g, b;
+};
+
+Rgb Hue(float degrees, float saturation, float value)
+{
+    const float h = std::fmod(degrees, 360.0f) / 60.0f;
+    const float c = value * saturation, x = c * (1 - std::fabs(std::fmod(h, 2.0f) - 1)), m = value - c;
+    Rgb rgb{0, 0, 0};
+    if (h < 1) rgb = {c, x, 0};
+    else if (h < 2) rgb = {x, c, 0};
+    else if (h < 3) rgb = {0, c, x};
+    else if (h < 4) rgb = {0, x, c};
+    else if (h < 5) rgb = {x, 0, c};
+    else rgb = {c, 0, x};
+    return {rgb.r + m, rgb.g + m, rgb.b + m};
+}
+
+void Put(gfx::Image& img, int x, int y, Rgb c, float a)
+{
+    if (x < 0 || y < 0 || x >= img.w || y >= img.h) return;
+    uint8_t* p = &img.rgba[(size_t(y) * img.w + x) * 4];
+    p[0] = uint8_t(std::clamp(c.r, 0.0f, 1.0f) * 255);
+    p[1] = uint8_t(std::clamp(c.g, 0.0f, 1.0f) * 255);
+    p[2] = uint8_t(std::clamp(c.b, 0.0f, 1.0f) * 255);
+    p[3] = uint8_t(std::clamp(a, 0.0f, 1.0f) * 255);
+}
+
+gfx::Image Blank(int w, int h)
+{
+    gfx::Image img;
+    img.w = w;
+    img.h = h;
+    img.rgba.assign(size_t(w) * h * 4, 0);
+    return img;
+}
+
+// A rounded tile in the slot's own colour with a dark rim and a small pattern of the slot number's bits, so
+// that neighbouring slots look different.
+gfx::Image Icon(int slot, int size)
+{
+    gfx::Image img = Blank(size, size);
+    const Rgb fill = Hue(float(slot) * 47.0f, 0.55f, 0.9f);
+    const Rgb rim = Hue(float(slot) * 47.0f, 0.7f, 0.45f);
+    const float s = float(size);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const float dx = std::max(std::fabs(x + 0.5f - s / 2) - s / 2 + 3, 0.0f);
+            const float dy = std::max(std::fabs(y + 0.5f - s / 2) - s / 2 + 3, 0.0f);
+            const float d = std::sqrt(dx * dx + dy * dy);
+            if (d > 2.5f) continue;
+            Put(img, x, y, d > 1.5f ? rim : fill, 1.0f);
+        }
+    const int cell = size / 8;
+    for (int bit = 0; bit < 7; ++bit) {
+        if (((slot >> bit) & 1) == 0) continue;
+        const int cx = 2 * cell + (bit % 3) * cell * 3 / 2, cy = 2 * cell + (bit / 3) * cell * 3 / 2;
+        for (int y = cy; y < cy + cell; ++y)
+            for (int x = cx; x < cx + cell; ++x) Put(img, x, y, rim, 1.0f);
+    }
+    return img;
+}
+
+// The program's picture: a page with a folded corner over a ribbon.
+gfx::Image Logo(int size)
+{
+    gfx::Image img = Blank(size, size);
+    const float s = float(size);
+    const Rgb paper{0.97f, 0.95f, 0.88f}, ink{0.25f, 0.2f, 0.45f}, ribbon{0.8f, 0.2f, 0.3f};
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const float u = (x + 0.5f) / s, v = (y + 0.5f) / s;
+            if (u < 0.15f || u > 0.85f || v < 0.08f || v > 0.92f) continue;
+            const bool fold = u > 0.65f && v < 0.28f && u - 0.65f > v - 0.08f;
+            Rgb c = fold ? Rgb{0.85f, 0.82f, 0.75f} : paper;
+            if (!fold && (u < 0.18f || u > 0.82f || v < 0.11f || v > 0.89f)) c = ink;
+            if (!fold && v > 0.3f && v < 0.75f && int(v * s) % std::max(2, size / 8) == 0 && u > 0.25f && u < 0.75f) c = ink;
+            if (std::fabs(u - 0.35f) < 0.06f && v > 0.6f) c = ribbon;
+            Put(img, x, y, c, 1.0f);
+        }
+    return img;
+}
+
+gfx::Image Flat(int w, int h, Rgb background, Rgb mark)
+{
+    gfx::Image img = Blank(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            // A diagonal cross marks the picture as a stand-in.
+            const float u = float(x) / float(w), v = float(y) / float(h);
+            const bool on = std::fabs(u - v) < 0.02f || std::fabs(u + v - 1) < 0.02f;
+            Put(img, x, y, on ? mark : background, 1.0f);
+        }
+    return img;
+}
+
+void WriteArray(std::ofstream& out, const std::string& name, const std::vector<uint8_t>& bytes)
+{
+    out << "const unsigned char " << name << "[] = {";
+    for (size_t i = 0; i < bytes.size(); ++i) out << (i % 24 == 0 ? "\n    " : "") << int(bytes[i]) << ",";
+    out << "\n};\n";
+}
+
+bool WriteJpeg(const std::string& path, const gfx::Image& img)
+{
+    return stbi_write_jpg(path.c_str(), img.w, img.h, 4, img.rgba.data(), 90) != 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: EditorPictures SOURCE_OUTPUT ROOT_FOLDER\n");
+        return 2;
+    }
+    const std::string source = argv[1], root = argv[2];
+    const std::string temporary = source + ".tmp";
+    std::ofstream out(temporary, std::ios::binary);
+    out << "// Generated by data/generator/EditorPictures.cpp; do not edit.\n#include \"editor/app/EditorPictures.h\"\n\n"
+        << "namespace {\n";
+    constexpr int kSlots = 129;
+    const int empty[] = {0, 64, 104, 107, 109, 111, 112};
+    std::vector<bool> filled(kSlots, true);
+    for (int slot : empty) filled[size_t(slot)] = false;
+    for (int slot = 0; slot < kSlots; ++slot) {
+        if (!filled[size_t(slot)]) continue;
+        gfx::Image img;
+        if (slot == 102) img = Blank(16, 16); // the scene view's hidden cursor: every pixel transparent
+        else if (slot == 110) img = Logo(16);
+        else img = Icon(slot, slot == 62 ? 32 : 16);
+        WriteArray(out, "kIcon" + std::to_string(slot), gfx::EncodePng(img));
+    }
+    WriteArray(out, "kLogo", gfx::EncodePng(Logo(64)));
+    out << "} // namespace\n\nconst EditorPicture kIconPictures[129] = {\n";
+    for (int slot = 0; slot < kSlots; ++slot) {
+        if (filled[size_t(slot)])
+            out << "    {kIcon" << slot << ", sizeof kIcon" << slot << "},\n";
+        else
+            out << "    {nullptr, 0},\n";
+    }
+    out << "};\nconst EditorPicture kAboutLogo = {kLogo, sizeof kLogo};\n";
+    out.close();
+    if (!out) return 1;
+    std::filesystem::rename(temporary, source);
+
+    std::filesystem::create_directories(root + "/Config");
+    if (!WriteJpeg(root + "/Config/novideo.jpg", Flat(256, 192, {0.1f, 0.1f, 0.12f}, {0.45f, 0.45f, 0.5f}))) return 1;
+    if (!WriteJpeg(root + "/Config/thumbnail.jpg", Flat(64, 48, {0.5f, 0.5f, 0.55f}, {0.8f, 0.8f, 0.85f}))) return 1;
+    return 0;
+}

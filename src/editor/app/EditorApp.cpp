@@ -1,0 +1,198 @@
+#include "editor/app/EditorApp.h"
+
+#include "editor/app/EditorDialogueNotifier.h"
+#include "editor/frame/ProgressDialog.h"
+#include "engine/assets/hcAssetManager.h"
+#include "engine/audio/tesAudioManager.h"
+#include "engine/core/hcDebug.h"
+#include "engine/core/hcXML.h"
+#include "engine/graphics/hcDirectXDevice.h"
+#include "engine/scene/hcContainer.h"
+#include "engine/scene/hcObjectModAlpha.h"
+#include "engine/scene/hcObjectModColor.h"
+#include "engine/scene/hcObjectModDestroy.h"
+#include "engine/scene/hcObjectModScale.h"
+#include "packaging/ProjectLoading.h"
+#include "packaging/tesWxGameStateProvider.h"
+#include "story/model/tesObjectFactory.h"
+#include "story/model/tesPage.h"
+#include "story/model/tesProjectManager.h"
+#include "story/model/tesScene.h"
+#include "story/model/tesSceneNotifier.h"
+
+namespace {
+EditorApp* g_editorApp = nullptr;
+}
+
+EditorApp::EditorApp() : m_savedGameStory(&GetStoryManager())
+{
+    m_archives = new tesArchivedAssetProvider();
+    hcAssetManager::Get()->SetExternalAssetProvider(m_archives);
+    m_archives->AddObserver(this);
+    GetGameStateManager().SetProvider(
+        new tesWxGameStateProvider(&m_savedGameStory, this, "", tesWxGameStateProvider::Mode::kEditor));
+    GetStoryManager().GetCastManager().AddObserver(this);
+    g_editorApp = this;
+}
+
+EditorApp::~EditorApp()
+{
+    tesStoryPlayer* player = GetStoryManager().GetStoryPlayer();
+    if (player != nullptr && player->IsPlaying()) player->Stop();
+    EditorDialogueNotifier::DestroyInstance();
+    m_projectPath.clear();
+    GetStoryManager().GetCastManager().RemoveObserver(this);
+    // The provider refers to this application's story state, which goes before the base's manager does.
+    GetGameStateManager().SetProvider(nullptr);
+    if (g_editorApp == this) g_editorApp = nullptr;
+}
+
+EditorApp* EditorApp::Get() { return g_editorApp; }
+
+bool EditorApp::Start(gfx::SurfaceHost* host)
+{
+    EngineSettings settings;
+    settings.width = 800;
+    settings.height = 600;
+    settings.verticalSync = true;
+    settings.clearColor = hcColor(kClearColor);
+    settings.editorView = true;
+    m_started = Init(host, settings, false, false);
+    // The view feeds the engine its input: nothing is polled.
+    SetInputPolling(false);
+    return m_started;
+}
+
+bool EditorApp::Initialize()
+{
+    if (!tesApplication::Initialize()) return false;
+    SetInputPolling(false);
+    CreateScriptEngine();
+    SetUpAudio();
+    return true;
+}
+
+void EditorApp::OnDeviceReset(void* device)
+{
+    // In the editor a reset device never leaves the engine paused.
+    if (IsPaused()) SetPaused(false);
+    tesApplication::OnDeviceReset(device);
+    m_redraw.Force();
+}
+
+void EditorApp::IdleFrame()
+{
+    if (IsPaused() || m_inFrame || !m_started) return;
+    m_inFrame = true;
+    Tick();
+    if (m_redraw.NeedsDrawing(*this)) {
+        DrawFrame();
+        m_redraw.Drawn(*this);
+    }
+    m_inFrame = false;
+}
+
+void EditorApp::Redraw()
+{
+    if (m_inFrame || !m_started) return;
+    m_inFrame = true;
+    DrawFrame();
+    m_inFrame = false;
+}
+
+bool EditorApp::DrawWithoutPresenting()
+{
+    if (!BeginRender()) return false;
+    Render();
+    return EndRender();
+}
+
+bool EditorApp::IsPlaying() const
+{
+    tesStoryPlayer* player = const_cast<EditorApp*>(this)->GetStoryManager().GetStoryPlayer();
+    return player != nullptr && player->IsPlaying();
+}
+
+void EditorApp::ShowMessage(const std::string& text, const std::string& caption)
+{
+    LogError(hcDebug::Get(), "%s: %s", caption.c_str(), text.c_str());
+}
+
+bool EditorApp::OpenProject(const std::string& path)
+{
+    LogInfo(hcDebug::Get(), "Loading project (%s)", path.c_str());
+    hcXML document;
+    if (!document.Load(path)) {
+        LogError(hcDebug::Get(), "Unable to open file %s: not a readable project", path.c_str());
+        return false;
+    }
+    if (!tesProjectLoading::ReadProject(*this, &document)) {
+        LogError(hcDebug::Get(), "Unable to open file %s: the project header is refused", path.c_str());
+        return false;
+    }
+    m_projectPath = path;
+    m_modified = false;
+    NotifyAll(&hcObserver<EditorApp>::OnProjectLoaded);
+    m_redraw.Force();
+    return true;
+}
+
+void EditorApp::LoadAssetFolder(const std::string& folder) { tesProjectLoading::LoadAssetFolder(folder); }
+
+void EditorApp::OnLoadProgress(float fraction) { UpdateProgressDialog(fraction, "Loading compressed assets"); }
+
+void EditorApp::OnSceneNotification(int code, void* data)
+{
+    tesApplication::OnSceneNotification(code, data);
+    switch (code) {
+    case tesSceneNotifier::BuildStarting: m_buildingScene = true; break;
+    case tesSceneNotifier::BuildFinished:
+        m_buildingScene = false;
+        RefreshPageThumbnail();
+        break;
+    case tesSceneNotifier::SceneChanged:
+    case tesSceneNotifier::ObjectAdded:
+    case tesSceneNotifier::ObjectRemoved:
+        if (!m_buildingScene) RefreshPageThumbnail();
+        m_modified = true;
+        break;
+    default: break;
+    }
+}
+
+void EditorApp::OnPageRemoving(tesPage* page)
+{
+    tesApplication::OnPageRemoving(page);
+    m_modified = true;
+}
+
+void EditorApp::RefreshPageThumbnail()
+{
+    tesPage* page = GetStoryManager().GetCurrentPage();
+    if (IsPlaying() || page == nullptr || GetSceneRoot() == nullptr || !m_thumbnailRenderer) return;
+    m_thumbnailRenderer(page);
+}
+
+void EditorApp::OnCastChanged(tesCastMember* member)
+{
+    tesScene* scene = GetStoryManager().GetCurrentScene();
+    if (member == nullptr || scene == nullptr || scene->GetContainer() == nullptr || !member->HasMarkup()) return;
+    hcXML markup;
+    markup.AssignFrom(member->GetMarkup());
+    hcObject* object = tesObjectFactory::Get()->CreateEngineObject(&markup);
+    if (object == nullptr) return;
+    // Centred on the canvas, standing on its lower edge, shrinking and fading out over a second.
+    const float s = object->GetScale();
+    const Vector2 size = object->GetSize();
+    const hcPoint canvas = tesProjectManager::Get()->GetCanvasSize();
+    const Vector2 corner(float(canvas.x) * 0.5f - size.x * 0.5f * s, float(canvas.y) - size.y * s);
+    const Vector2 pivot(size.x * 0.5f, size.y * 0.5f);
+    object->SetPivot(pivot);
+    object->SetPosition(Vector2(corner.x + pivot.x * s, corner.y + pivot.y * s));
+    object->AddModifier(new hcObjectModScale(1.0f, 0.9f, 0.5f, false), false, true);
+    object->AddModifier(new hcObjectModColor(hcColor(1, 1, 1, 1), hcColor(0, 0, 0, 1), 0.5f), false, true);
+    object->AddModifier(new hcObjectModDestroy(1.0f), false, true);
+    object->AddModifier(new hcObjectModAlpha(1.0f, 0.0f, 0.5f), false, true);
+    GetTimer().Update();
+    scene->GetContainer()->AddChild(object, false);
+}

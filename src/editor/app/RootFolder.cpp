@@ -1,0 +1,79 @@
+#include "editor/app/RootFolder.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string g_rootFolder;
+
+std::string WithSlash(std::string folder)
+{
+    if (!folder.empty() && folder.back() != '/') folder += '/';
+    return folder;
+}
+
+bool IsFolder(const std::string& path)
+{
+    std::error_code error;
+    return fs::is_directory(path, error);
+}
+
+bool IsFile(const std::string& path)
+{
+    std::error_code error;
+    return fs::is_regular_file(path, error);
+}
+
+std::string Lower(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return text;
+}
+
+} // namespace
+
+std::string GetRootFolder() { return g_rootFolder; }
+
+void SetRootFolder(const std::string& folder) { g_rootFolder = WithSlash(folder); }
+
+std::string RootPath(const std::string& relative) { return g_rootFolder + relative; }
+
+RootFound FindRootFolder(const RootSearch& search)
+{
+    RootFound found;
+    const std::string current = WithSlash(search.workingFolder);
+    if (!current.empty() && IsFolder(current + "Assets/")) {
+        found.root = current;
+        return found;
+    }
+    const std::string program = WithSlash(fs::path(search.programPath).parent_path().string());
+    if (!program.empty() && IsFolder(program + "Assets/")) {
+        found.root = program;
+        found.changeFolder = program;
+        return found;
+    }
+    if (search.argument.empty() || !IsFile(search.argument)) return found;
+    // Found without case, cut from the path as written: a lower-cased folder may not exist.
+    const std::string folder = WithSlash(fs::path(search.argument).parent_path().string());
+    const size_t at = Lower(folder).find("/assets/");
+    if (at == std::string::npos) return found;
+    const std::string before = folder.substr(0, at + 1);
+    const std::string programName = fs::path(search.programPath).filename().string();
+    if (before.empty() || programName.empty() || !IsFile(before + programName)) return found;
+    found.root = before;
+    found.changeFolder = before;
+    return found;
+}
+
+std::string AbsoluteArgument(const std::string& argument, const std::string& workingFolder)
+{
+    if (argument.empty()) return argument;
+    fs::path path(argument);
+    if (path.is_relative()) path = fs::path(workingFolder) / path;
+    return path.lexically_normal().string();
+}

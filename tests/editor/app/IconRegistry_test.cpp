@@ -1,0 +1,72 @@
+#include "editor/app/IconRegistry.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/bitmap.h>
+#include <wx/icon.h>
+#include <wx/image.h>
+
+namespace {
+
+wxImage PictureOf(const wxIcon* icon)
+{
+    wxBitmap bitmap;
+    bitmap.CopyFromIcon(*icon);
+    return bitmap.ConvertToImage();
+}
+
+struct IconRegistryTest : testing::Test
+{
+    void TearDown() override { IconRegistry::DestroyInstance(); }
+    IconRegistry* icons = IconRegistry::Get();
+};
+
+TEST_F(IconRegistryTest, SlotsHoldTheirPicturesAndTheEmptyOnesStayEmpty)
+{
+    int filled = 0;
+    for (int slot = 0; slot < IconRegistry::kSlotCount; ++slot) filled += icons->GetIcon(slot) != nullptr;
+    EXPECT_EQ(filled, 122);
+    for (int slot : {0, 64, 104, 107, 109, 111, 112}) EXPECT_EQ(icons->GetIcon(slot), nullptr) << slot;
+    EXPECT_EQ(icons->GetIcon(62)->GetWidth(), 32);
+    EXPECT_EQ(icons->GetIcon(30)->GetWidth(), 16);
+    EXPECT_EQ(icons->GetIcon(30)->GetHeight(), 16);
+}
+
+TEST_F(IconRegistryTest, SlotsOutsideTheTableHaveNoIcon)
+{
+    for (int slot : {-1, -2147483647 - 1, 129, 100000}) EXPECT_EQ(icons->GetIcon(slot), nullptr) << slot;
+}
+
+TEST_F(IconRegistryTest, ActorShowsThePictureOfSlot83AndTheBlankCursorIsTransparent)
+{
+    const wxImage actor = PictureOf(icons->GetIcon(5)), other = PictureOf(icons->GetIcon(83));
+    ASSERT_EQ(actor.GetSize(), other.GetSize());
+    EXPECT_EQ(memcmp(actor.GetData(), other.GetData(), size_t(actor.GetWidth()) * actor.GetHeight() * 3), 0);
+    const wxImage blank = PictureOf(icons->GetIcon(IconRegistry::kBlankCursor));
+    ASSERT_TRUE(blank.HasAlpha() || blank.HasMask());
+    for (int y = 0; y < blank.GetHeight(); ++y)
+        for (int x = 0; x < blank.GetWidth(); ++x) EXPECT_TRUE(blank.IsTransparent(x, y)) << x << "," << y;
+}
+
+TEST_F(IconRegistryTest, NamesMapToTheirSlots)
+{
+    EXPECT_EQ(icons->Find("say"), 27);
+    EXPECT_EQ(icons->Find("playsnd"), 22);
+    EXPECT_EQ(icons->Find("Audio"), 22);
+    EXPECT_EQ(icons->Find("Background"), 128);
+    EXPECT_EQ(icons->GetIconByName("setvar"), icons->GetIcon(115));
+    for (const char* name : {"Prefab", "", "SAY", "page"}) {
+        EXPECT_EQ(icons->Find(name), 0) << name;
+        EXPECT_EQ(icons->GetIconByName(name), nullptr) << name;
+    }
+}
+
+TEST_F(IconRegistryTest, DataThatIsNoPictureEmptiesTheSlot)
+{
+    const unsigned char junk[] = {1, 2, 3, 4};
+    EXPECT_FALSE(icons->SetIcon(30, junk, sizeof junk));
+    EXPECT_EQ(icons->GetIcon(30), nullptr);
+    EXPECT_FALSE(icons->SetIcon(-4, junk, sizeof junk));
+}
+
+} // namespace

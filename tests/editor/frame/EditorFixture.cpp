@@ -1,0 +1,56 @@
+#include "EditorFixture.h"
+
+#include "editor/app/EditorConfig.h"
+#include "editor/app/RootFolder.h"
+#include "editor/frame/GameWindow.h"
+#include "engine/graphics/hcDirectXDevice.h"
+
+#include <wx/filename.h>
+
+#include <unistd.h>
+
+TopWindow* EditorFixture::Start(const std::string& project, const std::string& argument)
+{
+    startedIn = wxFileName::GetCwd().utf8_string();
+    if (!project.empty()) root.Write("Projects/Test.tes", project);
+    EditorStart start;
+    start.workingFolder = root.folder;
+    start.programPath = root.Path("tessivo");
+    start.argument = project.empty() ? "" : argument;
+    if (chdir(root.folder.c_str()) != 0) ADD_FAILURE() << "cannot enter " << root.folder;
+    top = StartEditor(start);
+    if (top != nullptr) editortest::YieldUntil([this] { return top->GetSceneView()->IsShownOnScreen(); });
+    return top;
+}
+
+void EditorFixture::Close()
+{
+    if (top == nullptr) return;
+    delete top;
+    top = nullptr;
+    editortest::YieldOnce();
+}
+
+void EditorFixture::TearDown()
+{
+    Close();
+    DropEditorSettings();
+    SetRootFolder("");
+    if (!startedIn.empty() && chdir(startedIn.c_str()) != 0) ADD_FAILURE() << "cannot return to " << startedIn;
+}
+
+std::vector<uint32_t> EditorFixture::ReadView(int& width, int& height)
+{
+    EditorApp& app = App();
+    gfx::Device* device = hcDirectXDevice::Get()->GetD3DDevice();
+    const hcPoint size = app.GetViewportSize();
+    width = size.x;
+    height = size.y;
+    std::vector<uint32_t> pixels;
+    if (device == nullptr || !app.DrawWithoutPresenting()) return pixels;
+    const gfx::Image image = device->ReadPixels(gfx::Rect{0, 0, width, height});
+    pixels.reserve(size_t(width) * height);
+    for (int y = 0; y < image.h; ++y)
+        for (int x = 0; x < image.w; ++x) pixels.push_back(image.PixelArgb(x, y));
+    return pixels;
+}

@@ -1,0 +1,26 @@
+#pragma once
+// An editor started in-process on a staged root, as the program starts it, and torn down completely at the
+// end of each test (so every test also runs the teardown order).
+#include "EditorTestSupport.h"
+#include "editor/app/EditorApp.h"
+#include "editor/frame/EditorStartup.h"
+#include "editor/frame/TopWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+struct EditorFixture : testing::Test
+{
+    editortest::StagedRoot root;
+    TopWindow* top = nullptr;
+    std::string startedIn;
+
+    // Starts the editor in the root folder with the project (written first when given).
+    TopWindow* Start(const std::string& project = "", const std::string& argument = "Projects/Test.tes");
+    void Close();
+    void TearDown() override;
+    EditorApp& App() { return top->GetApp(); }
+    // One frame drawn and read back through the engine's device (the whole view, top row first).
+    std::vector<uint32_t> ReadView(int& width, int& height);
+};

@@ -1,0 +1,229 @@
+#include "EditorFixture.h"
+
+#include "editor/app/EditorDialogueNotifier.h"
+#include "editor/frame/GameWindow.h"
+#include "editor/frame/UserInputDlg.h"
+#include "engine/input/hcInputManager.h"
+#include "engine/script/ASVariant.h"
+#include "story/model/tesProjectManager.h"
+
+#include <wx/button.h>
+#include <wx/testing.h>
+#include <wx/textctrl.h>
+
+#include <thread>
+
+namespace {
+
+struct Recorder : hcMouseListener, hcObserver<EditorDialogueNotifier>
+{
+    std::vector<std::string> events;
+    void OnLeftDown(hcMouseEvent& e) override { events.push_back("LeftDown " + Where(e)); }
+    void OnLeftUp(hcMouseEvent& e) override { events.push_back("LeftUp " + Where(e)); }
+    void OnRightDown(hcMouseEvent& e) override { events.push_back("RightDown " + Where(e)); }
+    void OnRightUp(hcMouseEvent& e) override { events.push_back("RightUp " + Where(e)); }
+    void OnMiddleUp(hcMouseEvent& e) override { events.push_back("MiddleUp " + Where(e)); }
+    void OnMouseMove(hcMouseEvent& e) override { events.push_back("Move " + Where(e)); }
+    void OnWheel(hcMouseEvent& e) override { events.push_back("Wheel " + std::to_string(e.wheelDelta)); }
+    void OnNewDialogueRequested() override { events.push_back("Dialogue"); }
+    static std::string Where(const hcMouseEvent& e) { return std::to_string(e.x) + "," + std::to_string(e.y); }
+};
+
+struct SceneViewTest : EditorFixture
+{
+    GameWindow* view = nullptr;
+    Recorder recorder;
+
+    void SetUp() override
+    {
+        ASSERT_NE(Start(editortest::ColourPageProject(0x2040C0)), nullptr);
+        view = top->GetSceneView();
+        hcInputManager::Get()->AddMouseListener(&recorder);
+        EditorDialogueNotifier::Get()->AddObserver(&recorder);
+        Size(1024, 768);
+        recorder.events.clear();
+    }
+    void TearDown() override
+    {
+        hcInputManager::Get()->RemoveMouseListener(&recorder);
+        EditorFixture::TearDown();
+    }
+
+    void Size(int w, int h)
+    {
+        wxSizeEvent event(wxSize(w, h), view->GetId());
+        event.SetEventObject(view);
+        view->ProcessWindowEvent(event);
+    }
+    void Mouse(wxEventType type, int x = 0, int y = 0, int rotation = 0, bool ctrl = false)
+    {
+        wxMouseEvent event(type);
+        event.SetEventObject(view);
+        event.SetPosition(wxPoint(x, y));
+        event.m_wheelRotation = rotation;
+        event.m_wheelDelta = 120;
+        event.m_controlDown = ctrl;
+        view->ProcessWindowEvent(event);
+    }
+    void Key(int code, bool ctrl = false, bool alt = false, bool shift = false)
+    {
+        wxKeyEvent event(wxEVT_KEY_DOWN);
+        event.SetEventObject(view);
+        event.m_keyCode = code;
+        event.m_controlDown = ctrl;
+        event.m_altDown = alt;
+        event.m_shiftDown = shift;
+        view->ProcessWindowEvent(event);
+    }
+};
+
+TEST_F(SceneViewTest, PositionsReachTheEngineFromTheViewsCentre)
+{
+    ASSERT_EQ(view->GetContentScaleFactor(), 1.0);
+    Mouse(wxEVT_MOTION, 0, 0);
+    EXPECT_EQ(hcInputManager::Get()->GetMousePosition().x, -512);
+    EXPECT_EQ(hcInputManager::Get()->GetMousePosition().y, -384);
+    Mouse(wxEVT_MOTION, 512, 384);
+    EXPECT_EQ(recorder.events, (std::vector<std::string>{"Move -512,-384", "Move 0,0"}));
+}
+
+TEST_F(SceneViewTest, ButtonsCarryTheLastPositionAndDoubleClicksAsThePartSays)
+{
+    Mouse(wxEVT_MOTION, 522, 394);
+    Mouse(wxEVT_LEFT_DOWN);
+    Mouse(wxEVT_LEFT_UP);
+    Mouse(wxEVT_LEFT_DCLICK);
+    Mouse(wxEVT_LEFT_UP);
+    Mouse(wxEVT_RIGHT_DCLICK);
+    Mouse(wxEVT_RIGHT_UP);
+    Mouse(wxEVT_MIDDLE_DCLICK);
+    Mouse(wxEVT_MIDDLE_UP);
+    Mouse(wxEVT_ENTER_WINDOW);
+    Mouse(wxEVT_LEAVE_WINDOW);
+    EXPECT_EQ(recorder.events, (std::vector<std::string>{"Move 10,10", "LeftDown 10,10", "LeftUp 10,10",
+                                                         "LeftDown 10,10", "LeftUp 10,10", "RightUp 10,10",
+                                                         "MiddleUp 10,10"}));
+}
+
+TEST_F(SceneViewTest, OneWheelNotchIsOneStepAndOneZoomStepAlsoInFractions)
+{
+    const float start = App().GetZoom();
+    Mouse(wxEVT_MOUSEWHEEL, 0, 0, 120);
+    EXPECT_EQ(recorder.events, (std::vector<std::string>{"Wheel 1"}));
+    EXPECT_FLOAT_EQ(App().GetZoom(), start + 0.125f);
+    // GTK's smooth scrolling: four quarters of a notch make one step.
+    for (int i = 0; i < 4; ++i) Mouse(wxEVT_MOUSEWHEEL, 0, 0, -30);
+    EXPECT_EQ(recorder.events, (std::vector<std::string>{"Wheel 1", "Wheel -1"}));
+    EXPECT_FLOAT_EQ(App().GetZoom(), start);
+}
+
+TEST_F(SceneViewTest, DuringPlayTheWheelZoomsOnlyWithCtrl)
+{
+    ASSERT_TRUE(App().PlayFromStart());
+    const float start = App().GetZoom();
+    Mouse(wxEVT_MOUSEWHEEL, 0, 0, 120);
+    EXPECT_FLOAT_EQ(App().GetZoom(), start);
+    Mouse(wxEVT_MOUSEWHEEL, 0, 0, 120, true);
+    EXPECT_FLOAT_EQ(App().GetZoom(), start + 0.125f);
+    Key(WXK_NUMPAD_SUBTRACT);
+    EXPECT_FLOAT_EQ(App().GetZoom(), start);
+    App().GetStoryManager().GetStoryPlayer()->Stop();
+}
+
+TEST_F(SceneViewTest, ACollapsedViewKeepsTheViewport)
+{
+    Size(0, 0);
+    Size(0, 300);
+    EXPECT_EQ(App().GetViewportSize().x, 1024);
+    EXPECT_EQ(App().GetViewportSize().y, 768);
+    Mouse(wxEVT_MOTION, 0, 0);
+    EXPECT_EQ(recorder.events, (std::vector<std::string>{"Move -512,-384"}));
+}
+
+TEST_F(SceneViewTest, CtrlOrAltEnterAsksForADialogueLine)
+{
+    Key(WXK_RETURN, true);
+    Key(WXK_RETURN, false, true);
+    Key(WXK_RETURN, true, false, true);
+    Key(WXK_RETURN);
+    EXPECT_EQ(recorder.events, (std::vector<std::string>{"Dialogue", "Dialogue"}));
+}
+
+TEST_F(SceneViewTest, CursorFollowsTheCodesItKnows)
+{
+    tesCursorNotifier::Get()->NotifyCursorChanged(3);
+    EXPECT_EQ(view->GetCursorCode(), 3);
+    tesCursorNotifier::Get()->NotifyCursorChanged(8);
+    tesCursorNotifier::Get()->NotifyCursorChanged(-1);
+    EXPECT_EQ(view->GetCursorCode(), 3);
+    tesCursorNotifier::Get()->NotifyCursorChanged(1);
+    EXPECT_EQ(view->GetCursorCode(), 1);
+}
+
+// Fills the "Text entry" dialog as an author would and checks that no frame runs meanwhile.
+class TypeName : public wxExpectModalBase<UserInputDlg>
+{
+public:
+    explicit TypeName(EditorApp* app) : m_app(app) {}
+
+protected:
+    int OnInvoked(UserInputDlg* dialog) const override
+    {
+        EXPECT_EQ(dialog->GetTitle(), "Text entry");
+        EXPECT_FALSE(dialog->GetOkButton()->IsEnabled());
+        dialog->GetField()->WriteText("Alice");
+        EXPECT_TRUE(dialog->GetOkButton()->IsEnabled());
+        dialog->GetField()->WriteText("X");
+        EXPECT_EQ(dialog->GetValue(), "Alice");
+        EXPECT_TRUE(m_app->IsInFrame());
+        const uint32_t delta = m_app->GetTimer().GetDelta();
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        m_app->IdleFrame();
+        EXPECT_EQ(m_app->GetTimer().GetDelta(), delta) << "a frame ran while the dialog was open";
+        return wxID_OK;
+    }
+
+private:
+    EditorApp* m_app;
+};
+
+using TextEntryPlayTest = EditorFixture;
+
+TEST_F(TextEntryPlayTest, InputActionAsksTheAuthorAndStoresTheAnswer)
+{
+    // A wait without end after it keeps the story playing (play's own variables) while the answer is checked.
+    const std::string action = "<Action type=\"input\" variable=\"hero\" message=\"Your name?\" max-length=\"5\"/>\n"
+                               "<Action type=\"wait\" infinite=\"true\"/>\n";
+    ASSERT_NE(Start(editortest::ColourPageProject(0x2040C0, action)), nullptr);
+    EditorApp& app = App();
+    ASSERT_TRUE(app.PlayFromStart());
+    wxTEST_DIALOG(for (int i = 0; i < 3; ++i) app.IdleFrame(), TypeName(&app));
+    ASSERT_TRUE(app.IsPlaying());
+    ASSERT_NE(tesProjectManager::Get()->GetGameMemory()->GetVariable("hero", false), nullptr);
+    EXPECT_EQ(tesProjectManager::Get()->GetGameMemory()->GetVariable("hero", false)->GetText(), "Alice");
+    app.GetStoryManager().GetStoryPlayer()->Stop();
+}
+
+TEST(TextEntryTest, ClosingOrEscapeIsRefusedWhileAnAnswerIsRequired)
+{
+    UserInputDlg required(nullptr, wxID_ANY, "Text entry", "Name?", "", 5, false);
+    EXPECT_FALSE(required.GetOkButton()->IsEnabled());
+    EXPECT_FALSE(required.Close());
+    wxKeyEvent escape(wxEVT_CHAR_HOOK);
+    escape.m_keyCode = WXK_ESCAPE;
+    escape.SetEventObject(&required);
+    required.ProcessWindowEvent(escape);
+    required.GetField()->WriteText("B");
+    EXPECT_TRUE(required.GetOkButton()->IsEnabled());
+    required.GetField()->Clear();
+    EXPECT_FALSE(required.GetOkButton()->IsEnabled());
+
+    UserInputDlg optional(nullptr, wxID_ANY, "Text entry", "Name?", "", 0, true);
+    EXPECT_TRUE(optional.GetOkButton()->IsEnabled());
+    EXPECT_TRUE(optional.Close());
+    UserInputDlg preset(nullptr, wxID_ANY, "Text entry", "Name?", "Bob", 0, false);
+    EXPECT_TRUE(preset.GetOkButton()->IsEnabled());
+    EXPECT_EQ(preset.GetValue(), "Bob");
+}
+
+} // namespace
