@@ -56,3 +56,41 @@ TEST(SdlHost, DeviceDrawsIntoAnSdlWindow)
     SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
+
+// A software renderer gets a window without multisampling; the device then reports no samples.
+TEST(SdlHost, SoftwareRendererWindowIsNotMultisampled)
+{
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << SDL_GetError();
+    std::string error;
+    SDL_Window* window = gfx::CreateSdlWindow("test", gfx::Size{64, 48}, false, &error);
+    if (!window) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        GTEST_SKIP() << error;
+    }
+    {
+        auto host = gfx::CreateSdlHost(window, &error);
+        ASSERT_TRUE(host) << error;
+        auto device = gfx::Device::Create(*host, gfx::DeviceOptions{}, &error);
+        ASSERT_TRUE(device) << error;
+        if (device->GetCaps().hardware) GTEST_SKIP() << "hardware renderer: " << device->GetCaps().renderer;
+        EXPECT_EQ(host->Samples(), 0);
+        EXPECT_EQ(device->GetCaps().msaa, 0);
+        KeepGlDriversLoaded();
+    }
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+TEST(SdlHost, WindowSamplesFollowTheRenderer)
+{
+    const struct
+    {
+        const char* renderer;
+        int samples;
+    } cases[] = {{"llvmpipe (LLVM 15.0.6, 256 bits)", 0},
+                 {"softpipe", 0},
+                 {"Software Rasterizer (swrast)", 0},
+                 {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", gfx::kHardwareSamples},
+                 {"", gfx::kHardwareSamples}};
+    for (const auto& c : cases) EXPECT_EQ(gfx::WindowSamples(c.renderer), c.samples) << c.renderer;
+}
