@@ -29,6 +29,7 @@ void KeepGlDriversLoaded()
 
 } // namespace
 
+// The device draws into the window; on a software renderer the window is made without multisampling.
 TEST(SdlHost, DeviceDrawsIntoAnSdlWindow)
 {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << SDL_GetError();
@@ -51,30 +52,10 @@ TEST(SdlHost, DeviceDrawsIntoAnSdlWindow)
         ASSERT_EQ(img.w, 4);
         EXPECT_EQ(img.PixelArgb(1, 1), 0xFF204060u);
         EXPECT_EQ(device->Present(), gfx::Result::Ok);
-        KeepGlDriversLoaded();
-    }
-    SDL_DestroyWindow(window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-}
-
-// A software renderer gets a window without multisampling; the device then reports no samples.
-TEST(SdlHost, SoftwareRendererWindowIsNotMultisampled)
-{
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << SDL_GetError();
-    std::string error;
-    SDL_Window* window = gfx::CreateSdlWindow("test", gfx::Size{64, 48}, false, &error);
-    if (!window) {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        GTEST_SKIP() << error;
-    }
-    {
-        auto host = gfx::CreateSdlHost(window, &error);
-        ASSERT_TRUE(host) << error;
-        auto device = gfx::Device::Create(*host, gfx::DeviceOptions{}, &error);
-        ASSERT_TRUE(device) << error;
-        if (device->GetCaps().hardware) GTEST_SKIP() << "hardware renderer: " << device->GetCaps().renderer;
-        EXPECT_EQ(host->Samples(), 0);
-        EXPECT_EQ(device->GetCaps().msaa, 0);
+        if (!device->GetCaps().hardware) {
+            EXPECT_EQ(host->Samples(), 0);
+            EXPECT_EQ(device->GetCaps().msaa, 0);
+        }
         KeepGlDriversLoaded();
     }
     SDL_DestroyWindow(window);
