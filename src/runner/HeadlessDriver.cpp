@@ -67,7 +67,8 @@ int HeadlessDriver::Run(GameLoader& loader)
             const bool played = app.IsStoryPlaying();
             m_stopped = !played;
             while (!m_stopped && frames < maxFrames) {
-                app.FixedFrame(kFrameSeconds);
+                // Frames are drawn only for the pictures --shots takes; nobody sees the others.
+                app.FixedFrame(kFrameSeconds, !m_options.shotsFolder.empty());
                 ++frames;
                 if (!app.IsStoryPlaying()) {
                     m_stopped = true;

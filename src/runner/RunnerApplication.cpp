@@ -101,7 +101,7 @@ bool RunnerApplication::PacedFrame()
     return draw;
 }
 
-void RunnerApplication::FixedFrame(float seconds)
+void RunnerApplication::FixedFrame(float seconds, bool draw)
 {
     if (IsPaused()) return;
     // The same order as a timed frame: input, audio, video, story; then drawing.
@@ -109,7 +109,10 @@ void RunnerApplication::FixedFrame(float seconds)
     hcAudioDeviceRegistry::Get()->Update(seconds);
     VideoChannelSet::Get()->Update();
     Update(seconds);
-    DrawFrame();
+    if (draw)
+        DrawFrame();
+    else
+        SkipDrawing();
 }
 
 void RunnerApplication::Resize(int width, int height)

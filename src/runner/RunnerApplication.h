@@ -53,8 +53,9 @@ public:
     // The next paced frame is drawn whatever the scene shows (input arrived, the window was exposed).
     void ForceRedraw() { m_redraw.Force(); }
 
-    // One frame in which `seconds` of time pass for audio, video and the story, whatever the clock says.
-    void FixedFrame(float seconds);
+    // One frame in which `seconds` of time pass for audio, video and the story, whatever the clock says;
+    // drawn only when asked (a headless run draws only when it takes pictures).
+    void FixedFrame(float seconds, bool draw = true);
     // The window's drawable changed size: the viewport follows and the canvas is fitted (letterboxed) again.
     void Resize(int width, int height);
 

@@ -9,11 +9,13 @@
 #include "runner/RunnerApplication.h"
 #include "runner/RunnerOptions.h"
 #include "runner/WindowIcon.h"
+#include "story/player/InteractiveMenuRuntime.h"
 #include "platform/exe/ResourceTable.h"
 
 #include <SDL.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -26,6 +28,51 @@ bool IsSet(const char* name)
     const char* value = std::getenv(name);
     return value != nullptr && *value != '\0';
 }
+
+// With TESSIVO_FRAME_TRACE set, the window loop writes to stderr when a click arrives and when the picture on
+// screen first shows a line waiting for the reader or a menu's choices, each with the wall-clock time in
+// milliseconds; bench/runner_play.sh measures the runner's responsiveness from these.
+class FrameTrace
+{
+public:
+    FrameTrace() : m_on(IsSet("TESSIVO_FRAME_TRACE")) {}
+
+    void Click()
+    {
+        if (m_on) Write(Now(), "click");
+    }
+
+    // After each frame: a state reached in a frame that drew nothing shows since the last frame drawn.
+    void Frame(RunnerApplication& app, bool drawn)
+    {
+        if (!m_on) return;
+        if (drawn) m_lastDrawn = Now();
+        const bool waiting = app.IsWaitingForReader();
+        const bool menu = InteractiveMenuRuntime::Exists() && InteractiveMenuRuntime::Get()->IsOpen();
+        if (waiting && !m_waiting) Write(m_lastDrawn, "line");
+        if (menu && !m_menu) Write(m_lastDrawn, "menu");
+        m_waiting = waiting;
+        m_menu = menu;
+    }
+
+private:
+    static double Now()
+    {
+        const auto now = std::chrono::system_clock::now().time_since_epoch();
+        return double(std::chrono::duration_cast<std::chrono::microseconds>(now).count()) / 1000.0;
+    }
+    static void Write(double ms, const char* event)
+    {
+        std::fprintf(stderr, "frame-trace %.3f %s\n", ms, event);
+        std::fflush(stderr);
+    }
+
+    bool m_on;
+    double m_lastDrawn = 0;
+    bool m_waiting = false;
+    bool m_menu = false;
+};
+
 
 // Runs frames until the window is closed or the story stops playing (a story that never started leaves
 // its first scene on show until the window is closed).
@@ -51,7 +98,7 @@ public:
             while (SDL_PollEvent(&event)) Handle(event);
             if (!m_running) break;
             // Drawn only when the picture changes; vertical sync, where the driver has it, paces drawn frames.
-            m_app.PacedFrame();
+            m_trace.Frame(m_app, m_app.PacedFrame());
             WaitForEvents(frameStart + kMinFrameTime);
         }
     }
@@ -90,6 +137,7 @@ private:
             m_app.Resize(w, h);
             return;
         }
+        if (event.type == SDL_MOUSEBUTTONUP) m_trace.Click();
         int w = 0, h = 0;
         SDL_GetWindowSize(m_window, &w, &h);
         platform::input::InputEvent input;
@@ -99,6 +147,7 @@ private:
 
     SDL_Window* m_window;
     RunnerApplication& m_app;
+    FrameTrace m_trace;
     bool m_running = true;
 };
 

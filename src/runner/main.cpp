@@ -4,6 +4,7 @@
 #include "runner/GameLoader.h"
 #include "runner/GameLocator.h"
 #include "runner/HeadlessDriver.h"
+#include "runner/RenderThreads.h"
 #include "runner/RunnerLog.h"
 #include "runner/RunnerOptions.h"
 #include "runner/RunnerWindow.h"
@@ -53,6 +54,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "Runner: %s\n%s", error.c_str(), kRunnerUsage);
         return kExitUsage;
     }
+    LimitSoftwareRenderThreads();
     const int status = Play(options);
     hcDebug::Destroy();
     return status;

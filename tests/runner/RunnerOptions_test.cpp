@@ -1,3 +1,4 @@
+#include "runner/RenderThreads.h"
 #include "runner/RunnerOptions.h"
 
 #include <gtest/gtest.h>
@@ -73,3 +74,24 @@ TEST(RunnerOptions, RefusesWhatItDoesNotUnderstand)
 }
 
 } // namespace
+
+TEST(SoftwareRenderThreads, FreeCoresLessTheRunnersOwnUpToTheCap)
+{
+    const struct
+    {
+        int cpus;
+        double load;
+        int threads;
+    } cases[] = {
+        {8, 0.0, kMaxRenderThreads}, // idle machine: the cap
+        {8, 5.4, 2},                 // 5 busy, 1 for the runner: 2 free
+        {8, 6.0, 1},
+        {8, 7.0, 0},                 // only the runner's own core left: draw on it
+        {8, 56.9, 0},                // overloaded
+        {2, 0.0, 1},
+        {1, 0.0, 0},
+        {4, -1.0, kMaxRenderThreads}, // unreadable load counts as none
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SoftwareRenderThreads(c.cpus, c.load), c.threads) << c.cpus << " cpus, load " << c.load;
+}

@@ -39,29 +39,42 @@ void main()
 }
 )";
 
-const char* kFragmentShader = R"(#version 330 core
+// Compiled once per combination of colour operation, mask and alpha test (the defines come first), so each
+// draw runs only the work its state asks for: a plain textured draw reads one texture and never discards.
+const char* kFragmentShader = R"(
 in vec4 vColor;
 in vec2 vUv;
 in vec2 vMask;
 uniform sampler2D uTex0;
+#if MASK
 uniform sampler2D uTex1;
-uniform int uColorOp;
-uniform float uAlphaRef; // below zero: no alpha test
+#endif
+#if ALPHA_TEST
+uniform float uAlphaRef;
+#endif
 out vec4 fragColor;
 void main()
 {
     vec4 t0 = texture(uTex0, vUv);
     vec4 d = vColor;
-    vec3 c;
-    if (uColorOp == 12) c = t0.rgb * d.a + d.rgb * (1.0 - d.a);
-    else if (uColorOp == 26) c = d.rgb * t0.rgb + (1.0 - d.rgb) * d.rgb;
-    else if (uColorOp == 2) c = t0.rgb;
-    else c = t0.rgb * d.rgb;
+#if COLOR_OP == 12
+    vec3 c = t0.rgb * d.a + d.rgb * (1.0 - d.a);
+#elif COLOR_OP == 26
+    vec3 c = d.rgb * t0.rgb + (1.0 - d.rgb) * d.rgb;
+#elif COLOR_OP == 2
+    vec3 c = t0.rgb;
+#else
+    vec3 c = t0.rgb * d.rgb;
+#endif
     float a = t0.a * d.a;
+#if MASK
     vec4 m = texture(uTex1, vMask);
     c *= m.rgb;
     a *= m.a;
-    if (uAlphaRef >= 0.0 && floor(a * 255.0 + 0.5) < uAlphaRef) discard;
+#endif
+#if ALPHA_TEST
+    if (floor(a * 255.0 + 0.5) < uAlphaRef) discard;
+#endif
     fragColor = vec4(c, a);
 }
 )";
@@ -143,10 +156,11 @@ void SetEnabled(GLenum cap, bool on)
     else glDisable(cap);
 }
 
-GLuint Compile(GLenum kind, const char* source, std::string* error)
+GLuint Compile(GLenum kind, const char* source, std::string* error, const std::string& prefix = std::string())
 {
     GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, 1, &source, nullptr);
+    const char* parts[2] = {prefix.c_str(), source};
+    glShaderSource(shader, 2, parts, nullptr);
     glCompileShader(shader);
     GLint ok = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -207,13 +221,14 @@ uint32_t VertexCountFor(Prim prim, uint32_t n)
     return 0;
 }
 
+// One variant of the shader program, with the uniform values it was last given (GL keeps them per program).
 struct Device::Program
 {
+    ProgramKey key;
     GLuint name = 0;
-    GLint world = -1, proj = -1, fix = -1, colorOp = -1, alphaRef = -1, batched = -1;
+    GLint world = -1, proj = -1, fix = -1, alphaRef = -1, batched = -1;
     Mat4 world_, proj_;
     float fix_[3] = {0, 0, 0};
-    int colorOp_ = -1;
     int batched_ = -1;
     float alphaRef_ = -2;
     bool valid = false;
@@ -223,6 +238,15 @@ struct Device::Program
         if (name) glDeleteProgram(name);
     }
 };
+
+bool IsSoftwareRenderer(const std::string& renderer)
+{
+    for (const char* name : {"llvmpipe", "softpipe", "swrast"})
+        if (renderer.find(name) != std::string::npos) return true;
+    return false;
+}
+
+int WindowSamples(const std::string& renderer) { return IsSoftwareRenderer(renderer) ? 0 : kHardwareSamples; }
 
 void Device::InjectCreateDeviceFailure(int times) { s_createFailures = times; }
 
@@ -258,10 +282,7 @@ bool Device::Init(const DeviceOptions& options, std::string* error)
     m_caps.renderer = text(GL_RENDERER);
     m_caps.vendor = text(GL_VENDOR);
     m_caps.version = text(GL_VERSION);
-    const bool software = m_caps.renderer.find("llvmpipe") != std::string::npos ||
-                          m_caps.renderer.find("softpipe") != std::string::npos ||
-                          m_caps.renderer.find("swrast") != std::string::npos;
-    m_caps.hardware = options.hardware.value_or(!software);
+    m_caps.hardware = options.hardware.value_or(!IsSoftwareRenderer(m_caps.renderer));
 
     GLint maxTex = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTex);
@@ -303,37 +324,17 @@ bool Device::Init(const DeviceOptions& options, std::string* error)
     }
 
     std::string compileError;
-    GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader, &compileError);
-    GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, kFragmentShader, &compileError) : 0;
-    if (!vs || !fs) {
-        if (vs) glDeleteShader(vs);
+    m_vertexShader = Compile(GL_VERTEX_SHADER, kVertexShader, &compileError);
+    if (!m_vertexShader) {
         if (error) *error = compileError;
         return false;
     }
-    m_program = std::make_unique<Program>();
-    m_program->name = glCreateProgram();
-    glAttachShader(m_program->name, vs);
-    glAttachShader(m_program->name, fs);
-    glLinkProgram(m_program->name);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint linked = 0;
-    glGetProgramiv(m_program->name, GL_LINK_STATUS, &linked);
-    if (!linked) {
-        if (error) *error = "Shader program does not link";
+    // The variant of the default state is made now, so a driver that cannot build the shaders fails here;
+    // the others are made when first drawn with.
+    if (!BuildProgram(ProgramKey{int(ColorOp::Modulate), false, true}, &compileError)) {
+        if (error) *error = compileError;
         return false;
     }
-    const GLuint p = m_program->name;
-    glUseProgram(p);
-    m_program->world = glGetUniformLocation(p, "uWorld");
-    m_program->proj = glGetUniformLocation(p, "uProj");
-    m_program->fix = glGetUniformLocation(p, "uFix");
-    m_program->colorOp = glGetUniformLocation(p, "uColorOp");
-    m_program->alphaRef = glGetUniformLocation(p, "uAlphaRef");
-    m_program->batched = glGetUniformLocation(p, "uBatched");
-    glUniform1i(glGetUniformLocation(p, "uTex0"), 0);
-    glUniform1i(glGetUniformLocation(p, "uTex1"), 1);
-    glUniformBlockBinding(p, glGetUniformBlockIndex(p, "Worlds"), 0);
 
     glGenVertexArrays(1, &m_vao);
     glBindVertexArray(m_vao);
@@ -417,6 +418,49 @@ void Device::DropBackBuffer()
     m_backFbo = m_backColor = m_backDepth = 0;
 }
 
+Device::Program* Device::BuildProgram(const ProgramKey& key, std::string* error)
+{
+    const std::string defines = "#version 330 core\n#define COLOR_OP " + std::to_string(key.colorOp) +
+                                "\n#define MASK " + std::to_string(int(key.mask)) + "\n#define ALPHA_TEST " +
+                                std::to_string(int(key.alphaTest)) + "\n";
+    GLuint fs = Compile(GL_FRAGMENT_SHADER, kFragmentShader, error, defines);
+    if (!fs) return nullptr;
+    auto program = std::make_unique<Program>();
+    program->key = key;
+    program->name = glCreateProgram();
+    glAttachShader(program->name, m_vertexShader);
+    glAttachShader(program->name, fs);
+    glLinkProgram(program->name);
+    glDetachShader(program->name, fs);
+    glDeleteShader(fs);
+    GLint linked = 0;
+    glGetProgramiv(program->name, GL_LINK_STATUS, &linked);
+    if (!linked) {
+        if (error) *error = "Shader program does not link";
+        return nullptr;
+    }
+    const GLuint p = program->name;
+    glUseProgram(p);
+    m_usedProgram = p;
+    program->world = glGetUniformLocation(p, "uWorld");
+    program->proj = glGetUniformLocation(p, "uProj");
+    program->fix = glGetUniformLocation(p, "uFix");
+    program->alphaRef = glGetUniformLocation(p, "uAlphaRef");
+    program->batched = glGetUniformLocation(p, "uBatched");
+    glUniform1i(glGetUniformLocation(p, "uTex0"), 0);
+    if (key.mask) glUniform1i(glGetUniformLocation(p, "uTex1"), 1);
+    glUniformBlockBinding(p, glGetUniformBlockIndex(p, "Worlds"), 0);
+    m_programs.push_back(std::move(program));
+    return m_programs.back().get();
+}
+
+Device::Program* Device::ProgramFor(const ProgramKey& key)
+{
+    for (const auto& program : m_programs)
+        if (program->key == key) return program.get();
+    return BuildProgram(key, nullptr);
+}
+
 Device::~Device()
 {
     if (!m_host.MakeCurrent()) {
@@ -431,7 +475,8 @@ Device::~Device()
         r->DropGL();
         r->m_device = nullptr;
     }
-    m_program.reset();
+    m_programs.clear();
+    if (m_vertexShader) glDeleteShader(m_vertexShader);
     m_batch->open = false;
     if (m_batch->vao) glDeleteVertexArrays(1, &m_batch->vao);
     if (m_batch->vbo) glDeleteBuffers(1, &m_batch->vbo);
@@ -473,7 +518,14 @@ void Device::MakeCurrent()
     s_current = this;
     m_appliedValid = false;
     m_boundVbo = ~0u;
-    if (m_program) m_program->valid = false;
+    InvalidatePrograms();
+}
+
+void Device::InvalidatePrograms()
+{
+    for (const auto& program : m_programs) program->valid = false;
+    m_usedProgram = 0;
+    m_sharedBound = false;
 }
 
 bool Device::BeginScene()
@@ -548,7 +600,7 @@ Result Device::Reset(bool fullScreen, Size backBuffer, std::optional<int> swapIn
     m_vertexBuffer = nullptr;
     m_appliedValid = false;
     m_boundVbo = ~0u;
-    m_program->valid = false;
+    InvalidatePrograms();
     return Result::Ok;
 }
 
@@ -680,17 +732,26 @@ void Device::ApplyState()
     m_appliedValid = true;
 }
 
-void Device::ApplyTransforms(bool batched)
+bool Device::ApplyTransforms(bool batched)
 {
-    Program& p = *m_program;
-    if (!p.valid) {
-        glUseProgram(p.name);
+    const ProgramKey key{int(m_state.colorOp0), m_textures[1] != nullptr, m_state.alphaTest};
+    Program* chosen = ProgramFor(key);
+    if (chosen == nullptr) return false;
+    Program& p = *chosen;
+    if (!m_sharedBound) {
+        // First draw after a context change: the bindings every variant shares.
         glBindSampler(0, m_samplers[0]);
         glBindSampler(1, m_samplers[1]);
         glBindBufferBase(GL_UNIFORM_BUFFER, 0, m_batch->ubo);
+        m_boundVao = ~0u;
+        m_sharedBound = true;
+    }
+    if (m_usedProgram != p.name) {
+        glUseProgram(p.name);
+        m_usedProgram = p.name;
     }
     const unsigned vao = batched ? m_batch->vao : m_vao;
-    if (!p.valid || vao != m_boundVao) {
+    if (vao != m_boundVao) {
         glBindVertexArray(vao);
         m_boundVao = vao;
     }
@@ -712,17 +773,13 @@ void Device::ApplyTransforms(bool batched)
         glUniform3fv(p.fix, 1, fix);
         std::memcpy(p.fix_, fix, sizeof(fix));
     }
-    const int op = int(m_state.colorOp0);
-    if (!p.valid || op != p.colorOp_) {
-        glUniform1i(p.colorOp, op);
-        p.colorOp_ = op;
-    }
-    const float ref = m_state.alphaTest ? float(m_state.alphaRef) : -1.0f;
-    if (!p.valid || ref != p.alphaRef_) {
+    const float ref = float(m_state.alphaRef);
+    if (key.alphaTest && (!p.valid || ref != p.alphaRef_)) {
         glUniform1f(p.alphaRef, ref);
         p.alphaRef_ = ref;
     }
     p.valid = true;
+    return true;
 }
 
 bool Device::Clear(bool target, bool depth, bool stencil, uint32_t argb, float z, uint8_t s)
@@ -773,7 +830,7 @@ bool Device::DrawPrimitive(Prim prim, uint32_t startVertex, uint32_t primitiveCo
     Flush();
     ApplyTarget();
     ApplyState();
-    ApplyTransforms(false);
+    if (!ApplyTransforms(false)) return false;
     BindTextures(true);
     if (m_boundVbo != vb->GLName()) {
         glBindBuffer(GL_ARRAY_BUFFER, vb->GLName());
@@ -869,17 +926,18 @@ void Device::Flush()
     std::swap(m_viewport, b.viewport);
     ApplyTarget();
     ApplyState();
-    ApplyTransforms(true);
-    // The texels as they were when the batch opened: newer ones go up after these draws.
-    BindTextures(false);
-    glBindBuffer(GL_UNIFORM_BUFFER, b.ubo);
-    glBufferData(GL_UNIFORM_BUFFER, GLsizeiptr(kBatchWorlds * sizeof(Mat4)), nullptr, GL_STREAM_DRAW);
-    glBufferSubData(GL_UNIFORM_BUFFER, 0, GLsizeiptr(b.worlds.size() * sizeof(Mat4)), b.worlds.data());
-    // Fresh storage each time, so the driver need not wait for the previous batch's draw.
-    glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(b.vertices.size() * sizeof(BatchVertex)), b.vertices.data(),
-                 GL_STREAM_DRAW);
-    glDrawArrays(GL_TRIANGLES, 0, GLsizei(b.vertices.size()));
+    if (ApplyTransforms(true)) {
+        // The texels as they were when the batch opened: newer ones go up after these draws.
+        BindTextures(false);
+        glBindBuffer(GL_UNIFORM_BUFFER, b.ubo);
+        glBufferData(GL_UNIFORM_BUFFER, GLsizeiptr(kBatchWorlds * sizeof(Mat4)), nullptr, GL_STREAM_DRAW);
+        glBufferSubData(GL_UNIFORM_BUFFER, 0, GLsizeiptr(b.worlds.size() * sizeof(Mat4)), b.worlds.data());
+        // Fresh storage each time, so the driver need not wait for the previous batch's draw.
+        glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(b.vertices.size() * sizeof(BatchVertex)), b.vertices.data(),
+                     GL_STREAM_DRAW);
+        glDrawArrays(GL_TRIANGLES, 0, GLsizei(b.vertices.size()));
+    }
     std::swap(m_target, b.target);
     std::swap(m_state, b.state);
     std::swap(m_textures, b.textures);
@@ -916,10 +974,15 @@ Result Device::CreateTextureFromImage(Image image, Size size, std::unique_ptr<Te
     // Each step replaces the picture, so no more than two copies of it exist at once.
     if (image.w != size.w || image.h != size.h) image = CropOrPad(image, size);
     std::vector<uint8_t>& bgra = image.rgba;
-    for (size_t i = 0; i + 3 < bgra.size(); i += 4) std::swap(bgra[i], bgra[i + 2]);
+    uint8_t alpha = 0xFF;
+    for (size_t i = 0; i + 3 < bgra.size(); i += 4) {
+        std::swap(bgra[i], bgra[i + 2]);
+        alpha &= bgra[i + 3];
+    }
     std::unique_ptr<Texture> t(new Texture(*this, size, Format::A8R8G8B8, Pool::Default, false));
     const Result r = t->Allocate(bgra.data());
     if (r != Result::Ok) return r;
+    t->m_opaque = alpha == 0xFF;
     out = std::move(t);
     return Result::Ok;
 }

@@ -1,7 +1,8 @@
 #pragma once
-// The drawing device over OpenGL 3.3 core. One shader stands in for the fixed two-stage texture pipeline
+// The drawing device over OpenGL 3.3 core. A shader stands in for the fixed two-stage texture pipeline
 // (stage 0: texture with the diffuse colour by a colour operation; stage 1: modulated by the mask texture),
-// followed by the alpha test, blending, and stencil and depth tests. Conventions follow the classic
+// followed by the alpha test; it is built in variants, one per combination of these in use, on first use;
+// then blending, and stencil and depth tests. Conventions follow the classic
 // left-handed device: row-vector matrices, pixel centres on integer coordinates, top-left viewports,
 // 0xAARRGGBB colours, depth 0..1. Every setter has a getter so callers can save and restore state.
 //
@@ -190,17 +191,33 @@ private:
     bool TakeCreateFailure(ResourceKind kind, Result& result);
     void ApplyTarget();
     void ApplyState();
-    void ApplyTransforms(bool batched);
+    struct Program;
+    // What a shader variant is specialised on.
+    struct ProgramKey
+    {
+        int colorOp = 0;
+        bool mask = false;
+        bool alphaTest = false;
+        bool operator==(const ProgramKey&) const = default;
+    };
+    // Chooses (building on first use) the variant for the current state and sets its uniforms. False when
+    // the variant cannot be built: the draw is dropped.
+    bool ApplyTransforms(bool batched);
+    Program* ProgramFor(const ProgramKey& key);
+    Program* BuildProgram(const ProgramKey& key, std::string* error);
+    void InvalidatePrograms();
     void BindTextures(bool upload);
     bool AddToBatch(Prim prim, const Vertex* vertices, uint32_t count);
     bool BatchAccepts(uint32_t vertexCount) const;
     void OpenBatch();
 
-    struct Program;
     struct Batch;
     SurfaceHost& m_host;
     Caps m_caps;
-    std::unique_ptr<Program> m_program;
+    unsigned m_vertexShader = 0;
+    std::vector<std::unique_ptr<Program>> m_programs;
+    unsigned m_usedProgram = 0; // the program GL has in use; 0 when not known
+    bool m_sharedBound = false; // samplers and the matrix block are bound in this context
     unsigned m_vao = 0;
     std::unique_ptr<Batch> m_batch;
     unsigned m_white = 0;

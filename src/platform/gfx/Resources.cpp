@@ -81,6 +81,7 @@ void Texture::DropGL()
 {
     if (m_name) glDeleteTextures(1, &m_name);
     m_name = 0;
+    m_opaque = false;
     std::lock_guard<std::mutex> guard(m_lock);
     m_staging.clear();
     m_staging.shrink_to_fit();
@@ -90,6 +91,7 @@ void Texture::DropGL()
 Texture::Locked Texture::Lock()
 {
     m_lock.lock();
+    m_opaque = false;
     const size_t bytes = size_t(m_size.w) * m_size.h * BytesPerTexel();
     if (m_staging.size() != bytes) {
         m_staging.assign(bytes, 0);

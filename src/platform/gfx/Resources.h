@@ -49,6 +49,8 @@ public:
     bool IsDynamic() const { return m_dynamic; }
     uint32_t MemorySize() const override;
     int BytesPerTexel() const { return m_format == Format::A8 ? 1 : 4; }
+    // Every texel is known to be fully opaque (a picture without transparency); false once locked.
+    bool IsOpaque() const { return m_opaque; }
 
     // Gives the texel bytes (B, G, R, A per texel; one byte for A8), top row first. Dynamic textures keep a
     // CPU copy and may be locked from any thread; the copy is uploaded on the drawing thread when the
@@ -70,6 +72,7 @@ protected:
     Format m_format;
     Pool m_pool;
     bool m_dynamic;
+    bool m_opaque = false;
 
 private:
     void UploadPending();

@@ -4,8 +4,13 @@
 
 #include <SDL.h>
 
+#include <cstring>
+
 namespace gfx {
 namespace {
+
+// The window data key under which CreateSdlWindow leaves the context it probed the driver with.
+const char* const kProbeContext = "tessivo-gl-context";
 
 void SetContextAttributes(int samples)
 {
@@ -34,7 +39,9 @@ public:
 
     bool CreateContext(std::string* error)
     {
-        m_context = SDL_GL_CreateContext(m_window);
+        // The context the window was probed with serves as the first one.
+        m_context = static_cast<SDL_GLContext>(SDL_SetWindowData(m_window, kProbeContext, nullptr));
+        if (m_context == nullptr) m_context = SDL_GL_CreateContext(m_window);
         if (m_context == nullptr) {
             if (error) *error = std::string("Cannot create an OpenGL 3.3 core context: ") + SDL_GetError();
             return false;
@@ -82,9 +89,29 @@ private:
 SDL_Window* CreateSdlWindow(const char* title, Size size, bool fullScreen, std::string* error)
 {
     const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | (fullScreen ? SDL_WINDOW_FULLSCREEN : 0);
-    for (int samples : {4, 0}) {
+    auto open = [&](int samples) {
         SetContextAttributes(samples);
-        SDL_Window* window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w, size.h, flags);
+        return SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w, size.h, flags);
+    };
+    // A window without multisampling first: its context tells which renderer the driver gives. A software
+    // renderer keeps it (multisampling would multiply its per-pixel work); hardware gets a new window with
+    // the samples, when the driver offers them.
+    SDL_Window* window = open(0);
+    if (window == nullptr) {
+        if (error) *error = std::string("Cannot open a window: ") + SDL_GetError();
+        return nullptr;
+    }
+    SDL_GLContext context = SDL_GL_CreateContext(window);
+    if (context == nullptr) return window; // CreateSdlHost reports why
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    if (WindowSamples(renderer ? renderer : "") == 0) {
+        SDL_SetWindowData(window, kProbeContext, context);
+        return window;
+    }
+    SDL_GL_DeleteContext(context);
+    SDL_DestroyWindow(window);
+    for (int samples : {kHardwareSamples, 0}) {
+        window = open(samples);
         if (window) return window;
     }
     if (error) *error = std::string("Cannot open a window: ") + SDL_GetError();

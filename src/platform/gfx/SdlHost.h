@@ -9,7 +9,8 @@ struct SDL_Window;
 
 namespace gfx {
 
-// Opens a window ready for the device: 4 samples when the driver offers them, else none.
+// Opens a window ready for the device: multisampled when the driver renders in hardware and offers it,
+// else without (WindowSamples). The context made to ask the driver is kept for CreateSdlHost.
 // SDL's video subsystem must be initialised. Null (and the reason in error) on failure.
 SDL_Window* CreateSdlWindow(const char* title, Size size, bool fullScreen, std::string* error);
 // Creates the context on a window made by CreateSdlWindow; the host does not own the window.

@@ -28,6 +28,13 @@ public:
     virtual int Samples() const { return 0; }
 };
 
+// Samples a window's back buffer should ask for, given the GL_RENDERER text of a context on that display:
+// kHardwareSamples on a hardware renderer, none on a software one (llvmpipe, softpipe, swrast), where
+// multisampling costs several times the drawing and the memory for the same picture.
+constexpr int kHardwareSamples = 4;
+bool IsSoftwareRenderer(const std::string& renderer);
+int WindowSamples(const std::string& renderer);
+
 // An EGL surfaceless OpenGL 3.3 core context with a nominal drawable size. Null (and the reason in error)
 // when EGL or a suitable context is not available.
 std::unique_ptr<SurfaceHost> CreateHeadlessHost(Size drawable, std::string* error);

@@ -228,6 +228,12 @@ void tesApplication::PreRender()
     }
 }
 
+void tesApplication::SkipDrawing()
+{
+    m_transitions.RenderPending();
+    PositionSceneRoot(0, true);
+}
+
 void tesApplication::PostRender()
 {
     if (m_sceneRoot == nullptr) return;

@@ -35,6 +35,9 @@ public:
 
     void PreRender() override;
     void PostRender() override;
+    // In place of drawing a frame nobody sees (a headless run): the scene is placed and waiting page
+    // pictures are captured as the drawn frame's PreRender does, and nothing reaches the screen.
+    void SkipDrawing();
     virtual void RefreshScene();
     // Re-synchronise the frame clock; the argument is not used.
     virtual void RestartFrameClock(int unused);

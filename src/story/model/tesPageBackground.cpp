@@ -7,6 +7,7 @@
 #include "engine/core/properties/hcPropertySet.h"
 #include "engine/dynamic/tesPropDynamic.h"
 #include "engine/dynamic/tesPropDynamicTreeProviders.h"
+#include "engine/graphics/hcDXTexture.h"
 #include "engine/graphics/hcDirectXDevice.h"
 #include "engine/graphics/hcOverlayRenderer.h"
 
@@ -114,8 +115,12 @@ void tesPageBackground::Render(const hcPoint& size, const gfx::Mat4& world)
     hcOverlayRenderer batch;
     batch.Begin(device, 16);
     if (m_custom) {
-        batch.AddFilledRect(Vector2(0, 0), extent, m_color);
-        if (m_texture != nullptr && m_texture->GetHardwareTexture() != nullptr)
+        hcDXTexture* picture = m_texture != nullptr ? m_texture->GetHardwareTexture() : nullptr;
+        // The picture is stretched over the whole canvas: when it has no transparency the colour beneath
+        // never shows, and the full-size fill is not drawn.
+        const bool covers = picture != nullptr && picture->GetTexture() != nullptr && picture->GetTexture()->IsOpaque();
+        if (!covers) batch.AddFilledRect(Vector2(0, 0), extent, m_color);
+        if (picture != nullptr)
             batch.AddTexturedQuad(Vector2(0, 0), extent, m_texture->GetHardwareTexture(), Vector2(0, 0),
                                   m_texture->GetSizeScale(), hcColor(1, 1, 1, 1));
     } else {

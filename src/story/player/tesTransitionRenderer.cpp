@@ -33,9 +33,20 @@ tesTransitionRenderer::~tesTransitionRenderer()
     tesTransitionRegistry::Destroy();
 }
 
-tesRenderTarget* tesTransitionRenderer::GetTarget(int index) const
+tesRenderTarget* tesTransitionRenderer::GetTarget(int index)
 {
-    return index == 0 || index == 1 ? m_targets[static_cast<size_t>(index)] : nullptr;
+    if (index != 0 && index != 1) return nullptr;
+    MakeTargets();
+    return m_targets[static_cast<size_t>(index)];
+}
+
+void tesTransitionRenderer::MakeTargets()
+{
+    if (!m_targetsWanted || m_targets[0] != nullptr) return;
+    const hcPoint canvas = tesProjectManager::Get()->GetCanvasSize();
+    if (canvas.x <= 0 || canvas.y <= 0) return;
+    for (tesRenderTarget*& target : m_targets)
+        target = new tesRenderTarget(static_cast<uint32_t>(canvas.x), static_cast<uint32_t>(canvas.y), m_clearArgb);
 }
 
 bool tesTransitionRenderer::StartTransition(tesPage* page)
@@ -52,6 +63,7 @@ bool tesTransitionRenderer::StartTransition(tesPage* page)
 
     // The story application rebuilds the live scene from the page and fires its objects' create events
     // right after this, once per page entry.
+    MakeTargets();
     if (m_switchesMidway) {
         transition->SetSource(m_targets[0]);
         BeginTransition(transition, settings.time, settings.color);
@@ -119,15 +131,20 @@ void tesTransitionRenderer::CaptureContainer(int index, hcObject* container, tes
 
 void tesTransitionRenderer::RecreateTargets(const hcColor& clearColor)
 {
+    m_clearArgb = clearColor.ToARGB();
+    m_targetsWanted = true;
     const hcPoint canvas = tesProjectManager::Get()->GetCanvasSize();
     if (canvas.x <= 0 || canvas.y <= 0) {
         ReleaseTargets();
+        m_targetsWanted = true;
         return;
     }
+    // Two canvas-sized pictures are a good deal of memory: until a page is captured or a transition runs
+    // they are not made at all.
+    if (m_targets[0] == nullptr) return;
     const std::array<tesRenderTarget*, 2> old = m_targets;
     for (tesRenderTarget*& target : m_targets)
-        target = new tesRenderTarget(static_cast<uint32_t>(canvas.x), static_cast<uint32_t>(canvas.y),
-                                     clearColor.ToARGB());
+        target = new tesRenderTarget(static_cast<uint32_t>(canvas.x), static_cast<uint32_t>(canvas.y), m_clearArgb);
     for (size_t i = 0; i < m_targets.size(); ++i) Retarget(old[i], m_targets[i]);
     // The running transition takes the new pictures before the old ones go, then adapts to the size.
     if (m_transition != nullptr) {
@@ -140,6 +157,7 @@ void tesTransitionRenderer::RecreateTargets(const hcColor& clearColor)
 
 void tesTransitionRenderer::ReleaseTargets()
 {
+    m_targetsWanted = false;
     if (m_transition != nullptr) {
         if (m_transition->GetTarget() != nullptr) m_transition->SetTarget(nullptr);
         if (m_transition->GetSource() != nullptr) m_transition->SetSource(nullptr);

@@ -7,6 +7,7 @@
 #include "story/player/tesRenderTargetQueue.h"
 
 #include <array>
+#include <cstdint>
 
 class hcColor;
 class hcObject;
@@ -47,18 +48,26 @@ public:
     // Queues a picture of the container with the page's background into target 0 or 1.
     void CaptureContainer(int index, hcObject* container, tesPage* page);
     // Makes both targets anew at the canvas size. A running transition and the captures still waiting are
-    // moved onto the new targets, so none of them keeps a target that is gone.
+    // moved onto the new targets, so none of them keeps a target that is gone. Targets that were not made
+    // yet are only sized: they are made when first needed (a capture, a transition or GetTarget).
     void RecreateTargets(const hcColor& clearColor);
-    // Deletes both targets; a running transition loses its pictures and waiting captures are dropped.
+    // Deletes both targets; a running transition loses its pictures and waiting captures are dropped, and
+    // none are made again until RecreateTargets.
     void ReleaseTargets();
     void ReleaseTransition();
 
     tesPageTransition* GetTransition() const { return m_transition; }
-    tesRenderTarget* GetTarget(int index) const;
+    tesRenderTarget* GetTarget(int index);
+    // The targets exist (they are made on first need).
+    bool HasTargets() const { return m_targets[0] != nullptr; }
 
 private:
+    void MakeTargets();
+
     tesPageTransition* m_transition = nullptr;
     std::array<tesRenderTarget*, 2> m_targets{};
+    bool m_targetsWanted = false;
+    uint32_t m_clearArgb = 0;
     bool m_sceneRuns = true;
     bool m_switchesMidway = false;
 };

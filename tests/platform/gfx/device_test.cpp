@@ -270,6 +270,29 @@ TEST(Device, TextureFormatsAndLocking)
     EXPECT_EQ(testsupport::ReadAll(c.d()).PixelArgb(1, 1), 0x40FF0000u);
 }
 
+// A picture without transparency is known to be opaque (the page background then skips its colour fill);
+// one transparent texel, padding to a larger size, or a lock that may write anything take that away.
+TEST(Device, TexturesFromOpaquePicturesAreMarkedOpaque)
+{
+    Canvas c(Size{4, 4});
+    ASSERT_TRUE(c.h);
+    std::unique_ptr<Texture> opaque = MakeTexture(c.d(), Solid(3, 2, 0xFF336699));
+    ASSERT_TRUE(opaque);
+    EXPECT_TRUE(opaque->IsOpaque());
+    Image holed = Solid(3, 2, 0xFF336699);
+    holed.SetPixelArgb(2, 1, 0xFE336699);
+    EXPECT_FALSE(MakeTexture(c.d(), holed)->IsOpaque());
+    std::unique_ptr<Texture> padded;
+    ASSERT_EQ(c.d().CreateTextureFromImage(Solid(3, 2, 0xFF336699), Size{4, 4}, padded), Result::Ok);
+    EXPECT_FALSE(padded->IsOpaque());
+    opaque->Lock();
+    opaque->Unlock();
+    EXPECT_FALSE(opaque->IsOpaque());
+    std::unique_ptr<Texture> empty;
+    ASSERT_EQ(c.d().CreateTexture(Size{4, 4}, Format::A8R8G8B8, Pool::Default, false, empty), Result::Ok);
+    EXPECT_FALSE(empty->IsOpaque());
+}
+
 TEST(Device, BadSizesAndInjectedFailures)
 {
     DeviceOptions options;

@@ -29,6 +29,7 @@ void KeepGlDriversLoaded()
 
 } // namespace
 
+// The device draws into the window; on a software renderer the window is made without multisampling.
 TEST(SdlHost, DeviceDrawsIntoAnSdlWindow)
 {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << SDL_GetError();
@@ -51,8 +52,26 @@ TEST(SdlHost, DeviceDrawsIntoAnSdlWindow)
         ASSERT_EQ(img.w, 4);
         EXPECT_EQ(img.PixelArgb(1, 1), 0xFF204060u);
         EXPECT_EQ(device->Present(), gfx::Result::Ok);
+        if (!device->GetCaps().hardware) {
+            EXPECT_EQ(host->Samples(), 0);
+            EXPECT_EQ(device->GetCaps().msaa, 0);
+        }
         KeepGlDriversLoaded();
     }
     SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+TEST(SdlHost, WindowSamplesFollowTheRenderer)
+{
+    const struct
+    {
+        const char* renderer;
+        int samples;
+    } cases[] = {{"llvmpipe (LLVM 15.0.6, 256 bits)", 0},
+                 {"softpipe", 0},
+                 {"Software Rasterizer (swrast)", 0},
+                 {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", gfx::kHardwareSamples},
+                 {"", gfx::kHardwareSamples}};
+    for (const auto& c : cases) EXPECT_EQ(gfx::WindowSamples(c.renderer), c.samples) << c.renderer;
 }

@@ -282,6 +282,19 @@ TEST_F(RendererTest, TransitionsThatCannotRunChangeThePageAtOnce)
     EXPECT_FALSE(Renderer().IsRunning());
 }
 
+// The two canvas-sized pictures are not made until something needs them: a page change captures the page
+// being left into a target made then.
+TEST_F(RendererTest, TargetsAreMadeWhenFirstNeeded)
+{
+    EXPECT_FALSE(Renderer().HasTargets());
+    Frame();
+    EXPECT_FALSE(Renderer().HasTargets());
+    ChangePage();
+    EXPECT_TRUE(Renderer().HasTargets());
+    Frame();
+    ExpectOldPage(Renderer().GetTarget(0));
+}
+
 // A capture shows the page as it stood when it was asked for, from its top left corner at scale 1, with the
 // background under the camera's placement; captures without a target or a container are not queued, and
 // one that cannot be read is dropped while the next is still drawn.
