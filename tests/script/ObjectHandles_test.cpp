@@ -1,6 +1,7 @@
 #include "ScriptFixture.h"
 
 #include "engine/core/hcXML.h"
+#include "engine/input/hcInputManager.h"
 #include "engine/scene/hcContainer.h"
 #include "engine/script/ASVariant.h"
 #include "engine/script/tesAngelScriptEngine.h"
@@ -286,6 +287,43 @@ string Said() { return text; }
     ASSERT_TRUE(Call("void Transient(Object@)", handle));
     handle->Release();
     EXPECT_FALSE(hero->IsPersistent());
+}
+
+TEST_F(ObjectHandles, AnAuthorsCoinScriptRunsThroughTheDialect)
+{
+    tesObject* coin = Add(R"(<Image name="Coin"/>)", true);
+    ASSERT_TRUE(Build(R"(
+event Coin.OnCreate {
+    self["value"] = 5; $total = self["value"]; self.position = Vector2(40, 30); $where = self.position.AsString();
+}
+)"));
+    coin->BindScripts();
+    coin->FireOnCreate();
+    tesGameMemoryManager* memory = tesProjectManager::Get()->GetGameMemory();
+    ASSERT_NE(memory->GetVariable("total", false), nullptr);
+    EXPECT_EQ(memory->GetVariable("total", false)->GetText(), "5");
+    EXPECT_EQ(memory->GetVariable("where", false)->GetText(), "40,30");
+    EXPECT_EQ(memory->GetVariable("total", false)->GetRefCount(), 1);
+}
+
+TEST_F(ObjectHandles, AnObjectDestroyedInItsOwnClickRunsOnDestroy)
+{
+    tesObject* coin = Add(R"(<Image name="Coin" texture="null" size="100,100"/>)", true);
+    ASSERT_TRUE(Build(R"(
+int destroyed; Object@ kept;
+event Coin.OnMouseClick { @kept = self; self.Destroy(); }
+event Coin.OnDestroy { destroyed++; }
+int Destroyed() { return destroyed; }
+uint KeptUID() { return kept.GetUID(); }
+)"));
+    coin->BindScripts();
+    hcInputManager* input = hcInputManager::Get();
+    input->DispatchEvent(hcInputManager::kMouseMove, 10, 20);
+    input->DispatchEvent(hcInputManager::kLeftDown, 0, 0);
+    coin->Update(0.1f);
+    EXPECT_EQ(CallUInt("int Destroyed()"), 1u);
+    EXPECT_EQ(layer.GetObjectCount(), 0u);
+    EXPECT_EQ(CallUInt("uint KeptUID()"), 0u);
 }
 
 } // namespace
