@@ -5,7 +5,14 @@
 #include "engine/script/ScriptValueTypes.h"
 #include "engine/script/tesAngelScriptEngine.h"
 #include "script/ASGlobal.h"
-#include "story/model/ASObject.h"
+#include "script/ASButton.h"
+#include "script/ASImage.h"
+#include "script/ASImageMask.h"
+#include "script/ASObject.h"
+#include "script/ASScrollCanvas.h"
+#include "script/ASSlider.h"
+#include "script/ASStateObject.h"
+#include "script/ASText.h"
 
 #include <angelscript.h>
 
@@ -20,6 +27,14 @@ void RegisterScriptApi(tesAngelScriptEngine* host, asIScriptEngine* engine)
     RegisterColorType(engine);
     RegisterVariantType(engine);
     RegisterObjectScriptType(engine);
+    RegisterMaskScriptType(engine);
+    RegisterImageScriptType(engine);
+    RegisterVideoScriptType(engine);
+    RegisterTextScriptType(engine);
+    RegisterSetScriptType(engine);
+    RegisterButtonScriptType(engine);
+    RegisterSliderScriptType(engine);
+    RegisterScrollCanvasScriptType(engine);
     RegisterGlobalFunctions(engine);
 
     // The story and the camera are reached through two global properties of the host's placeholders.

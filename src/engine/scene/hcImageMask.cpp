@@ -119,3 +119,53 @@ bool hcImageMask::Save(hcXML* xml) const
     xml->Leave();
     return true;
 }
+
+void hcImageMask::SetTextureByName(const std::string& name)
+{
+    hcTexture* texture = hcAssetManager::Exists() ? hcAssetManager::Get()->GetTextureByName(name) : nullptr;
+    SetTexture(texture);
+    m_textureName = texture != nullptr ? texture->GetName() : std::string();
+    m_unresolved = texture == nullptr;
+    UpdateTexCoords();
+}
+
+void hcImageMask::SetPixelRect(const hcRect& rect)
+{
+    m_pixelRect = rect;
+    m_hasRect = rect.left != 0 || rect.top != 0 || rect.right != 0 || rect.bottom != 0;
+    UpdateTexCoords();
+}
+
+void hcImageMask::SetMirror(bool mirror)
+{
+    m_mirror = mirror;
+    UpdateTexCoords();
+}
+
+void hcImageMask::SetFlip(bool flip)
+{
+    m_flip = flip;
+    UpdateTexCoords();
+}
+
+void hcImageMask::SetTile(const Vector2& tile)
+{
+    m_tile = tile;
+    UpdateTexCoords();
+}
+
+void hcImageMask::UpdateTexCoords()
+{
+    if (m_texture == nullptr) return;
+    const hcPoint size = m_texture->GetActualSize();
+    if (size.x <= 0 || size.y <= 0) return;
+    const float w = float(size.x), h = float(size.y);
+    hcRectF r{0.5f / w, 0.5f / h, 1, 1};
+    if (m_hasRect)
+        r = {m_pixelRect.left / (w + 1), m_pixelRect.top / (h + 1), m_pixelRect.right / (w + 1), m_pixelRect.bottom / (h + 1)};
+    if (m_mirror) std::swap(r.left, r.right);
+    if (m_flip) std::swap(r.top, r.bottom);
+    r.right = r.left + (r.right - r.left) * m_tile.x;
+    r.bottom = r.top + (r.bottom - r.top) * m_tile.y;
+    m_textureRect = r;
+}

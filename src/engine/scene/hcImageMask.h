@@ -37,6 +37,19 @@ public:
     bool IsFlipped() const { return m_flip; }
     const Vector2& GetTile() const { return m_tile; }
 
+    // Changes a script makes; each recomputes the coordinates (UpdateTexCoords). A texture name that names
+    // no texture leaves the mask without one and with an empty name.
+    void SetTextureByName(const std::string& name);
+    // In texture pixels, left, top, right, bottom; all zero means the whole texture.
+    void SetPixelRect(const hcRect& rect);
+    void SetMirror(bool mirror);
+    void SetFlip(bool flip);
+    // Stored as given (0 and negative values too).
+    void SetTile(const Vector2& tile);
+    // The coordinates of the pixel rectangle in the texture's own size, then mirror, flip and tiling. A
+    // texture that reports no size counts as none: the coordinates keep their values.
+    void UpdateTexCoords();
+
 private:
     void SetTexture(hcTexture* texture);
     void ReadPixelRect(hcXML* xml);

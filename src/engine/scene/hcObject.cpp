@@ -32,6 +32,7 @@ hcObject::hcObject(hcObject* parent, const std::string& name) : m_name(name), m_
 
 hcObject::~hcObject()
 {
+    m_life.Expire();
     if (hcObjectWatcher* watcher = m_watcher) {
         m_watcher = nullptr;
         watcher->OnEngineObjectDestroyed(this);

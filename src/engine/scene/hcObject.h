@@ -7,6 +7,7 @@
 #include "engine/assets/hcInspectable.h"
 #include "engine/core/Conversions.h"
 #include "engine/core/hcColor.h"
+#include "engine/core/hcLifeToken.h"
 #include "engine/core/hcRelativeVec4.h"
 #include "engine/core/properties/hcPropertyOwner.h"
 #include "engine/graphics/hcGeometry.h"
@@ -111,6 +112,9 @@ public:
     // One watcher at most; null removes it.
     void SetWatcher(hcObjectWatcher* watcher) { m_watcher = watcher; }
     hcObjectWatcher* GetWatcher() const { return m_watcher; }
+    // Expires when the object is deleted; script handles of the object hold it (the watcher slot is the
+    // wrapper's).
+    hcLifeToken::Weak GetLifeToken() const { return m_life.Get(); }
 
     // Modifiers.
     void AddModifier(hcObjectModifier* modifier, bool loaded, bool replace);
@@ -261,6 +265,7 @@ protected:
     bool m_visible = true;
     hcObject* m_parent = nullptr;
     hcObjectWatcher* m_watcher = nullptr;
+    hcLifeToken m_life;
     bool m_autoSize = true;
     bool m_behindParent = false;
     bool m_layoutInProgress = false;

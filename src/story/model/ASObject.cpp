@@ -2,16 +2,37 @@
 
 #include "engine/core/hcDebug.h"
 #include "engine/dynamic/tesStoryAccess.h"
-#include "engine/script/ScriptRegistration.h"
+#include "engine/scene/hcObject.h"
+#include "engine/scene/hcObjectModDestroy.h"
+#include "story/model/tesGameMemoryManager.h"
 #include "story/model/tesObject.h"
+#include "story/model/tesProjectManager.h"
+#include "story/model/tesVariableTable.h"
 
-#include <angelscript.h>
-
+#include <algorithm>
 #include <cstdint>
 
-ASObject::ASObject(tesObject* owner) : m_owner(owner), m_object(owner != nullptr ? owner->GetEngineObject() : nullptr) {}
+namespace {
+bool StoryIsPlaying()
+{
+    const tesStoryAccess* access = tesStoryAccess::Get();
+    return access != nullptr && access->IsPlaying();
+}
+} // namespace
 
-ASObject::ASObject(hcObject* object) : m_object(object) {}
+ASObject::ASObject(tesObject* owner) : m_owner(owner)
+{
+    if (owner == nullptr) return;
+    m_ownerLife = owner->GetLifeToken();
+    m_object = owner->GetEngineObject();
+    if (m_object != nullptr) m_objectLife = m_object->GetLifeToken();
+    m_madeWithObject = m_object != nullptr;
+}
+
+ASObject::ASObject(hcObject* object) : m_object(object), m_madeWithObject(object != nullptr)
+{
+    if (object != nullptr) m_objectLife = object->GetLifeToken();
+}
 
 void ASObject::Release()
 {
@@ -22,64 +43,65 @@ void ASObject::Empty()
 {
     m_owner = nullptr;
     m_object = nullptr;
+    m_ownerLife.reset();
+    m_objectLife.reset();
+}
+
+tesObject* ASObject::GetOwner() const
+{
+    if (m_owner == nullptr || m_ownerLife.expired()) return nullptr;
+    if (m_madeWithObject && GetObject() == nullptr) return nullptr;
+    return m_owner;
 }
 
 uint32_t ASObject::GetUID() const
 {
-    if (m_owner != nullptr) return static_cast<uint32_t>(m_owner->GetUID());
-    if (m_object == nullptr) return 0;
+    if (const tesObject* owner = GetOwner()) return static_cast<uint32_t>(owner->GetUID());
+    const hcObject* object = GetObject();
+    if (object == nullptr) return 0;
     // Both halves of the address: stable while the object lives, distinct between live objects in practice.
-    const auto address = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(m_object));
+    const auto address = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(object));
     return static_cast<uint32_t>(address ^ (address >> 32));
 }
 
 std::string ASObject::GetName() const
 {
-    if (m_owner != nullptr) return m_owner->GetName();
-    return m_object != nullptr ? m_object->GetName() : std::string();
+    if (const hcObject* object = GetObject()) return object->GetName();
+    if (const tesObject* owner = GetOwner()) return owner->GetName();
+    return std::string();
+}
+
+ASVariant* ASObject::GetVariable(const std::string& name, bool create) const
+{
+    tesObjectRef key = tesObjectRef::FromUID(0);
+    if (const tesObject* owner = GetOwner()) key = tesObjectRef::FromUID(static_cast<uint32_t>(owner->GetUID()));
+    else if (const hcObject* object = GetObject()) key = tesObjectRef::FromObject(object);
+    return tesProjectManager::Get()->GetGameMemory()->GetObjectVariable(key, name, create);
 }
 
 void ASObject::Destroy()
 {
-    const tesStoryAccess* access = tesStoryAccess::Get();
-    if (access == nullptr || !access->IsPlaying()) {
+    if (!StoryIsPlaying()) {
         hcDebug::Get()->Write("Scripts are only allowed to destroy objects during play", hcDebug::Warning, true);
         return;
     }
     // The handle may be the wrapper's own, which the wrapper empties on the way: keep the wrapper at hand.
-    tesObject* owner = m_owner;
+    tesObject* owner = GetOwner();
     Empty();
     if (owner != nullptr) owner->DestroyFromScript();
 }
 
-namespace {
-using namespace AngelScript;
-
-void AddRefHandle(ASObject* handle) { handle->AddRef(); }
-void ReleaseHandle(ASObject* handle) { handle->Release(); }
-// The script engine keeps value returns on its own stack, which is aligned to 4 bytes only: the text is handed
-// over through the generic interface, so that the engine copies it into place itself.
-void HandleName(asIScriptGeneric* generic)
+void ASObject::DestroyAfter(float seconds)
 {
-    std::string name = static_cast<const ASObject*>(generic->GetObject())->GetName();
-    generic->SetReturnObject(&name);
-}
-uint32_t HandleUID(const ASObject* handle) { return handle->GetUID(); }
-void DestroyHandle(ASObject* handle) { handle->Destroy(); }
-} // namespace
-
-void RegisterObjectScriptType(asIScriptEngine* engine)
-{
-    int r = engine->RegisterObjectType("Object", 0, asOBJ_REF);
-    HC_SCRIPT_ASSERT(r);
-    r = engine->RegisterObjectBehaviour("Object", asBEHAVE_ADDREF, "void f()", asFUNCTION(AddRefHandle), asCALL_CDECL_OBJLAST);
-    HC_SCRIPT_ASSERT(r);
-    r = engine->RegisterObjectBehaviour("Object", asBEHAVE_RELEASE, "void f()", asFUNCTION(ReleaseHandle), asCALL_CDECL_OBJLAST);
-    HC_SCRIPT_ASSERT(r);
-    r = engine->RegisterObjectMethod("Object", "string get_name() const property", asFUNCTION(HandleName), asCALL_GENERIC);
-    HC_SCRIPT_ASSERT(r);
-    r = engine->RegisterObjectMethod("Object", "void Destroy()", asFUNCTION(DestroyHandle), asCALL_CDECL_OBJLAST);
-    HC_SCRIPT_ASSERT(r);
-    r = engine->RegisterObjectMethod("Object", "UID GetUID() const", asFUNCTION(HandleUID), asCALL_CDECL_OBJLAST);
-    HC_SCRIPT_ASSERT(r);
+    if (!StoryIsPlaying()) {
+        hcDebug::Get()->Write("Scripts are only allowed to destroy objects during play", hcDebug::Warning, true);
+        return;
+    }
+    if (tesObject* owner = GetOwner()) {
+        if (!owner->BeginTimedDestroy()) return;
+    }
+    // The OnDestroy script may itself have deleted the object.
+    hcObject* object = GetObject();
+    if (object == nullptr) return;
+    object->AddModifier(new hcObjectModDestroy(std::max(seconds, 0.0f)), false, false);
 }

@@ -70,6 +70,7 @@ tesObject::tesObject() : m_markup("Objects"), m_uid(static_cast<int32_t>(Generat
 
 tesObject::~tesObject()
 {
+    m_life.Expire();
     if (m_actorWrapper) tesCastManager::ForgetDeletedWrapper(this);
     AttachEngineObject(nullptr);
     DeleteVariableLinks();
@@ -222,7 +223,13 @@ void tesObject::OnEngineObjectDestroyed(hcObject* object)
     DeleteVariableLinks();
     m_mouseHandler.SetObject(nullptr);
     m_mouseHandler.SetEnabled(false);
-    if (m_scriptHandle != nullptr && m_scriptHandle->GetObject() == object) m_scriptHandle->ForgetObject();
+    // A script destroyed the object with a delay: now that the engine object is gone the wrapper goes too, so
+    // that leaving the page neither runs OnDestroy again nor keeps an empty wrapper on the layer.
+    if (!m_destroyed || m_destroying) return;
+    m_destroying = true;
+    if (m_layer != nullptr) m_layer->RemoveObject(this, false);
+    tesSceneNotifier::Get()->Notify(tesSceneNotifier::ObjectRemoved, this);
+    DeleteWhenIdle(this);
 }
 
 // ---- Scripts and links --------------------------------------------------------------------------------
@@ -365,6 +372,7 @@ void tesObject::DestroyFromScript()
     // Held like a running script, so that nothing on the way deletes the wrapper under this call.
     ++m_runDepth;
     FireOnDestroy();
+    m_destroyed = true;
     // Out of its layer before it goes, so that no layer and no walk over it keeps a deleted wrapper.
     if (m_layer != nullptr) m_layer->RemoveObject(this, false);
     ReleaseEngineObject();
@@ -379,7 +387,24 @@ void tesObject::FireOnCreate()
     RunEvent(OnCreate);
 }
 
-void tesObject::FireOnDestroy() { RunEvent(OnDestroy); }
+bool tesObject::BeginTimedDestroy()
+{
+    if (m_destroyed || m_destroying) return false;
+    ++m_runDepth;
+    FireOnDestroy();
+    m_destroyed = true;
+    --m_runDepth;
+    if (!m_deletePending) return true;
+    DeleteWhenIdle(this);
+    return false;
+}
+
+void tesObject::FireOnDestroy()
+{
+    // A script destroyed the object: its OnDestroy has run once already.
+    if (m_destroyed) return;
+    RunEvent(OnDestroy);
+}
 
 void tesObject::Update(float seconds)
 {

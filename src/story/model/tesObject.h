@@ -5,6 +5,7 @@
 // the live engine object made from that markup, the bound script events with their context, the handle
 // scripts see the object through, a mouse tracker and the links that push game variables into attributes.
 #include "engine/core/Conversions.h"
+#include "engine/core/hcLifeToken.h"
 #include "engine/core/hcXML.h"
 #include "engine/core/properties/hcPropertyOwner.h"
 #include "engine/scene/hcObject.h"
@@ -157,6 +158,13 @@ public:
     // leaves its layer, the removal is announced and the wrapper is deleted (after its own running script has
     // returned). A second request while this goes on changes nothing.
     void DestroyFromScript();
+    // A script destroys the object after a time: OnDestroy runs now and never again, and once the engine
+    // object is gone (the destroy modifier deleted it) the wrapper leaves its layer, the removal is announced
+    // and the wrapper is deleted. False when the wrapper went during OnDestroy, or was already destroyed.
+    bool BeginTimedDestroy();
+    bool IsDestroyed() const { return m_destroyed; }
+    // Expires when the wrapper is deleted; script handles hold it.
+    hcLifeToken::Weak GetLifeToken() const { return m_life.Get(); }
 
 private:
     // What became of the wrapper after one of its scripts ran.
@@ -197,5 +205,8 @@ private:
     int m_runDepth = 0;
     bool m_deletePending = false;
     bool m_destroying = false;
+    // A script destroyed the object: OnDestroy has run.
+    bool m_destroyed = false;
+    hcLifeToken m_life;
     std::vector<hcScriptContext*> m_retiredContexts;
 };

@@ -11,6 +11,9 @@
 #include "story/model/tesStoryManager.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <sstream>
+#include <string>
 #include <unordered_set>
 
 namespace {
@@ -96,6 +99,11 @@ bool tesScene::SaveState(hcXML* xml)
         xml->AddChild("Layer");
         xml->SetString("name", layer->GetName());
         xml->SetInt("uid", layer->GetUID());
+        // Every wrapper the layer holds now, transient ones too: loading removes the others (objects a script
+        // destroyed before the save), which the page's own markup would bring back.
+        std::string uids;
+        for (const tesObject* object : layer->GetObjects()) uids += (uids.empty() ? "" : ",") + std::to_string(object->GetUID());
+        xml->SetString("objects", uids);
         for (tesObject* object : layer->GetObjects()) {
             if (!object->IsPersistent()) continue;
             object->UpdateMarkup(true);
@@ -106,6 +114,20 @@ bool tesScene::SaveState(hcXML* xml)
     return true;
 }
 
+void tesScene::RemoveUnlisted(tesSceneLayer* layer, const std::string& uids)
+{
+    std::unordered_set<int32_t> listed;
+    std::stringstream stream(uids);
+    for (std::string item; std::getline(stream, item, ',');) {
+        char* end = nullptr;
+        const long value = std::strtol(item.c_str(), &end, 10);
+        if (end != item.c_str()) listed.insert(static_cast<int32_t>(value));
+    }
+    const std::vector<tesObject*> objects = layer->GetObjects();
+    for (tesObject* object : objects)
+        if (listed.count(object->GetUID()) == 0) layer->RemoveObject(object, true);
+}
+
 bool tesScene::LoadState(hcXML* xml)
 {
     if (xml == nullptr || !xml->HasCursor()) return false;
@@ -113,6 +135,7 @@ bool tesScene::LoadState(hcXML* xml)
     do {
         tesSceneLayer* layer = FindLayerByUID(xml->GetInt("uid", 0));
         if (layer == nullptr) layer = FindLayer(xml->GetString("name"));
+        if (layer != nullptr && xml->HasAttribute("objects")) RemoveUnlisted(layer, xml->GetString("objects"));
         uint32_t position = 0;
         if (!xml->EnterFirstChild()) continue;
         do {

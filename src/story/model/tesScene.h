@@ -34,7 +34,8 @@ public:
     bool Save(hcXML* xml) const;
     // The saved-game form: every layer by name and uid with its persistent objects' run-time state.
     bool SaveState(hcXML* xml);
-    // Puts saved objects back in place by uid; new ones are made; objects missing from the save stay.
+    // Puts saved objects back in place by uid; new ones are made; a layer's objects that the save does not list
+    // (a script destroyed them before it) are removed. Saves without the list remove nothing.
     bool LoadState(hcXML* xml);
     // Asks the editors to commit what they are editing, then makes every stored markup match its live object.
     void UpdateMarkup();
@@ -112,6 +113,8 @@ public:
     hcObject* GetContainer() const { return m_container; }
 
 private:
+    // Removes (and deletes) the layer's wrappers whose uid the comma-separated list does not name.
+    static void RemoveUnlisted(tesSceneLayer* layer, const std::string& uids);
     // The traits' view of the registry: the engine interface names object and role the other way round.
     class AgentList : public tesAgentList
     {

@@ -272,7 +272,7 @@ TEST_F(SceneTest, SceneRoundTripsWithItsLocalAndImportedLayers)
     EXPECT_TRUE(scope.Errors().empty());
 }
 
-TEST_F(SceneTest, SavedGameStatePutsObjectsBackByUidAndLeavesOthers)
+TEST_F(SceneTest, SavedGameStatePutsObjectsBackByUidAndRemovesOthers)
 {
     tesScene scene;
     ASSERT_TRUE(Load(scene, R"(<Scene><Layer name="L" uid="5"><Group name="a" uid="1" position="10,10"/>)"
@@ -285,7 +285,8 @@ TEST_F(SceneTest, SavedGameStatePutsObjectsBackByUidAndLeavesOthers)
     hcXML saved("Scene");
     ASSERT_TRUE(scene.SaveState(&saved));
     const std::string text = saved.ToString();
-    EXPECT_NE(text.find(R"(<Layer name="M" uid="6" />)"), std::string::npos) << text;
+    EXPECT_NE(text.find(R"(<Layer name="M" uid="6" objects="" />)"), std::string::npos) << text;
+    EXPECT_NE(text.find(R"(<Layer name="L" uid="5" objects="1,2,3">)"), std::string::npos) << text;
     EXPECT_EQ(text.find(R"(name="n")"), std::string::npos) << text;
     EXPECT_EQ(Saved(scene).find(R"(name="n")"), std::string::npos);
 
@@ -298,7 +299,8 @@ TEST_F(SceneTest, SavedGameStatePutsObjectsBackByUidAndLeavesOthers)
 
     EXPECT_EQ(scene.FindObjectByUID(1), a);
     EXPECT_EQ(a->GetEngineObject()->GetPosition(), Vector2(10, 10));
-    EXPECT_EQ(Names(layer->GetObjects()), (std::vector<std::string>{"a", "b", "n", "c"}));
+    // The transient object the save listed stays; the one made after the save goes.
+    EXPECT_EQ(Names(layer->GetObjects()), (std::vector<std::string>{"a", "b", "n"}));
     EXPECT_EQ(layer->GetContainer()->GetChildren(), EngineObjects(*layer));
     // An object whose layer is gone and whose uid matches nothing is not brought back.
     hcXML stale;
@@ -307,6 +309,32 @@ TEST_F(SceneTest, SavedGameStatePutsObjectsBackByUidAndLeavesOthers)
     EXPECT_EQ(scene.FindObjectByUID(77), nullptr);
     EXPECT_FALSE(scene.SaveState(nullptr));
     EXPECT_FALSE(scene.LoadState(nullptr));
+}
+
+TEST_F(SceneTest, AnObjectDestroyedBeforeASaveStaysGoneAfterTheLoad)
+{
+    const char* page = R"(<Scene><Layer name="L" uid="5"><Group name="a" uid="1"/><Group name="b" uid="2"/></Layer></Scene>)";
+    tesScene scene;
+    ASSERT_TRUE(Load(scene, page));
+    ASSERT_TRUE(scene.Build(&root));
+    scene.RemoveObject(scene.FindObjectByUID(2), true);
+    hcXML saved("Scene");
+    ASSERT_TRUE(scene.SaveState(&saved));
+
+    // Loading starts from the page as the project stores it, where the object is back.
+    ASSERT_TRUE(Load(scene, page));
+    ASSERT_TRUE(scene.Build(&root));
+    ASSERT_TRUE(scene.LoadState(&saved));
+    EXPECT_EQ(Names(scene.GetLayer(0)->GetObjects()), (std::vector<std::string>{"a"}));
+    EXPECT_EQ(scene.GetLayer(0)->GetContainer()->GetChildren(), EngineObjects(*scene.GetLayer(0)));
+
+    // A save written before the list existed removes nothing.
+    ASSERT_TRUE(Load(scene, page));
+    ASSERT_TRUE(scene.Build(&root));
+    hcXML old;
+    ASSERT_TRUE(old.Parse(R"(<Scene><Layer name="L" uid="5"><Group name="a" uid="1"/></Layer></Scene>)"));
+    ASSERT_TRUE(scene.LoadState(&old));
+    EXPECT_EQ(Names(scene.GetLayer(0)->GetObjects()), (std::vector<std::string>{"a", "b"}));
 }
 
 TEST_F(SceneTest, AgentRegistryRecordsRolesAndIsEmptiedWhenTheSceneLetsGoOfItsObjects)
