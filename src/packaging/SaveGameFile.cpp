@@ -149,7 +149,11 @@ void ScanFolder(const std::string& folder, int32_t projectUid, const std::functi
         }
         info.SetState(&state);
         slots[slot] = info;
-        if (pictures != nullptr && content.large.w > 0) (*pictures)[slot] = std::move(content.large);
+        if (pictures != nullptr) {
+            // A slot read again from a later folder keeps no picture of the file it replaced.
+            if (content.large.w > 0) (*pictures)[slot] = std::move(content.large);
+            else pictures->erase(slot);
+        }
     }
 }
 

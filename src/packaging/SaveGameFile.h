@@ -44,8 +44,8 @@ bool Read(const std::string& path, Content& content, std::string* why = nullptr,
 // Reads every save of a folder that belongs to the project into slot records, logging a line for each file
 // it skips: names other than FileName's, a root other than "TessivoState", a "slot" that differs from the
 // name, another project's "uid", a "page-uid" that `pageExists` does not know, no "Scene", or an archive
-// that cannot be read. A bad "timestamp" takes the file's modification time. `pictures` receives the
-// large thumbnail of each slot that has one.
+// that cannot be read. A bad "timestamp" takes the file's modification time. A slot already in `slots`
+// is replaced. `pictures` receives the large thumbnail of each slot that has one.
 void ScanFolder(const std::string& folder, int32_t projectUid, const std::function<bool(int32_t)>& pageExists,
                 std::map<int32_t, tesGameStateInfo>& slots, std::map<int32_t, gfx::Image>* pictures = nullptr);
 

@@ -124,10 +124,13 @@ bool HeadlessDriver::AnswerMenu()
     const gfx::Vec4 centre = gfx::Vec2Transform({size.x / 2, size.y / 2}, button->GetWorldMatrix());
     const int x = static_cast<int>(std::lround(centre.x)), y = static_cast<int>(std::lround(centre.y));
     hcInputManager* input = hcInputManager::Get();
+    const uint64_t shown = InteractiveMenuRuntime::Get()->GetShownCount();
     input->DispatchEvent(hcInputManager::kMouseMove, x, y);
     input->DispatchEvent(hcInputManager::kLeftDown, x, y);
     input->DispatchEvent(hcInputManager::kLeftUp, x, y);
-    if (InteractiveMenuRuntime::Get()->IsOpen()) return true;
+    // The same menu still open did not take the click. A menu open now that was shown by the click (the
+    // option loaded a game that resumes on a menu) is the next one: this one was answered.
+    if (InteractiveMenuRuntime::Get()->IsOpen() && InteractiveMenuRuntime::Get()->GetShownCount() == shown) return true;
     if (m_linePending) WriteLineShown();
     m_transcript.Menu(options, chosen);
     ++m_nextChoice;

@@ -8,7 +8,7 @@
 #include "engine/script/hcScriptEngineHolder.h"
 #include "engine/video/VideoChannelSet.h"
 #include "platform/media/AudioOutput.h"
-#include "packaging/tesWxGameStateProvider.h"
+#include "packaging/tesFileGameStateProvider.h"
 #include "runner/GameLoader.h"
 #include "script/ScriptApi.h"
 
@@ -49,8 +49,8 @@ bool RunnerApplication::Start(gfx::SurfaceHost* host, GameLoader& loader,
 
 void RunnerApplication::InstallSavedGames(const std::string& rootFolder)
 {
-    auto* provider = new tesWxGameStateProvider(&m_savedGameStory, this, rootFolder,
-                                                tesWxGameStateProvider::Mode::kRunner);
+    auto* provider = new tesFileGameStateProvider(&m_savedGameStory, this, rootFolder,
+                                                  tesFileGameStateProvider::Mode::kRunner);
     GetGameStateManager().SetProvider(provider);
     provider->LoadSavedFiles();
 }

@@ -27,6 +27,7 @@ bool ParseSeconds(const std::string& text, double& seconds)
     char* end = nullptr;
     const double value = std::strtod(text.c_str(), &end);
     if (errno != 0 || end == nullptr || *end != '\0' || !std::isfinite(value) || value <= 0) return false;
+    if (value > kMaxHeadlessSeconds) return false;
     seconds = value;
     return true;
 }
@@ -81,7 +82,7 @@ bool ParseRunnerArguments(const std::vector<std::string>& args, RunnerOptions& o
         } else if (arg == "--max-seconds") {
             if (!value(text)) return false;
             if (!ParseSeconds(text, options.maxSeconds)) {
-                error = "--max-seconds takes a positive number of seconds, not \"" + text + "\"";
+                error = "--max-seconds takes a positive number of seconds up to 1000000, not \"" + text + "\"";
                 return false;
             }
         } else if (!arg.empty() && arg[0] == '-') {

@@ -12,6 +12,10 @@ enum RunnerExit {
     kExitTimeOut = 4,      // headless: --max-seconds of story time passed
 };
 
+// The longest --max-seconds: about eleven and a half days of story time. Larger values are refused, so the
+// driver's frame count (60 a second) always fits its integer.
+constexpr double kMaxHeadlessSeconds = 1e6;
+
 struct RunnerOptions
 {
     std::string path;         // first argument not starting with "-": a package or project file

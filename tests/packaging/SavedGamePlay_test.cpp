@@ -1,7 +1,8 @@
 // Saved games through the real story application, player and save-file provider: a game saved mid-dialogue
 // with an actor on stage, music, a moved object and a moved camera comes back whole after play went on to
-// another page; the view left behind fades out above it; the thumbnails show the page without open screens;
-// and starting play again forgets the slots.
+// another page; the view left behind fades out above it; a game saved before its page's first action ran
+// runs that action; the thumbnails show the page without open screens; and starting play again forgets the
+// slots.
 #include "engine/audio/AudioTestFixture.h"
 
 #include "engine/assets/hcAssetManager.h"
@@ -21,7 +22,7 @@
 #include "engine/script/tesAngelScriptEngine.h"
 #include "engine/text/hcTextBase.h"
 #include "packaging/SaveGameFile.h"
-#include "packaging/tesWxGameStateProvider.h"
+#include "packaging/tesFileGameStateProvider.h"
 #include "platform/gfx/Device.h"
 #include "platform/gfx/Image.h"
 #include "platform/gfx/SurfaceHost.h"
@@ -109,7 +110,7 @@ protected:
             kProject, window, app);
         if (HasFatalFailure()) return;
         access = std::make_unique<tesStoryGameState>(&Story());
-        provider = new tesWxGameStateProvider(access.get(), &messages, root.string());
+        provider = new tesFileGameStateProvider(access.get(), &messages, root.string());
         app->GetGameStateManager().SetProvider(provider);
     }
     void TearDown() override
@@ -175,7 +176,7 @@ protected:
     std::unique_ptr<gfx::SurfaceHost> window;
     std::unique_ptr<playtest::GameApplication> app;
     std::unique_ptr<tesStoryGameState> access;
-    tesWxGameStateProvider* provider = nullptr;
+    tesFileGameStateProvider* provider = nullptr;
     Messages messages;
 };
 
@@ -285,6 +286,27 @@ TEST_F(SavedGamePlay, ALoadShowsItsPageWithoutThePagesOwnTransition)
     EXPECT_TRUE(app->GetTransitionRenderer().IsRunning());
 }
 
+// Saved in the frame after a page change, before the new page's first action ran: the restored game runs
+// that action (page Two stops the music) instead of passing it.
+TEST_F(SavedGamePlay, AGameSavedBeforeThePagesFirstActionRunsItWhenLoaded)
+{
+    ASSERT_TRUE(app->PlayFromStart());
+    Frames(3);
+    ASSERT_TRUE(tesAudioManager::Get()->GetMusicState().playing);
+    Player()->ChangePage(Page(1), true);
+    ASSERT_TRUE(app->GetGameStateManager().Save(1, ""));
+    Frames(2);
+    ASSERT_FALSE(tesAudioManager::Get()->GetMusicState().playing);
+    ASSERT_EQ(Variable("score"), "9");
+
+    ASSERT_TRUE(app->GetGameStateManager().Load(1));
+    EXPECT_EQ(Variable("score"), "5");
+    EXPECT_TRUE(tesAudioManager::Get()->GetMusicState().playing) << "the music of the moment of saving";
+    Frames(2);
+    EXPECT_FALSE(tesAudioManager::Get()->GetMusicState().playing);
+    EXPECT_EQ(Variable("score"), "9");
+}
+
 TEST_F(SavedGamePlay, ThumbnailsShowThePageWithoutOpenScreens)
 {
     ASSERT_NE(PlayToTheLineWithAnActor(), nullptr);
@@ -317,7 +339,7 @@ TEST_F(SavedGamePlay, ThumbnailsShowThePageWithoutOpenScreens)
         EXPECT_EQ(p.image.PixelArgb(1, 1) & 0xFFFFFF, 0xFFFFFFu);
         EXPECT_EQ(p.image.PixelArgb(1, p.h - 2) & 0xFFFFFF, kBlue);
     }
-    hcTexture* texture = hcAssetManager::Get()->FindNamedTexture(tesWxGameStateProvider::ThumbnailName(2));
+    hcTexture* texture = hcAssetManager::Get()->FindNamedTexture(tesFileGameStateProvider::ThumbnailName(2));
     ASSERT_NE(texture, nullptr);
     EXPECT_NE(texture->GetHardwareTexture(), nullptr);
     EXPECT_GT(CountNear(Screen(), kRed), 400000) << "the screen is still open and shown";
@@ -337,7 +359,7 @@ TEST_F(SavedGamePlay, StartingPlayForgetsTheSlots)
     EXPECT_TRUE(fs::exists(root / "Save" / "Save3.sav")) << "the file stays; the editor never reads it";
 
     // The runner's slots are its files: they stay when play starts.
-    auto* runner = new tesWxGameStateProvider(access.get(), &messages, root.string(), tesWxGameStateProvider::Mode::kRunner);
+    auto* runner = new tesFileGameStateProvider(access.get(), &messages, root.string(), tesFileGameStateProvider::Mode::kRunner);
     app->GetGameStateManager().SetProvider(runner);
     provider = runner;
     Frames(3);

@@ -10,7 +10,7 @@
 #include "engine/input/hcInputManager.h"
 #include "engine/scene/tesTraitGameStateThumbnail.h"
 #include "engine/text/hcTextBase.h"
-#include "packaging/tesWxGameStateProvider.h"
+#include "packaging/tesFileGameStateProvider.h"
 #include "platform/gfx/Device.h"
 #include "platform/gfx/Image.h"
 #include "platform/gfx/SurfaceHost.h"
@@ -104,7 +104,7 @@ struct StoryStateDisplay : ::testing::Test
         tesProjectManager::Get()->SetCanvasSize({800, 600});
         app->FitCanvas();
         access = std::make_unique<tesStoryGameState>(&Story());
-        app->GetGameStateManager().SetProvider(new tesWxGameStateProvider(access.get(), nullptr, root.string()));
+        app->GetGameStateManager().SetProvider(new tesFileGameStateProvider(access.get(), nullptr, root.string()));
     }
     void TearDown() override
     {

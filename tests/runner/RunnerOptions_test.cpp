@@ -55,6 +55,10 @@ TEST(RunnerOptions, RefusesWhatItDoesNotUnderstand)
         {{"Runner", "--max-seconds", "0", "x.tes"}, false},
         {{"Runner", "--max-seconds", "ten", "x.tes"}, false},
         {{"Runner", "--max-seconds", "nan", "x.tes"}, false},
+        // Beyond the frame counter's range: refused rather than overflowing into a run of no frames.
+        {{"Runner", "--max-seconds", "1e18", "x.tes"}, false},
+        {{"Runner", "--max-seconds", "1000001", "x.tes"}, false},
+        {{"Runner", "--max-seconds", "1000000", "x.tes"}, true},
         {{"Runner", "--transcript"}, false},
         {{"Runner", "--bogus", "x.tes"}, false},
         {{"Runner", "a.tes", "b.tes"}, false},

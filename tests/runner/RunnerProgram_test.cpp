@@ -88,6 +88,10 @@ TEST_F(RunnerProgram, BadArgumentsGiveTheUsageAndStatusTwo)
         EXPECT_NE(run.output.find("Usage:"), std::string::npos) << run.output;
     }
     EXPECT_EQ(RunProgram({RunnerProgramPath(), "--frobnicate", project}, InFolder()).exitCode, 2);
+    // A time limit whose frame count would overflow is refused before anything plays.
+    const auto huge = RunProgram({RunnerProgramPath(), "--headless", "--max-seconds", "1e18", project}, InFolder());
+    EXPECT_EQ(huge.exitCode, 2) << huge.output;
+    EXPECT_NE(huge.output.find("--max-seconds"), std::string::npos) << huge.output;
 }
 
 TEST_F(RunnerProgram, WithoutADisplayItSaysSoUnlessHeadless)
@@ -168,6 +172,61 @@ TEST_F(RunnerProgram, LinesShownGoIntoTheTranscriptAndTheirFramesIntoShots)
         EXPECT_EQ(shot->w, 320);
         EXPECT_EQ(shot->h, 240);
         EXPECT_TRUE(testsupport::PixelNear(*shot, 300, 100, 0x2060C0, 4)) << name << std::hex << " " << shot->PixelArgb(300, 100);
+    }
+}
+
+// A dialogue text without a size takes the size of its line: the shot of the line shows its letters.
+TEST_F(RunnerProgram, TheShotOfALineInATextThatSizesItselfShowsTheLine)
+{
+    const std::string project = Write(
+        "Sized.tes",
+        "<Project type=\"Tessivo Visual Novel\" version=\"1.5\" name=\"Sized\"><Settings canvas-size=\"320,240\"/>"
+        "<Story><Chapter name=\"One\"><Page name=\"Dark\" uid=\"2001\" color=\"#000000\"><Scene><Layer name=\"Stage\">"
+        "<SystemText name=\"Line\" font=\"DejaVu Sans\" position=\"10,100\" color=\"#FFFFFF\">"
+        "<Traits><ShowDialogue/></Traits></SystemText></Layer></Scene>"
+        "<Action type=\"say\" phrase=\"Hello there\"/></Page></Chapter></Story></Project>");
+    testsupport::DriverOptions options = Driver(InFolder());
+    options.shotsFolder = (folder / "shots").string();
+    const DriverRun run = RunHeadlessDriver(project, options);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    ASSERT_EQ(run.Events("say").size(), 1u) << run.transcript;
+    std::ifstream file(folder / "shots" / "0001.png", std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), {});
+    const std::optional<gfx::Image> shot = gfx::DecodeImage(bytes.data(), bytes.size());
+    ASSERT_TRUE(shot.has_value());
+    int lit = 0;
+    for (int y = 0; y < shot->h; ++y)
+        for (int x = 0; x < shot->w; ++x) lit += testsupport::PixelNear(*shot, x, y, 0xFFFFFF, 60) ? 1 : 0;
+    EXPECT_GT(lit, 200) << "white letters on the black page";
+}
+
+// Lines that leave a typewriter box empty (a speaker alone, a phrase whose variable is empty) and a line on
+// a page that shows names only each wait for the reader's click like any other line, and the run ends.
+TEST_F(RunnerProgram, LinesWithNothingToRevealWaitForTheReader)
+{
+    const std::string box = "<SystemText name=\"Line\" font=\"DejaVu Sans\" position=\"0,200\" size=\"320,40\" "
+                            "animation=\"1\" speed=\"40\"><Traits><ShowDialogue/></Traits></SystemText>";
+    const std::string name = "<SystemText name=\"Who\" font=\"DejaVu Sans\" size=\"100,20\"><Traits><ShowName/></Traits></SystemText>";
+    const std::string project = Write(
+        "Quiet.tes",
+        "<Project type=\"Tessivo Visual Novel\" version=\"1.5\" name=\"Quiet\"><Settings canvas-size=\"320,240\"/>"
+        "<Memory><Variable name=\"nothing\"><![CDATA[]]></Variable></Memory><Story><Chapter name=\"One\">"
+        "<Page name=\"Typed\" uid=\"2001\"><Scene><Layer name=\"Stage\">" + name + box + "</Layer></Scene>"
+        "<Action type=\"say\" who=\"Ada\" phrase=\"\"/><Action type=\"say\" who=\"Ada\" phrase=\"[$nothing]\"/>"
+        "<Action type=\"say\" phrase=\"Then words.\"/></Page>"
+        "<Page name=\"Names\" uid=\"2002\"><Scene><Layer name=\"Stage\">" + name + "</Layer></Scene>"
+        "<Action type=\"say\" who=\"Bo\" phrase=\"Unseen.\"/></Page></Chapter></Story></Project>");
+    testsupport::DriverOptions options = Driver(InFolder());
+    options.maxSeconds = 60;
+    const DriverRun run = RunHeadlessDriver(project, options);
+    EXPECT_EQ(run.exitCode, 0) << run.output << run.transcript;
+    EXPECT_EQ(run.End()["reason"].Str(), "finished") << run.transcript;
+    const auto lines = run.Events("say");
+    ASSERT_EQ(lines.size(), 4u) << run.transcript;
+    const std::pair<const char*, const char*> expected[] = {{"Ada", ""}, {"Ada", ""}, {"", "Then words."}, {"Bo", ""}};
+    for (size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_EQ(lines[i]["speaker"].Str(), expected[i].first) << i;
+        EXPECT_EQ(lines[i]["text"].Str(), expected[i].second) << i;
     }
 }
 

@@ -1,5 +1,7 @@
-// Saved games in the runner: files in "Save" of the game's root folder, read back when the runner starts
-// (only this novel's whole saves of the right slot), surviving a restart and a runner killed mid-save.
+// Saved games in the runner: files in "Save/<project uid>" of the game's root folder (or of the user's data
+// folder when that cannot be written), read back when the runner starts (only this novel's whole saves of
+// the right slot, also the flat files of older runners), surviving a restart and a runner killed mid-save;
+// and a menu option that loads a game resuming on a menu.
 #include "engine/assets/hcAssetManager.h"
 #include "engine/assets/hcTexture.h"
 #include "engine/core/hcDebug.h"
@@ -91,13 +93,17 @@ protected:
         std::ofstream(path, std::ios::binary) << text;
         return path.string();
     }
-    fs::path SaveFile(int slot) const { return folder / "Save" / savegame::FileName(slot); }
+    fs::path SaveFolder(int uid = kProjectUid) const { return folder / "Save" / std::to_string(uid); }
+    fs::path SaveFile(int slot) const { return SaveFolder() / savegame::FileName(slot); }
+    // The user's data folder of the runs (used only when the game's folder cannot be written).
+    fs::path UserData() const { return folder / "home-data"; }
     DriverRun Play(const std::string& project, const std::string& choices)
     {
         DriverOptions options;
         options.choices = choices;
         options.maxSeconds = 120;
         options.program.workingFolder = folder.string();
+        options.program.env = {{"XDG_DATA_HOME", UserData().string()}};
         return RunHeadlessDriver(project, options);
     }
     static std::vector<uint8_t> ReadBytes(const fs::path& path)
@@ -138,6 +144,68 @@ TEST_F(RunnerSavedGames, ASaveSurvivesARestartAndLoadsIntoItsPageAndMemory)
     EXPECT_EQ(loaded.End()["variables"]["score"].Str(), "9") << loaded.transcript;
 }
 
+// Two novels played from one folder keep their saves apart: each continues its own game.
+TEST_F(RunnerSavedGames, EachNovelKeepsItsOwnSaves)
+{
+    const std::string first = Project(SavingNovel());
+    std::string text = SavingNovel();
+    text.replace(text.find("uid=\"4242\""), 10, "uid=\"4243\"");
+    const fs::path other = folder / "Other.tes";
+    std::ofstream(other, std::ios::binary) << text;
+
+    ASSERT_EQ(Play(first, "1,1").exitCode, 0);
+    // The other novel saves in the same slot after its score changed; the first one's save stays.
+    std::string later = text;
+    later.replace(later.find("value=\"5\""), 9, "value=\"7\"");
+    std::ofstream(other, std::ios::binary) << later;
+    const DriverRun saving = Play(other.string(), "1,1");
+    EXPECT_EQ(saving.exitCode, 0) << saving.output;
+    EXPECT_TRUE(fs::exists(SaveFile(2)));
+    EXPECT_TRUE(fs::exists(SaveFolder(4243) / "Save2.sav"));
+
+    EXPECT_EQ(Lines(Play(first, "2,2")), (std::vector<std::string>{"The score is 5."}));
+    EXPECT_EQ(Lines(Play(other.string(), "2,2")), (std::vector<std::string>{"The score is 7."}));
+}
+
+// A save an older runner wrote straight into "Save" is still this novel's; a save that cannot go into the
+// game's folder goes into the user's data folder, and both are read back.
+TEST_F(RunnerSavedGames, OldFlatSavesAreReadAndAnUnwritableGameFolderSavesForTheUser)
+{
+    const std::string project = Project(SavingNovel());
+    ASSERT_EQ(Play(project, "1,1").exitCode, 0);
+    fs::rename(SaveFile(2), folder / "Save" / "Save2.sav");
+    fs::remove(SaveFolder());
+    DriverRun flat = Play(project, "2,2");
+    EXPECT_EQ(Lines(flat), (std::vector<std::string>{"The score is 5."})) << flat.transcript;
+
+    // "Save" is taken by a file: nothing can be made there.
+    fs::remove_all(folder / "Save");
+    std::ofstream(folder / "Save") << "not a folder";
+    DriverRun saving = Play(project, "1,1");
+    EXPECT_EQ(saving.exitCode, 0) << saving.output;
+    EXPECT_TRUE(saving.Events("error").empty()) << saving.transcript;
+    EXPECT_TRUE(fs::exists(UserData() / "tessivo" / std::to_string(kProjectUid) / "Save2.sav"));
+    DriverRun loaded = Play(project, "2,2");
+    EXPECT_EQ(Lines(loaded), (std::vector<std::string>{"The score is 5."})) << loaded.transcript;
+}
+
+// A menu option that loads a game which resumes on a menu: both menus are in the transcript, in order,
+// and the restored menu takes the next choice.
+TEST_F(RunnerSavedGames, AGameLoadedFromAMenuThatResumesOnAMenuTakesTheNextChoice)
+{
+    const std::string project = Project(SavingNovel());
+    ASSERT_EQ(Play(project, "1,1").exitCode, 0);
+    const DriverRun run = Play(project, "2,1");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    const auto menus = run.Events("menu");
+    ASSERT_EQ(menus.size(), 2u) << run.transcript;
+    EXPECT_EQ(menus[0]["options"][size_t(0)].Str(), "New game");
+    EXPECT_EQ(menus[0]["chosen"].number, 2);
+    EXPECT_EQ(menus[1]["options"][size_t(0)].Str(), "Save");
+    EXPECT_EQ(menus[1]["chosen"].number, 1);
+    EXPECT_EQ(Lines(run), (std::vector<std::string>{"The score is 5."})) << run.transcript;
+}
+
 TEST_F(RunnerSavedGames, ARunnerKilledWhileSavingLeavesTheLastWholeSave)
 {
     const std::string project = Project(EndlessSaver());
@@ -156,7 +224,7 @@ TEST_F(RunnerSavedGames, ARunnerKilledWhileSavingLeavesTheLastWholeSave)
         EXPECT_EQ(killed.exitCode, 128 + SIGKILL);
 
         std::map<int32_t, tesGameStateInfo> slots;
-        savegame::ScanFolder((folder / "Save").string(), kProjectUid, [](int32_t page) { return page == 3001; }, slots);
+        savegame::ScanFolder(SaveFolder().string(), kProjectUid, [](int32_t page) { return page == 3001; }, slots);
         ASSERT_EQ(slots.count(2), 1u) << "after run " << run;
         EXPECT_EQ(slots[2].title, "Saved game #2");
     }
@@ -206,7 +274,7 @@ TEST_F(RunnerSaveFolder, OnlyThisNovelsWholeSavesOfTheirOwnSlotBecomeSlots)
     const std::vector<uint8_t> bytes = ReadBytes(SaveFile(3));
     std::ofstream(SaveFile(5), std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size() / 2));
     // What a save cut off by a crash leaves beside the file it was to replace.
-    fs::copy_file(SaveFile(3), folder / "Save" / "Save3.sav.x8Yz12");
+    fs::copy_file(SaveFile(3), SaveFolder() / "Save3.sav.x8Yz12");
 
     WithRunner(project, [&](RunnerApplication& app) {
         tesGameStateProvider* provider = app.GetGameStateManager().GetProvider();

@@ -80,7 +80,13 @@ void hcTextBase::SetAlignY(int align)
 void hcTextBase::Update(float seconds)
 {
     hcObject::Update(seconds);
-    if (!m_revealRunning || m_displayedText.empty()) return;
+    if (!m_revealRunning) return;
+    // Nothing to reveal (an empty line, or a phrase that expanded to nothing): the reveal is over at once,
+    // so that whoever waits for it goes on.
+    if (m_displayedText.empty()) {
+        FinishAnimation();
+        return;
+    }
     m_revealProgress += seconds * m_revealSpeed / float(m_displayedText.size());
     if (m_revealProgress >= 1.0f) FinishAnimation();
 }
@@ -104,8 +110,10 @@ bool hcTextBase::Load(hcXML* xml)
         m_wrap = xml->GetBool("wrap", false);
         m_trim = xml->GetBool("trim", true);
     }
-    // A given size means the text fills that box: it wraps whatever the attributes say.
-    if (xml->HasAttribute("size")) m_wrap = true;
+    // A given size means the text fills that box: it wraps unless the element says it does not. (A saved
+    // text always writes its size and "wrap", so an auto-sized text keeps sizing itself after a round trip
+    // through its markup instead of wrapping into the size it last had.)
+    if (xml->HasAttribute("size") && (fit || !xml->HasAttribute("wrap"))) m_wrap = true;
     ReadAlignment(xml, "align-x", "left", "right", m_alignX);
     ReadAlignment(xml, "align-y", "top", "bottom", m_alignY);
     m_revealType = xml->GetInt("animation", 0);

@@ -30,6 +30,15 @@ namespace {
 
 constexpr float kFloatMax = std::numeric_limits<float>::max();
 
+// Takes the actor's wrapper out of the scene that holds it and deletes it with its object. That is the
+// page's scene also while a screen open above it is the current scene.
+void RemoveFromStage(tesObject* wrapper)
+{
+    tesScene* scene = CurrentScene();
+    if (scene != nullptr && scene->GetObjectRow(wrapper) >= 0) scene->RemoveObject(wrapper, true);
+    else if (tesSceneLayer* layer = wrapper->GetLayer(); layer != nullptr) layer->RemoveObject(wrapper, true);
+}
+
 // Moves the point by the distance: 0 left, 1 right, 2 up, 3 down; other directions do not move it.
 Vector2 Offset(Vector2 point, int32_t direction, float distance)
 {
@@ -181,7 +190,7 @@ void tesActActorEnter::PlaceActor(bool instant, bool preview)
     };
     tesCastManager* cast = CurrentCast();
     tesScene* scene = CurrentScene();
-    if (cast == nullptr || scene == nullptr || FindActorInScene(m_actor) != nullptr) return finish();
+    if (cast == nullptr || scene == nullptr || FindActorOnStage(m_actor) != nullptr) return finish();
 
     tesObject* wrapper = cast->GetActor(m_actor);
     hcObject* object = wrapper != nullptr ? wrapper->GetEngineObject() : nullptr;
@@ -245,7 +254,7 @@ void tesActActorEnter::UndoPreview()
     m_previewPlaced = false;
     tesCastManager* cast = CurrentCast();
     if (cast == nullptr) return;
-    tesObject* wrapper = FindActorInScene(m_actor);
+    tesObject* wrapper = FindActorOnStage(m_actor);
     cast->RemoveActorOnStage(m_actor, false);
     if (wrapper != nullptr) CurrentScene()->RemoveObject(wrapper, true);
 }
@@ -387,7 +396,7 @@ void tesActActorEnter::OnCustomEdited(hcProperty* property, void* action)
     auto* self = static_cast<tesActActorEnter*>(action);
     tesCastManager* cast = CurrentCast();
     if (self == nullptr || cast == nullptr) return;
-    tesObject* wrapper = FindActorInScene(self->m_actor);
+    tesObject* wrapper = FindActorOnStage(self->m_actor);
     if (wrapper != nullptr && wrapper->GetEngineObject() != nullptr) wrapper->GetEngineObject()->SetPosition(self->m_custom);
 }
 
@@ -437,11 +446,11 @@ bool tesActActorLeave::Save(hcXML* xml)
 void tesActActorLeave::Execute()
 {
     tesCastManager* cast = CurrentCast();
-    tesObject* wrapper = cast != nullptr ? tesActActorBase::FindActorInScene(m_actor) : nullptr;
+    tesObject* wrapper = cast != nullptr ? tesActActorBase::FindActorOnStage(m_actor) : nullptr;
     if (wrapper != nullptr && ScriptsEnabled()) {
         wrapper->FireOnDestroy();
         // The script may have destroyed the actor itself.
-        wrapper = tesActActorBase::FindActorInScene(m_actor);
+        wrapper = tesActActorBase::FindActorOnStage(m_actor);
     }
     if (wrapper != nullptr) {
         hcObject* object = wrapper->GetEngineObject();
@@ -458,7 +467,7 @@ void tesActActorLeave::Execute()
             object->AddModifier(new hcObjectModDestroy(time), false, true);
             wrapper->SetEngineObject(nullptr, false);
         }
-        CurrentScene()->RemoveObject(wrapper, true);
+        RemoveFromStage(wrapper);
     }
     if (cast != nullptr) cast->RemoveActorOnStage(m_actor, false);
     StartWait();
@@ -469,7 +478,7 @@ bool tesActActorLeave::ApplyInstantly(bool full)
     if (full) return true;
     tesCastManager* cast = CurrentCast();
     if (cast == nullptr) return true;
-    if (tesObject* wrapper = tesActActorBase::FindActorInScene(m_actor); wrapper != nullptr) CurrentScene()->RemoveObject(wrapper, true);
+    if (tesObject* wrapper = tesActActorBase::FindActorOnStage(m_actor); wrapper != nullptr) RemoveFromStage(wrapper);
     cast->RemoveActorOnStage(m_actor, false);
     return true;
 }

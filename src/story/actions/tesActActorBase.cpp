@@ -4,8 +4,7 @@
 #include "engine/core/properties/hcPropertySet.h"
 #include "engine/core/properties/tesPropMessage.h"
 #include "story/model/tesCastManager.h"
-#include "story/model/tesScene.h"
-#include "story/model/tesSceneLayer.h"
+#include "story/model/tesObject.h"
 #include "story/model/tesStoryManager.h"
 
 bool tesActActorBase::LoadActor(hcXML* xml)
@@ -56,18 +55,13 @@ void tesActActorBase::OnActorEdited(hcProperty* property, void* self)
     if (set != nullptr) set->NotifyChanged();
 }
 
-tesObject* tesActActorBase::FindActorInScene(const std::string& id)
+tesObject* tesActActorBase::FindActorOnStage(const std::string& id)
 {
     tesStoryManager* story = tesStoryManager::Get();
     if (story == nullptr) return nullptr;
     tesCastManager& cast = story->GetCastManager();
     tesObject* wrapper = cast.FindActorOnStage(id);
-    if (wrapper == nullptr) return nullptr;
-    // Addresses are compared only, so a wrapper deleted meanwhile is never read.
-    if (const tesScene* scene = story->GetCurrentScene(); scene != nullptr) {
-        for (uint32_t i = 0; i < scene->GetLayerCount(); ++i)
-            if (scene->GetLayer(i)->GetObjectIndex(wrapper) >= 0) return wrapper;
-    }
+    if (wrapper == nullptr || wrapper->GetLayer() != nullptr) return wrapper;
     cast.RemoveActorOnStage(id, false);
     return nullptr;
 }

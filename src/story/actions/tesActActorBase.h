@@ -27,9 +27,10 @@ public:
     // "actor", also when empty.
     bool SaveActor(hcXML* xml) const;
 
-    // The wrapper of the actor on stage under the id while the current scene still holds it. An entry
-    // whose wrapper left the scene (a script destroyed it) is dropped without the wrapper being read.
-    static tesObject* FindActorInScene(const std::string& id);
+    // The wrapper of the actor on stage under the id, wherever it stands: the page's scene also while a
+    // screen is the current scene. A deleted wrapper has already left the stage table; an entry whose wrapper
+    // no layer holds any more is dropped.
+    static tesObject* FindActorOnStage(const std::string& id);
 
     const std::string& GetActor() const { return m_actor; }
     void SetActor(const std::string& actor) { m_actor = actor; }

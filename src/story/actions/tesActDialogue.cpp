@@ -206,7 +206,9 @@ void tesActDialogue::Update(float seconds)
 {
     (void)seconds;
     FindTextTargets();
-    if (!m_phraseTargets.empty() && !IsRevealing()) SetWaitingForReader(true);
+    // A line shown only in name texts has nothing to reveal: it waits for the reader at once, as the click
+    // that ends it expects. A line that finished when it ran (nothing to show) leaves the flag alone.
+    if (!IsDone() && !IsRevealing()) SetWaitingForReader(true);
 }
 
 void tesActDialogue::StopVocal()
@@ -303,7 +305,7 @@ void tesActDialogue::FindActorTargetsFor(const std::string& speaker)
     tesScene* scene = CurrentScene();
     if (speaker.empty() || member == nullptr || scene == nullptr) return;
     if (member->HasMarkup()) {
-        const tesObject* actor = tesActActorBase::FindActorInScene(speaker);
+        const tesObject* actor = tesActActorBase::FindActorOnStage(speaker);
         hcObject* object = actor != nullptr ? actor->GetEngineObject() : nullptr;
         if (object != nullptr && object->IsKindOf("StateObject")) m_actorStates = dynamic_cast<hcStateObject*>(object);
     }

@@ -197,6 +197,9 @@ void tesStoryContextStack::LoadState(hcXML* xml)
 {
     if (xml == nullptr || !xml->HasCursor()) return;
     Clear();
+    // Whether the top frame's action was running when the game was saved. One that had not started yet (a
+    // save made just after a page change, a thread start or a jump) runs from its start instead.
+    bool topWasRunning = false;
     if (xml->EnterChild("Context")) {
         do {
             int32_t index = std::max(0, xml->GetInt("index"));
@@ -206,16 +209,18 @@ void tesStoryContextStack::LoadState(hcXML* xml)
             xml->Leave();
             const auto count = static_cast<int32_t>(list->GetCount());
             index = count == 0 ? 0 : std::min(index, count - 1);
+            topWasRunning = false;
             if (count > 0 && xml->EnterChild("CurrentAction")) {
                 list->GetAt(static_cast<size_t>(index))->LoadState(xml);
                 xml->Leave();
+                topWasRunning = true;
             }
             Push(list.get(), index, 0);
             m_ownedLists.push_back(std::move(list));
         } while (xml->NextSibling("Context"));
         xml->Leave();
     }
-    if (!m_frames.empty()) {
+    if (!m_frames.empty() && topWasRunning) {
         if (tesAction* resumed = m_frames.back().TakeNext()) resumed->Skip();
     }
     m_finished = false;

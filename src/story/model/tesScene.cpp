@@ -212,13 +212,15 @@ bool tesScene::Rebuild() { return m_container != nullptr && Build(m_container); 
 bool tesScene::BuildInto(hcObject* container, bool bind)
 {
     if (container == nullptr) return false;
-    if (bind) DetachAllObjects();
+    if (bind) DetachObjects(false);
     container->RemoveAllChildren(true);
     for (tesSceneLayer* layer : m_layers) {
+        // A global layer's objects stay bound to the page that shows them: a screen gets copies of them.
+        const bool own = bind && !layer->IsGlobal();
         for (tesObject* object : layer->GetObjects()) {
-            hcObject* engine = Instantiate(object, bind);
+            hcObject* engine = Instantiate(object, own);
             if (engine == nullptr) continue;
-            object->BindScripts();
+            if (own || !bind) object->BindScripts();
             container->AddChild(engine);
         }
     }
@@ -244,9 +246,14 @@ void tesScene::Unload()
     DetachAllObjects();
 }
 
-void tesScene::DetachAllObjects()
+void tesScene::DetachAllObjects() { DetachObjects(true); }
+
+void tesScene::DetachOwnObjects() { DetachObjects(false); }
+
+void tesScene::DetachObjects(bool globalLayers)
 {
-    for (tesSceneLayer* layer : m_layers) layer->UnloadObjects();
+    for (tesSceneLayer* layer : m_layers)
+        if (globalLayers || !layer->IsGlobal()) layer->UnloadObjects();
     // The registered engine objects belong to the containers the scene let go of.
     m_agents.clear();
 }

@@ -44,13 +44,15 @@ public:
     bool Build(hcObject* container);
     bool Rebuild();
     // Builds the engine objects straight into the container: as the wrappers' own with the bind flag, as
-    // unowned copies without it.
+    // unowned copies without it. The objects of global layers are always copies: they stay the page's.
     bool BuildInto(hcObject* container, bool bind);
     // Unowned copies into one group per layer (thumbnails).
     bool BuildCopy(hcObject* container);
     void Unload();
     // Every wrapper forgets its engine object without deleting it; the agent registry is emptied with them.
     void DetachAllObjects();
+    // The same for the layers this scene owns only (a screen closing): global layers keep their objects.
+    void DetachOwnObjects();
     // 0 create, 1 destroy, 2 update with the seconds; wrappers removed by a script meanwhile are skipped.
     void FireObjectEvent(int code, float seconds);
 
@@ -130,6 +132,7 @@ private:
     // Makes the wrapper's engine object from its markup (its own or a copy); logs a failure.
     hcObject* Instantiate(tesObject* object, bool replace) const;
     void DeleteOwnedLayers();
+    void DetachObjects(bool globalLayers);
 
     std::vector<tesSceneLayer*> m_layers;
     std::vector<std::pair<int32_t, hcObject*>> m_agents;

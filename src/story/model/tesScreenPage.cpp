@@ -105,7 +105,7 @@ void tesScreenPage::Hide()
 {
     m_scene.FireObjectEvent(1, 0);
     FireScriptEvent(2);
-    m_scene.DetachAllObjects();
+    m_scene.DetachOwnObjects();
 }
 
 bool tesScreenPage::Load(hcXML* xml)

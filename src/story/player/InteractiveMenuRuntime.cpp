@@ -137,6 +137,7 @@ bool InteractiveMenuRuntime::Show()
         position.y += spacing + buttonSize.y;
     }
     m_open = true;
+    ++m_shownCount;
     return true;
 }
 

@@ -4,6 +4,7 @@
 // performs the clicked option's event. One per process; the story player closes it at a page change.
 #include "engine/scene/tesActionEvent.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,8 @@ public:
     // Removes and deletes the menu and forgets the options.
     void Close();
     bool IsOpen() const { return m_open; }
+    // How many menus have been shown so far: a menu open after a click is another one when this changed.
+    uint64_t GetShownCount() const { return m_shownCount; }
     // The shown option buttons, in order (empty while closed).
     const std::vector<hcButton*>& GetButtons() const { return m_buttons; }
 
@@ -43,6 +46,7 @@ private:
 
     bool m_ready = false;
     bool m_open = false;
+    uint64_t m_shownCount = 0;
     std::vector<Option> m_options;
     std::string m_template;
     hcContainer* m_menu = nullptr;

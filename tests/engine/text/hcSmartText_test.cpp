@@ -308,6 +308,9 @@ TEST_F(SmartText, TextBaseAttributes)
     const Case cases[] = {
         {"", false, true, 0},
         {"size=\"50,50\"", true, true, 0},
+        // An explicit "wrap" beside the size is what a saved text writes: it holds.
+        {"size=\"50,50\" wrap=\"false\"", false, true, 0},
+        {"size=\"50,50\" fit=\"false\"", true, false, 0},
         {"fit=\"true\" wrap=\"false\" trim=\"false\"", true, true, 0},
         {"fit=\"false\" wrap=\"true\"", false, false, 0},
         {"align-x=\"right\"", false, true, 2},
@@ -321,6 +324,24 @@ TEST_F(SmartText, TextBaseAttributes)
         EXPECT_EQ(text.GetWrap(), c.wrap) << c.attributes;
         EXPECT_EQ(text.GetTrim(), c.trim) << c.attributes;
         EXPECT_EQ(text.GetAlignX(), c.alignX) << c.attributes;
+    }
+    // A text that sizes itself still does after a round trip through its saved markup (which holds its
+    // size): a longer text makes it wider.
+    {
+        hcXML xml;
+        ASSERT_TRUE(xml.Parse("<Text font=\"Blocky\" text=\"ab\"/>"));
+        hcSmartText text(nullptr, "t");
+        ASSERT_TRUE(text.Load(&xml));
+        hcXML saved;
+        saved.Reset("Text");
+        ASSERT_TRUE(text.Save(&saved, 0));
+        ASSERT_TRUE(saved.HasAttribute("size"));
+        hcSmartText again(nullptr, "t");
+        ASSERT_TRUE(again.Load(&saved));
+        EXPECT_FALSE(again.GetWrap());
+        const float width = again.GetSize().x;
+        again.SetText("abcdef", true);
+        EXPECT_GT(again.GetSize().x, width);
     }
     // A reveal loaded without a speed never advances; saving with state 1 writes the running reveal.
     hcXML xml;

@@ -1,6 +1,7 @@
 // Screens during play on the story application: opening over the page with the show effect, the screen's
 // actions running while the page's wait, closing through a request with the hide effect, exclusive screens,
-// raising a screen that is open below the top, and the runner's frame of a closed screen.
+// raising a screen that is open below the top, the runner's frame of a closed screen, and what a screen
+// leaves of the page beneath it (its global layer's objects, the actors on its stage).
 #include "engine/assets/hcScriptModule.h"
 #include "engine/core/hcXML.h"
 #include "engine/input/hcInputManager.h"
@@ -11,8 +12,11 @@
 #include "engine/script/hcScriptEngineHolder.h"
 #include "engine/script/tesAngelScriptContext.h"
 #include "engine/script/tesAngelScriptEngine.h"
+#include "story/actions/tesActActor.h"
+#include "story/actions/tesActDialogue.h"
 #include "story/actions/tesStoryContextStack.h"
 #include "story/app/tesApplication.h"
+#include "story/model/tesCastManager.h"
 #include "story/model/tesChapter.h"
 #include "story/model/tesPage.h"
 #include "story/model/tesProjectFile.h"
@@ -25,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -278,4 +283,98 @@ TEST_F(ScreensTest, EventsOpenAndCloseScreensAndAButtonMayCloseItsOwn)
     ASSERT_TRUE(close.Load(&xml));
     close.Execute();
     EXPECT_EQ(Story().GetCurrentScreen(), nullptr);
+}
+
+namespace {
+
+// A page with an actor on stage and a global layer holding a badge; a screen that imports the same layer.
+const char* const kStageProject = R"(<Project type="Tessivo Visual Novel" version="1.5" name="N"><Story>
+<Global><Layer name="HUD" uid="7"><Image name="Badge" size="40,40"/></Layer></Global>
+<Chapter name="C"><Page name="Start" uid="10"><Scene><Layer name="L" uid="1">
+<SystemText name="box"><Traits><ShowDialogue/></Traits></SystemText></Layer><Layer name="HUD" import="true"/></Scene>
+<Action type="actor-enter" actor="anna" location="1"/><Action type="hold"/></Page></Chapter>
+<Screens><Screen name="Pause" uid="20"><Scene><Layer name="HUD" import="true"/>
+<Layer name="S" uid="2"><Image name="Panel" size="10,10"/></Layer></Scene></Screen></Screens>
+<Cast><Member id="anna" name="Anna"><Image name="AnnaPic" size="100,200"/></Member></Cast>
+</Story></Project>)";
+
+struct ScreenOverStage : playtest::ProjectPlay
+{
+    void SetUp() override
+    {
+        Open(kStageProject);
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(app->PlayFromStart());
+        app->Update(0.016f);
+        ASSERT_NE(Cast().FindActorOnStage("anna"), nullptr);
+    }
+    tesStoryManager& Story() { return app->GetStoryManager(); }
+    tesCastManager& Cast() { return Story().GetCastManager(); }
+    tesScreenPage* Pause() { return Story().GetScreens().front(); }
+    static bool InTree(const hcObject* object, const hcObject* under)
+    {
+        for (const hcObject* child : under->GetChildren())
+            if (child == object || InTree(object, child)) return true;
+        return false;
+    }
+};
+
+} // namespace
+
+// A screen shows copies of a global layer's objects: the page keeps its own, finds them by name while the
+// screen is open and after it closed, and no copy stays behind on screen.
+TEST_F(ScreenOverStage, AScreenShowsCopiesOfAGlobalLayerAndThePageKeepsItsObjects)
+{
+    hcObject* badge = Object("Badge");
+    ASSERT_NE(badge, nullptr);
+    tesScene* pageScene = Story().GetCurrentPage()->GetScene();
+    ASSERT_TRUE(Story().OpenScreen(Pause()));
+    hcObject* container = Story().GetTopScreenEntry()->container;
+    ASSERT_EQ(container->GetChildCount(), 2u);
+    EXPECT_EQ(container->GetChild(0)->GetName(), "Badge");
+    EXPECT_NE(container->GetChild(0), badge);
+    ASSERT_NE(pageScene->FindObject("Badge"), nullptr);
+    EXPECT_EQ(pageScene->FindObject("Badge")->GetEngineObject(), badge);
+    app->Update(0.016f);
+
+    EXPECT_EQ(Story().CloseTopScreen(), Pause());
+    app->Update(0.016f);
+    EXPECT_EQ(Object("Badge"), badge);
+    EXPECT_TRUE(InTree(badge, app->GetCamera()));
+    // Nothing of the screen is left in the view: the one badge there is the page's.
+    int badges = 0;
+    std::function<void(const hcObject*)> count = [&](const hcObject* object) {
+        for (const hcObject* child : object->GetChildren()) {
+            if (child->GetName() == "Badge") ++badges;
+            count(child);
+        }
+    };
+    count(app->GetCamera());
+    EXPECT_EQ(badges, 1);
+}
+
+// A line naming the actor on stage while a screen is the current scene (a thread the screen started) leaves
+// the actor on stage; withdrawing it then takes it off the page it stands on.
+TEST_F(ScreenOverStage, AnActorStaysOnStageWhileAScreenIsOpen)
+{
+    tesObject* actor = Cast().FindActorOnStage("anna");
+    hcObject* figure = actor->GetEngineObject();
+    ASSERT_TRUE(Story().OpenScreen(Pause()));
+    tesActionList thread;
+    auto* say = new tesActDialogue();
+    say->SetSpeaker("anna", false);
+    say->SetPhrase("Still here?", false);
+    thread.Append(say);
+    tesStoryPlayer* player = Story().GetStoryPlayer();
+    player->GetRunner().Start(&thread, 99);
+    app->Update(0.016f);
+    EXPECT_EQ(player->GetRunner().GetCurrentAction(), say);
+    EXPECT_EQ(Cast().FindActorOnStage("anna"), actor);
+
+    tesActActorLeave leave("anna");
+    leave.Execute();
+    EXPECT_EQ(Cast().FindActorOnStage("anna"), nullptr);
+    EXPECT_FALSE(InTree(figure, app->GetCamera()));
+    EXPECT_EQ(Story().GetCurrentPage()->GetScene()->FindObject("AnnaPic"), nullptr);
+    player->GetRunner().Pop(99);
 }

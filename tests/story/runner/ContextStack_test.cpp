@@ -278,17 +278,20 @@ TEST_F(ContextStack, RestoredPlacesAreReadSafely)
     {
         std::string body;
         size_t depth;
-        Log log;
+        Log log;        // while loading
+        Log firstFrame; // in the first frame after it
     };
+    // Only an action that was running when the game was saved ("CurrentAction") resumes through Skip; one
+    // that had not started yet runs from its start in the first frame.
     const std::vector<Case> cases = {
-        {"<Context index=\"7\">" + list + "</Context>", 1, {"s:c"}},
-        {"<Context index=\"-4\">" + list + "</Context>", 1, {"s:a"}},
-        {"<Context index=\"x\">" + list + "</Context>", 1, {"s:a"}},
-        {"<Context index=\"1\"><CurrentAction updates=\"4\"/>" + list + "</Context>", 1, {"l:b=4", "s:b"}},
+        {"<Context index=\"7\">" + list + "</Context>", 1, {}, {"x:c"}},
+        {"<Context index=\"-4\">" + list + "</Context>", 1, {}, {"x:a"}},
+        {"<Context index=\"x\">" + list + "</Context>", 1, {}, {"x:a"}},
+        {"<Context index=\"1\"><CurrentAction updates=\"4\"/>" + list + "</Context>", 1, {"l:b=4", "s:b"}, {"u:b"}},
         // A context without a list is skipped; an empty list stays a frame that ends at once.
-        {"<Context index=\"1\">" + list + "</Context><Context index=\"0\"/>", 1, {"s:b"}},
-        {"<Context index=\"1\">" + list + "</Context><Context index=\"3\"><List/></Context>", 2, {}},
-        {"", 0, {}},
+        {"<Context index=\"1\">" + list + "</Context><Context index=\"0\"/>", 1, {}, {"x:b"}},
+        {"<Context index=\"1\">" + list + "</Context><Context index=\"3\"><List/></Context>", 2, {}, {}},
+        {"", 0, {}, {}},
     };
     for (const Case& c : cases) {
         hcXML xml;
@@ -298,9 +301,34 @@ TEST_F(ContextStack, RestoredPlacesAreReadSafely)
         EXPECT_EQ(stack.GetDepth(), c.depth) << c.body;
         EXPECT_EQ(g_log, c.log) << c.body;
         EXPECT_FALSE(stack.IsFinished());
+        EXPECT_EQ(Frame(), c.firstFrame) << c.body;
     }
     stack.LoadState(nullptr);
     EXPECT_EQ(stack.GetDepth(), 0u);
+}
+
+// A game saved after a page change, a thread start or a jump, before the new place's first action ran:
+// the restored game runs that action instead of passing it.
+TEST_F(ContextStack, ARestoredActionThatHadNotStartedRunsFromItsStart)
+{
+    tesActionList page, thread;
+    Act(page, 2, "say");
+    Act(thread, 0, "set");
+    Act(thread, 2, "ask");
+    stack.Start(&page, 10);
+    Frame();
+    stack.Start(&thread, 11);
+    hcXML game("Actions");
+    stack.SaveState(&game);
+
+    tesStoryContextStack fresh;
+    g_log.clear();
+    fresh.LoadState(&game);
+    // The page's line below keeps its state; the thread on top resumes nothing.
+    EXPECT_EQ(g_log, Log{"l:say=0"});
+    g_log.clear();
+    fresh.Update(0.016f);
+    EXPECT_EQ(g_log, (Log{"x:set", "x:ask"}));
 }
 
 TEST_F(ContextStack, ALoadRunByAnActionResumesTheRestoredPlaceWithoutSkippingIt)

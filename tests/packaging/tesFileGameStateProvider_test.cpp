@@ -14,7 +14,7 @@
 #include "packaging/SaveGameFile.h"
 #include "packaging/ZipReader.h"
 #include "story/model/tesGameStateStory.h"
-#include "packaging/tesWxGameStateProvider.h"
+#include "packaging/tesFileGameStateProvider.h"
 #include "support/HeadlessDevice.h"
 
 #include "support/FileSizeLimit.h"
@@ -23,13 +23,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <random>
 #include <sys/resource.h>
 #include <sys/wait.h>
 
 namespace fs = std::filesystem;
-using Mode = tesWxGameStateProvider::Mode;
+using Mode = tesFileGameStateProvider::Mode;
 
 namespace {
 
@@ -140,6 +141,12 @@ protected:
         fs::remove_all(root);
     }
     fs::path SaveFile(int slot) const { return root / "Save" / savegame::FileName(slot); }
+    // The runner keeps each novel's saves in a folder named after its uid.
+    fs::path RunnerSaveFolder() const { return root / "Save" / std::to_string(story.projectUid); }
+    fs::path SaveFile(int slot, Mode mode) const
+    {
+        return (mode == Mode::kEditor ? root / "Save" : RunnerSaveFolder()) / savegame::FileName(slot);
+    }
 
     fs::path root;
     FakeStory story;
@@ -190,7 +197,7 @@ TEST(SaveTimestamp, FormatsAndParses)
 
 TEST_F(SavedGameTest, SaveWritesTheFileWithItsEntriesAndTheSlotRecord)
 {
-    tesWxGameStateProvider provider(&story, &messages, root.string());
+    tesFileGameStateProvider provider(&story, &messages, root.string());
     ASSERT_TRUE(provider.SaveState(3, ""));
     ASSERT_TRUE(fs::exists(SaveFile(3)));
 
@@ -252,7 +259,7 @@ TEST_F(SavedGameTest, SaveWritesTheFileWithItsEntriesAndTheSlotRecord)
 
 TEST_F(SavedGameTest, SaveRefusesWithoutPlayOrPageAndReportsAMissingFolder)
 {
-    tesWxGameStateProvider provider(&story, &messages, root.string());
+    tesFileGameStateProvider provider(&story, &messages, root.string());
     story.playing = false;
     EXPECT_FALSE(provider.SaveState(1, ""));
     story.playing = true;
@@ -272,9 +279,9 @@ TEST_F(SavedGameTest, SaveRefusesWithoutPlayOrPageAndReportsAMissingFolder)
 TEST_F(SavedGameTest, FailedWriteKeepsTheOldFileAndOnlyTheEditorKeepsTheNewSlot)
 {
     for (Mode mode : {Mode::kEditor, Mode::kRunner}) {
-        tesWxGameStateProvider provider(&story, &messages, root.string(), mode);
+        tesFileGameStateProvider provider(&story, &messages, root.string(), mode);
         ASSERT_TRUE(provider.SaveState(3, "first"));
-        const std::vector<uint8_t> before = ziptest::ReadFile(SaveFile(3));
+        const std::vector<uint8_t> before = ziptest::ReadFile(SaveFile(3, mode));
         messages.shown.clear();
         bool saved = false;
         {
@@ -283,15 +290,19 @@ TEST_F(SavedGameTest, FailedWriteKeepsTheOldFileAndOnlyTheEditorKeepsTheNewSlot)
         }
         EXPECT_EQ(saved, mode == Mode::kEditor);
         EXPECT_EQ(provider.GetStateInfo(3)->title, mode == Mode::kEditor ? "second" : "first");
-        EXPECT_EQ(ziptest::ReadFile(SaveFile(3)), before);
-        EXPECT_EQ(std::distance(fs::directory_iterator(root / "Save"), fs::directory_iterator()), 1) << "no temporary left";
+        EXPECT_EQ(ziptest::ReadFile(SaveFile(3, mode)), before);
+        const fs::path folder = SaveFile(3, mode).parent_path();
+        EXPECT_EQ(std::count_if(fs::directory_iterator(folder), fs::directory_iterator(),
+                                [](const fs::directory_entry& entry) { return entry.is_regular_file(); }),
+                  1)
+            << "no temporary left";
         EXPECT_EQ(messages.shown, (std::vector<std::string>{"Unable to save game|Error"}));
     }
 }
 
 TEST_F(SavedGameTest, AKilledSaveNeverLeavesADamagedFile)
 {
-    tesWxGameStateProvider provider(&story, &messages, root.string(), Mode::kRunner);
+    tesFileGameStateProvider provider(&story, &messages, root.string(), Mode::kRunner);
     ASSERT_TRUE(provider.SaveState(3, "seed"));
     std::mt19937 random(12345);
     for (int run = 0; run < 50; ++run) {
@@ -307,9 +318,9 @@ TEST_F(SavedGameTest, AKilledSaveNeverLeavesADamagedFile)
         kill(child, SIGKILL);
         int status = 0;
         waitpid(child, &status, 0);
-        ASSERT_TRUE(ReadsWhole(SaveFile(3))) << "after run " << run;
+        ASSERT_TRUE(ReadsWhole(SaveFile(3, Mode::kRunner))) << "after run " << run;
         savegame::Content content;
-        ASSERT_TRUE(savegame::Read(SaveFile(3).string(), content));
+        ASSERT_TRUE(savegame::Read(SaveFile(3, Mode::kRunner).string(), content));
         EXPECT_EQ(content.large.w, 256);
     }
 }
@@ -321,7 +332,7 @@ TEST_F(SavedGameTest, LoadRestoresInOrderAndFailsWithoutLeakingTheSnapshot)
     story.camera->SetScale(2.0f);
     story.camera->SetRotation(0.5f);
     story.camera->AddModifier(new hcObjectModAlpha(1, 0, 3), false, false);
-    tesWxGameStateProvider provider(&story, &messages, root.string());
+    tesFileGameStateProvider provider(&story, &messages, root.string());
     ASSERT_TRUE(provider.SaveState(2, "slot two"));
 
     // The camera moves on and its alpha is replaced; loading puts it back and replaces that modifier.
@@ -365,13 +376,13 @@ TEST_F(SavedGameTest, LoadRestoresInOrderAndFailsWithoutLeakingTheSnapshot)
 TEST_F(SavedGameTest, RunnerReadsItsProjectsSavesBackAndSkipsTheRest)
 {
     {
-        tesWxGameStateProvider writer(&story, &messages, root.string(), Mode::kRunner);
+        tesFileGameStateProvider writer(&story, &messages, root.string(), Mode::kRunner);
         ASSERT_TRUE(writer.SaveState(1, "kept"));
         ASSERT_TRUE(writer.SaveState(2, "bad picture"));
         story.thumbnails = false;
         ASSERT_TRUE(writer.SaveState(3, "no picture"));
     }
-    const fs::path save = root / "Save";
+    const fs::path save = RunnerSaveFolder();
     fs::copy_file(save / "Save1.sav", save / "Save01.sav");
     fs::copy_file(save / "Save1.sav", save / "Save1.sav.Xy12Zq");
     fs::copy_file(save / "Save1.sav", save / "Save9.sav"); // its "slot" says 1
@@ -389,7 +400,7 @@ TEST_F(SavedGameTest, RunnerReadsItsProjectsSavesBackAndSkipsTheRest)
     bytes[ziptest::DataOffset(bytes, "thumb_texture.png") + 1] ^= 0xFF;
     ziptest::WriteFile(save / "Save2.sav", bytes);
 
-    tesWxGameStateProvider reader(&story, &messages, root.string(), Mode::kRunner);
+    tesFileGameStateProvider reader(&story, &messages, root.string(), Mode::kRunner);
     reader.LoadSavedFiles();
     for (int slot : {1, 2, 3, 24}) EXPECT_TRUE(reader.HasState(slot)) << slot;
     for (int slot : {9, 20, 21, 22, 23}) EXPECT_FALSE(reader.HasState(slot)) << slot;
@@ -404,7 +415,7 @@ TEST_F(SavedGameTest, SlotThumbnailKeepsItsTextureAndShowsTheNewerPicture)
 {
     testsupport::EngineDeviceScope scope({32, 32});
     ASSERT_TRUE(scope.Ok());
-    tesWxGameStateProvider provider(&story, &messages, root.string());
+    tesFileGameStateProvider provider(&story, &messages, root.string());
     story.thumbnailShade = 0x20;
     ASSERT_TRUE(provider.SaveState(5, ""));
     hcTexture* first = hcAssetManager::Get()->FindNamedTexture("GameStateThumbnail#5");
@@ -452,7 +463,7 @@ TEST_F(SavedMusicTest, MusicIsSavedWhilePlayingAndRestoredWithItsVolumeAndLoop)
     ASSERT_NE(theme, nullptr);
     manager->Play(theme, tesAudioManager::kMusic, 0.5f, 0.0f, tesAudioManager::kLoop);
     Run(0.1);
-    tesWxGameStateProvider provider(&story, &messages, root.string());
+    tesFileGameStateProvider provider(&story, &messages, root.string());
     ASSERT_TRUE(provider.SaveState(1, ""));
     hcXML state(*provider.GetStateInfo(1)->GetState());
     ASSERT_TRUE(state.EnterChild("BGM"));
