@@ -9,9 +9,33 @@
 
 #include <algorithm>
 
+namespace {
+
+// The picture's content: it carries the picture's scale and scroll offset (its own transform) but lists no
+// children. It draws the container's own list each time, so deleting a child or laying the picture out again
+// can never reach an object that is gone.
+class TargetContent final : public hcContainer
+{
+public:
+    explicit TargetContent(hcActiveContainer& owner) : hcContainer(nullptr, ""), m_owner(owner) {}
+
+    void Render() override
+    {
+        if (m_device == nullptr) return;
+        PushTransform();
+        m_owner.DrawIntoTarget();
+        PopTransform();
+    }
+
+private:
+    hcActiveContainer& m_owner;
+};
+
+} // namespace
+
 hcActiveContainer::hcActiveContainer(hcObject* parent, const std::string& name) : hcFlipable(parent, name) {}
 
-hcActiveContainer::~hcActiveContainer() { DropRenderTarget(true); }
+hcActiveContainer::~hcActiveContainer() { DropRenderTarget(); }
 
 hcObject* CreateActiveContainer() { return new hcActiveContainer(nullptr, ""); }
 
@@ -32,15 +56,16 @@ void hcActiveContainer::Render()
 {
     if (m_device == nullptr) return;
     PushTransform();
-    RenderBehindChildren();
     if (NeedsRenderTarget()) {
         EnsureRenderTarget();
-        if (m_renderTarget != nullptr) {
-            RefreshTargetContent();
+        // The behind-parent children are part of the picture; a container without one shows only them.
+        if (m_renderTarget != nullptr)
             m_renderTarget->Render();
-        }
+        else
+            RenderBehindChildren();
     } else {
-        DropRenderTarget(true);
+        DropRenderTarget();
+        RenderBehindChildren();
         ApplyRenderStates();
         Draw();
         RestoreRenderStates();
@@ -49,6 +74,12 @@ void hcActiveContainer::Render()
 }
 
 void hcActiveContainer::Draw() { RenderFrontChildren(); }
+
+void hcActiveContainer::DrawIntoTarget()
+{
+    RenderBehindChildren();
+    Draw();
+}
 
 void hcActiveContainer::ApplyRenderStates()
 {
@@ -61,10 +92,7 @@ void hcActiveContainer::ApplyRenderStates()
     m_device->SetWorld(gfx::Scaling(m_size.x, m_size.y, 1) * m_clipWorld);
     StencilMaskRenderer::Get()->PushMask(m_device->GetWorld());
     m_device->SetWorld(m_clipWorld);
-    if (m_mirror || m_flip) {
-        m_device->SetWorld(gfx::Scaling(m_mirror ? -1.0f : 1.0f, m_flip ? -1.0f : 1.0f, 1) *
-                           gfx::Translation(m_mirror ? m_size.x : 0.0f, m_flip ? m_size.y : 0.0f, 0) * m_clipWorld);
-    }
+    if (m_mirror || m_flip) m_device->SetWorld(MirrorMatrix() * m_clipWorld);
     // The mask pass may change separate alpha blending; what was set before comes back at the restore.
     const gfx::RenderState& state = m_device->State();
     m_savedSeparateAlpha = state.separateAlpha;
@@ -84,6 +112,17 @@ void hcActiveContainer::RestoreRenderStates()
     m_device->SetWorld(m_clipWorld);
 }
 
+// Clipped directly, or drawn through the picture of the container's size: either way nothing shows outside
+// the rectangle, and a mirror or flip applies.
+bool hcActiveContainer::ClipsChildren() const { return m_clipChildren || NeedsRenderTarget(); }
+
+bool hcActiveContainer::GetChildPlacement(gfx::Mat4& placement) const
+{
+    if (!(m_mirror || m_flip) || !ClipsChildren()) return false;
+    placement = MirrorMatrix();
+    return true;
+}
+
 // ---- Off-screen picture -----------------------------------------------------------------------------------
 
 hcPoint hcActiveContainer::ScaledSize() const
@@ -98,6 +137,7 @@ void hcActiveContainer::EnsureRenderTarget()
     if (m_renderTarget == nullptr) {
         const float scale = GetWorldScale();
         m_renderTarget = new hcContainerImage(this, "");
+        m_renderTarget->SetContent(new TargetContent(*this));
         m_renderTarget->SetSize(m_size);
         // Screen resolution even when the container is scaled.
         m_renderTarget->CreateRenderSurface(ScaledSize());
@@ -107,7 +147,6 @@ void hcActiveContainer::EnsureRenderTarget()
         m_renderTarget->SetParent(this);
         m_renderTarget->SetMirror(m_mirror);
         m_renderTarget->SetFlip(m_flip);
-        AttachChildrenToTarget(m_renderTarget);
         if (hcContainer* content = m_renderTarget->GetContent()) {
             content->SetScale(scale);
             content->SetSize(m_size);
@@ -116,38 +155,10 @@ void hcActiveContainer::EnsureRenderTarget()
     OnRenderTargetReady();
 }
 
-void hcActiveContainer::AttachChildrenToTarget(hcContainerImage* image)
+void hcActiveContainer::DropRenderTarget()
 {
-    if (image == nullptr || image->GetContent() == nullptr) return;
-    for (hcObject* child : GetChildren()) {
-        if (child == nullptr) continue;
-        image->GetContent()->AddChild(child, false);
-        // Listed by the content, owned by the container: destroy modifiers and layouts keep working on it.
-        child->SetParent(this);
-    }
-}
-
-void hcActiveContainer::RefreshTargetContent()
-{
-    hcContainer* content = m_renderTarget->GetContent();
-    if (content == nullptr || content->GetChildren() == GetChildren()) return;
-    // Children were added or removed since the picture was made: list them again. The old entries are only
-    // forgotten, never touched: some may have been deleted.
-    content->RemoveAllChildren(false);
-    AttachChildrenToTarget(m_renderTarget);
-}
-
-void hcActiveContainer::DropRenderTarget(bool destroy)
-{
-    if (m_renderTarget == nullptr) return;
-    if (hcContainer* content = m_renderTarget->GetContent()) content->RemoveAllChildren(false);
-    if (destroy) {
-        delete m_renderTarget;
-        m_renderTarget = nullptr;
-    }
-    hcObject* owner = GetChildOwner();
-    for (hcObject* child : GetChildren())
-        if (child != nullptr && child->GetParent() != owner) child->SetParent(owner);
+    delete m_renderTarget;
+    m_renderTarget = nullptr;
 }
 
 void hcActiveContainer::Invalidate()
@@ -192,7 +203,7 @@ void hcActiveContainer::RestoreResources()
 bool hcActiveContainer::Load(hcXML* xml)
 {
     if (xml == nullptr || !xml->HasDocument()) return false;
-    DropRenderTarget(true);
+    DropRenderTarget();
     m_dynamic = xml->GetBool("dynamic", true);
     if (!hcFlipable::Load(xml)) return false;
     if (xml->HasAttribute("size")) return true;

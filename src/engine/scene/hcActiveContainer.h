@@ -4,7 +4,8 @@
 // rectangle through the stencil buffer. Tinted, translucent or blended, and dynamic, it draws them through an
 // off-screen container image of its size and shows that picture with its colour and blending, so that
 // overlapping children fade or blend as a whole. The children stay the container's own throughout: the
-// picture's content only lists them for drawing.
+// picture's content lists none of them and draws the container's own list, so it never holds a pointer to a
+// child that has been deleted.
 #include "engine/scene/hcFlipable.h"
 #include "platform/gfx/Device.h"
 
@@ -31,16 +32,19 @@ public:
     void OnBlendModeChanged() override;
     void OnFlipChanged() override;
     void OnMirrorChanged() override;
+    bool GetChildPlacement(gfx::Mat4& placement) const override;
+    bool ClipsChildren() const override;
 
     // Called each time the off-screen picture is about to be drawn.
     virtual void OnRenderTargetReady() {}
-    // Lists the children to draw in the picture's content.
-    virtual void AttachChildrenToTarget(hcContainerImage* image);
+    // Draws what the picture shows, in the picture's content space: the behind-parent children first, then
+    // the others, so that each is drawn once and fades with the rest.
+    virtual void DrawIntoTarget();
 
     // Makes the picture when it is missing (dynamic and a positive size only).
     void EnsureRenderTarget();
-    // Takes the children out of the picture's content, deleting the picture when asked.
-    void DropRenderTarget(bool destroy);
+    // Deletes the picture; the children are not touched.
+    void DropRenderTarget();
     void SetClipChildren(bool clip) { m_clipChildren = clip; }
     bool IsClippingChildren() const { return m_clipChildren; }
     bool IsDynamic() const { return m_dynamic; }
@@ -53,16 +57,12 @@ protected:
     // The bounding extent of the children from the origin: each child's position plus its scaled size beyond
     // its pivot, the largest per component.
     Vector2 GetChildrenExtent() const;
-    // The object that parents the drawn children.
-    virtual hcObject* GetChildOwner() { return this; }
 
     bool m_dynamic = true;
     bool m_clipChildren = true;
     hcContainerImage* m_renderTarget = nullptr;
 
 private:
-    // The picture's content lists exactly the children to draw; rebuilt when the child list changed.
-    void RefreshTargetContent();
     // The picture's size in pixels: the container's size times its world scale.
     hcPoint ScaledSize() const;
 

@@ -55,7 +55,9 @@ void hcButton::SetState(int state)
 void hcButton::SetEnabled(bool enabled)
 {
     m_enabled = enabled;
-    SetState(m_currentState);
+    // A disabled button is never hovered; enabled again it shows Default until the cursor enters it.
+    if (!enabled) m_hovering = false;
+    SetState(m_currentState == Disabled ? Default : m_currentState);
 }
 
 void hcButton::SetCaption(const std::string& caption)
@@ -109,17 +111,22 @@ void hcButton::CollectDependencies(hcAssetDependencySet* set)
 
 bool hcButton::IsInside(const hcMouseEvent& event)
 {
-    return IsInputEnabled() && ContainsPoint(event.x, event.y);
+    return IsInputEnabled() && HitTest(event.x, event.y);
 }
 
 void hcButton::OnMouseMove(hcMouseEvent& event)
 {
     if (!m_updatedOnce || m_pressed) return;
-    const bool inside = IsInside(event);
-    if (inside && m_currentState != Hover) {
-        SetState(Hover);
-        OnHoverEnter();
-    } else if (!inside && m_currentState == Hover) {
+    // The button's own flag tells entering from moving on it: the picture shown cannot (a button without a
+    // Hover picture shows Default, a disabled one Disabled). A disabled button is never hovered.
+    const bool inside = m_enabled && IsInside(event);
+    if (inside) {
+        const bool entered = !m_hovering;
+        m_hovering = true;
+        if (m_currentState != Hover && HasState(Hover)) SetState(Hover);
+        if (entered) OnHoverEnter();
+    } else if (m_hovering) {
+        m_hovering = false;
         SetState(Default);
     }
 }
@@ -139,7 +146,8 @@ void hcButton::OnLeftUp(hcMouseEvent& event)
     const bool clicked = m_pressed && m_enabled;
     m_pressed = false;
     const bool inside = IsInside(event);
-    SetState(inside ? Hover : Default);
+    m_hovering = inside && m_enabled;
+    SetState(m_hovering ? Hover : Default);
     if (!inside || !clicked) return;
     // Only a click is claimed: presses and releases elsewhere reach the other listeners.
     if (m_clickCallback != nullptr) {

@@ -72,6 +72,8 @@ private:
     int m_currentState = Default;
     bool m_enabled = true;
     bool m_pressed = false;
+    // The cursor is over the enabled button (entered and not left since).
+    bool m_hovering = false;
     ClickCallback m_clickCallback = nullptr;
     void* m_clickUserData = nullptr;
     bool m_updatedOnce = false;

@@ -119,6 +119,17 @@ void hcContainerImage::BindTexture()
     m_device->SetTexture(0, m_surface != nullptr ? m_surface->GetTexture() : nullptr);
 }
 
+bool hcContainerImage::GetChildPlacement(gfx::Mat4& placement) const
+{
+    // The drawn part of the surface is stretched over the image's rectangle, mirrored and flipped with it.
+    const Vector2 shown = m_usableSize.x > 0 && m_usableSize.y > 0 ? m_usableSize
+                                                                   : Vector2(float(m_canvasSize.x), float(m_canvasSize.y));
+    if (!(shown.x > 0) || !(shown.y > 0)) return false;
+    placement = gfx::Scaling(m_size.x / shown.x, m_size.y / shown.y, 1);
+    if (m_mirror || m_flip) placement = placement * MirrorMatrix();
+    return true;
+}
+
 // ---- Content ----------------------------------------------------------------------------------------------
 
 void hcContainerImage::SetContent(hcContainer* content)

@@ -33,6 +33,8 @@ public:
     hcRectF GetTextureRect() override;
     void Inspect(hcXML* xml) override;
     hcAttributeSocket* FindSocket(const std::string& name) override;
+    bool GetChildPlacement(gfx::Mat4& placement) const override;
+    bool ClipsChildren() const override { return true; }
 
     void OnResourceDestroyed(hcHardwareResource* resource) override;
     void OnResourceReset(hcHardwareResource* resource) override;

@@ -8,6 +8,12 @@ bool hcFlipable::IsKindOf(const std::string& typeName) const
     return typeName == "Flipable" || hcObject::IsKindOf(typeName);
 }
 
+gfx::Mat4 hcFlipable::MirrorMatrix() const
+{
+    return gfx::Scaling(m_mirror ? -1.0f : 1.0f, m_flip ? -1.0f : 1.0f, 1) *
+           gfx::Translation(m_mirror ? m_size.x : 0.0f, m_flip ? m_size.y : 0.0f, 0);
+}
+
 void hcFlipable::SetMirror(bool mirror)
 {
     m_mirror = mirror;

@@ -24,6 +24,8 @@ public:
 protected:
     // The "Mirror" and "Flip" rows in the group "Appearance".
     void FillFlipProperties(hcPropertySet* set);
+    // Mirrors and flips what is drawn next inside the object's rectangle (the local space of its size).
+    gfx::Mat4 MirrorMatrix() const;
 
     bool m_flip = false;
     bool m_mirror = false;

@@ -18,7 +18,7 @@ hcGroupSet::hcGroupSet(hcObject* parent, const std::string& name) : hcActiveCont
 
 hcGroupSet::~hcGroupSet()
 {
-    DropRenderTarget(true);
+    DropRenderTarget();
     delete m_content;
     m_content = nullptr;
 }
@@ -26,12 +26,6 @@ hcGroupSet::~hcGroupSet()
 bool hcGroupSet::IsKindOf(const std::string& typeName) const
 {
     return typeName == "Set" || hcActiveContainer::IsKindOf(typeName) || typeName == "StateObject";
-}
-
-hcObject* hcGroupSet::GetChildOwner()
-{
-    if (m_content != nullptr) return m_content;
-    return this;
 }
 
 hcObject* hcGroupSet::GetChild(uint32_t index) const
@@ -78,24 +72,17 @@ void hcGroupSet::RestoreResources()
     hcActiveContainer::RestoreResources();
 }
 
-void hcGroupSet::AttachChildrenToTarget(hcContainerImage* image)
+void hcGroupSet::DrawIntoTarget()
 {
-    if (image == nullptr || image->GetContent() == nullptr || m_content == nullptr) return;
-    for (hcObject* object : m_content->GetChildren()) {
-        if (object == nullptr) continue;
-        image->GetContent()->AddChild(object, false);
-        object->SetParent(m_content);
-    }
+    // The picture shows the shown state's objects (and the set's own behind-parent children), not the
+    // snapshots of earlier states.
+    RenderBehindChildren();
+    if (m_content != nullptr) m_content->Render();
 }
 
 void hcGroupSet::RemoveQueuedChild(hcObject* child)
 {
     if (RemoveChild(child, true) || m_content == nullptr) return;
-    const std::vector<hcObject*>& content = m_content->GetChildren();
-    if (std::find(content.begin(), content.end(), child) == content.end()) return;
-    // The render image only lists the object: it leaves that list before it is deleted.
-    if (m_renderTarget != nullptr && m_renderTarget->GetContent() != nullptr)
-        m_renderTarget->GetContent()->RemoveChild(child, false);
     m_content->RemoveChild(child, true);
 }
 
@@ -103,16 +90,12 @@ void hcGroupSet::CollectDependencies(hcAssetDependencySet* set) { CollectStateDe
 
 void hcGroupSet::EmptyContent()
 {
-    if (m_content == nullptr) return;
-    // The render image only borrows the objects; they must leave its list before they are deleted.
-    if (m_renderTarget != nullptr && m_renderTarget->GetContent() != nullptr) m_renderTarget->GetContent()->RemoveAllChildren(false);
-    m_content->RemoveAllChildren(true);
+    if (m_content != nullptr) m_content->RemoveAllChildren(true);
 }
 
 void hcGroupSet::ShowState(hcXML* state, bool animate)
 {
     if (state == nullptr) return;
-    DropRenderTarget(false);
     if (animate && m_transition != TransitionNone) {
         const float scale = GetWorldScale();
         auto* snapshot = new hcContainerImage(this, "Copy");
@@ -142,8 +125,6 @@ void hcGroupSet::ShowState(hcXML* state, bool animate)
         if (object == nullptr) continue;
         object->SetParent(m_content);
         object->Load(state);
-        if (m_renderTarget != nullptr && m_renderTarget->GetContent() != nullptr)
-            m_renderTarget->GetContent()->AddChild(object, false);
         m_content->AddChild(object, false);
     } while (state->NextElement());
     state->Leave();
@@ -176,7 +157,7 @@ void hcGroupSet::LoadCurrentState(hcXML* xml)
 bool hcGroupSet::Load(hcXML* xml)
 {
     if (xml == nullptr || !xml->HasDocument()) return false;
-    DropRenderTarget(true);
+    DropRenderTarget();
     m_dynamic = xml->GetBool("dynamic", true);
     if (!hcFlipable::Load(xml)) return false;
     if (!LoadStates(xml, false)) return false;

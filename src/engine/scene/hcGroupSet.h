@@ -27,7 +27,7 @@ public:
     void Draw() override;
     void RestoreResources() override;
     void OnResize(const Vector2& size) override;
-    void AttachChildrenToTarget(hcContainerImage* image) override;
+    void DrawIntoTarget() override;
 
     void ShowState(hcXML* state, bool animate) override;
 
@@ -36,7 +36,6 @@ public:
     const std::vector<hcObject*>& GetOwnChildren() const { return m_children; }
 
 protected:
-    hcObject* GetChildOwner() override;
     void RemoveQueuedChild(hcObject* child) override;
 
 private:

@@ -49,7 +49,9 @@ void hcImageMask::Load(hcXML* xml)
     if (xml == nullptr) return;
     m_unresolved = true;
     if (!xml->EnterChild("Mask")) {
+        // No mask any more: the texture goes with the name, or the image would stay masked.
         m_textureName.clear();
+        SetTexture(nullptr);
         return;
     }
     m_textureName = xml->GetString("texture");

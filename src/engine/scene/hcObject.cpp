@@ -468,8 +468,11 @@ gfx::Mat4 hcObject::GetLocalMatrix() const { return LocalMatrix(m_pivot, m_rotat
 gfx::Mat4 hcObject::GetWorldMatrix() const
 {
     gfx::Mat4 world = GetLocalMatrix();
-    for (const hcObject* ancestor = m_parent; ancestor != nullptr; ancestor = ancestor->m_parent)
+    for (const hcObject* ancestor = m_parent; ancestor != nullptr; ancestor = ancestor->m_parent) {
+        gfx::Mat4 placement;
+        if (ancestor->GetChildPlacement(placement)) world = world * placement;
         world = world * ancestor->GetLocalMatrix();
+    }
     return world;
 }
 
@@ -514,6 +517,14 @@ bool hcObject::ContainsPoint(int x, int y) const
     if (!gfx::Inverse(GetWorldMatrix(), inverse)) return false;
     const gfx::Vec4 local = gfx::Vec2Transform({static_cast<float>(x), static_cast<float>(y)}, inverse);
     return local.x >= 0 && local.x <= m_size.x && local.y >= 0 && local.y <= m_size.y;
+}
+
+bool hcObject::HitTest(int x, int y) const
+{
+    if (!ContainsPoint(x, y)) return false;
+    for (const hcObject* ancestor = m_parent; ancestor != nullptr; ancestor = ancestor->m_parent)
+        if (ancestor->ClipsChildren() && !ancestor->ContainsPoint(x, y)) return false;
+    return true;
 }
 
 // ---- Attribute sockets ------------------------------------------------------------------------------------

@@ -92,6 +92,16 @@ public:
     virtual void Invalidate() { SetDirtyFlag(); }
     virtual void OnBlendModeChanged() {}
     virtual bool SupportsShape() const { return false; }
+    // Where the object draws its children beyond their own transforms (a scroll offset, a mirror, a canvas
+    // stretched over the object's size): the matrix from a child's parent space into the object's local
+    // space. False when the children are drawn by their own transforms alone.
+    virtual bool GetChildPlacement(gfx::Mat4& placement) const
+    {
+        (void)placement;
+        return false;
+    }
+    // Whether the children are drawn only inside the object's rectangle.
+    virtual bool ClipsChildren() const { return false; }
 
     // Exposed properties and inspection.
     bool ExposeProperties(hcPropertySet* set) override;
@@ -164,14 +174,19 @@ public:
     int GetDestinationBlend() const { return m_destinationBlend; }
     int GetColorOperation() const { return m_colorOperation; }
 
-    // World queries (exact positions, not the floored ones of drawing).
+    // World queries (exact positions, not the floored ones of drawing), where the object is drawn: the
+    // ancestors' child placements (scrolling, mirroring) included.
     gfx::Mat4 GetWorldMatrix() const;
     gfx::Mat4 GetLocalMatrix() const;
     Vector2 GetWorldPosition() const;
     float GetWorldRotation() const;
     float GetWorldScale() const;
     Vector2 GetWorldPivotOffset() const;
+    // Whether the screen point lies inside the object's rectangle.
     bool ContainsPoint(int x, int y) const;
+    // Whether the screen point is really on the object as drawn: inside its rectangle and inside the
+    // rectangle of every ancestor that clips its children. What reacts to the mouse asks this.
+    bool HitTest(int x, int y) const;
     Vector2 ScreenToLocal(float x, float y) const;
 
     // Relative layout.

@@ -67,6 +67,15 @@ void hcScrollCanvas::ApplyScroll()
     m_device->SetWorld(gfx::Translation(-float(offset.x), -float(offset.y), 0) * m_savedWorld);
 }
 
+bool hcScrollCanvas::GetChildPlacement(gfx::Mat4& placement) const
+{
+    const hcPoint offset = GetScrollOffset();
+    placement = gfx::Translation(-float(offset.x), -float(offset.y), 0);
+    gfx::Mat4 mirror;
+    if (hcActiveContainer::GetChildPlacement(mirror)) placement = placement * mirror;
+    return true;
+}
+
 void hcScrollCanvas::ApplyRenderStates()
 {
     hcActiveContainer::ApplyRenderStates();

@@ -20,6 +20,7 @@ public:
     void OnChildChanged() override;
     void OnResize(const Vector2& size) override;
     void OnRenderTargetReady() override;
+    bool GetChildPlacement(gfx::Mat4& placement) const override;
     hcAttributeSocket* CreateSocket(const std::string& socketName, const std::string& attributeName) override;
 
     // Takes effect at the next render; the position is not clamped.

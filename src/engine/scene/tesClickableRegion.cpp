@@ -114,7 +114,7 @@ void tesClickableRegion::OnMouseMove(hcMouseEvent& event)
 {
     // Hover follows the cursor whether or not the story plays or the region is visible; only the events wait
     // for play. The move is never claimed, so the listeners behind the region still see it.
-    const bool inside = ContainsPoint(event.x, event.y);
+    const bool inside = HitTest(event.x, event.y);
     if (inside && !m_hovered) {
         m_hovered = true;
         OnMouseEnter();

@@ -48,7 +48,7 @@ void tesObjectMouseHandler::Reset()
 void tesObjectMouseHandler::OnMouseMove(hcMouseEvent& event)
 {
     if (m_object == nullptr || !StoryIsPlaying()) return;
-    const bool inside = m_object->ContainsPoint(event.x, event.y);
+    const bool inside = m_object->HitTest(event.x, event.y);
     m_movedInside = inside;
     if (!m_hovering && inside) {
         m_hovering = true;

@@ -114,7 +114,7 @@ void tesSliderBase::DragTo(float x, float y)
 
 void tesSliderBase::OnLeftDown(hcMouseEvent& event)
 {
-    if (!IsInputEnabled() || m_thumb == nullptr || !m_thumb->ContainsPoint(event.x, event.y)) return;
+    if (!IsInputEnabled() || m_thumb == nullptr || !m_thumb->HitTest(event.x, event.y)) return;
     m_dragging = true;
     event.handled = true;
     DragTo(float(event.x), float(event.y));

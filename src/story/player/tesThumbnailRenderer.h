@@ -2,7 +2,8 @@
 // Small pictures of a live object tree (a page's scene root) for saved games: the tree is drawn once over a
 // page background into an off-screen target of the size asked and read back as pixels. The whole tree fills
 // the picture, stretched to its aspect, so an 800 x 600 page gives a full 256 x 256 square as well as an
-// 80 x 60 one.
+// 80 x 60 one. A picture larger than the screen (a 256 x 256 one of a 200 x 150 page) is drawn as large as
+// the screen allows and scaled up to the size asked.
 #include "platform/gfx/Image.h"
 
 class hcObject;

@@ -229,3 +229,22 @@ TEST(ClickableRegion, DrawsBlueAtQuarterOpacityWhileEditingAndNothingDuringPlay)
     EXPECT_EQ(image.PixelArgb(28, 28), 0xFF000000u); // nor its caption
     hcInputManager::Destroy();
 }
+
+TEST_F(RegionInput, InsideAScrolledCanvasTheRegionIsWhereItIsDrawn)
+{
+    // A 100 x 100 canvas scrolled by 50: the region (content x 120 to 140) is drawn at 70 to 90, and its
+    // unscrolled place lies outside the canvas.
+    story.playing = true;
+    Load();
+    std::unique_ptr<hcObject> canvas = LoadObject(R"(<ScrollCanvas size="100,100" relative="false" scroll-position="50,0"/>)");
+    ASSERT_NE(canvas, nullptr);
+    region->SetPositionXY(120, 0);
+    canvas->AddChild(region.get());
+    Move(130, 10);
+    EXPECT_FALSE(region->IsHovered());
+    Move(80, 10);
+    EXPECT_TRUE(region->IsHovered());
+    EXPECT_TRUE(Release());
+    EXPECT_EQ(story.performed, (std::vector<std::string>{"thread:creak", "page:42"}));
+    canvas->RemoveChild(region.get(), false);
+}

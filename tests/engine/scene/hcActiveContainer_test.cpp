@@ -6,12 +6,17 @@
 #include "engine/core/properties/hcPropertySet.h"
 #include "engine/graphics/hcDXRenderSurface.h"
 #include "engine/scene/hcActiveContainer.h"
+#include "engine/scene/hcButton.h"
 #include "engine/scene/hcContainer.h"
 #include "engine/scene/hcContainerImage.h"
+#include "engine/scene/hcGroupSet.h"
 #include "engine/scene/hcObjectModDestroy.h"
+#include "engine/scene/hcObjectModResize.h"
 #include "engine/scene/hcObjectTagRegistry.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -232,4 +237,87 @@ TEST_F(SmartScene, AClippedContainerInsideASurfaceLeavesSeparateAlphaOn)
     EXPECT_EQ(At(4, 4), 0xFFFFFFFFu);
     EXPECT_NEAR(Red(At(12, 4)), 64, 3);
     EXPECT_FALSE(scope->Device()->State().separateAlpha);
+}
+
+TEST_F(SmartScene, AChildDeletedAndAResizeInOneFrameNeverReachTheDeletedChild)
+{
+    // Containers drawing through their picture (translucent); in each case one child is deleted and the
+    // container resized before the next render, the way a destroy modifier and a resize (modifier, action,
+    // socket, relative layout) meet in one frame. The picture must not lay out or draw the deleted child.
+    struct Case
+    {
+        const char* name;
+        const char* markup;
+        std::function<void(hcObject& root)> deleteAndResize;
+    };
+    const Case cases[] = {
+        {"removed child, then a resize", R"(<SmartCanvas size="32,16" opacity="0.5"><Image name="doomed" texture="White" size="8,8"/>
+            <Image name="kept" texture="White" position="16,0" size="8,8"/></SmartCanvas>)",
+         [](hcObject& root) {
+             root.RemoveChild(root.FindChild("doomed"), true);
+             root.SetSizeXY(40, 16);
+         }},
+        {"destroy and resize modifiers", R"(<ScrollCanvas size="32,16" opacity="0.5"><Image name="doomed" texture="White" size="8,8"/>
+            <Image name="kept" texture="White" position="16,0" size="8,8"/></ScrollCanvas>)",
+         [](hcObject& root) {
+             root.FindChild("doomed")->AddModifier(new hcObjectModDestroy(0), false, false);
+             root.AddModifier(new hcObjectModResize({32, 16}, {40, 16}, 0.05f, false), false, false);
+             root.Update(0.1f);
+         }},
+        {"a bound width", R"(<SmartCanvas size="32,16" opacity="0.5"><Image name="doomed" texture="White" size="8,8"/>
+            <Image name="kept" texture="White" position="16,0" size="8,8"/></SmartCanvas>)",
+         [](hcObject& root) {
+             root.RemoveChild(root.FindChild("doomed"), true);
+             std::unique_ptr<hcAttributeSocket> width(root.CreateSocket("w", "size.width"));
+             width->SetValue(40);
+         }},
+        {"a set's shown state", R"(<Set size="32,16" opacity="0.5"><State name="one"><Image name="doomed" texture="White" size="8,8"/>
+            <Image name="kept" texture="White" position="16,0" size="8,8"/></State></Set>)",
+         [](hcObject& root) {
+             hcContainer* content = static_cast<hcGroupSet&>(root).GetContent();
+             content->RemoveChild(content->FindChild("doomed"), true);
+             root.SetSizeXY(40, 16);
+         }},
+        {"a button state", R"(<Button size="32,16"><Default opacity="0.5"><Image name="doomed" texture="White" size="8,8"/>
+            <Image name="kept" texture="White" position="16,0" size="8,8"/></Default></Button>)",
+         [](hcObject& root) {
+             hcActiveContainer* state = static_cast<hcButton&>(root).GetStateContainer(hcButton::Default);
+             state->RemoveChild(state->FindChild("doomed"), true);
+             root.SetSizeXY(40, 16);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Build(c.markup);
+        ASSERT_TRUE(scene);
+        scene->Update(0);
+        Frame();
+        EXPECT_NEAR(Red(At(4, 4)), 128, 2);
+        c.deleteAndResize(*scene);
+        EXPECT_EQ(scene->GetSize(), Vector2(40, 16));
+        scene->Update(0.1f);
+        Frame();
+        EXPECT_EQ(At(4, 4), 0xFF000000u);
+        EXPECT_NEAR(Red(At(20, 4)), 128, 2);
+        // The device is lost and restored with the deleted child gone: the picture is made again.
+        scene->OnDeviceReset();
+        Frame();
+        EXPECT_NEAR(Red(At(20, 4)), 128, 2);
+        scene.reset();
+    }
+}
+
+TEST_F(SmartScene, BehindParentChildrenOfAFadedContainerAreDrawnOnceInsideThePicture)
+{
+    Build(R"(<SmartCanvas size="16,16" opacity="0.5"><Image texture="White" size="8,8" behind-parent="true"/>
+        <Image texture="Green" position="8,0" size="8,8"/></SmartCanvas>)");
+    Frame();
+    ASSERT_NE(Smart()->GetRenderTarget(), nullptr);
+    // Faded with the rest (drawn twice it would stay fully white), and only once.
+    EXPECT_NEAR(Red(At(4, 4)), 128, 2);
+    EXPECT_NEAR(int((At(12, 4) >> 8) & 0xFF), 128, 2);
+    // Opaque again: drawn behind the container, directly.
+    scene->SetOpacity(1.0f);
+    Frame();
+    EXPECT_EQ(At(4, 4), 0xFFFFFFFFu);
 }

@@ -148,3 +148,119 @@ TEST_F(ButtonScene, MarkupDefaultsAndRoundTrip)
     EXPECT_FALSE(reloaded->HasState(hcButton::Hover));
     EXPECT_EQ(testsupport::SaveObjectToText(*reloaded, 0), saved);
 }
+
+namespace {
+
+// Counts the hover entries a story button turns into hover sounds.
+struct HoverCounter : hcButton
+{
+    HoverCounter() : hcButton(nullptr, "") {}
+    void OnHoverEnter() override { ++entered; }
+    int entered = 0;
+};
+
+} // namespace
+
+TEST_F(ButtonScene, TheCursorEntersOnceUntilItLeavesAndNeverEntersADisabledButton)
+{
+    const struct
+    {
+        const char* name;
+        const char* states;
+        int hoverShown; // what a hovered button shows
+    } cases[] = {
+        {"every state", kAllStates, hcButton::Hover},
+        {"no Hover picture", R"(<Default><Image texture="White"/></Default><Disabled><Image texture="DarkRed"/></Disabled>)",
+         hcButton::Default},
+    };
+    using IM = hcInputManager;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* button = new HoverCounter();
+        scene.reset(button);
+        auto xml = scenetest::ParseMarkup(std::string(R"(<Button position="10,10" size="40,20">)") + c.states + "</Button>");
+        ASSERT_TRUE(button->Load(xml.get()));
+        button->Update(0);
+
+        for (int x = 12; x < 48; x += 4) MoveTo(x, 15);
+        EXPECT_EQ(button->entered, 1) << "moving on the button is not entering it again";
+        EXPECT_EQ(button->GetState(), c.hoverShown);
+        MoveTo(100, 50);
+        EXPECT_EQ(button->GetState(), hcButton::Default);
+        MoveTo(20, 15);
+        MoveTo(22, 15);
+        EXPECT_EQ(button->entered, 2);
+        // A click leaves the cursor on the button: no new entry.
+        Send(IM::kLeftDown);
+        Send(IM::kLeftUp);
+        MoveTo(24, 15);
+        EXPECT_EQ(button->entered, 2);
+
+        // Disabled: no hover at all, however the cursor moves.
+        button->SetEnabled(false);
+        for (int x : {24, 100, 20, 22}) MoveTo(x, 15);
+        EXPECT_EQ(button->entered, 2);
+        EXPECT_EQ(button->GetState(), hcButton::Disabled);
+        // Enabled again it shows Default, and the cursor on it enters it once more.
+        button->SetEnabled(true);
+        EXPECT_EQ(button->GetState(), hcButton::Default);
+        MoveTo(26, 15);
+        MoveTo(28, 15);
+        EXPECT_EQ(button->entered, 3);
+        EXPECT_EQ(button->GetState(), c.hoverShown);
+    }
+}
+
+TEST_F(ButtonScene, ReactsWhereItIsDrawnInsideScrolledMirroredAndStretchedContainers)
+{
+    // Each container holds a 10 x 10 button, grey by default and white when hovered. `drawn` is a point of
+    // its picture on screen; `away` is where it would be if its container did not scroll, mirror or stretch
+    // it, or where its container clips it away.
+    const struct
+    {
+        const char* name;
+        const char* container;
+        hcPoint buttonAt, drawn, away;
+    } cases[] = {
+        {"scrolled", R"(<ScrollCanvas position="10,10" size="40,20" relative="false" scroll-position="30,0">)", {40, 0},
+         {25, 15}, {55, 15}},
+        {"scrolled through its picture",
+         R"(<ScrollCanvas position="10,10" size="40,20" relative="false" scroll-position="30,0" opacity="0.5">)",
+         {40, 0}, {25, 15}, {55, 15}},
+        {"clipped", R"(<ScrollCanvas position="10,10" size="40,20">)", {35, 0}, {47, 15}, {53, 15}},
+        {"mirrored", R"(<SmartCanvas position="10,10" size="60,20" mirror="true">)", {40, 0}, {25, 15}, {55, 15}},
+        {"stretched", R"(<Canvas position="10,10" size="80,40" canvas-size="40,20">)", {20, 0}, {65, 25}, {35, 15}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string container = c.container;
+        const std::string close = "</" + container.substr(1, container.find(' ') - 1) + ">";
+        const std::string button = R"(<Button name="b" position=")" + std::to_string(c.buttonAt.x) + "," +
+                                   std::to_string(c.buttonAt.y) + R"(" size="10,10"><Default><Image texture="Grey"/></Default>)" +
+                                   R"(<Hover><Image texture="White"/></Hover></Button>)";
+        Build("<Group>" + container + button + close + "</Group>");
+        ASSERT_TRUE(scene);
+        auto* b = static_cast<hcButton*>(scene->GetChildren().front()->FindChild("b"));
+        ASSERT_NE(b, nullptr);
+        scene->Update(0);
+        Frame();
+        const uint32_t shown = At(c.drawn.x, c.drawn.y);
+        EXPECT_NE(shown, 0xFF000000u) << "the button is drawn there";
+        EXPECT_EQ(At(c.away.x, c.away.y), 0xFF000000u) << "and not there";
+
+        EXPECT_FALSE(b->HitTest(c.away.x, c.away.y));
+        MoveTo(c.away.x, c.away.y);
+        EXPECT_EQ(b->GetState(), hcButton::Default);
+        EXPECT_TRUE(b->HitTest(c.drawn.x, c.drawn.y));
+        MoveTo(c.drawn.x, c.drawn.y);
+        EXPECT_EQ(b->GetState(), hcButton::Hover);
+        Frame();
+        EXPECT_GT(At(c.drawn.x, c.drawn.y) & 0xFF, shown & 0xFF) << "the hover picture shows";
+        b->SetClickCallback([](hcButton*, void* self) { ++static_cast<ButtonScene*>(self)->clicks; }, this);
+        const int before = clicks;
+        Send(hcInputManager::kLeftDown);
+        Send(hcInputManager::kLeftUp);
+        EXPECT_EQ(clicks, before + 1);
+        scene.reset();
+    }
+}

@@ -1,6 +1,7 @@
 // Image masks: the coordinate rectangle from "rect", mirror, flip and tile, unknown textures kept by name,
 // what is written back, and a mask shaping an image drawn headless.
 #include "ImageSceneFixture.h"
+#include "engine/assets/hcAssetDependencySet.h"
 #include "engine/assets/hcTexture.h"
 #include "engine/scene/hcImage.h"
 
@@ -144,4 +145,28 @@ TEST_F(MaskScene, AMaskShapesTheImage)
     Frame();
     EXPECT_TRUE(tiled->GetGeometry().IsMaskOutOfRange());
     EXPECT_FALSE(plain->GetGeometry().IsMaskOutOfRange());
+}
+
+TEST_F(MaskScene, AnImageReadAgainWithoutAMaskIsDrawnUnmaskedAndLetsTheMaskTextureGo)
+{
+    Build(R"(<Image texture="Green" size="4,4"><Mask texture="HalfAlpha"/></Image>)");
+    ASSERT_TRUE(scene);
+    Frame();
+    EXPECT_EQ(At(0, 1), 0xFF000000u) << "masked";
+    hcImageMask& mask = static_cast<hcImage*>(scene.get())->GetMask();
+    hcTexture* maskTexture = mask.GetTexture();
+    ASSERT_NE(maskTexture, nullptr);
+    const int uses = hcAssetManager::Get()->GetUseCount(maskTexture);
+
+    auto again = scenetest::ParseMarkup(R"(<Image texture="Green" size="4,4"/>)");
+    ASSERT_TRUE(scene->Load(again.get()));
+    Frame();
+    EXPECT_EQ(At(0, 1), 0xFF00FF00u) << "no longer masked";
+    EXPECT_EQ(mask.GetTexture(), nullptr);
+    EXPECT_EQ(hcAssetManager::Get()->GetUseCount(maskTexture), uses - 1);
+    hcAssetDependencySet dependencies;
+    scene->CollectDependencies(&dependencies);
+    for (const auto& [key, use] : dependencies.GetAssets()) EXPECT_NE(key, "Texture.") << "a dependency without a name";
+    EXPECT_EQ(dependencies.GetAssets().size(), 1u);
+    EXPECT_EQ(scenetest::SaveObject(*scene).find("Mask"), std::string::npos);
 }

@@ -2,6 +2,7 @@
 #include "engine/input/hcInputManager.h"
 #include "engine/scene/hcContainer.h"
 #include "engine/scene/hcMouseCursor.h"
+#include "engine/scene/hcScrollCanvas.h"
 #include "engine/scene/tesObjectMouseHandler.h"
 
 #include <gtest/gtest.h>
@@ -132,4 +133,26 @@ TEST(MouseCursor, KeepsTheButtonsAndThePosition)
         EXPECT_EQ(cursor.GetPosition(), (hcPoint{7, 9}));
     }
     hcInputManager::Destroy();
+}
+
+TEST_F(MouseHandler, InsideAScrolledCanvasTheObjectIsWhereItIsDrawnAndNotWhereItIsClippedAway)
+{
+    // A 100 x 100 canvas scrolled by 50: the object (content x 120 to 160) is drawn at 70 to 110, clipped at 100.
+    hcScrollCanvas canvas(nullptr, "canvas");
+    canvas.SetSizeXY(100, 100);
+    canvas.SetRelative(false);
+    canvas.SetScrollPosition(50, 0);
+    auto* inner = new hcContainer(nullptr, "inner");
+    inner->SetPositionXY(120, 0);
+    inner->SetSizeXY(40, 40);
+    canvas.AddChild(inner);
+    handler.SetObject(inner);
+
+    Send(hcInputManager::kMouseMove, 130, 20); // its unscrolled place
+    EXPECT_FALSE(handler.TakeEntered());
+    Send(hcInputManager::kMouseMove, 80, 20);
+    EXPECT_TRUE(handler.TakeEntered());
+    Send(hcInputManager::kMouseMove, 105, 20); // drawn there but clipped away
+    EXPECT_TRUE(handler.TakeLeft());
+    handler.SetObject(&object);
 }

@@ -195,3 +195,26 @@ TEST_F(SliderScene, ScriptFunctionIsFoundByItsParameterTypeAndFailuresAreLoggedO
     EXPECT_TRUE(slider->HasScriptFailed());
     EXPECT_TRUE(Logged("Slider (s): Can't find matching script function: void Missing(float) "));
 }
+
+TEST_F(SliderScene, TheThumbIsTakenWhereItIsDrawnInsideAScrolledCanvas)
+{
+    // A 400 px slider in a 200 px canvas scrolled by 100: the thumb (centre 200 at value 0.5) is drawn at 100.
+    Build(R"(<ScrollCanvas size="200,32" relative="false" scroll-position="100,0"/>)");
+    ASSERT_TRUE(scene);
+    std::unique_ptr<hcXML> xml = scenetest::ParseMarkup(std::string(kSlider).insert(8, R"(output="var" variable="v" )"));
+    auto* slider = new tesSlider();
+    ASSERT_TRUE(slider->Load(xml.get()));
+    scene->AddChild(slider);
+    scene->Update(0);
+
+    Drag(200, 16, 120, 16); // where the thumb would be unscrolled: the track is drawn there
+    EXPECT_FLOAT_EQ(slider->GetValue(), 0.5f);
+    Drag(100, 16, 60, 16); // the drawn thumb, dragged 40 px to the left: content x 160
+    EXPECT_FLOAT_EQ(slider->GetValue(), 0.375f);
+
+    // Scrolled back, the thumb at the far end lies outside the canvas: clipped away, it is not taken.
+    static_cast<hcScrollCanvas*>(scene.get())->SetScrollPosition(0, 0);
+    slider->SetValue(1);
+    Drag(360, 16, 100, 16);
+    EXPECT_FLOAT_EQ(slider->GetValue(), 1.0f);
+}

@@ -37,7 +37,8 @@ namespace fs = std::filesystem;
 namespace {
 
 // Page One: a 400 x 300 scroll canvas at (100, 100) holding 1000 px of content, red for its first 400 px and
-// blue for the rest; below it a slider that scrolls the canvas; to the right a button that goes to page Two.
+// blue for the rest; below it a slider that scrolls the canvas; to the right a button that goes to page Two,
+// and above that one with a hover sound.
 const char* const kProject = R"(<Project type="Tessivo Visual Novel" version="1.5" name="N"><Story><Chapter name="C">
 <Page name="One" uid="10" color="#000000"><Scene><Layer name="L" uid="1">
 <ScrollCanvas name="list" position="100,100" size="400,300">
@@ -45,6 +46,7 @@ const char* const kProject = R"(<Project type="Tessivo Visual Novel" version="1.
 <Slider name="s" position="100,500" size="400,32" output="scroll-x" object-name="list" from="0" to="1" value="0">
 <Bar><Image texture="Grey"/></Bar><Thumb><Image texture="White"/></Thumb></Slider>
 <Button name="Next" position="600,450" size="150,100" click-sound="Click" action="goto" page-uid="11"><Default/></Button>
+<Button name="Chime" position="600,20" size="150,60" hover-sound="Click"><Default/></Button>
 </Layer></Scene><Action type="hold"/></Page>
 <Page name="Two" uid="11"><Action type="setvar" variable="arrived" op="+" value="1"/><Action type="hold"/></Page>
 </Chapter></Story></Project>)";
@@ -186,4 +188,14 @@ TEST_F(StoryWidgets, AButtonClickPlaysItsSoundAndGoesToThePageOnce)
     ASVariant* arrived = tesProjectManager::Get()->GetGameMemory()->GetVariable("arrived", false);
     ASSERT_NE(arrived, nullptr);
     EXPECT_EQ(arrived->GetText(), "1");
+}
+
+// The hover sound plays once however often the cursor moves on the button: thirteen moves over a button
+// without a Hover picture start one voice (thirteen at once would sound far louder).
+TEST_F(StoryWidgets, AHoverSoundPlaysOnceWhileTheCursorMovesOnTheButton)
+{
+    ASSERT_NE(Object("Chime"), nullptr);
+    for (int x = 610; x < 740; x += 10) MoveTo(x, 50);
+    Frames(6);
+    EXPECT_NEAR(RecentPeak(0.1), kTonePeak, 0.01f);
 }
