@@ -82,11 +82,11 @@ void RestoreAudio(hcXML& xml)
     if (music != nullptr) audio->Play(music, tesAudioManager::kMusic, volume, 0.0f, flags);
 }
 
-// The modifiers the camera actions put on the camera, the only ones a save of it can hold. Anything else
-// (a "destroy" would delete the application's camera) is refused.
+// The modifiers a save of the camera can hold: its moves, zoom, turn, shake and fade. Anything else (a
+// "destroy" would delete the application's camera, a "resize" would lay out the whole scene again) is refused.
 bool IsCameraModifier(const std::string& type)
 {
-    return type == "point-point" || type == "scale" || type == "rotate" || type == "shake";
+    return type == "point-point" || type == "scale" || type == "rotate" || type == "shake" || type == "alpha";
 }
 
 void RestoreCamera(tesGameStateStory& story, hcXML& xml)

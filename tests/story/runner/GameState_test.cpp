@@ -325,7 +325,7 @@ TEST_F(GameState, AHostileCameraInASaveIsRestoredOnlyAsFarAsItIsSound)
     state.SetString("pan", "nan,inf");
     state.SetString("zoom", "inf");
     state.SetString("rotation", "-nan");
-    for (const char* tag : {"destroy", "alpha", "point-point"}) {
+    for (const char* tag : {"destroy", "resize", "point-point"}) {
         ASSERT_TRUE(state.AddChild(tag));
         state.SetString("time", "1");
         state.Leave();
