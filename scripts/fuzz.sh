@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets of fuzz/ (clang, AddressSanitizer and UndefinedBehaviorSanitizer) and runs each
 # for SECONDS seconds (default 60), seeded from the test fixtures and from small inputs made here (pictures,
-# sounds and a video through the ffmpeg program).
+# sounds and a video through the ffmpeg program, a small novel, a saved game, prefabs and a scene).
 # Usage: scripts/fuzz.sh [SECONDS] [TARGET...]
 # An input that makes a target fail is kept as build-fuzz/findings/TARGET/crash-* (or leak-*, timeout-*, oom-*),
 # with the target's output beside it; the script then exits with status 1.
@@ -14,7 +14,7 @@ targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
   targets=(xml_cursor_fuzz asset_library_fuzz object_markup_fuzz bitmap_font_fuzz animation_shape_fuzz
            image_decode_fuzz value_text_fuzz stored_path_fuzz audio_memory_fuzz video_memory_fuzz archive_fuzz
-           script_preprocess_fuzz)
+           script_preprocess_fuzz project_file_fuzz saved_game_fuzz prefab_fuzz scene_fuzz)
 fi
 
 command -v clang++ >/dev/null || { echo "fuzz.sh needs clang (apt-get install clang)" >&2; exit 2; }
@@ -26,7 +26,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 seeds="$work/seeds"
 mkdir -p "$seeds/markup" "$seeds/font" "$seeds/animation" "$seeds/image" "$seeds/text" "$seeds/path" "$seeds/audio" \
-         "$seeds/video" "$seeds/archive" "$seeds/script"
+         "$seeds/video" "$seeds/archive" "$seeds/script" "$seeds/project" "$seeds/savedgame" "$seeds/prefab" \
+         "$seeds/scene"
 
 find tests/fixtures -type f \( -name '*.tml' -o -name '*.xml' -o -name '*.tes' \) -exec cp {} "$seeds/markup/" \;
 cat >"$seeds/markup/scene.xml" <<'EOF'
@@ -50,6 +51,39 @@ EOF
 cat >"$seeds/animation/shape.xml" <<'EOF'
 <Shape name="S" type="strip"><Point coord="0,0,0" uv="0,0" color="#FF0000"/><Point coord="10,0,0"/><Point coord="0,10,0"/>
 <Point coord="10,10,0" uv="1,1"/></Shape>
+EOF
+# The story loaders: a small novel, a saved game of the saved-game target's novel, prefabs and a scene.
+find tests/fixtures -type f -name '*.tes' -exec cp {} "$seeds/project/" \;
+cat >"$seeds/project/novel.tes" <<'EOF'
+<Project type="Tessivo Visual Novel" version="1.5" name="Seed" uid="9"><Settings canvas-size="64,48"/>
+<Meta name="author"><![CDATA[Ann]]></Meta><Memory><Variable name="score"><![CDATA[1]]></Variable></Memory>
+<Resources><Button name="Choice" size="40,10"><Default><Text text="x" size="40,10"/></Default></Button>
+<Menu name="Choices"><Buttons size="40,10" button="Choice" spacing="2"/></Menu></Resources>
+<Story><Global><Layer name="hud" uid="3"><Image name="frame" size="4,4"/></Layer></Global>
+<Chapter name="C"><Page name="One" uid="10" background="null"><Scene><Layer name="hud" import="true"/>
+<Layer name="Stage" uid="5"><SystemText name="Line" font="DejaVu Sans"><Traits><ShowDialogue/></Traits></SystemText></Layer></Scene>
+<Thread name="T" uid="4"><Action type="wait" time="0.1"/></Thread>
+<Action type="say" phrase="Hello [$score]"/><Action type="menu" menu="Choices"><Option phrase="A" action="nothing"/></Action>
+<Action type="setvar" op="+" variable="score" value="1"/><Action type="goto-page" page-uid="11"/></Page>
+<Page name="Two" uid="11"><Scene><Layer name="Stage" uid="6"/></Scene><Action type="say" phrase="Bye"/></Page></Chapter>
+<Screens><Screen name="S" uid="12"><Scene><Layer name="hud" import="true"/></Scene></Screen></Screens>
+<Cast><Member id="ann" name="Ann" color="#FF8000"/></Cast></Story></Project>
+EOF
+cat >"$seeds/savedgame/slot.xml" <<'EOF'
+<TessivoState slot="1" uid="77" page-uid="10" timestamp="1/2/2026 10:00:00"><Title><![CDATA[Quick]]></Title>
+<Scene><Layer name="Stage" uid="5"><SystemText name="Line" uid="6" font="DejaVu Sans" text="Hi"/><Image name="Ann" uid="7" size="8,8"/></Layer></Scene>
+<BGM name="theme" volume="0.5" loop="true"/><ActorObjects><Actor name="ann" object-uid="7"/></ActorObjects>
+<Actions><Context index="1"/></Actions><Camera pan="1,2" zoom="1.5" rotation="10"><point-point from="0,0" to="5,5" time="1" counter="0.5"/></Camera>
+<Memory><Variable name="score"><![CDATA[3]]></Variable></Memory><Log><Page uid="10"><Paragraph name="Ann" phrase="Hello"/></Page></Log></TessivoState>
+EOF
+cat >"$seeds/prefab/prefab.tml" <<'EOF'
+<Resources><Prefab name="P"><Image name="a" size="4,4"/><Layer name="L" bottom="true"><Image name="b"/></Layer>
+<Layer name="hud" global="true"><Image name="c"/></Layer><Screen name="S"><Image name="d"/><Layer name="SL" global="true"/></Screen>
+<Script name="Main"/><Prefab name="Q"/></Prefab><Prefab name="Q"><Layer name="Stage"><Text name="t" text="x"/></Layer><Prefab name="P"/></Prefab></Resources>
+EOF
+cat >"$seeds/scene/scene.xml" <<'EOF'
+<Scene><Layer name="hud" import="true"/><Layer name="Back" uid="3" locked="true"><Image name="sky" uid="8" size="8,8" color="#80FF0000"/>
+<Group name="g" uid="9"><Text name="t" uid="10" text="Hello" size="20,8"/></Group></Layer><Layer uid="4"><Set name="s" uid="11"><CurrentState><Group/></CurrentState></Set></Layer></Scene>
 EOF
 printf '%s' "1,0.5,0,1" >"$seeds/text/numbers"
 printf '%s' "#80FF0000" >"$seeds/text/hex"
@@ -101,6 +135,10 @@ seeds_for() {
     video_memory_fuzz) echo "$seeds/video" ;;
     archive_fuzz) echo "$seeds/archive" ;;
     script_preprocess_fuzz) echo "$seeds/script" ;;
+    project_file_fuzz) echo "$seeds/project" ;;
+    saved_game_fuzz) echo "$seeds/savedgame" ;;
+    prefab_fuzz) echo "$seeds/prefab" ;;
+    scene_fuzz) echo "$seeds/scene" ;;
   esac
 }
 

@@ -11,6 +11,7 @@
 #include "story/app/tesApplication.h"
 #include "story/model/tesChapter.h"
 #include "story/model/tesProjectFile.h"
+#include "story/model/tesProjectManager.h"
 #include "story/model/tesStoryManager.h"
 
 #include <algorithm>
@@ -61,6 +62,8 @@ void LoadAssetFolder(const std::string& folder, const FolderProgress& progress)
 bool ReadProject(tesApplication& app, hcXML* xml, const ReadOptions& options)
 {
     if (xml == nullptr || !xml->HasCursor()) return false;
+    // Nothing of the open novel is let go before the file is known to be one this program reads.
+    if (!tesProjectManager::CheckHeader(xml)) return false;
     tesStoryManager& story = app.GetStoryManager();
     story.SelectPage(nullptr, nullptr);
     if (hcContainer* camera = app.GetCamera()) camera->RemoveAllChildren(true);

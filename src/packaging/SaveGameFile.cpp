@@ -4,6 +4,7 @@
 #include "engine/core/hcDebug.h"
 #include "packaging/ZipReader.h"
 #include "packaging/ZipWriter.h"
+#include "story/model/tesPageUID.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -129,7 +130,7 @@ void ScanFolder(const std::string& folder, int32_t projectUid, const std::functi
         if (state.GetTag() != "TessivoState") problem = "not a saved game";
         else if (!state.HasAttribute("slot") || state.GetInt("slot", 0) != slot) problem = "its slot differs from its name";
         else if (state.GetInt("uid", -1) != projectUid) problem = "it belongs to another project";
-        else if (!pageExists || !pageExists(state.GetInt("page-uid", 0))) problem = "its page no longer exists";
+        else if (!pageExists || !pageExists(tesPageUID::ToReference(tesPageUID::Read(state, "page-uid")))) problem = "its page no longer exists";
         else if (state.CountChildren("Scene") == 0) problem = "it has no scene";
         if (problem != nullptr) {
             LogWarning(hcDebug::Get(), "Skipping saved game %s: %s", path.c_str(), problem);

@@ -43,7 +43,6 @@ bool GameLoader::ReadHeader(hcXML& document, std::string& error)
         return false;
     }
     tesProjectManager* header = tesProjectManager::Get();
-    header->Reset();
     if (!header->Read(&document)) {
         error = what + ": it is not a Tessivo novel, or one of a newer version";
         return false;

@@ -47,14 +47,14 @@ const char* const kScene = "<Scene><Layer name=\"Stage\"><SystemText name=\"Line
                            "<Traits><ShowDialogue/></Traits></SystemText></Layer></Scene>";
 
 // A new game or the saved one; the second page offers to save in slot 2 before the score changes.
-std::string SavingNovel()
+std::string SavingNovel(const std::string& middleUid = "3002")
 {
     return std::string(kHead) + "<Page name=\"Start\" uid=\"3001\">" + kScene +
            "<Action type=\"menu\" menu=\"Choices\"><Option phrase=\"New game\" action=\"nothing\"/>"
            "<Option phrase=\"Continue\" action=\"load\" slot=\"2\"/></Action>"
            "<Action type=\"setvar\" op=\"=\" variable=\"score\" value=\"5\"/>"
            "<Action type=\"say\" phrase=\"Starting fresh.\"/></Page>"
-           "<Page name=\"Middle\" uid=\"3002\">" + kScene +
+           "<Page name=\"Middle\" uid=\"" + middleUid + "\">" + kScene +
            "<Action type=\"menu\" menu=\"Choices\"><Option phrase=\"Save\" action=\"save\" slot=\"2\"/>"
            "<Option phrase=\"Go on\" action=\"nothing\"/></Action>"
            "<Action type=\"say\" phrase=\"The score is [$score].\"/>"
@@ -204,6 +204,19 @@ TEST_F(RunnerSavedGames, AGameLoadedFromAMenuThatResumesOnAMenuTakesTheNextChoic
     EXPECT_EQ(menus[1]["options"][size_t(0)].Str(), "Save");
     EXPECT_EQ(menus[1]["chosen"].number, 1);
     EXPECT_EQ(Lines(run), (std::vector<std::string>{"The score is 5."})) << run.transcript;
+}
+
+TEST_F(RunnerSavedGames, AGameSavedOnAPageWithAUidBeyondTheSignedRangeLoadsBack)
+{
+    const std::string project = Project(SavingNovel("3000000000"));
+    DriverRun saving = Play(project, "1,1");
+    EXPECT_EQ(saving.exitCode, 0) << saving.output;
+    // The save is read back when the next run starts, and "Continue" resumes on its page.
+    DriverRun loaded = Play(project, "2,2");
+    EXPECT_EQ(loaded.exitCode, 0) << loaded.output;
+    EXPECT_TRUE(loaded.Events("error").empty()) << loaded.transcript;
+    EXPECT_EQ(Lines(loaded), (std::vector<std::string>{"The score is 5."})) << loaded.transcript;
+    EXPECT_EQ(loaded.End()["variables"]["score"].Str(), "9") << loaded.transcript;
 }
 
 TEST_F(RunnerSavedGames, ARunnerKilledWhileSavingLeavesTheLastWholeSave)

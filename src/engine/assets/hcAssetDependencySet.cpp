@@ -20,7 +20,20 @@ void hcAssetDependencySet::AddExternal(const std::string& category, const std::s
 void hcAssetDependencySet::AddFromMarkup(hcXML* xml)
 {
     if (xml == nullptr || !xml->HasCursor()) return;
-    AddElement(xml);
+    // Depth first without recursion: stored markup may nest elements tens of thousands deep.
+    size_t depth = 0;
+    for (;;) {
+        AddElement(xml);
+        if (xml->EnterFirstChild()) {
+            ++depth;
+            continue;
+        }
+        while (depth > 0 && !xml->NextElement()) {
+            xml->Leave();
+            --depth;
+        }
+        if (depth == 0) return;
+    }
 }
 
 void hcAssetDependencySet::AddElement(hcXML* xml)
@@ -40,11 +53,6 @@ void hcAssetDependencySet::AddElement(hcXML* xml)
         Add("Button", button);
         AddFromAsset("Button", button);
     }
-    if (!xml->EnterFirstChild()) return;
-    do {
-        AddElement(xml);
-    } while (xml->NextElement());
-    xml->Leave();
 }
 
 void hcAssetDependencySet::AddFromAsset(const std::string& kind, const std::string& name)

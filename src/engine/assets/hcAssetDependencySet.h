@@ -33,6 +33,7 @@ public:
     const std::map<std::string, std::string>& GetExternals() const { return m_externals; }
 
 private:
+    // The references in the attributes of the element at the cursor (not its children).
     void AddElement(hcXML* xml);
 
     std::map<std::string, Use> m_assets;

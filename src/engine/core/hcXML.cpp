@@ -33,6 +33,11 @@ bool IsValidTagName(const std::string& name)
     return true;
 }
 
+// A carriage return in the printer's output can only come from a text value: attribute values have theirs
+// escaped and the layout uses line feeds alone. Written raw, a reader takes it for part of a line end, so it
+// is written as a character reference. CDATA cannot hold one: AddText keeps such texts out of CDATA.
+constexpr char kCarriageReturnReference[] = "&#13;";
+
 // Writes the printer's output with CR LF line ends, as files are saved. The printer hands over large
 // pieces; each run of bytes between line ends goes to the file in one write.
 class CrLfWriter : public pugi::xml_writer
@@ -44,13 +49,15 @@ public:
         const char* bytes = static_cast<const char*>(data);
         const char* end = bytes + size;
         while (bytes < end) {
-            const char* lineEnd = static_cast<const char*>(std::memchr(bytes, '\n', size_t(end - bytes)));
-            const char* runEnd = lineEnd != nullptr ? lineEnd : end;
-            Put(bytes, size_t(runEnd - bytes));
-            if (lineEnd == nullptr) break;
-            if (!m_lastWasCr) Put("\r", 1);
-            Put("\n", 1);
-            bytes = lineEnd + 1;
+            const char* stop = bytes;
+            while (stop < end && *stop != '\n' && *stop != '\r') ++stop;
+            Put(bytes, size_t(stop - bytes));
+            if (stop == end) break;
+            if (*stop == '\r')
+                Put(kCarriageReturnReference, sizeof kCarriageReturnReference - 1);
+            else
+                Put("\r\n", 2);
+            bytes = stop + 1;
         }
     }
     bool Failed() const { return m_failed; }
@@ -60,11 +67,9 @@ private:
     {
         if (size == 0) return;
         m_failed = m_failed || std::fwrite(bytes, 1, size, m_file) != size;
-        m_lastWasCr = bytes[size - 1] == '\r';
     }
 
     FILE* m_file;
-    bool m_lastWasCr = false;
     bool m_failed = false;
 };
 
@@ -95,7 +100,10 @@ std::string PrintNode(const pugi::xml_node& node)
 {
     std::ostringstream out;
     node.print(out, "\t", pugi::format_indent, pugi::encoding_utf8);
-    return out.str();
+    std::string text = out.str();
+    for (size_t at = text.find('\r'); at != std::string::npos; at = text.find('\r', at))
+        text.replace(at, 1, kCarriageReturnReference), at += sizeof kCarriageReturnReference - 1;
+    return text;
 }
 
 std::string Formatted(const char* format, double a, double b = 0, double c = 0, double d = 0)
@@ -553,6 +561,9 @@ bool hcXML::SetBinary(const uint8_t* bytes, uint32_t length)
 bool hcXML::AddText(const std::string& text, bool cdata)
 {
     if (!IsElement()) return false;
+    // A carriage return survives only as a character reference, which CDATA cannot hold: such a text is
+    // written as plain (escaped) text.
+    if (cdata && text.find('\r') != std::string::npos) cdata = false;
     pugi::xml_node child = Node(m_cursor).append_child(cdata ? pugi::node_cdata : pugi::node_pcdata);
     return child && child.set_value(text.c_str());
 }

@@ -1,5 +1,6 @@
 #include "engine/scene/hcObjectModTimed.h"
 
+#include "engine/core/FiniteMarkup.h"
 #include "engine/core/hcXML.h"
 
 #include <algorithm>
@@ -24,10 +25,7 @@ void hcObjectModTimed::SaveCounter(hcXML* xml, int flag) const
     if (flag != 0) xml->SetFloat("counter", m_counter);
 }
 
-float hcObjectModTimed::Read(hcXML* xml, const char* name, float def)
-{
-    return Finite(xml->GetFloat(name, def), def);
-}
+float hcObjectModTimed::Read(hcXML* xml, const char* name, float def) { return ReadFiniteFloat(xml, name, def); }
 
 Vector2 hcObjectModTimed::Read(hcXML* xml, const char* name, const Vector2& def)
 {

@@ -7,6 +7,10 @@
 #include "engine/core/hcXML.h"
 #include "engine/text/hcTextBase.h"
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 namespace {
 const char* const kPreviewCaptions[] = {"Option 1", "Option 2", "Option 3"};
 
@@ -17,6 +21,10 @@ Vector2 SceneRootSize()
     if (application != nullptr && application->GetSceneRoot() != nullptr) return application->GetSceneRoot()->GetSize();
     return {800, 600};
 }
+
+// The button assets whose preview copies are being made, outermost first. A button template may hold a menu
+// naming that button again (directly or through other buttons): its preview would build it for ever.
+thread_local std::vector<std::string> g_previewButtons;
 
 hcTextBase* FindFirstText(hcObject* object)
 {
@@ -72,6 +80,16 @@ void tesMenu::BuildPreview()
         m_template->Leave();
     }
     if (buttonName.empty()) return;
+    if (std::find(g_previewButtons.begin(), g_previewButtons.end(), buttonName) != g_previewButtons.end()) {
+        LogWarning(hcDebug::Get(), "Menu '%s': the button asset '%s' holds a menu that uses it again; no preview is built",
+                   m_name.c_str(), buttonName.c_str());
+        return;
+    }
+    g_previewButtons.push_back(buttonName);
+    struct Building
+    {
+        ~Building() { g_previewButtons.pop_back(); }
+    } building;
 
     const float x = m_size.x * 0.5f - buttonSize.x * 0.5f;
     float y = m_size.y * 0.5f - (buttonSize.y * 3 + spacing * 2) * 0.5f;

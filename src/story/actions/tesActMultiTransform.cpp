@@ -1,5 +1,6 @@
 #include "story/actions/tesActMultiTransform.h"
 
+#include "engine/core/FiniteMarkup.h"
 #include "engine/core/hcXML.h"
 #include "engine/core/properties/hcPropAngle.h"
 #include "engine/core/properties/hcPropFloat.h"

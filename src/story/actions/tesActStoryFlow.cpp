@@ -7,6 +7,7 @@
 #include "story/actions/tesActionList.h"
 #include "story/model/tesChapter.h"
 #include "story/model/tesPage.h"
+#include "story/model/tesPageUID.h"
 #include "story/model/tesStoryManager.h"
 #include "story/model/tesThread.h"
 #include "story/player/tesStoryPlayer.h"
@@ -57,7 +58,7 @@ void tesActGoto::FillPropertySet(hcPropertySet* set)
     tesAction::FillPropertySet(set);
     const std::vector<tesPage*> pages = ChapterPages();
     for (size_t i = 0; i < pages.size(); ++i)
-        if (static_cast<int32_t>(pages[i]->GetUID()) == m_pageReference)
+        if (tesPageUID::ToReference(pages[i]->GetUID()) == m_pageReference)
             m_choiceIndex = kFixedChoiceCount + static_cast<int32_t>(i);
     hcPropEnum* row = set->AddEnum("Page", &m_choiceIndex, &tesActGoto::OnPageChosen, this);
     for (const char* choice : kFixedChoices) row->AddChoice(choice);
@@ -77,7 +78,7 @@ void tesActGoto::OnPageChosen(hcProperty* property, void* action)
         const int64_t position = int64_t(choice) - kFixedChoiceCount;
         if (position < 0 || position >= static_cast<int64_t>(pages.size())) return;
         tesPage* page = pages[static_cast<size_t>(position)];
-        self->m_pageReference = static_cast<int32_t>(page->GetUID());
+        self->m_pageReference = tesPageUID::ToReference(page->GetUID());
         self->m_pageName = ChoiceText(page);
     }
     tesAction::OnPropertyEdited(property, action);
@@ -86,7 +87,7 @@ void tesActGoto::OnPageChosen(hcProperty* property, void* action)
 bool tesActGoto::Load(hcXML* xml)
 {
     if (xml == nullptr || !xml->HasCursor()) return false;
-    m_pageReference = xml->GetInt("page-uid", 0);
+    m_pageReference = tesPageUID::ToReference(tesPageUID::Read(*xml, "page-uid"));
     m_choiceIndex = m_pageReference;
     m_pageName = xml->GetString("page-name");
     return true;

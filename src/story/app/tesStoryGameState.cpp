@@ -11,6 +11,7 @@
 #include "story/model/tesGameMemoryManager.h"
 #include "story/model/tesObject.h"
 #include "story/model/tesPage.h"
+#include "story/model/tesPageUID.h"
 #include "story/model/tesProjectManager.h"
 #include "story/model/tesScene.h"
 #include "story/model/tesSceneLayer.h"
@@ -33,7 +34,6 @@ constexpr int kObjectCreate = 0;
 constexpr float kSnapshotFadeSeconds = 1.0f;
 
 // Uids 1 to 3 are page references (next page, next chapter, preceding page), never a saved place.
-constexpr int32_t kLastPageReference = 3;
 
 bool RunsScripts(const tesPage* page) { return page != nullptr && !page->AreScriptsDisabled(); }
 
@@ -83,7 +83,8 @@ tesPage* tesStoryGameState::CurrentPage() const
 tesPage* tesStoryGameState::FindPage(int32_t uid) const
 {
     tesStoryManager* story = Story();
-    if (story == nullptr || uid <= kLastPageReference) return nullptr;
+    // Only a uid names a saved page: the references to the next page, chapter or the preceding page do not.
+    if (story == nullptr || !tesPageUID::IsUIDReference(uid)) return nullptr;
     tesPage* page = story->GetPageByUID(uid);
     // A screen's list never ends: play is never moved into one.
     return dynamic_cast<tesScreenPage*>(page) != nullptr ? nullptr : page;
@@ -101,7 +102,7 @@ bool tesStoryGameState::GetCurrentPageUid(int32_t& uid) const
 {
     tesPage* page = CurrentPage();
     if (page == nullptr) return false;
-    uid = static_cast<int32_t>(page->GetUID());
+    uid = tesPageUID::ToReference(page->GetUID());
     return true;
 }
 

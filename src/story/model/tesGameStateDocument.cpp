@@ -4,11 +4,14 @@
 #include "engine/assets/hcResource.h"
 #include "engine/audio/tesAudioManager.h"
 #include "engine/audio/tesPlayableAudio.h"
+#include "engine/core/FiniteMarkup.h"
+#include "engine/core/hcDebug.h"
 #include "engine/core/hcXML.h"
 #include "engine/scene/hcModifierRegistry.h"
 #include "engine/scene/hcObject.h"
 #include "engine/scene/hcObjectModifier.h"
 #include "story/model/tesGameStateStory.h"
+#include "story/model/tesPageUID.h"
 
 #include <cstdio>
 #include <memory>
@@ -79,16 +82,29 @@ void RestoreAudio(hcXML& xml)
     if (music != nullptr) audio->Play(music, tesAudioManager::kMusic, volume, 0.0f, flags);
 }
 
+// The modifiers a save of the camera can hold: its moves, zoom, turn, shake and fade. Anything else (a
+// "destroy" would delete the application's camera, a "resize" would lay out the whole scene again) is refused.
+bool IsCameraModifier(const std::string& type)
+{
+    return type == "point-point" || type == "scale" || type == "rotate" || type == "shake" || type == "alpha";
+}
+
 void RestoreCamera(tesGameStateStory& story, hcXML& xml)
 {
     hcObject* camera = story.GetCamera();
     if (camera == nullptr || !xml.EnterChild("Camera")) return;
-    camera->SetPosition(xml.GetVector2("pan", Vector2(0, 0)));
-    camera->SetScale(xml.GetFloat("zoom", 1.0f));
-    camera->SetRotation(xml.GetFloat("rotation", 0.0f));
+    camera->SetPosition(ReadFiniteVector2(&xml, "pan", Vector2(0, 0)));
+    camera->SetScale(ReadFiniteFloat(&xml, "zoom", 1.0f));
+    camera->SetRotation(ReadFiniteFloat(&xml, "rotation", 0.0f));
     if (xml.EnterFirstChild()) {
         do {
-            hcObjectModifier* modifier = hcModifierRegistry::Get()->Create(xml.GetTag());
+            const std::string type = xml.GetTag();
+            if (!IsCameraModifier(type)) {
+                LogWarning(hcDebug::Get(), "Load game: the camera cannot hold a \"%s\" modifier; it is skipped",
+                           type.c_str());
+                continue;
+            }
+            hcObjectModifier* modifier = hcModifierRegistry::Get()->Create(type);
             if (modifier == nullptr) continue;
             modifier->Load(&xml);
             camera->AddModifier(modifier, true, true);
@@ -139,7 +155,7 @@ bool Restore(tesGameStateStory& story, const hcXML& document)
     // Work on a copy: restoring may save again into the very record that holds the document (a script of the
     // restored page).
     hcXML state(document);
-    const int32_t pageUid = state.GetInt("page-uid", 0);
+    const int32_t pageUid = tesPageUID::ToReference(tesPageUID::Read(state, "page-uid"));
     if (!story.HasPage(pageUid)) return false;
 
     // Owned here until it is attached, so a load that fails part-way does not leak it.

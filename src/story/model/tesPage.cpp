@@ -1,5 +1,6 @@
 #include "story/model/tesPage.h"
 
+#include "engine/assets/hcAssetDependencySet.h"
 #include "engine/core/hcDebug.h"
 #include "engine/core/hcXML.h"
 #include "engine/core/properties/hcPropertyBind.h"
@@ -11,6 +12,7 @@
 #include "engine/script/hcScriptEngine.h"
 #include "engine/script/hcScriptEngineHolder.h"
 #include "engine/script/tesAngelScriptContext.h"
+#include "story/model/tesPageUID.h"
 #include "story/model/tesStoryManager.h"
 #include "story/model/tesThread.h"
 
@@ -38,6 +40,16 @@ uint32_t tesPage::GetUID()
 {
     if (m_uid == 0) AssignUID();
     return m_uid;
+}
+
+void tesPage::CollectDependencies(hcAssetDependencySet& set)
+{
+    const std::string& background = m_background.GetTextureName();
+    // "null" names the engine's placeholder texture, never an asset of the project.
+    if (!background.empty() && background != "null") set.Add("Texture", background);
+    m_scene.AddDependencies(set);
+    m_actions.CollectDependencies(set);
+    for (tesThread* thread : m_threads) thread->GetActions().CollectDependencies(set);
 }
 
 uint32_t tesPage::AssignUID()
@@ -83,7 +95,7 @@ bool tesPage::Load(hcXML* xml)
     if (xml == nullptr || !xml->HasCursor()) return false;
     ReleaseScripts();
     m_name = xml->GetString("name");
-    m_uid = static_cast<uint32_t>(xml->GetInt("uid", 0));
+    m_uid = tesPageUID::Read(*xml, "uid");
     m_disableLoad = xml->GetBool("disable-load", false);
     m_disableSave = xml->GetBool("disable-save", false);
     m_disableScripts = xml->GetBool("disable-scripts", false);
@@ -115,7 +127,7 @@ bool tesPage::Save(hcXML* xml) const
 {
     if (xml == nullptr || !xml->HasCursor()) return false;
     xml->SetString("name", m_name);
-    xml->SetInt("uid", static_cast<int32_t>(m_uid));
+    tesPageUID::Write(*xml, "uid", m_uid);
     xml->SetBoolIfTrue("disable-load", m_disableLoad);
     xml->SetBoolIfTrue("disable-save", m_disableSave);
     xml->SetBoolIfTrue("disable-scripts", m_disableScripts);

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+class hcAssetDependencySet;
 class hcPropertySet;
 class hcProperty;
 class hcScriptContext;
@@ -50,6 +51,10 @@ public:
     void SetChapter(tesChapter* chapter) { m_chapter = chapter; }
     tesScene* GetScene() { return &m_scene; }
     tesPageBackground* GetBackground() { return &m_background; }
+    // Every asset the page uses: its background picture, the objects of its own layers (imported global
+    // layers are the story's and counted once there), its actions and those of its threads. Both the
+    // per-page registration and the recount of the asset-use counter walk this.
+    void CollectDependencies(hcAssetDependencySet& set);
     tesPageTransitionSettings& GetTransitionSettings() { return m_transition; }
     bool HasTransition() const { return m_hasTransition; }
     void SetHasTransition(bool hasTransition) { m_hasTransition = hasTransition; }

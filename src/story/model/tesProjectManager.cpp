@@ -10,6 +10,7 @@
 #include "story/model/tesStoryManager.h"
 #include "story/model/tesThread.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -74,16 +75,23 @@ void tesProjectManager::Reset()
     m_uid = -1;
 }
 
-bool tesProjectManager::Read(hcXML* xml)
+bool tesProjectManager::CheckHeader(const hcXML* xml)
 {
-    Reset();
     if (xml == nullptr || !xml->HasCursor()) return false;
     if (!xml->HasAttribute("type") || xml->GetString("type") != kFileType) return false;
-    m_version = xml->GetFloat("version", 0);
-    if (m_version > kFileVersion) {
+    if (xml->GetFloat("version", 0) > kFileVersion) {
         LogError(hcDebug::Get(), "Load project: Unknown file version of project");
         return false;
     }
+    return true;
+}
+
+bool tesProjectManager::Read(hcXML* xml)
+{
+    // A file this program cannot read leaves the open project as it was.
+    if (!CheckHeader(xml)) return false;
+    Reset();
+    m_version = xml->GetFloat("version", 0);
     if (xml->HasAttribute("name")) m_name = xml->GetString("name");
     ReadCanvas(xml);
 
@@ -231,7 +239,8 @@ uint32_t tesProjectManager::AddAssetUse(const std::string& name, const std::stri
     const std::string key = AssetKey(name, kind);
     if (m_projectAssets.count(key) != 0) return 1;
     uint32_t& entry = m_counter[key];
-    entry = entry == 0 ? count : entry + count;
+    // The count stops at the top of its range instead of wrapping to 0, which would read as "unused".
+    entry = count > UINT32_MAX - entry ? UINT32_MAX : entry + count;
     return entry;
 }
 
@@ -310,18 +319,11 @@ void tesProjectManager::RebuildAssetCounter(hcAssetDependencySet* set)
         std::vector<tesPage*> pages;
         story->CollectPages(pages);
         pages.insert(pages.end(), story->GetScreens().begin(), story->GetScreens().end());
-        for (tesPage* page : pages) {
-            const std::string& background = page->GetBackground()->GetTextureName();
-            // "null" names the engine's placeholder texture, never an asset of the project.
-            if (!background.empty() && background != "null") counted.Add("Texture", background);
-            page->GetScene()->AddDependencies(counted);
-            page->GetActions().CollectDependencies(counted);
-            for (tesThread* thread : page->GetThreads()) thread->GetActions().CollectDependencies(counted);
-        }
+        for (tesPage* page : pages) page->CollectDependencies(counted);
         for (tesSceneLayer* layer : story->GetGlobalLayers()) layer->AddDependencies(counted);
     }
     m_counter.clear();
-    for (const auto& [key, use] : counted.GetAssets()) m_counter[key] = static_cast<uint32_t>(use.count);
+    for (const auto& [key, use] : counted.GetAssets()) m_counter[key] = static_cast<uint32_t>(std::max(use.count, 0));
     m_rebuildCounter = false;
 }
 

@@ -32,7 +32,11 @@ public:
     virtual ~tesProjectManager();
 
     void Reset();
-    // Reads the header from the root element; false for a file of another type or a newer version.
+    // Whether the root element at the cursor heads a project file this program reads: the project type and a
+    // version not above its own (a newer version is logged). Changes nothing.
+    static bool CheckHeader(const hcXML* xml);
+    // Reads the header from the root element; false, with nothing changed, for a file of another type or a
+    // newer version.
     bool Read(hcXML* xml);
     // Writes the header onto the root element. The short form leaves out the counter, the project assets
     // and the meta entries stored with the exclude flag.

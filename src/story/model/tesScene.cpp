@@ -499,10 +499,10 @@ bool tesScene::ImportsLayer(const std::string& name) const
     return std::any_of(m_layers.begin(), m_layers.end(), [&name](const tesSceneLayer* layer) { return layer->IsGlobal() && layer->GetName() == name; });
 }
 
-void tesScene::RemoveImportedLayer(const std::string& name)
+void tesScene::RemoveImportedLayer(const tesSceneLayer* layer)
 {
     for (size_t i = m_layers.size(); i-- > 0;)
-        if (m_layers[i]->IsGlobal() && m_layers[i]->GetName() == name) RemoveLayer(m_layers[i], false);
+        if (m_layers[i] == layer && layer->IsGlobal()) RemoveLayer(m_layers[i], false);
 }
 
 void tesScene::AdoptLayer(tesSceneLayer* layer)

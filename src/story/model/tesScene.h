@@ -101,8 +101,8 @@ public:
     // The assets of every object on the layers the scene owns.
     void AddDependencies(hcAssetDependencySet& set) const;
     bool ImportsLayer(const std::string& name) const;
-    // Drops the global layer of that name from the list.
-    void RemoveImportedLayer(const std::string& name);
+    // Drops that global layer from the list; other layers of the same name stay.
+    void RemoveImportedLayer(const tesSceneLayer* layer);
     // A layer that stopped being global is the scene's own from now on (listed when it was not yet).
     void AdoptLayer(tesSceneLayer* layer);
     // Whether the layer that just became global is in this scene: the scene keeps listing it but stops owning it.

@@ -1,6 +1,7 @@
 #include "story/model/tesStoryLog.h"
 
 #include "engine/core/hcXML.h"
+#include "story/model/tesPageUID.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ bool tesStoryLog::Load(hcXML* xml)
     Clear();
     if (!xml->EnterChild("Page")) return true;
     do {
-        Paragraphs& page = m_pages[static_cast<uint32_t>(xml->GetInt("uid", 0))];
+        Paragraphs& page = m_pages[tesPageUID::Read(*xml, "uid")];
         if (xml->EnterChild("Paragraph")) {
             do {
                 page.push_back(MakeParagraph(xml->GetString("name"), xml->GetString("phrase")));
@@ -62,7 +63,7 @@ bool tesStoryLog::Save(hcXML* xml) const
     if (xml == nullptr || !xml->HasCursor()) return false;
     for (const auto& [uid, paragraphs] : m_pages) {
         xml->AddChild("Page");
-        xml->SetInt("uid", static_cast<int>(uid));
+        tesPageUID::Write(*xml, "uid", uid);
         for (const tesStoryParagraph& paragraph : paragraphs) {
             xml->AddChild("Paragraph");
             xml->SetString("name", paragraph.name);

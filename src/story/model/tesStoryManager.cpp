@@ -8,6 +8,7 @@
 #include "story/model/tesChapter.h"
 #include "story/model/tesDependencyNotifier.h"
 #include "story/model/tesPage.h"
+#include "story/model/tesPageUID.h"
 #include "story/model/tesProjectManager.h"
 #include "story/model/tesSceneLayer.h"
 #include "story/model/tesScreenPage.h"
@@ -24,10 +25,6 @@ std::vector<tesStoryManager*>& LiveStories()
     static std::vector<tesStoryManager*> stories;
     return stories;
 }
-
-// Uids 1 to 3 name page references, and a uid whose successor wraps to 0 would hand out 0 and the
-// references next: neither can be kept as a page's identity.
-bool IsUsableUID(uint32_t uid) { return uid > tesStoryManager::RefPrecedingPage && uid != UINT32_MAX; }
 
 template <class T>
 bool Contains(const std::list<T*>& list, const T* item)
@@ -63,9 +60,23 @@ tesStoryManager* tesStoryManager::Get() { return LiveStories().empty() ? nullptr
 
 uint32_t tesStoryManager::NewPageUID()
 {
-    // A counter that ran off the top of the range starts again above the page references.
-    if (!IsUsableUID(m_pageUIDCounter)) m_pageUIDCounter = kFirstPageUID;
-    return m_pageUIDCounter++;
+    // The counter passes over uids a page or screen already holds; one that ran off the top of the range
+    // starts again above the page references. There are far fewer pages than uids, so a free one is found.
+    for (;;) {
+        if (!tesPageUID::IsUsable(m_pageUIDCounter)) m_pageUIDCounter = kFirstPageUID;
+        const uint32_t uid = m_pageUIDCounter++;
+        if (!IsPageUIDTaken(uid)) return uid;
+    }
+}
+
+bool tesStoryManager::IsPageUIDTaken(uint32_t uid) const
+{
+    for (const tesChapter* chapter : m_chapters)
+        for (const tesPage* page : chapter->GetPages())
+            if (page != nullptr && page->GetStoredUID() == uid) return true;
+    for (const tesScreenPage* screen : m_screens)
+        if (screen->GetStoredUID() == uid) return true;
+    return false;
 }
 
 // ---- Lookup ------------------------------------------------------------------------------------------------
@@ -110,7 +121,8 @@ tesPage* tesStoryManager::GetPageByUID(int32_t reference)
     default:
         break;
     }
-    const auto uid = static_cast<uint32_t>(reference);
+    const uint32_t uid = tesPageUID::FromReference(reference);
+    if (!tesPageUID::IsUsable(uid)) return nullptr;
     for (tesChapter* chapter : m_chapters)
         for (tesPage* page : chapter->GetPages())
             if (page->GetUID() == uid) return page;
@@ -353,7 +365,7 @@ int tesStoryManager::RemoveGlobalLayer(tesSceneLayer* layer, tesScene* keepIn)
     CollectPages(pages);
     pages.insert(pages.end(), m_screens.begin(), m_screens.end());
     for (tesPage* page : pages)
-        if (page->GetScene() != keepIn) page->GetScene()->RemoveImportedLayer(layer->GetName());
+        if (page->GetScene() != keepIn) page->GetScene()->RemoveImportedLayer(layer);
     m_globalLayers.remove(layer);
     layer->SetGlobal(false);
     keepIn->AdoptLayer(layer);
@@ -392,7 +404,7 @@ void tesStoryManager::NoteStoredUID(tesPage* page, std::vector<tesPage*>& withou
         withoutUID.push_back(page);
         return;
     }
-    if (!IsUsableUID(uid)) {
+    if (!tesPageUID::IsUsable(uid)) {
         LogWarning(hcDebug::Get(), "Story: Page \"%s\" has the unusable uid %u; it gets a new one",
                    page->GetName().c_str(), uid);
         page->SetUID(0);
@@ -402,6 +414,7 @@ void tesStoryManager::NoteStoredUID(tesPage* page, std::vector<tesPage*>& withou
     if (std::find(seen.begin(), seen.end(), uid) != seen.end())
         LogWarning(hcDebug::Get(), "Story: Page uid %u is used more than once; references reach the first page", uid);
     seen.push_back(uid);
+    // A uid at the top of the range leaves the counter unusable: the next uid is searched for from the start.
     if (m_pageUIDCounter <= uid) m_pageUIDCounter = uid + 1;
 }
 
@@ -444,6 +457,7 @@ void tesStoryManager::Read(hcXML* xml)
         } while (xml->NextSibling("Chapter"));
         xml->Leave();
     }
+    // The screens join the list at once, so that no page without a stored uid is given one of theirs.
     std::vector<tesScreenPage*> screens;
     if (xml->EnterChild("Screens")) {
         do {
@@ -453,6 +467,7 @@ void tesStoryManager::Read(hcXML* xml)
                 screen->Load(xml);
                 NoteStoredUID(screen, withoutUID, seen);
                 screens.push_back(screen);
+                m_screens.push_back(screen);
             } while (xml->NextSibling("Screen"));
             xml->Leave();
         } while (xml->NextSibling("Screens"));
@@ -460,10 +475,7 @@ void tesStoryManager::Read(hcXML* xml)
     }
     for (tesPage* page : withoutUID) page->AssignUID();
     // The screens' assets are already in the file's counter (or in the recount that follows reading).
-    for (tesScreenPage* screen : screens) {
-        m_screens.push_back(screen);
-        NotifyAll(&Observer::OnScreenAdded, screen);
-    }
+    for (tesScreenPage* screen : screens) NotifyAll(&Observer::OnScreenAdded, screen);
     m_cast.ClearMembers();
     if (xml->EnterChild("Cast")) {
         m_cast.Load(xml);
@@ -523,7 +535,7 @@ tesEditPosition tesStoryManager::GetEditPosition() const
     }
     if (m_currentPage->GetKind() != 1) return position;
     position.pageName = m_currentPage->GetName();
-    position.pageKey = static_cast<int32_t>(m_currentPage->GetUID());
+    position.pageKey = tesPageUID::ToReference(m_currentPage->GetUID());
     position.isScreen = true;
     return position;
 }
@@ -532,7 +544,7 @@ void tesStoryManager::RestoreEditPosition(const tesEditPosition& position)
 {
     if (position.isScreen && position.pageKey != -1) {
         for (tesScreenPage* screen : m_screens) {
-            if (screen->GetUID() != static_cast<uint32_t>(position.pageKey)) continue;
+            if (screen->GetUID() != tesPageUID::FromReference(position.pageKey)) continue;
             SelectPage(screen, nullptr);
             return;
         }
@@ -593,7 +605,7 @@ bool tesStoryManager::OpenScreen(tesScreenPage* screen)
         screen->Show(container);
     }
     // A list already running for this screen starts again from its beginning.
-    if (m_player != nullptr) m_player->GetRunner().Start(&screen->GetActions(), static_cast<int32_t>(screen->GetUID()));
+    if (m_player != nullptr) m_player->GetRunner().Start(&screen->GetActions(), tesPageUID::ToReference(screen->GetUID()));
     return true;
 }
 
@@ -612,7 +624,7 @@ tesScreenPage* tesStoryManager::CloseTopScreen()
     m_openScreens.pop_front();
     m_currentScreen = m_openScreens.empty() ? nullptr : m_openScreens.front().screen;
     // The screen's frame goes wherever it is: a thread started from one of its buttons may run above it.
-    if (m_player != nullptr) m_player->GetRunner().Pop(static_cast<int32_t>(top.screen->GetUID()));
+    if (m_player != nullptr) m_player->GetRunner().Pop(tesPageUID::ToReference(top.screen->GetUID()));
     return top.screen;
 }
 
@@ -643,10 +655,10 @@ bool tesStoryManager::CreateScreensRoot(hcContainer* container)
 void tesStoryManager::CountPageAssets(tesPage* page, bool add)
 {
     if (page == nullptr) return;
-    hcXML markup("Root");
-    page->Save(&markup);
+    // The same walk as the recount of the whole story, so that adding and removing pages keeps the counter
+    // equal to a recount (backgrounds and the assets of actions included).
     hcAssetDependencySet set;
-    set.AddFromMarkup(&markup);
+    page->CollectDependencies(set);
     tesProjectManager* project = tesProjectManager::Get();
     for (const auto& [key, use] : set.GetAssets()) {
         const auto count = static_cast<uint32_t>(use.count);

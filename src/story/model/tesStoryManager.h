@@ -5,6 +5,7 @@
 #include "engine/core/hcObservable.h"
 #include "story/model/tesCastManager.h"
 #include "story/model/tesEditPosition.h"
+#include "story/model/tesPageUID.h"
 
 #include <cstdint>
 #include <list>
@@ -48,7 +49,7 @@ class tesStoryManager : public hcObservable<tesStoryManager>
 public:
     // Page references besides uids.
     enum Reference { RefNone = 0, RefNextPage = 1, RefNextChapter = 2, RefPrecedingPage = 3 };
-    static constexpr uint32_t kFirstPageUID = 10;
+    static constexpr uint32_t kFirstPageUID = tesPageUID::kFirst;
 
     // An open screen: its container under the screens root, and the screen.
     struct ScreenEntry
@@ -78,6 +79,7 @@ public:
     tesSceneLayer* FindGlobalLayer(const std::string& name) const;
     bool IsGlobalLayerName(const std::string& name) const { return FindGlobalLayer(name) != nullptr; }
     const std::list<tesSceneLayer*>& GetGlobalLayers() const { return m_globalLayers; }
+    // The next free page uid: never one a chapter page or screen of this story already holds.
     uint32_t NewPageUID();
     uint32_t PeekPageUID() const { return m_pageUIDCounter; }
     tesPage* GetCurrentPage() const { return m_currentPage; }
@@ -140,6 +142,7 @@ private:
     // Reads pages or screens, raising the counter over their stored uids; pages without a usable uid are
     // listed so that they get theirs once every stored uid is known.
     void NoteStoredUID(tesPage* page, std::vector<tesPage*>& withoutUID, std::vector<uint32_t>& seen);
+    bool IsPageUIDTaken(uint32_t uid) const;
     void CountPageAssets(tesPage* page, bool add);
     // A page that leaves the story stops being the current page; the observers hear that none is selected.
     void ForgetIfCurrent(tesPage* page);

@@ -5,6 +5,7 @@
 #include "story/model/tesGameMemoryManager.h"
 #include "story/model/tesGameStateManager.h"
 #include "story/model/tesPage.h"
+#include "story/model/tesPageUID.h"
 #include "story/model/tesProjectManager.h"
 #include "story/model/tesScreenPage.h"
 #include "story/model/tesStoryManager.h"
@@ -73,7 +74,7 @@ void tesStoryEventHost::CollectPages(std::vector<PageChoice>& pages) const
     if (story == nullptr) return;
     for (tesChapter* chapter : story->GetChapters())
         for (tesPage* page : chapter->GetPages())
-            pages.push_back({static_cast<int32_t>(page->GetUID()), chapter->GetName() + ", " + page->GetName()});
+            pages.push_back({tesPageUID::ToReference(page->GetUID()), chapter->GetName() + ", " + page->GetName()});
 }
 
 bool tesStoryEventHost::CollectThreads(std::vector<std::string>& names) const

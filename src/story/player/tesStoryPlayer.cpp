@@ -14,6 +14,7 @@
 #include "engine/video/VideoChannelSet.h"
 #include "story/app/tesApplication.h"
 #include "story/model/tesPage.h"
+#include "story/model/tesPageUID.h"
 #include "story/model/tesScene.h"
 #include "story/model/tesScreenPage.h"
 #include "story/model/tesStoryManager.h"
@@ -89,7 +90,7 @@ void tesStoryPlayer::PlayFromPage(tesPage* page)
     m_reachedTheEnd = false;
     m_requests.clear();
     m_runner.Clear();
-    m_runner.Start(&page->GetActions(), static_cast<int32_t>(page->GetUID()));
+    m_runner.Start(&page->GetActions(), tesPageUID::ToReference(page->GetUID()));
     m_currentPage = page;
     ResetSpeed();
     m_waitingForReader = false;
@@ -127,7 +128,7 @@ void tesStoryPlayer::ChangePage(tesPage* page, bool fireEvents)
     m_waitingForReader = false;
     TakePageSnapshot(page);
     m_runner.Clear();
-    m_runner.Start(&page->GetActions(), static_cast<int32_t>(page->GetUID()));
+    m_runner.Start(&page->GetActions(), tesPageUID::ToReference(page->GetUID()));
     if (InteractiveMenuRuntime::Exists()) InteractiveMenuRuntime::Get()->Close();
     story->SelectPage(page, nullptr);
     m_firesPageEvents = fireEvents;
@@ -257,7 +258,7 @@ void tesStoryPlayer::CarryOut(const tesStoryRequest& request)
         break;
     case tesStoryRequest::OpenScreen:
         for (tesScreenPage* screen : std::list<tesScreenPage*>(story->GetScreens()))
-            if (static_cast<int32_t>(screen->GetUID()) == request.target) story->OpenScreen(screen);
+            if (screen->GetUID() == tesPageUID::FromReference(request.target)) story->OpenScreen(screen);
         break;
     case tesStoryRequest::CloseScreen:
         story->CloseTopScreen();

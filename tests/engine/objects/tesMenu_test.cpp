@@ -117,3 +117,21 @@ TEST_F(MenuTest, SavingWritesTheTemplateBackUnchanged)
     EXPECT_FALSE(fresh.Save(nullptr, 0));
     EXPECT_FALSE(fresh.Load(nullptr));
 }
+
+TEST_F(MenuTest, AButtonWhoseTemplateHoldsAMenuUsingItAgainIsNotPreviewedForEver)
+{
+    testsupport::EngineDeviceScope scope{{8, 8}}; // for its log
+    hcXML xml;
+    // "loop" names itself through its menu; "ping" and "pong" name each other.
+    ASSERT_TRUE(xml.ParseBody("Resources", "<Button name='loop'><Menu name='inner'><Buttons button='loop'/></Menu></Button>"
+                                           "<Button name='ping'><Menu name='a'><Buttons button='pong'/></Menu></Button>"
+                                           "<Button name='pong'><Menu name='b'><Buttons button='ping'/></Menu></Button>"));
+    hcAssetManager::Get()->AddDefinitions(&xml, "loop.tml", true, 0, 0);
+    for (const char* button : {"loop", "ping"}) {
+        auto menu = Load(std::string("<Menu name=\"outer\"><Buttons button=\"") + button + "\"/></Menu>");
+        ASSERT_NE(menu, nullptr) << button;
+        // The outer preview holds its three buttons; inside them the repeat stops.
+        EXPECT_EQ(menu->GetChildCount(), 3u) << button;
+        EXPECT_TRUE(scope.Logged("holds a menu that uses it again")) << button;
+    }
+}

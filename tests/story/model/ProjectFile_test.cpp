@@ -217,3 +217,98 @@ TEST_F(ProjectFile, DuplicateGlobalLayerNamesAreKeptAndTheFirstAnswers)
     EXPECT_NE(text.find("<Layer name=\"hud\" uid=\"1\" />"), std::string::npos);
     EXPECT_NE(text.find("<Layer name=\"hud\" uid=\"2\" />"), std::string::npos);
 }
+
+TEST_F(ProjectFile, AFileOfAnotherTypeOrANewerVersionChangesNothing)
+{
+    WriteBytes(Path("in.tes"), kProject);
+    ASSERT_TRUE(tesProjectFile::Open(Path("in.tes"), &story));
+    const std::vector<std::string> refused = {
+        R"(<Project type="Other program" version="1.0" name="X" uid="5"><Meta name="author">Bob</Meta><Story/></Project>)",
+        R"(<Project type="Tessivo Visual Novel" version="2.0" name="X" uid="5"><Meta name="author">Bob</Meta><Story/></Project>)",
+        R"(<Project version="1.0" name="X"/>)"};
+    for (const std::string& text : refused) {
+        WriteBytes(Path("other.tes"), text);
+        EXPECT_FALSE(tesProjectFile::Open(Path("other.tes"), &story)) << text;
+        EXPECT_EQ(project->GetName(), "Novel") << text;
+        EXPECT_EQ(project->GetUID(), 1234) << text;
+        std::string author;
+        EXPECT_TRUE(project->GetMeta("author", author)) << text;
+        EXPECT_EQ(author, "Ann") << text;
+        EXPECT_EQ(project->GetCanvasSize().x, 1024) << text;
+        EXPECT_EQ(project->GetAssetUseCount("wall", "Texture"), 2u) << text;
+        ASVariant* score = project->GetGameMemory()->GetVariable("score", false);
+        ASSERT_NE(score, nullptr) << text;
+        EXPECT_EQ(score->GetText(), "5") << text;
+        EXPECT_EQ(story.GetChapterCount(), 2u) << text;
+    }
+}
+
+TEST_F(ProjectFile, CarriageReturnsInVariablesAndMetaSurviveAFile)
+{
+    WriteBytes(Path("in.tes"), kProject);
+    ASSERT_TRUE(tesProjectFile::Open(Path("in.tes"), &story));
+    const std::string text = "one\r\ntwo\rthree\n]]>four\r";
+    project->SetMeta("note", text, false);
+    project->GetGameMemory()->GetVariable("score", false)->SetString(text);
+    ASSERT_TRUE(tesProjectFile::Save(Path("out.tes"), &story, false));
+    // Saved twice over: what was read back writes the same bytes again.
+    ASSERT_TRUE(tesProjectFile::Open(Path("out.tes"), &story));
+    ASSERT_TRUE(tesProjectFile::Save(Path("again.tes"), &story, false));
+    EXPECT_EQ(ReadBytes(Path("again.tes")), ReadBytes(Path("out.tes")));
+    ASSERT_TRUE(tesProjectFile::Open(Path("again.tes"), &story));
+    std::string note;
+    ASSERT_TRUE(project->GetMeta("note", note));
+    EXPECT_EQ(note, text);
+    EXPECT_EQ(project->GetGameMemory()->GetVariable("score", false)->GetText(), text);
+    // The same through the text form saved games use.
+    hcXML state("State");
+    state.AddText(text, true);
+    hcXML parsed;
+    ASSERT_TRUE(parsed.Parse(state.ToString()));
+    EXPECT_EQ(parsed.GetText(), text);
+}
+
+TEST_F(ProjectFile, AddingAndRemovingPagesKeepsTheCounterEqualToARecount)
+{
+    hcXML xml;
+    ASSERT_TRUE(xml.Parse(R"(<Project type="Tessivo Visual Novel" version="1.5"><Story><Chapter name="c"/></Story></Project>)"));
+    ASSERT_TRUE(tesProjectFile::Read(&xml, &story));
+    project->RebuildAssetCounter(nullptr);
+    hcXML page;
+    ASSERT_TRUE(page.Parse(R"(<Page name="p" background="wall"><Scene><Layer name="L"><Image name="i" texture="sky"/></Layer></Scene>)"
+                           R"(<Thread name="t"><Action type="playsnd" name="knock"/></Thread>)"
+                           R"(<Action type="playbgm" name="theme"/></Page>)"));
+    std::vector<tesPage*> added;
+    for (int i = 0; i < 2; ++i) {
+        auto* p = new tesPage();
+        p->Load(&page);
+        ASSERT_TRUE(story.InsertPage(p, story.GetChapter(0), 0));
+        added.push_back(p);
+    }
+    const std::map<std::string, uint32_t> counted = project->GetAssetCounter();
+    EXPECT_EQ(counted, (std::map<std::string, uint32_t>{{"Audio.knock", 2}, {"Audio.theme", 2}, {"Texture.sky", 2}, {"Texture.wall", 2}}));
+    project->RebuildAssetCounter(nullptr);
+    EXPECT_EQ(project->GetAssetCounter(), counted);
+
+    ASSERT_TRUE(story.RemovePage(added[0], true));
+    EXPECT_EQ(project->GetAssetUseCount("wall", "Texture"), 1u);
+    EXPECT_EQ(project->GetAssetUseCount("theme", "Audio"), 1u);
+    ASSERT_TRUE(story.RemovePage(added[1], true));
+    EXPECT_TRUE(project->GetAssetCounter().empty());
+}
+
+TEST_F(ProjectFile, AStoryNestingObjectsVeryDeepIsCountedWithoutACounter)
+{
+    // Exported novels carry no counter, so every one of them is recounted from its markup on loading.
+    constexpr int kDepth = 100000;
+    std::string nested;
+    nested.reserve(kDepth * 20);
+    for (int i = 0; i < kDepth; ++i) nested += "<Group>";
+    nested += R"(<Image texture="deep"/>)";
+    for (int i = 0; i < kDepth; ++i) nested += "</Group>";
+    hcXML xml;
+    ASSERT_TRUE(xml.Parse(R"(<Project type="Tessivo Visual Novel" version="1.5"><Story><Chapter><Page name="p">)"
+                          R"(<Scene><Layer name="L">)" + nested + R"(</Layer></Scene></Page></Chapter></Story></Project>)"));
+    ASSERT_TRUE(tesProjectFile::Read(&xml, &story));
+    EXPECT_EQ(project->GetAssetUseCount("deep", "Texture"), 1u);
+}

@@ -4,6 +4,7 @@
 #include "story/model/tesActionNotifier.h"
 #include "story/model/tesChapter.h"
 #include "story/model/tesPage.h"
+#include "story/model/tesPageUID.h"
 #include "story/model/tesSceneLayer.h"
 #include "story/model/tesScreenPage.h"
 #include "story/model/tesStoryManager.h"
@@ -105,6 +106,30 @@ TEST_F(Story, ReservedOrWrappingUidsAreReplaced)
         EXPECT_NE(page->GetUID(), UINT32_MAX);
     }
     EXPECT_NE(story.GetChapter(1)->GetPage(0)->GetUID(), story.GetChapter(1)->GetPage(1)->GetUID());
+}
+
+TEST_F(Story, AUidAtTheTopOfTheRangeNeverLeadsToADuplicate)
+{
+    // Both decimal forms of one stored uid; the counter then has nowhere to go and starts again at 10, which
+    // is taken. The page without a uid must get a free one, and the page stored as 10 must keep answering.
+    for (const char* top : {"4294967294", "-2"}) {
+        ReadStory(std::string(R"(<Chapter><Page name="ten" uid="10"/><Page name="top" uid=")") + top +
+                  R"("/><Page name="new"/></Chapter><Screens><Screen name="s" uid="11"/></Screens>)");
+        tesChapter* chapter = story.GetChapter(0);
+        tesPage* ten = chapter->GetPage(0);
+        tesPage* high = chapter->GetPage(1);
+        tesPage* fresh = chapter->GetPage(2);
+        EXPECT_EQ(high->GetUID(), 4294967294u) << top;
+        EXPECT_TRUE(tesPageUID::IsUsable(fresh->GetUID())) << top;
+        for (uint32_t taken : {10u, 11u, 4294967294u}) EXPECT_NE(fresh->GetUID(), taken) << top;
+        EXPECT_EQ(story.GetPageByUID(10), ten) << top;
+        EXPECT_EQ(story.GetPageByUID(tesPageUID::ToReference(4294967294u)), high) << top;
+        // Uids issued later in the editor are free too, and the file keeps the stored form.
+        tesPage later("later");
+        for (tesPage* page : {ten, high, fresh}) EXPECT_NE(later.GetUID(), page->GetUID()) << top;
+        EXPECT_NE(later.GetUID(), 11u) << top;
+        EXPECT_NE(WrittenStory().find(R"(name="top" uid="-2")"), std::string::npos) << top;
+    }
 }
 
 TEST_F(Story, PageReferences)
@@ -291,6 +316,27 @@ TEST_F(Story, GlobalLayers)
     EXPECT_EQ(story.AddGlobalLayer(hud), 0);
     EXPECT_TRUE(a->GetScene()->ImportsLayer("hud"));
     EXPECT_NE(WrittenStory().find("<Global>"), std::string::npos);
+}
+
+TEST_F(Story, MakingAGlobalLayerLocalLeavesOtherLayersOfTheSameName)
+{
+    ReadStory(R"(<Global><Layer name="hud" uid="1"/><Layer name="hud" uid="2"/></Global>)"
+              R"(<Chapter><Page name="a"><Scene><Layer name="own" uid="3"/></Scene></Page>)"
+              R"(<Page name="b"><Scene><Layer name="hud" import="true"/></Scene></Page></Chapter>)");
+    ASSERT_EQ(story.GetGlobalLayers().size(), 2u);
+    tesSceneLayer* first = story.GetGlobalLayers().front();
+    tesSceneLayer* second = story.GetGlobalLayers().back();
+    tesPage* a = story.GetChapter(0)->GetPage(0);
+    tesPage* b = story.GetChapter(0)->GetPage(1);
+    // Page b shows both layers of that name: the one read by name and the second, added by reference.
+    b->GetScene()->AddLayer(second);
+    ASSERT_EQ(b->GetScene()->GetLayerCount(), 2u);
+
+    EXPECT_EQ(story.RemoveGlobalLayer(first, a->GetScene()), 0);
+    ASSERT_EQ(b->GetScene()->GetLayerCount(), 1u);
+    EXPECT_EQ(b->GetScene()->GetLayer(0), second);
+    EXPECT_TRUE(second->IsGlobal());
+    EXPECT_EQ(story.FindGlobalLayer("hud"), second);
 }
 
 namespace {

@@ -144,6 +144,12 @@ TEST_F(ProjectHeader, AssetUseCounting)
     // The key keeps the caller's case.
     project->AddAssetUse("Bg", "texture", 1);
     EXPECT_EQ(project->GetAssetCounter().count("texture.Bg"), 1u);
+
+    // A count at the top of its range stays there instead of wrapping to 0 ("unused").
+    ASSERT_TRUE(Read(R"(<Project type="Tessivo Visual Novel" version="1.5"><Counter><Asset name="Texture.big" count="4294967290"/></Counter></Project>)"));
+    EXPECT_EQ(project->AddAssetUse("big", "Texture", 10), UINT32_MAX);
+    EXPECT_EQ(project->AddAssetUse("big", "Texture", 1), UINT32_MAX);
+    EXPECT_EQ(project->GetAssetUseCount("big", "Texture"), UINT32_MAX);
 }
 
 TEST_F(ProjectHeader, ProjectAssetsAreNeverCounted)

@@ -1,10 +1,13 @@
 #include "RunnerDoubles.h"
 
 #include "engine/core/hcXML.h"
+#include "engine/scene/hcContainer.h"
+#include "engine/scene/hcObjectModifier.h"
 #include "engine/script/ASVariant.h"
 #include "story/actions/tesActionList.h"
 #include "story/actions/tesStoryContextStack.h"
 #include "story/model/tesChapter.h"
+#include "story/model/tesGameStateDocument.h"
 #include "story/model/tesGameMemoryManager.h"
 #include "story/model/tesGameStateManager.h"
 #include "story/model/tesGameStateStory.h"
@@ -15,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <string>
 #include <vector>
@@ -41,7 +45,7 @@ struct PlayedStory : tesGameStateStory
         return pageUid != 0;
     }
     bool HasPage(int32_t uid) const override { return pages.count(uid) != 0; }
-    hcObject* GetCamera() override { return nullptr; }
+    hcObject* GetCamera() override { return camera; }
 
     void SaveScene(hcXML& xml) override { xml.SetString("state", scene); }
     void SaveActors(hcXML& xml) override
@@ -86,6 +90,7 @@ struct PlayedStory : tesGameStateStory
     std::string Variable(const std::string& name) { return memory.GetVariable(name, true)->GetText(); }
 
     bool playing = true;
+    hcObject* camera = nullptr;
     int32_t pageUid = 0;
     std::string scene;
     std::map<std::string, int32_t> stage;
@@ -304,4 +309,35 @@ TEST_F(GameState, ALoadedGameResumesWhereItWasSaved)
     story.runner.Continue(false);
     story.runner.Update(0.016f);
     EXPECT_EQ(g_log, (std::vector<std::string>{"u:say", "c:say", "u:say", "x:after"}));
+}
+
+TEST_F(GameState, AHostileCameraInASaveIsRestoredOnlyAsFarAsItIsSound)
+{
+    PlayedStory story;
+    hcContainer camera(nullptr, "camera");
+    story.camera = &camera;
+    story.EnterPage(42);
+    hcXML state;
+    ASSERT_TRUE(tesGameStateDocument::Compose(story, 1, "", tesTimestamp(), state));
+    // What a hand-made save may hold: numbers that are not finite, a modifier that would delete the
+    // application's camera, one that has no business there, and one the camera actions really make.
+    ASSERT_TRUE(state.EnterChild("Camera"));
+    state.SetString("pan", "nan,inf");
+    state.SetString("zoom", "inf");
+    state.SetString("rotation", "-nan");
+    for (const char* tag : {"destroy", "resize", "point-point"}) {
+        ASSERT_TRUE(state.AddChild(tag));
+        state.SetString("time", "1");
+        state.Leave();
+    }
+    state.Leave();
+
+    ASSERT_TRUE(tesGameStateDocument::Restore(story, state));
+    EXPECT_EQ(camera.GetPosition().x, 0.0f);
+    EXPECT_EQ(camera.GetPosition().y, 0.0f);
+    EXPECT_EQ(camera.GetScale(), 1.0f);
+    EXPECT_EQ(camera.GetRotation(), 0.0f);
+    std::vector<std::string> kept;
+    for (hcObjectModifier* modifier : camera.GetModifiers()) kept.push_back(modifier->GetTypeName());
+    EXPECT_EQ(kept, (std::vector<std::string>{"point-point"}));
 }

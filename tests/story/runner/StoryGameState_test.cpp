@@ -11,6 +11,7 @@
 #include "story/model/tesGameStateManager.h"
 #include "story/model/tesMemoryGameStateProvider.h"
 #include "story/model/tesPage.h"
+#include "story/model/tesPageUID.h"
 #include "story/model/tesProjectManager.h"
 #include "story/model/tesStoryLog.h"
 #include "story/model/tesStoryManager.h"
@@ -101,4 +102,27 @@ TEST_F(StoryGameState, ALoadedGameResumesThePlayersPlace)
     EXPECT_TRUE(access->HasPage(11));
     Player()->Stop();
     EXPECT_FALSE(manager.Load(3)) << "nothing plays";
+}
+
+TEST_F(StoryGameState, AGameSavedOnAPageWithAUidBeyondTheSignedRangeLoadsBack)
+{
+    // Uids are unsigned: the saved game, the story log and the runner carry this one as a negative number.
+    constexpr uint32_t kHigh = 3000000000u;
+    hcXML xml;
+    ASSERT_TRUE(xml.ParseBody("Story", R"(<Chapter name="C"><Page name="One" uid="10"><Action type="double" name="a" wait="2"/></Page>
+<Page name="High" uid="3000000000"><Action type="double" name="say" wait="2"/></Page></Chapter>)"));
+    story->Read(&xml);
+    ASSERT_EQ(Page(1)->GetUID(), kHigh);
+    Player()->PlayFromPage(Page(1));
+    Player()->Update(1.0f / 60);
+    Player()->GetStoryLog().AddParagraph(kHigh, "Ann", "High up");
+    ASSERT_TRUE(manager.Save(4, ""));
+
+    Player()->ChangePage(Page(0), true);
+    Player()->Update(1.0f / 60);
+    ASSERT_TRUE(manager.Load(4));
+    EXPECT_EQ(Player()->GetCurrentPage(), Page(1));
+    ASSERT_NE(Player()->GetStoryLog().FindPage(kHigh), nullptr);
+    EXPECT_EQ(Player()->GetStoryLog().FindPage(kHigh)->size(), 1u);
+    EXPECT_TRUE(access->HasPage(tesPageUID::ToReference(kHigh)));
 }
