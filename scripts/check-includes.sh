@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Keeps the engine's floors apart: the core folder is the foundation and includes nothing above it, the video
 # folder knows no scene object, and the engine and platform layers never include the story layer or anything
-# built on it. Prints every offending line and fails when there is one.
+# built on it. Inside the story layer the model is the bottom: it reaches the player only through the interface
+# it declares (story/model/tesStoryPlayback.h). Prints every offending line and fails when there is one.
 # Usage: scripts/check-includes.sh [SOURCE_ROOT]   (default: the repository this script lives in)
 set -u
 root="${1:-$(cd "$(dirname "$0")/.." && pwd)}"
@@ -29,6 +30,7 @@ check engine/core "$above_core" "engine/core includes a folder above it"
 check engine/video '(engine/|\.\./)(scene|text)/' "engine/video includes a scene object"
 check engine "$story_side" "the engine includes the story side"
 check platform "$story_side" "the platform layer includes the story side"
+check story/model '(story/|\.\./)player/' "the story model includes the player"
 
 [ "$status" -eq 0 ] && echo "include layering holds"
 exit "$status"
