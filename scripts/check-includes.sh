@@ -2,7 +2,9 @@
 # Keeps the engine's floors apart: the core folder is the foundation and includes nothing above it, the video
 # folder knows no scene object, and the engine and platform layers never include the story layer or anything
 # built on it. The window toolkit stays in the editor: nothing below src/editor includes a wx header, and the
-# runner links neither wx nor the editor. Prints every offending line and fails when there is one.
+# runner links neither wx nor the editor. Inside the story layer the model is the bottom: it reaches the player
+# only through the interface it declares (story/model/tesStoryPlayback.h). Prints every offending line and fails
+# when there is one.
 # Usage: scripts/check-includes.sh [SOURCE_ROOT]   (default: the repository this script lives in)
 set -u
 root="${1:-$(cd "$(dirname "$0")/.." && pwd)}"
@@ -30,6 +32,7 @@ check engine/core "$above_core" "engine/core includes a folder above it"
 check engine/video '(engine/|\.\./)(scene|text)/' "engine/video includes a scene object"
 check engine "$story_side" "the engine includes the story side"
 check platform "$story_side" "the platform layer includes the story side"
+check story/model '(story/|\.\./)player/' "the story model includes the player"
 for folder in platform engine story script packaging runner; do
     check "$folder" 'wx/' "src/$folder includes a wx header"
 done

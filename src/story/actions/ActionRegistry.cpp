@@ -17,7 +17,6 @@
 #include "story/actions/tesActSetVariable.h"
 #include "story/actions/tesActTextEntry.h"
 #include "story/actions/tesActVisibility.h"
-#include "story/actions/tesActStored.h"
 #include "story/actions/tesActStoryFlow.h"
 #include "story/actions/tesActVideo.h"
 
@@ -42,7 +41,6 @@ struct KindRow
     uint32_t argb;
     const char* description;
     bool hidden;
-    // Null while the kind has no class of its own: its actions are kept as written (see tesActStored).
     hcFactoryRegistry<tesAction>::Creator creator;
 };
 
@@ -111,21 +109,6 @@ constexpr std::array kKinds = {
             &CreateKind<tesActExecuteScript>},
 };
 
-// One creator per catalogue row for the kinds kept as written, so each knows its own type id.
-template <size_t N>
-tesAction* CreateStoredKind()
-{
-    return new tesActStored(kKinds[N].type);
-}
-
-template <size_t... N>
-constexpr std::array<hcFactoryRegistry<tesAction>::Creator, sizeof...(N)> StoredCreators(std::index_sequence<N...>)
-{
-    return {&CreateStoredKind<N>...};
-}
-
-constexpr auto kStoredCreators = StoredCreators(std::make_index_sequence<kKinds.size()>());
-
 } // namespace
 
 ActionRegistry* ActionRegistry::Get()
@@ -152,7 +135,7 @@ ActionRegistry::ActionRegistry()
     for (size_t i = 0; i < kKinds.size(); ++i) {
         const KindRow& row = kKinds[i];
         ActionKindInfo info{row.name, hcColor(row.argb), row.description};
-        RegisterKind(row.type, row.creator != nullptr ? row.creator : kStoredCreators[i], row.category, info,
+        RegisterKind(row.type, row.creator, row.category, info,
                      row.hidden);
     }
 }

@@ -34,7 +34,7 @@ void PrefabApplication::Run(tesPrefab& first)
         m_report.scripts.insert(m_report.scripts.end(), prefab.missingScripts.begin(),
                                 prefab.missingScripts.end());
         // The placed wrappers are their layers' now; the ones left over are freed.
-        prefab.ClearContent(false);
+        prefab.ClearContent();
     }
     ImportScripts();
     for (tesObject* object : m_report.placedObjects) tesObjectFactory::Get()->RegisterDependencies(object);

@@ -5,7 +5,7 @@
 #include "engine/core/hcColor.h"
 #include "engine/core/hcObservable.h"
 #include "engine/core/hcXML.h"
-#include "story/player/tesStoryPlayer.h"
+#include "story/model/tesStoryPlayback.h"
 
 #include <cstdint>
 #include <map>

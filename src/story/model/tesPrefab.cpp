@@ -28,7 +28,7 @@ hcResource* tesPrefab::Create() { return new tesPrefab(); }
 
 tesPrefab::tesPrefab() = default;
 
-tesPrefab::~tesPrefab() { ClearContent(true); }
+tesPrefab::~tesPrefab() { ClearContent(); }
 
 bool tesPrefab::Load(hcXML* xml)
 {
@@ -104,7 +104,7 @@ void tesPrefab::ReadScreen(hcXML& xml)
 bool tesPrefab::ParseContent()
 {
     if (markup == nullptr || !markup->HasCursor()) return false;
-    ClearContent(true);
+    ClearContent();
     // One walk per kind of child, so that each list (and allObjects) keeps the order of the element.
     ForEachChild([this](hcXML& xml) {
         if (!IsObjectTagRegistered(xml.GetTag())) return;
@@ -153,11 +153,8 @@ void tesPrefab::FreeUnplacedObjects()
         if (object->GetLayer() == nullptr) delete object;
 }
 
-void tesPrefab::ClearContent(bool destroy)
+void tesPrefab::ClearContent()
 {
-    // Freeing only the loose and screen wrappers, and only when asked, would leak those of skipped layers
-    // and of an application that stopped half-way.
-    (void)destroy;
     FreeUnplacedObjects();
     layers.clear();
     screens.clear();

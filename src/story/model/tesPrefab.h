@@ -51,9 +51,9 @@ public:
     // Fills the lists from the kept element (false without one). Wrappers an earlier parse made that no layer
     // took are freed first.
     bool ParseContent();
-    // Empties the lists. Every listed wrapper that no layer holds is freed, whatever the flag: nothing else
-    // owns it. A wrapper a layer took is the layer's.
-    void ClearContent(bool destroy);
+    // Empties the lists. Every listed wrapper that no layer holds is freed: nothing else owns it. A wrapper a
+    // layer took is the layer's.
+    void ClearContent();
 
     // A copy of the prefab's element; none until Load.
     std::unique_ptr<hcXML> markup;

@@ -512,7 +512,6 @@ void tesScene::AdoptLayer(tesSceneLayer* layer)
     AddLayer(layer);
 }
 
-bool tesScene::ReleaseLayer(tesSceneLayer* layer) const { return layer != nullptr && GetLayerIndex(layer) >= 0; }
 
 void tesScene::CollectObjectsOfKind(const std::string& type, std::vector<std::string>& names) const
 {

@@ -105,8 +105,6 @@ public:
     void RemoveImportedLayer(const tesSceneLayer* layer);
     // A layer that stopped being global is the scene's own from now on (listed when it was not yet).
     void AdoptLayer(tesSceneLayer* layer);
-    // Whether the layer that just became global is in this scene: the scene keeps listing it but stops owning it.
-    bool ReleaseLayer(tesSceneLayer* layer) const;
     // Names of the objects of that type (every object for an empty type) from the stored markup, layer by layer.
     void CollectObjectsOfKind(const std::string& type, std::vector<std::string>& names) const;
     // The type of the first object of that name, empty when there is none.

@@ -13,7 +13,6 @@
 #include "story/model/tesSceneLayer.h"
 #include "story/model/tesScreenPage.h"
 #include "story/model/tesThread.h"
-#include "story/player/tesStoryPlayer.h"
 
 #include <algorithm>
 
@@ -34,11 +33,11 @@ bool Contains(const std::list<T*>& list, const T* item)
 
 } // namespace
 
-tesStoryManager::tesStoryManager() : m_player(std::make_unique<tesStoryPlayer>(this))
+tesStoryManager::tesStoryManager() : m_player(CreateStoryPlayback(this))
 {
     LiveStories().push_back(this);
     // Actors on stage belong to the page they entered; the cast forgets them when the page is left.
-    m_player->AddObserver(&m_cast);
+    m_player->GetPlayNotifier().AddObserver(&m_cast);
     Clear();
     // Story traits record their objects in the scene shown now: the open screen's, else the current page's.
     SetAgentListProvider([] {
@@ -50,7 +49,7 @@ tesStoryManager::tesStoryManager() : m_player(std::make_unique<tesStoryPlayer>(t
 
 tesStoryManager::~tesStoryManager()
 {
-    m_player->RemoveObserver(&m_cast);
+    m_player->GetPlayNotifier().RemoveObserver(&m_cast);
     Clear();
     auto& stories = LiveStories();
     stories.erase(std::remove(stories.begin(), stories.end(), this), stories.end());
@@ -347,13 +346,8 @@ int tesStoryManager::AddGlobalLayer(tesSceneLayer* layer)
     if (layer == nullptr || layer->IsGlobal() || Contains(m_globalLayers, layer)) return -1;
     if (layer->GetName().empty() || IsGlobalLayerName(layer->GetName())) return 1;
     m_globalLayers.push_back(layer);
+    // The scene that holds the layer keeps listing it; as a global layer it is the story's, not the scene's.
     layer->SetGlobal(true);
-    // The scene that held the layer as its own now imports it like every other scene.
-    std::vector<tesPage*> pages;
-    CollectPages(pages);
-    pages.insert(pages.end(), m_screens.begin(), m_screens.end());
-    for (tesPage* page : pages)
-        if (page->GetScene()->ReleaseLayer(layer)) break;
     return 0;
 }
 
@@ -605,7 +599,7 @@ bool tesStoryManager::OpenScreen(tesScreenPage* screen)
         screen->Show(container);
     }
     // A list already running for this screen starts again from its beginning.
-    if (m_player != nullptr) m_player->GetRunner().Start(&screen->GetActions(), tesPageUID::ToReference(screen->GetUID()));
+    if (m_player != nullptr) m_player->RunScreenActions(&screen->GetActions(), tesPageUID::ToReference(screen->GetUID()));
     return true;
 }
 
@@ -624,7 +618,7 @@ tesScreenPage* tesStoryManager::CloseTopScreen()
     m_openScreens.pop_front();
     m_currentScreen = m_openScreens.empty() ? nullptr : m_openScreens.front().screen;
     // The screen's frame goes wherever it is: a thread started from one of its buttons may run above it.
-    if (m_player != nullptr) m_player->GetRunner().Pop(tesPageUID::ToReference(top.screen->GetUID()));
+    if (m_player != nullptr) m_player->StopScreenActions(tesPageUID::ToReference(top.screen->GetUID()));
     return top.screen;
 }
 

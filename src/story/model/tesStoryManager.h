@@ -6,6 +6,7 @@
 #include "story/model/tesCastManager.h"
 #include "story/model/tesEditPosition.h"
 #include "story/model/tesPageUID.h"
+#include "story/model/tesStoryPlayback.h"
 
 #include <cstdint>
 #include <list>
@@ -86,7 +87,7 @@ public:
     tesThread* GetCurrentThread() const { return m_currentThread; }
     const std::list<tesScreenPage*>& GetScreens() const { return m_screens; }
     tesCastManager& GetCastManager() { return m_cast; }
-    tesStoryPlayer* GetStoryPlayer() const { return m_player.get(); }
+    tesStoryPlayer* GetStoryPlayer() const { return m_player != nullptr ? m_player->GetPlayer() : nullptr; }
     tesScreenPage* GetCurrentScreen() const { return m_currentScreen; }
 
     // Pages, screens and threads.
@@ -151,7 +152,7 @@ private:
     std::vector<tesChapter*> m_chapters;
     tesPage* m_currentPage = nullptr;
     tesThread* m_currentThread = nullptr;
-    std::unique_ptr<tesStoryPlayer> m_player;
+    std::unique_ptr<tesStoryPlayback> m_player;
     std::list<tesSceneLayer*> m_globalLayers;
     tesCastManager m_cast;
     std::list<tesScreenPage*> m_screens;

@@ -11,6 +11,7 @@
 #include "story/actions/tesStoryContextStack.h"
 #include "story/model/tesEditPosition.h"
 #include "story/model/tesStoryLog.h"
+#include "story/model/tesStoryPlayback.h"
 #include "story/player/tesStoryEventHost.h"
 
 #include <cstdint>
@@ -22,20 +23,7 @@ class hcScriptContext;
 class hcXML;
 class tesPage;
 class tesStoryManager;
-class tesStoryPlayer;
 class tesThread;
-
-template <>
-class hcObserver<tesStoryPlayer> : public hcObserverBase
-{
-public:
-    virtual ~hcObserver() = default;
-    virtual void OnPlayStarted() {}
-    // The page may be null.
-    virtual void OnPageLeaving(tesPage* page) { (void)page; }
-    virtual void OnPageEntered(tesPage* page) { (void)page; }
-    virtual void OnPlayStopped() {}
-};
 
 // What a script asks of the story; carried out at the end of the player's next update.
 struct tesStoryRequest

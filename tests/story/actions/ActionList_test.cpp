@@ -3,7 +3,6 @@
 #include "engine/core/properties/hcPropertySet.h"
 #include "story/actions/ActionRegistry.h"
 #include "story/actions/tesActLabel.h"
-#include "story/actions/tesActStored.h"
 #include "story/actions/tesActionList.h"
 #include "story/model/tesActionNotifier.h"
 
@@ -185,29 +184,18 @@ TEST(ActionList, ReadDropsUnknownKindsAndWritesTypeFirst)
     EXPECT_EQ(WriteList(list), "<Action type=\"label\" name=\"\" />\n");
 }
 
-TEST(ActionList, KindsWithoutTheirOwnClassRoundTripUnchanged)
+TEST(ActionList, ScreenListsKeepStoredKindsTheyRefuseAndLabelsAreFound)
 {
-    // A hidden kind of this test's own, kept as written like every kind that has no class yet; the registry
-    // is rebuilt without it at the end.
-    ActionRegistry::Get()->RegisterKind(
-        "kept-by-test", [] { return static_cast<tesAction*>(new tesActStored("kept-by-test")); }, "Story",
-        ActionKindInfo(), true);
-    const std::string text = "<Page><Action type=\"kept-by-test\" actor=\"7\" text=\"Hi &amp; bye\"><Extra a=\"1\"/></Action>"
-                             "<Action type=\"label\" name=\"x\"/><Action type=\"kept-by-test\" channel=\"1\" at=\"2\"/></Page>";
+    const std::string text = "<Page><Action type=\"label\" name=\"x\"/><Action type=\"wait\"/></Page>";
     tesActionList list;
     ASSERT_TRUE(ReadList(list, text));
-    ASSERT_EQ(list.GetCount(), 3u);
-    EXPECT_EQ(list.GetAt(0)->GetTypeName(), "kept-by-test");
-
-    hcXML original;
-    ASSERT_TRUE(original.Parse(text));
-    EXPECT_EQ(WriteList(list), original.ChildrenToString());
+    ASSERT_EQ(list.GetCount(), 2u);
 
     // A screen's stored markup keeps kinds the screen would refuse when added by hand.
     tesActionList screen;
     screen.SetScreenList(true);
     ASSERT_TRUE(ReadList(screen, "<Page><Action type=\"actor-leave\" actor=\"7\"/>" + text.substr(6)));
-    EXPECT_EQ(screen.GetCount(), 4u);
+    EXPECT_EQ(screen.GetCount(), 3u);
     EXPECT_FALSE(screen.GetAt(0)->IsAllowedOnScreens());
 
     std::vector<std::string> labels;
@@ -217,7 +205,6 @@ TEST(ActionList, KindsWithoutTheirOwnClassRoundTripUnchanged)
     EXPECT_FALSE(list.HasLabel("X"));
     list.Clear();
     screen.Clear();
-    ActionRegistry::Destroy(); // the next use builds the catalogue without the test's kind
 }
 
 TEST(Action, ReportFailureAndChangeCallbacks)

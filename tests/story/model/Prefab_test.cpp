@@ -197,8 +197,8 @@ TEST_F(PrefabTest, WrappersNoLayerTookAreFreedAndPlacedOnesStay)
     ASSERT_EQ(layer.GetObjectCount(), 1u);
     EXPECT_EQ(layer.GetObject(0)->GetMarkup().GetString("name"), "b");
 
-    // Clearing without the flag still frees what no layer took; so does the prefab's end.
-    prefab->ClearContent(false);
+    // Clearing frees what no layer took; so does the prefab's end.
+    prefab->ClearContent();
     EXPECT_TRUE(prefab->allObjects.empty() && prefab->objects.empty() && prefab->layers.empty() &&
                 prefab->screens.empty());
     ASSERT_TRUE(prefab->ParseContent());
