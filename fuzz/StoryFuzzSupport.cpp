@@ -11,19 +11,20 @@
 #include "story/model/tesStoryManager.h"
 #include "story/player/tesStoryPlayer.h"
 
-#include <memory>
 
 namespace fuzz {
 
 tesApplication* StoryApp()
 {
-    static std::unique_ptr<tesApplication> app;
+    // Never destroyed: at exit the story's process-wide lists may already be gone before a static owner
+    // would run its destructor. Still reachable, so no leak is reported.
+    static tesApplication* app = nullptr;
     if (app == nullptr) {
         if (!InitDevice()) return nullptr;
-        app = std::make_unique<tesApplication>();
+        app = new tesApplication();
     }
     hcAssetManager::Get()->SetRootFolder(ScratchFolder());
-    return app.get();
+    return app;
 }
 
 bool ReadProject(const std::string& text)
