@@ -13,7 +13,7 @@
 #include "engine/scene/hcObjectModDestroy.h"
 #include "engine/scene/hcObjectModScale.h"
 #include "packaging/ProjectLoading.h"
-#include "packaging/tesWxGameStateProvider.h"
+#include "packaging/tesFileGameStateProvider.h"
 #include "story/model/tesObjectFactory.h"
 #include "story/model/tesPage.h"
 #include "story/model/tesProjectManager.h"
@@ -30,7 +30,7 @@ EditorApp::EditorApp() : m_savedGameStory(&GetStoryManager())
     hcAssetManager::Get()->SetExternalAssetProvider(m_archives);
     m_archives->AddObserver(this);
     GetGameStateManager().SetProvider(
-        new tesWxGameStateProvider(&m_savedGameStory, this, "", tesWxGameStateProvider::Mode::kEditor));
+        new tesFileGameStateProvider(&m_savedGameStory, this, "", tesFileGameStateProvider::Mode::kEditor));
     GetStoryManager().GetCastManager().AddObserver(this);
     g_editorApp = this;
 }
