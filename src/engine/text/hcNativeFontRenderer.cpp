@@ -6,19 +6,7 @@
 #include "platform/fonts/FaceSet.h"
 #include "platform/fonts/FontSystem.h"
 
-#include <map>
-#include <tuple>
-
-// A face set and the device textures of its glyph pages, shared by the renderers that ask for the same font.
-struct hcNativeFontRenderer::SharedFaces
-{
-    std::unique_ptr<platform::fonts::FaceSet> faces;
-    hcGlyphPageTextures pages;
-};
-
 namespace {
-
-using FaceKey = std::tuple<const platform::fonts::FontSystem*, std::string, int, bool, bool>;
 
 constexpr uint32_t PageKey(size_t face, int page)
 {
@@ -34,11 +22,9 @@ hcNativeFontRenderer::hcNativeFontRenderer() = default;
 
 hcNativeFontRenderer::~hcNativeFontRenderer()
 {
-    m_shared.reset();
+    m_pages.Clear();
     DeleteFont();
 }
-
-platform::fonts::FaceSet* hcNativeFontRenderer::GetFaces() const { return m_shared ? m_shared->faces.get() : nullptr; }
 
 void hcNativeFontRenderer::DeleteFont()
 {
@@ -50,7 +36,7 @@ void hcNativeFontRenderer::DeleteFont()
 
 size_t hcNativeFontRenderer::GetFaceCount() const
 {
-    return m_shared ? m_shared->faces->Count() : 0;
+    return m_faces ? m_faces->Count() : 0;
 }
 
 bool hcNativeFontRenderer::SetFont(const std::string& face, int pointSize, bool bold, bool italic, bool createNow)
@@ -68,7 +54,8 @@ bool hcNativeFontRenderer::SetFont(const std::string& face, int pointSize, bool 
 bool hcNativeFontRenderer::RecreateFont()
 {
     m_lineHeight = 0;
-    m_shared.reset();
+    m_pages.Clear();
+    m_faces.reset();
     DeleteFont();
     m_font = hcDirectXDevice::Get()->CreateFont(m_faceName, m_pointSize, m_bold, m_italic);
     if (m_font == nullptr) return false;
@@ -80,32 +67,24 @@ bool hcNativeFontRenderer::RecreateFont()
 
 bool hcNativeFontRenderer::OpenFaces()
 {
-    m_shared.reset();
+    m_pages.Clear();
     platform::fonts::FaceRequest request;
     request.family = m_faceName;
     request.pixelSize = platform::fonts::PointsToPixels(m_pointSize);
     request.bold = m_bold;
     request.italic = m_italic;
-    platform::fonts::FontSystem& system = GetTextFontSystem();
-    // Faces in use by another renderer are taken as they are; the entries of faces no longer used go.
-    static std::map<FaceKey, std::weak_ptr<SharedFaces>> open;
-    for (auto it = open.begin(); it != open.end();) it = it->second.expired() ? open.erase(it) : std::next(it);
-    const FaceKey key{&system, request.family, request.pixelSize, request.bold, request.italic};
-    m_shared = open[key].lock();
-    if (!m_shared) {
-        auto shared = std::make_shared<SharedFaces>();
-        shared->faces = std::make_unique<platform::fonts::FaceSet>(system, request);
-        if (!shared->faces->IsOpen()) return false;
-        open[key] = shared;
-        m_shared = std::move(shared);
+    m_faces = std::make_unique<platform::fonts::FaceSet>(GetTextFontSystem(), request);
+    if (!m_faces->IsOpen()) {
+        m_faces.reset();
+        return false;
     }
-    m_lineHeight = unsigned(m_shared->faces->LineHeight());
+    m_lineHeight = unsigned(m_faces->LineHeight());
     return true;
 }
 
 void hcNativeFontRenderer::PreloadText(const std::u16string& text)
 {
-    if (m_font != nullptr && m_shared) m_shared->faces->Preload(text);
+    if (m_font != nullptr && m_faces) m_faces->Preload(text);
 }
 
 void hcNativeFontRenderer::LayoutText()
@@ -118,13 +97,13 @@ void hcNativeFontRenderer::OnResourceDestroyed(hcHardwareResource* resource)
 {
     if (resource != m_font) return;
     m_font = nullptr;
-    m_shared.reset();
+    m_faces.reset();
+    m_pages.Clear();
 }
 
 void hcNativeFontRenderer::OnResourceReset(hcHardwareResource* resource)
 {
-    // The device is walking its resources: the font stays and the faces are taken again; their pages are
-    // uploaded again when next used, the device having dropped their textures.
+    // The device is walking its resources: the font stays, only the faces and their pages are made again.
     if (resource == m_font) OpenFaces();
 }
 
@@ -138,20 +117,18 @@ void hcNativeFontRenderer::EndMeasure(std::vector<hcFontGlyph>& glyphs)
 {
     (void)glyphs;
     m_measuring = nullptr;
-    if (!m_shared) return;
-    platform::fonts::FaceSet& faces = *m_shared->faces;
+    if (!m_faces) return;
     // Pages are uploaded once, after every glyph of the text has been rasterised into them.
     for (uint32_t key : m_usedPages) {
         const size_t face = key >> 16;
-        if (face >= faces.Count()) continue;
-        SetPageTexture(key, m_shared->pages.Get(faces.Glyphs(face), int(key & 0xFFFFu)));
+        if (face >= m_faces->Count()) continue;
+        SetPageTexture(key, m_pages.Get(m_faces->Glyphs(face), int(key & 0xFFFFu)));
     }
 }
 
 bool hcNativeFontRenderer::MeasureGlyph(hcFontGlyph& glyph, char16_t previous)
 {
-    if (m_font == nullptr || !m_shared) return false;
-    platform::fonts::FaceSet& faces = *m_shared->faces;
+    if (m_font == nullptr || !m_faces) return false;
     char32_t c = glyph.character;
     glyph.lineHeight = m_lineHeight;
 
@@ -168,10 +145,10 @@ bool hcNativeFontRenderer::MeasureGlyph(hcFontGlyph& glyph, char16_t previous)
     size_t face = 0;
     int width = 0;
     if (c == u' ' || c == u'\t') {
-        width = faces.Face(0).Advance(u' ');
+        width = m_faces->Face(0).Advance(u' ');
     } else if (c != u'\n' && c != u'\r') {
-        face = faces.FaceFor(c);
-        const platform::fonts::CachedGlyph* cached = faces.Glyphs(face).GlyphFor(c);
+        face = m_faces->FaceFor(c);
+        const platform::fonts::CachedGlyph* cached = m_faces->Glyphs(face).GlyphFor(c);
         if (cached == nullptr) return false;
         width = cached->advance;
         if (cached->drawable) {
@@ -187,10 +164,10 @@ bool hcNativeFontRenderer::MeasureGlyph(hcFontGlyph& glyph, char16_t previous)
             glyph.textureKey = PageKey(face, cached->slot.page);
             m_usedPages.insert(glyph.textureKey);
         }
-        glyph.lineHeight = unsigned(faces.Face(face).Metrics().height);
+        glyph.lineHeight = unsigned(m_faces->Face(face).Metrics().height);
     }
     // Kerning pairs are the main face's; it moves only this glyph's quad, not the pen.
-    if (previous != 0 && glyph.character != 0 && face == 0) glyph.kerning = faces.Face(0).Kerning(previous, c);
+    if (previous != 0 && glyph.character != 0 && face == 0) glyph.kerning = m_faces->Face(0).Kerning(previous, c);
     glyph.advance = static_cast<unsigned>(SaturatingCast<int>(float(width) * glyph.sizeFactor));
     return true;
 }

@@ -114,27 +114,6 @@ TEST_F(NativeText, SetFontTwiceMakesNothingTheSecondTime)
     EXPECT_GT(r.GetLineHeight(), 14u);
 }
 
-// Texts in one font share its faces and glyph pages (a menu of buttons opens and uploads the font once);
-// another size gets faces of its own, and each text still draws its own glyphs.
-TEST_F(NativeText, TextsInOneFontShareTheirFaces)
-{
-    hcSmartText first(nullptr, "a"), second(nullptr, "b"), larger(nullptr, "c");
-    for (hcSmartText* text : {&first, &second, &larger}) text->SetSizeToScale(false);
-    larger.SetFontSize(first.GetFontSize() + 6);
-    for (hcSmartText* text : {&first, &second, &larger}) ASSERT_TRUE(text->LoadFont("DejaVu Sans", 0));
-    first.SetText("Lighthouse", true);
-    second.SetText("Cottage", true);
-    larger.SetText("Harbour", true);
-    auto faces = [](hcSmartText& text) { return static_cast<hcNativeFontRenderer&>(text.GetActiveRenderer()).GetFaces(); };
-    ASSERT_NE(faces(first), nullptr);
-    EXPECT_EQ(faces(first), faces(second));
-    EXPECT_NE(faces(first), faces(larger));
-    for (hcSmartText* text : {&first, &second, &larger}) {
-        Frame(*text);
-        ExpectInkOnlyInQuads(*text);
-    }
-}
-
 TEST_F(NativeText, PointSizesAreClampedAndFollowTheScale)
 {
     ASSERT_TRUE(scope.Ok());
