@@ -2,6 +2,7 @@
 // What the script-API tests share: a script host with the whole API, a project for game memory, a story that
 // plays or not, and small helpers that build a source and call its functions directly on the library.
 #include "engine/core/hcDebug.h"
+#include "support/PlayState.h"
 #include "engine/core/hcObservable.h"
 #include "engine/dynamic/tesStoryAccess.h"
 #include "engine/script/hcScriptEngine.h"
@@ -16,17 +17,6 @@ class asIScriptModule;
 class ASObject;
 class tesAngelScriptEngine;
 
-// The story as the API sees it: only whether it plays.
-class PlayState : public tesStoryAccess
-{
-public:
-    bool playing = true;
-    ASVariant* GetVariable(const std::string&, bool) override { return nullptr; }
-    bool IsPlaying() const override { return playing; }
-    bool HasCurrentScene() const override { return false; }
-    void CollectObjectsOfKind(const std::string&, std::vector<std::string>&) const override {}
-    std::string FindObjectType(const std::string&) const override { return {}; }
-};
 
 class ScriptFixture : public hcObserver<hcScriptEngine>, public hcObserver<hcDebug>
 {

@@ -1,4 +1,5 @@
 #include "engine/dynamic/tesStoryAccess.h"
+#include "support/PlayState.h"
 #include "engine/input/hcInputManager.h"
 #include "engine/scene/hcContainer.h"
 #include "engine/scene/hcMouseCursor.h"
@@ -12,16 +13,6 @@
 
 namespace {
 
-class PlayState : public tesStoryAccess
-{
-public:
-    bool playing = true;
-    ASVariant* GetVariable(const std::string&, bool) override { return nullptr; }
-    bool IsPlaying() const override { return playing; }
-    bool HasCurrentScene() const override { return false; }
-    void CollectObjectsOfKind(const std::string&, std::vector<std::string>&) const override {}
-    std::string FindObjectType(const std::string&) const override { return {}; }
-};
 
 struct MouseHandler : ::testing::Test
 {

@@ -1,4 +1,5 @@
 #include "StoryTestSupport.h"
+#include "support/PlayState.h"
 
 #include "engine/assets/hcScriptModule.h"
 #include "engine/core/hcXML.h"
@@ -33,17 +34,6 @@
 
 namespace {
 
-// The story as the wrapper sees it: only whether it plays.
-class PlayState : public tesStoryAccess
-{
-public:
-    bool playing = true;
-    ASVariant* GetVariable(const std::string&, bool) override { return nullptr; }
-    bool IsPlaying() const override { return playing; }
-    bool HasCurrentScene() const override { return false; }
-    void CollectObjectsOfKind(const std::string&, std::vector<std::string>&) const override {}
-    std::string FindObjectType(const std::string&) const override { return {}; }
-};
 
 // Every handler records one entry: what happened, up to two numbers and the sender's uid. Entries hold no
 // texts: the script engine keeps text temporaries on a stack aligned to 4 bytes only.
