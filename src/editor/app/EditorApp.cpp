@@ -1,6 +1,7 @@
 #include "editor/app/EditorApp.h"
 
 #include "editor/app/EditorDialogueNotifier.h"
+#include "editor/app/UndoStack.h"
 #include "editor/frame/ProgressDialog.h"
 #include "engine/assets/hcAssetManager.h"
 #include "engine/audio/tesAudioManager.h"
@@ -32,6 +33,9 @@ EditorApp::EditorApp() : m_savedGameStory(&GetStoryManager())
     GetGameStateManager().SetProvider(
         new tesFileGameStateProvider(&m_savedGameStory, this, "", tesFileGameStateProvider::Mode::kEditor));
     GetStoryManager().GetCastManager().AddObserver(this);
+    // The undo steps point into the story that play replaces: they go before anyone hears of the stop.
+    if (tesStoryPlayer* player = GetStoryManager().GetStoryPlayer())
+        player->SetStopHook([] { UndoStack::Get()->Clear(); });
     g_editorApp = this;
 }
 
@@ -39,6 +43,9 @@ EditorApp::~EditorApp()
 {
     tesStoryPlayer* player = GetStoryManager().GetStoryPlayer();
     if (player != nullptr && player->IsPlaying()) player->Stop();
+    if (player != nullptr) player->SetStopHook(nullptr);
+    // Commands may own objects of this story: they go while it still exists.
+    UndoStack::DestroyInstance();
     EditorDialogueNotifier::DestroyInstance();
     m_projectPath.clear();
     GetStoryManager().GetCastManager().RemoveObserver(this);
@@ -126,6 +133,8 @@ bool EditorApp::OpenProject(const std::string& path)
         LogError(hcDebug::Get(), "Unable to open file %s: not a readable project", path.c_str());
         return false;
     }
+    // The history points into the story about to be replaced.
+    UndoStack::Get()->Clear();
     if (!tesProjectLoading::ReadProject(*this, &document)) {
         LogError(hcDebug::Get(), "Unable to open file %s: the project header is refused", path.c_str());
         return false;

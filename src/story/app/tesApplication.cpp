@@ -72,7 +72,6 @@ tesApplication::~tesApplication()
     tesSceneNotifier::Get()->RemoveObserver(this);
 
     tesStoryNotifier::Destroy();
-    UndoStack::Destroy();
     tesAudioManager::Destroy();
     ActionRegistry::Destroy();
     tesObjectFactory::Destroy();

@@ -151,6 +151,7 @@ void tesStoryPlayer::Stop()
     m_runner.Clear();
     if (RunsScripts(m_currentPage)) FireObjectEvent(m_currentPage, kObjectDestroy, 0);
     tesStoryManager* story = Story();
+    if ((m_playing || m_storySnapshot != nullptr) && m_stopHook) m_stopHook();
     if (m_storySnapshot != nullptr) {
         // Rebuilds every chapter, page, screen, global layer and cast member as play found them.
         if (story != nullptr) story->Read(m_storySnapshot.get());

@@ -15,6 +15,7 @@
 #include "story/player/tesStoryEventHost.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -70,6 +71,9 @@ public:
     bool ReachedTheEnd() const { return m_reachedTheEnd; }
 
     void PlayFromPage(tesPage* page);
+    // Runs when play stops, before the story is read back from its snapshot and before any observer hears of
+    // the stop: the editor drops its undo history there, whose steps point into the story being replaced.
+    void SetStopHook(std::function<void()> hook) { m_stopHook = std::move(hook); }
     // Moves play to another page; nothing unless playing.
     void ChangePage(tesPage* page, bool fireEvents);
     void Stop();
@@ -117,6 +121,7 @@ private:
     static void ResetCamera();
 
     bool m_playing = false;
+    std::function<void()> m_stopHook;
     bool m_firesPageEvents = true;
     bool m_reachedTheEnd = false;
     bool m_waitingForReader = false;

@@ -1,6 +1,6 @@
 #pragma once
-// What the story application needs of the editor: the scene manipulator it owns and the undo stack it
-// releases. Seams the editor fills; until then nothing is selected and nothing is drawn over the scene.
+// What the story application needs of the editor: the scene manipulator it owns. A seam the editor fills;
+// until then nothing is selected and nothing is drawn over the scene.
 class hcContainer;
 class tesObject;
 
@@ -14,14 +14,11 @@ public:
     void ClearSelection(bool deleteEditors) { (void)deleteEditors; }
     bool IsSelected(tesObject* object) const { return (void)object, false; }
     void Deselect(tesObject* object, bool deleteEditors) { (void)object, (void)deleteEditors; }
+    void Select(tesObject* object, bool announce) { (void)object, (void)announce; }
+    void RemoveFromSelection(tesObject* object, bool announce) { (void)object, (void)announce; }
     void DrawOverlay() {}
 
 private:
     hcContainer* m_root = nullptr;
     bool m_active = true;
-};
-
-struct UndoStack
-{
-    static void Destroy() {}
 };
