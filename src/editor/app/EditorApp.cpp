@@ -13,8 +13,8 @@
 #include "engine/scene/hcObjectModColor.h"
 #include "engine/scene/hcObjectModDestroy.h"
 #include "engine/scene/hcObjectModScale.h"
-#include "packaging/ProjectLoading.h"
 #include "packaging/tesFileGameStateProvider.h"
+#include "script/ScriptApi.h"
 #include "story/model/tesObjectFactory.h"
 #include "story/model/tesPage.h"
 #include "story/model/tesProjectManager.h"
@@ -41,6 +41,8 @@ EditorApp::EditorApp() : m_savedGameStory(&GetStoryManager())
 
 EditorApp::~EditorApp()
 {
+    // A normal end deals with the safety copy of a running play (a recovered, unsaved project keeps its own).
+    MarkAutosaveRecovered();
     tesStoryPlayer* player = GetStoryManager().GetStoryPlayer();
     if (player != nullptr && player->IsPlaying()) player->Stop();
     if (player != nullptr) player->SetStopHook(nullptr);
@@ -74,6 +76,8 @@ bool EditorApp::Initialize()
 {
     if (!tesApplication::Initialize()) return false;
     SetInputPolling(false);
+    // The script host is made with the story's script API registered.
+    InstallScriptApi();
     CreateScriptEngine();
     SetUpAudio();
     return true;
@@ -124,29 +128,6 @@ void EditorApp::ShowMessage(const std::string& text, const std::string& caption)
 {
     LogError(hcDebug::Get(), "%s: %s", caption.c_str(), text.c_str());
 }
-
-bool EditorApp::OpenProject(const std::string& path)
-{
-    LogInfo(hcDebug::Get(), "Loading project (%s)", path.c_str());
-    hcXML document;
-    if (!document.Load(path)) {
-        LogError(hcDebug::Get(), "Unable to open file %s: not a readable project", path.c_str());
-        return false;
-    }
-    // The history points into the story about to be replaced.
-    UndoStack::Get()->Clear();
-    if (!tesProjectLoading::ReadProject(*this, &document)) {
-        LogError(hcDebug::Get(), "Unable to open file %s: the project header is refused", path.c_str());
-        return false;
-    }
-    m_projectPath = path;
-    m_modified = false;
-    NotifyAll(&hcObserver<EditorApp>::OnProjectLoaded);
-    m_redraw.Force();
-    return true;
-}
-
-void EditorApp::LoadAssetFolder(const std::string& folder) { tesProjectLoading::LoadAssetFolder(folder); }
 
 void EditorApp::OnLoadProgress(float fraction) { UpdateProgressDialog(fraction, "Loading compressed assets"); }
 

@@ -5,6 +5,7 @@
 #include "editor/frame/CanvasHost.h"
 #include "editor/frame/GameWindow.h"
 #include "editor/frame/MainFrame.h"
+#include "editor/frame/ProjectCommands.h"
 #include "engine/core/hcDebug.h"
 #include "engine/graphics/hcDirectXDevice.h"
 #include "story/model/tesProjectManager.h"
@@ -23,6 +24,12 @@ TopWindow::TopWindow() : wxFrame(nullptr, wxID_ANY, "Tessivo", wxDefaultPosition
     m_host = std::make_unique<CanvasHost>(m_mainFrame->GetSceneView());
     m_mainFrame->GetSceneView()->SetHost(m_host.get());
     m_app.AddObserver(this);
+    m_projectCommands = std::make_unique<ProjectCommands>(m_app, this);
+    m_app.SetAuthorMessages([this](const std::string& text, const std::string& caption) {
+        const long icon = caption == "Error" ? wxICON_ERROR : caption == "No actions" ? wxICON_WARNING : wxICON_INFORMATION;
+        wxMessageBox(wxString::FromUTF8(text), wxString::FromUTF8(caption), wxOK | icon, this);
+    });
+    Bind(wxEVT_CLOSE_WINDOW, &TopWindow::OnClose, this);
     UpdateTitle();
 }
 
@@ -55,14 +62,34 @@ bool TopWindow::StartEngine(const std::string& projectPath)
     if (size.x > 0 && size.y > 0) m_app.SetViewportSize(int(size.x * scale), int(size.y * scale));
     m_app.LoadAssetFolder(RootPath("Assets"));
     m_app.LoadAssetFolder(RootPath("Projects/Templates"));
-    if (!projectPath.empty() && !m_app.OpenProject(projectPath))
-        wxMessageBox(wxString::FromUTF8("Unable to open file\n" + projectPath), "Open", wxOK | wxICON_ERROR, this);
+    if (!projectPath.empty()) {
+        if (!m_app.OpenProject(projectPath)) {
+            wxMessageBox(wxString::FromUTF8("Unable to open file\n" + m_app.GetLastError()), "Open", wxOK | wxICON_ERROR,
+                         this);
+            m_app.NewProject();
+        }
+    } else if (m_app.RecoverAutosave()) {
+        wxMessageBox("Autosaved project was recovered", "Autosave", wxOK | wxICON_INFORMATION, this);
+    } else {
+        m_app.NewProject();
+    }
     UpdateTitle();
     view->Refresh(false);
     return true;
 }
 
 void TopWindow::OnProjectLoaded() { UpdateTitle(); }
+
+void TopWindow::OnProjectCreated() { UpdateTitle(); }
+
+void TopWindow::OnClose(wxCloseEvent& event)
+{
+    if (event.CanVeto() && !m_projectCommands->ConfirmDiscard()) {
+        event.Veto();
+        return;
+    }
+    Destroy();
+}
 
 void TopWindow::UpdateTitle()
 {

@@ -12,6 +12,8 @@
 class CanvasHost;
 class GameWindow;
 class MainFrame;
+class ProjectCommands;
+class wxCloseEvent;
 
 class TopWindow : public wxFrame, public hcObserver<EditorApp>
 {
@@ -27,14 +29,19 @@ public:
     MainFrame* GetMainFrame() const { return m_mainFrame; }
     GameWindow* GetSceneView() const;
     CanvasHost* GetCanvasHost() const { return m_host.get(); }
+    ProjectCommands& GetProjectCommands() { return *m_projectCommands; }
 
     void OnProjectLoaded() override;
+    void OnProjectCreated() override;
 
 private:
     void UpdateTitle();
+    // Closing the window asks about unsaved changes first (a veto keeps it open).
+    void OnClose(wxCloseEvent& event);
 
     // Declared before the application so that the GL context outlives the engine that draws with it.
     std::unique_ptr<CanvasHost> m_host;
     EditorApp m_app;
     MainFrame* m_mainFrame = nullptr;
+    std::unique_ptr<ProjectCommands> m_projectCommands;
 };

@@ -8,6 +8,7 @@
 #include "story/model/tesProjectManager.h"
 
 #include <wx/button.h>
+#include <wx/msgdlg.h>
 #include <wx/testing.h>
 #include <wx/textctrl.h>
 
@@ -119,7 +120,8 @@ TEST_F(SceneViewTest, OneWheelNotchIsOneStepAndOneZoomStepAlsoInFractions)
 
 TEST_F(SceneViewTest, DuringPlayTheWheelZoomsOnlyWithCtrl)
 {
-    ASSERT_TRUE(App().PlayFromStart());
+    // The project has no actions: play starts after the author has read the warning.
+    wxTEST_DIALOG(ASSERT_TRUE(App().PlayFromStart()), wxExpectModal<wxMessageDialog>(wxID_OK));
     const float start = App().GetZoom();
     Mouse(wxEVT_MOUSEWHEEL, 0, 0, 120);
     EXPECT_FLOAT_EQ(App().GetZoom(), start);

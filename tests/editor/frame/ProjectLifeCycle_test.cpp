@@ -1,0 +1,317 @@
+#include "EditorFixture.h"
+
+#include "editor/frame/ProjectCommands.h"
+#include "engine/core/hcXML.h"
+#include "engine/scene/hcContainer.h"
+#include "packaging/ZipWriter.h"
+#include "story/model/tesChapter.h"
+#include "story/model/tesObject.h"
+#include "story/model/tesPage.h"
+#include "story/model/tesProjectManager.h"
+#include "story/model/tesScene.h"
+#include "story/model/tesSceneLayer.h"
+#include "support/FileSizeLimit.h"
+#include "support/LogCapture.h"
+
+#include <wx/msgdlg.h>
+#include <wx/testing.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Answers a message box and keeps its text and caption.
+class AnswerMessage : public wxExpectModal<wxMessageDialog>
+{
+public:
+    AnswerMessage(int answer, std::string* text = nullptr, std::string* caption = nullptr)
+        : wxExpectModal<wxMessageDialog>(answer), m_answer(answer), m_text(text), m_caption(caption)
+    {
+    }
+
+protected:
+    int OnInvoked(wxMessageDialog* dialog) const override
+    {
+        if (m_text != nullptr) *m_text = dialog->GetMessage().utf8_string();
+        if (m_caption != nullptr) *m_caption = dialog->GetTitle().utf8_string();
+        return m_answer;
+    }
+
+private:
+    int m_answer;
+    std::string* m_text;
+    std::string* m_caption;
+};
+
+std::string StoryXml(EditorApp& app)
+{
+    hcXML xml("Story");
+    app.GetStoryManager().Write(&xml);
+    return xml.ToString();
+}
+
+std::string RootAttribute(const std::string& path, const std::string& name)
+{
+    hcXML xml;
+    if (!xml.Load(path)) return "(unreadable)";
+    return xml.GetString(name, "(absent)");
+}
+
+std::string FirstChapterName(EditorApp& app)
+{
+    tesChapter* chapter = app.GetStoryManager().GetChapter(0);
+    return chapter != nullptr ? chapter->GetName() : "";
+}
+
+// The project "Blue Harbour" with its page in another colour and a version.
+std::string ProjectVersion(const std::string& version)
+{
+    std::string text = editortest::ColourPageProject(0x102030);
+    const size_t at = text.find("version=\"1.5\"");
+    return text.replace(at, 13, "version=\"" + version + "\"");
+}
+
+tesObject* FindObject(EditorApp& app, const std::string& name)
+{
+    tesScene* scene = app.GetStoryManager().GetCurrentScene();
+    return scene != nullptr ? scene->FindObject(name) : nullptr;
+}
+
+using ProjectLifeCycleTest = EditorFixture;
+
+TEST_F(ProjectLifeCycleTest, StartWithoutArgumentOrAutosaveCreatesTheNewProject)
+{
+    ASSERT_NE(Start(), nullptr);
+    EditorApp& app = App();
+    ASSERT_EQ(app.GetStoryManager().GetChapterCount(), 1u);
+    tesChapter* chapter = app.GetStoryManager().GetChapter(0);
+    EXPECT_EQ(chapter->GetName(), "Chapter 1");
+    ASSERT_NE(chapter->GetPage(0), nullptr);
+    EXPECT_EQ(chapter->GetPage(0)->GetName(), "Page 1");
+    EXPECT_EQ(app.GetStoryManager().GetCurrentPage(), chapter->GetPage(0));
+    ASSERT_EQ(chapter->GetPage(0)->GetScene()->GetLayerCount(), 1u);
+    EXPECT_EQ(chapter->GetPage(0)->GetScene()->GetLayer(0)->GetName(), "Scene layer");
+    EXPECT_FALSE(app.IsModified());
+    EXPECT_EQ(app.GetProjectPath(), "");
+
+    // A second new project after edits starts clean again.
+    LogCapture log;
+    app.SetModified(true);
+    app.NewProject();
+    EXPECT_FALSE(app.IsModified());
+    EXPECT_EQ(app.GetStoryManager().GetChapterCount(), 1u);
+    EXPECT_EQ(log.Count("New project created"), 1);
+}
+
+TEST_F(ProjectLifeCycleTest, SampleMovedAndSavedIsReplacedWholeAndReopensWithTheMove)
+{
+    std::ifstream sample(TESSIVO_FIXTURES_DIR "/../../data/Projects/Sample/Sample.tes", std::ios::binary);
+    root.Write("Projects/Sample.tes", std::string(std::istreambuf_iterator<char>(sample), {}));
+    const std::string path = root.Path("Projects/Sample.tes");
+    ASSERT_NE(Start("", ""), nullptr);
+    EditorApp& app = App();
+    ASSERT_TRUE(app.OpenProject(path)) << app.GetLastError();
+    EXPECT_EQ(app.GetProjectPath(), path);
+    tesObject* box = FindObject(app, "Text box");
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(box->GetEngineObject(), nullptr);
+    // Moved in the scene only, as a drag leaves it: saving commits the scene being edited.
+    box->GetEngineObject()->SetPosition(Vector2(33, 44));
+    app.SetModified(true);
+    ASSERT_TRUE(app.SaveProject(path));
+    EXPECT_FALSE(app.IsModified());
+    for (const auto& entry : fs::directory_iterator(root.Path("Projects")))
+        if (entry.is_regular_file()) EXPECT_EQ(entry.path().filename(), "Sample.tes") << "a temporary file was left";
+
+    app.NewProject();
+    ASSERT_TRUE(app.OpenProject(path));
+    box = FindObject(app, "Text box");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->GetEngineObject()->GetPosition().x, 33);
+    EXPECT_EQ(box->GetEngineObject()->GetPosition().y, 44);
+    EXPECT_EQ(FirstChapterName(app), "The harbour");
+}
+
+TEST_F(ProjectLifeCycleTest, AKilledSaveLeavesALoadableProject)
+{
+    ASSERT_NE(Start(editortest::ColourPageProject(0x2040C0)), nullptr);
+    EditorApp& app = App();
+    const std::string path = root.Path("Projects/Test.tes");
+    // A project large enough that a write takes a while: many pages.
+    tesChapter* chapter = app.GetStoryManager().GetChapter(0);
+    for (int i = 0; i < 200; ++i) app.GetStoryManager().InsertPage(new tesPage("Page " + std::to_string(i)), chapter, 1);
+    ASSERT_TRUE(app.SaveProject(path));
+    std::mt19937 random(4711);
+    for (int run = 0; run < 20; ++run) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // Saves over and over until killed; never returns into the test program.
+            for (int i = 0;; ++i) {
+                tesProjectManager::Get()->SetName("run " + std::to_string(i));
+                app.SaveProject(path);
+            }
+        }
+        usleep(std::uniform_int_distribution<useconds_t>(0, 40000)(random));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        hcXML xml;
+        ASSERT_TRUE(xml.Load(path)) << "run " << run;
+        ASSERT_TRUE(tesProjectManager::CheckHeader(&xml));
+        ASSERT_TRUE(xml.EnterChild("Story"));
+        ASSERT_TRUE(xml.EnterChild("Chapter"));
+        EXPECT_EQ(xml.CountChildren("Page"), 201) << "run " << run;
+    }
+}
+
+TEST_F(ProjectLifeCycleTest, FailedSaveKeepsTheOldFileThePathAndTheModifiedFlag)
+{
+    ASSERT_NE(Start(editortest::ColourPageProject(0x2040C0)), nullptr);
+    EditorApp& app = App();
+    const std::string path = root.Path("Projects/Test.tes");
+    const std::string before = root.Read("Projects/Test.tes");
+    app.SetModified(true);
+    {
+        // A full disk: the write fails part of the way.
+        FileSizeLimit limit(64);
+        EXPECT_FALSE(app.SaveProject(path));
+    }
+    EXPECT_EQ(root.Read("Projects/Test.tes"), before);
+    EXPECT_NE(app.GetLastError().find(path), std::string::npos);
+    // Save As into a folder that does not exist.
+    const std::string missing = root.Path("Nowhere/Else.tes");
+    EXPECT_FALSE(app.SaveProject(missing));
+    EXPECT_NE(app.GetLastError().find("folder does not exist"), std::string::npos);
+    EXPECT_EQ(app.GetProjectPath(), path);
+    EXPECT_TRUE(app.IsModified());
+    for (const auto& entry : fs::directory_iterator(root.Path("Projects")))
+        if (entry.is_regular_file()) EXPECT_EQ(entry.path().filename(), "Test.tes") << "a temporary file was left";
+
+    // The author sees the failure naming the file.
+    std::string text;
+    wxTEST_DIALOG(EXPECT_FALSE(top->GetProjectCommands().SaveAs(missing)), AnswerMessage(wxID_OK, &text));
+    EXPECT_NE(text.find(missing), std::string::npos);
+}
+
+TEST_F(ProjectLifeCycleTest, RefusedFilesChangeNothingAndNameTheFile)
+{
+    ASSERT_NE(Start(editortest::ColourPageProject(0x2040C0)), nullptr);
+    EditorApp& app = App();
+    const std::string path = root.Path("Projects/Test.tes");
+    app.SetModified(true);
+    const std::string story = StoryXml(app);
+    hcContainer* camera = app.GetCamera();
+    const size_t shown = camera->GetChildCount();
+    ASSERT_GT(shown, 0u);
+    tesPage* page = app.GetStoryManager().GetCurrentPage();
+
+    const std::string newer = ProjectVersion("1.6");
+    std::string truncated = editortest::ColourPageProject(0x102030);
+    truncated.resize(truncated.size() / 2);
+    struct Case
+    {
+        std::string content;
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {"not a project at all", "not a well-formed XML"},
+        {truncated, "not a well-formed XML"},
+        {"<?xml version=\"1.0\"?><Novel type=\"Tessivo Visual Novel\" version=\"1.5\"/>", "root element is \"Novel\""},
+        {"<?xml version=\"1.0\"?><Project type=\"Something else\" version=\"1.0\"/>", "type is \"Something else\""},
+        {newer, "newer version"},
+    };
+    for (const Case& c : cases) {
+        root.Write("Projects/Bad.tes", c.content);
+        EXPECT_FALSE(app.OpenProject(root.Path("Projects/Bad.tes"))) << c.reason;
+        EXPECT_NE(app.GetLastError().find(root.Path("Projects/Bad.tes")), std::string::npos) << c.reason;
+        EXPECT_NE(app.GetLastError().find(c.reason), std::string::npos) << app.GetLastError();
+        EXPECT_EQ(app.GetProjectPath(), path);
+        EXPECT_TRUE(app.IsModified());
+        EXPECT_EQ(StoryXml(app), story);
+        EXPECT_EQ(app.GetStoryManager().GetCurrentPage(), page);
+        EXPECT_EQ(camera->GetChildCount(), shown);
+    }
+    EXPECT_FALSE(app.OpenProject(root.Path("Projects/Missing.tes")));
+    EXPECT_NE(app.GetLastError().find("does not exist"), std::string::npos);
+
+    // Through the main window's command: asked first (No: the changes are let go), then the error is shown.
+    root.Write("Projects/Newer.tes", newer);
+    std::string text;
+    wxTEST_DIALOG(EXPECT_FALSE(top->GetProjectCommands().Open(root.Path("Projects/Newer.tes"))),
+                  AnswerMessage(wxID_NO), AnswerMessage(wxID_OK, &text));
+    EXPECT_NE(text.find("Unable to open file."), std::string::npos);
+    EXPECT_NE(text.find("Newer.tes"), std::string::npos);
+    EXPECT_EQ(app.GetProjectPath(), path);
+    EXPECT_EQ(StoryXml(app), story);
+
+    // A later plain save still goes to the project's own file.
+    ASSERT_TRUE(app.SaveProject(app.GetProjectPath()));
+    EXPECT_EQ(root.Read("Projects/Newer.tes"), newer);
+}
+
+TEST_F(ProjectLifeCycleTest, EveryReplacingCommandAsksFirstAndCancelKeepsTheProject)
+{
+    ASSERT_NE(Start(editortest::ColourPageProject(0x2040C0)), nullptr);
+    EditorApp& app = App();
+    ProjectCommands& commands = top->GetProjectCommands();
+    root.Write("Projects/Other.tes", ProjectVersion("1.5"));
+    const std::string other = root.Path("Projects/Other.tes");
+    const std::vector<std::pair<std::string, std::function<bool()>>> paths = {
+        {"new", [&] { return commands.New(); }},
+        {"open", [&] { return commands.Open(other); }},
+        {"template", [&] { return commands.NewFromTemplate(root.Path("Projects/Templates/None.tst")); }},
+        {"recover", [&] { return commands.Recover(); }},
+        {"close", [&] { return commands.Close(); }},
+    };
+    for (const auto& [name, run] : paths) {
+        app.SetModified(true);
+        std::string question;
+        wxTEST_DIALOG(EXPECT_FALSE(run()) << name, AnswerMessage(wxID_CANCEL, &question));
+        EXPECT_EQ(question, "Save changes before closing?") << name;
+        EXPECT_TRUE(app.IsModified()) << name;
+        EXPECT_EQ(FirstChapterName(app), "One") << name;
+    }
+    // Yes saves first (to the project's file), then opens.
+    tesProjectManager::Get()->SetName("Saved before leaving");
+    wxTEST_DIALOG(EXPECT_TRUE(commands.Open(other)), AnswerMessage(wxID_YES));
+    EXPECT_EQ(RootAttribute(root.Path("Projects/Test.tes"), "name"), "Saved before leaving");
+    EXPECT_EQ(app.GetProjectPath(), other);
+    // An unmodified project is replaced without a question.
+    EXPECT_TRUE(commands.New());
+    EXPECT_EQ(FirstChapterName(app), "Chapter 1");
+}
+
+TEST_F(ProjectLifeCycleTest, TemplateStartsAnUnsavedProjectAndADamagedOneChangesNothing)
+{
+    ASSERT_NE(Start(editortest::ColourPageProject(0x2040C0)), nullptr);
+    EditorApp& app = App();
+    std::string index = editortest::ColourPageProject(0x405060);
+    index.replace(index.find("<Project "), 9, "<Template ");
+    index.replace(index.rfind("</Project>"), 10, "</Template>");
+    index.replace(index.find("<Chapter name=\"One\">"), 20, "<Chapter name=\"From template\">");
+    ZipWriter zip;
+    ASSERT_TRUE(zip.Add("index.xml", index));
+    ASSERT_TRUE(zip.Commit(root.Path("Projects/Templates/Harbour.tst")));
+    root.Write("Projects/Templates/Damaged.tst", "PK\x03\x04 not really a zip");
+
+    EXPECT_FALSE(app.NewProjectFromTemplate(root.Path("Projects/Templates/Damaged.tst")));
+    EXPECT_NE(app.GetLastError().find("Damaged.tst"), std::string::npos);
+    EXPECT_EQ(FirstChapterName(app), "One");
+    EXPECT_EQ(app.GetProjectPath(), root.Path("Projects/Test.tes"));
+
+    ASSERT_TRUE(app.NewProjectFromTemplate(root.Path("Projects/Templates/Harbour.tst"))) << app.GetLastError();
+    EXPECT_EQ(FirstChapterName(app), "From template");
+    EXPECT_EQ(app.GetProjectPath(), "");
+    EXPECT_EQ(tesProjectManager::Get()->GetName(), "Untitled project");
+}
+
+} // namespace
