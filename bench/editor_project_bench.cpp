@@ -1,0 +1,226 @@
+// The editor's project life cycle and test play on a headless device. A generated project of 500 pages:
+// OpenProject500 against ParseXml500 (the same file parsed by hcXML), SaveProject500 (atomic) against
+// SaveXml500 (hcXML::Save of the same document), PlayStart500 (safety copy, story snapshot, first page
+// built) against OpenProject500. On the sample novel: SampleF5ToFirstFrame (play from the start and its first
+// frame drawn) and SamplePageChange (the next page entered and drawn), each against one 60 Hz frame (16.7 ms).
+#include "editor/app/EditorApp.h"
+#include "editor/app/RootFolder.h"
+#include "engine/core/hcXML.h"
+#include "platform/gfx/SurfaceHost.h"
+#include "story/model/tesChapter.h"
+
+#include <benchmark/benchmark.h>
+
+#include <wx/app.h>
+#include <wx/init.h>
+#include <wx/log.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string LargeProject()
+{
+    std::string story;
+    for (int c = 0; c < 10; ++c) {
+        story += "<Chapter name=\"Chapter " + std::to_string(c) + "\">";
+        for (int p = 0; p < 50; ++p) {
+            const int page = c * 50 + p;
+            const std::string uid = std::to_string(10 + page * 10);
+            story += "<Page name=\"Page " + std::to_string(page) + "\" uid=\"" + uid + "\" color=\"#203040\"><Scene>";
+            story += "<Layer name=\"Scene layer\" uid=\"" + std::to_string(100000 + page) + "\">";
+            for (int o = 0; o < 6; ++o)
+                story += "<Image name=\"o" + std::to_string(o) + "\" position=\"" + std::to_string(o * 40) +
+                         ",20\" size=\"30,30\" color=\"#C08040\" uid=\"" + std::to_string(200000 + page * 10 + o) + "\"/>";
+            story += "</Layer></Scene>";
+            for (int a = 0; a < 8; ++a)
+                story += "<Action type=\"setvar\" op=\"=\" variable=\"v" + std::to_string(a) + "\" value=\"" +
+                         std::to_string(page) + "\"/>";
+            story += "<Action type=\"wait\" infinite=\"true\"/></Page>";
+        }
+        story += "</Chapter>";
+    }
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Project type=\"Tessivo Visual Novel\" version=\"1.5\" "
+           "name=\"Large\" uid=\"5\"><Settings canvas-size=\"800,600\"/><Story>" +
+           story + "</Story></Project>\n";
+}
+
+// A root folder with the large project and the staged library (for the sample's pictures), made once.
+struct Root
+{
+    fs::path folder = fs::temp_directory_path() / ("tessivo-project-bench-" + std::to_string(getpid()));
+    Root()
+    {
+        fs::create_directories(folder / "Config");
+        fs::create_directories(folder / "Temp");
+        std::error_code error;
+        fs::create_directory_symlink(fs::path(TESSIVO_ROOT_DIR) / "Assets", folder / "Assets", error);
+        std::ofstream(folder / "Large.tes") << LargeProject();
+        SetRootFolder(folder.string() + "/");
+    }
+    ~Root()
+    {
+        std::error_code error;
+        fs::remove_all(folder, error);
+    }
+    std::string Path(const std::string& name) const { return (folder / name).string(); }
+};
+
+Root& TheRoot()
+{
+    static Root root;
+    return root;
+}
+
+// The editor application on a headless device with a project open; null (and the reason given) otherwise.
+struct HeadlessEditor
+{
+    std::unique_ptr<gfx::SurfaceHost> host;
+    std::unique_ptr<EditorApp> app;
+    HeadlessEditor(benchmark::State& state, const std::string& project)
+    {
+        host = gfx::CreateHeadlessHost(gfx::Size{1024, 768}, nullptr);
+        if (!host) {
+            state.SkipWithError("no off-screen GL context");
+            return;
+        }
+        app = std::make_unique<EditorApp>();
+        if (!app->Start(host.get())) {
+            state.SkipWithError("no device");
+            app.reset();
+            return;
+        }
+        app->SetViewportSize(1024, 768);
+        if (!app->OpenProject(project)) {
+            state.SkipWithError("the project did not open");
+            app.reset();
+        }
+    }
+};
+
+void ParseXml500(benchmark::State& state)
+{
+    const std::string path = TheRoot().Path("Large.tes");
+    for (auto _ : state) {
+        hcXML xml;
+        benchmark::DoNotOptimize(xml.Load(path));
+    }
+}
+
+void OpenProject500(benchmark::State& state)
+{
+    HeadlessEditor editor(state, TheRoot().Path("Large.tes"));
+    if (!editor.app) return;
+    for (auto _ : state) benchmark::DoNotOptimize(editor.app->OpenProject(TheRoot().Path("Large.tes")));
+}
+
+void SaveXml500(benchmark::State& state)
+{
+    HeadlessEditor editor(state, TheRoot().Path("Large.tes"));
+    if (!editor.app) return;
+    hcXML xml("Project");
+    editor.app->WriteProject(&xml);
+    const std::string path = TheRoot().Path("Plain.tes");
+    for (auto _ : state) benchmark::DoNotOptimize(xml.Save(path));
+}
+
+void SaveProject500(benchmark::State& state)
+{
+    HeadlessEditor editor(state, TheRoot().Path("Large.tes"));
+    if (!editor.app) return;
+    const std::string path = TheRoot().Path("Saved.tes");
+    for (auto _ : state)
+        if (!editor.app->SaveProject(path)) return state.SkipWithError("the project was not saved");
+}
+
+void PlayStart500(benchmark::State& state)
+{
+    HeadlessEditor editor(state, TheRoot().Path("Large.tes"));
+    if (!editor.app) return;
+    EditorApp& app = *editor.app;
+    for (auto _ : state) {
+        if (!app.PlayFromStart()) return state.SkipWithError("play did not start");
+        state.PauseTiming();
+        app.GetStoryManager().GetStoryPlayer()->Stop();
+        state.ResumeTiming();
+    }
+}
+
+void SampleF5ToFirstFrame(benchmark::State& state)
+{
+    HeadlessEditor editor(state, std::string(TESSIVO_ROOT_DIR) + "/Projects/Sample/Sample.tes");
+    if (!editor.app) return;
+    EditorApp& app = *editor.app;
+    app.LoadAssetFolder(RootPath("Assets"));
+    app.OpenProject(std::string(TESSIVO_ROOT_DIR) + "/Projects/Sample/Sample.tes");
+    for (auto _ : state) {
+        if (!app.PlayFromStart()) return state.SkipWithError("play did not start");
+        app.ForceRedraw();
+        app.IdleFrame();
+        state.PauseTiming();
+        app.GetStoryManager().GetStoryPlayer()->Stop();
+        state.ResumeTiming();
+    }
+}
+
+void SamplePageChange(benchmark::State& state)
+{
+    HeadlessEditor editor(state, std::string(TESSIVO_ROOT_DIR) + "/Projects/Sample/Sample.tes");
+    if (!editor.app) return;
+    EditorApp& app = *editor.app;
+    app.LoadAssetFolder(RootPath("Assets"));
+    app.OpenProject(std::string(TESSIVO_ROOT_DIR) + "/Projects/Sample/Sample.tes");
+    tesStoryManager& story = app.GetStoryManager();
+    tesPage* pages[2] = {story.GetChapter(0)->GetPage(0), story.GetChapter(0)->GetPage(1)};
+    if (!app.PlayFromStart()) return state.SkipWithError("play did not start");
+    int next = 1;
+    for (auto _ : state) {
+        story.GetStoryPlayer()->ChangePage(pages[next], true);
+        app.ForceRedraw();
+        app.IdleFrame();
+        next = 1 - next;
+    }
+    story.GetStoryPlayer()->Stop();
+}
+
+class BenchApp : public wxApp
+{
+public:
+    bool OnInit() override { return true; }
+};
+
+} // namespace
+
+BENCHMARK(ParseXml500)->Unit(benchmark::kMillisecond);
+BENCHMARK(OpenProject500)->Unit(benchmark::kMillisecond);
+BENCHMARK(SaveXml500)->Unit(benchmark::kMillisecond);
+BENCHMARK(SaveProject500)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlayStart500)->Unit(benchmark::kMillisecond);
+BENCHMARK(SampleF5ToFirstFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(SamplePageChange)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    wxApp::SetInstance(new BenchApp());
+    int wxArgc = 1;
+    char* wxArgv[] = {argv[0], nullptr};
+    if (!wxEntryStart(wxArgc, wxArgv) || !wxTheApp->CallOnInit()) {
+        std::fprintf(stderr, "the toolkit does not start (run under xvfb-run)\n");
+        return 1;
+    }
+    delete wxLog::SetActiveTarget(new wxLogStderr());
+    TheRoot();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    wxTheApp->OnExit();
+    wxEntryCleanup();
+    return 0;
+}
