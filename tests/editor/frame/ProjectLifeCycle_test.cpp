@@ -1,5 +1,6 @@
 #include "EditorFixture.h"
 
+#include "editor/app/UndoStack.h"
 #include "editor/frame/ProjectCommands.h"
 #include "engine/core/hcXML.h"
 #include "engine/scene/hcContainer.h"
@@ -79,6 +80,20 @@ std::string ProjectVersion(const std::string& version)
     return text.replace(at, 13, "version=\"" + version + "\"");
 }
 
+// A recorded step that does nothing, to see the history cleared or kept.
+struct NoStep : tesUndo
+{
+    void Undo() override {}
+    void Redo() override {}
+    std::string GetDescription() const override { return "nothing"; }
+};
+
+size_t PushStep()
+{
+    UndoStack::Get()->Push(new NoStep());
+    return UndoStack::Get()->GetUndoCount();
+}
+
 tesObject* FindObject(EditorApp& app, const std::string& name)
 {
     tesScene* scene = app.GetStoryManager().GetCurrentScene();
@@ -105,8 +120,10 @@ TEST_F(ProjectLifeCycleTest, StartWithoutArgumentOrAutosaveCreatesTheNewProject)
     // A second new project after edits starts clean again.
     LogCapture log;
     app.SetModified(true);
+    PushStep();
     app.NewProject();
     EXPECT_FALSE(app.IsModified());
+    EXPECT_EQ(UndoStack::Get()->GetUndoCount(), 0u);
     EXPECT_EQ(app.GetStoryManager().GetChapterCount(), 1u);
     EXPECT_EQ(log.Count("New project created"), 1);
 }
@@ -132,7 +149,9 @@ TEST_F(ProjectLifeCycleTest, SampleMovedAndSavedIsReplacedWholeAndReopensWithThe
         if (entry.is_regular_file()) EXPECT_EQ(entry.path().filename(), "Sample.tes") << "a temporary file was left";
 
     app.NewProject();
+    PushStep();
     ASSERT_TRUE(app.OpenProject(path));
+    EXPECT_EQ(UndoStack::Get()->GetUndoCount(), 0u);
     box = FindObject(app, "Text box");
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->GetEngineObject()->GetPosition().x, 33);
@@ -213,6 +232,7 @@ TEST_F(ProjectLifeCycleTest, RefusedFilesChangeNothingAndNameTheFile)
     const size_t shown = camera->GetChildCount();
     ASSERT_GT(shown, 0u);
     tesPage* page = app.GetStoryManager().GetCurrentPage();
+    const size_t steps = PushStep();
 
     const std::string newer = ProjectVersion("1.6");
     std::string truncated = editortest::ColourPageProject(0x102030);
@@ -239,6 +259,7 @@ TEST_F(ProjectLifeCycleTest, RefusedFilesChangeNothingAndNameTheFile)
         EXPECT_EQ(StoryXml(app), story);
         EXPECT_EQ(app.GetStoryManager().GetCurrentPage(), page);
         EXPECT_EQ(camera->GetChildCount(), shown);
+        EXPECT_EQ(UndoStack::Get()->GetUndoCount(), steps);
     }
     EXPECT_FALSE(app.OpenProject(root.Path("Projects/Missing.tes")));
     EXPECT_NE(app.GetLastError().find("does not exist"), std::string::npos);

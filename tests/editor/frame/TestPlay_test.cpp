@@ -1,5 +1,6 @@
 #include "EditorFixture.h"
 
+#include "editor/app/UndoStack.h"
 #include "editor/frame/ProjectCommands.h"
 #include "engine/core/hcXML.h"
 #include "engine/script/ASVariant.h"
@@ -46,6 +47,13 @@ struct HookRecorder : hcObserver<EditorApp>
     void OnPlayStarted() override { hooks.push_back("started"); }
     void OnPlayStopped() override { hooks.push_back("stopped"); }
     std::vector<std::string> hooks;
+};
+
+struct NoStep : tesUndo
+{
+    void Undo() override {}
+    void Redo() override {}
+    std::string GetDescription() const override { return "nothing"; }
 };
 
 std::string StoryXml(EditorApp& app)
@@ -105,6 +113,7 @@ TEST_F(TestPlayTest, PlayWritesTheSafetyCopyAndStopPutsTheStoryBack)
     for (int i = 0; i < 3; ++i) app.IdleFrame();
     ASSERT_TRUE(app.IsPlaying());
     EXPECT_EQ(Hero(), "played");
+    UndoStack::Get()->Push(new NoStep());
     // Saving during play writes the project as play found it.
     ASSERT_TRUE(app.SaveProject(root.Path("Projects/During.tes")));
     hcXML saved;
@@ -118,6 +127,7 @@ TEST_F(TestPlayTest, PlayWritesTheSafetyCopyAndStopPutsTheStoryBack)
     EXPECT_FALSE(app.IsPlaying());
     EXPECT_EQ(StoryXml(app), before);
     EXPECT_EQ(Hero(), "");
+    EXPECT_EQ(UndoStack::Get()->GetUndoCount(), 0u);
     EXPECT_EQ(RootAttribute(autosave, "has-recovered"), "true");
     EXPECT_EQ(recorder.hooks, (std::vector<std::string>{"starting", "started", "stopped"}));
     EXPECT_EQ(log.Count("Game started."), 1);
