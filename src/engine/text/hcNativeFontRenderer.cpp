@@ -6,7 +6,19 @@
 #include "platform/fonts/FaceSet.h"
 #include "platform/fonts/FontSystem.h"
 
+#include <map>
+#include <tuple>
+
+// A face set and the device textures of its glyph pages, shared by the renderers that ask for the same font.
+struct hcNativeFontRenderer::SharedFaces
+{
+    std::unique_ptr<platform::fonts::FaceSet> faces;
+    hcGlyphPageTextures pages;
+};
+
 namespace {
+
+using FaceKey = std::tuple<const platform::fonts::FontSystem*, std::string, int, bool, bool>;
 
 constexpr uint32_t PageKey(size_t face, int page)
 {
@@ -22,9 +34,11 @@ hcNativeFontRenderer::hcNativeFontRenderer() = default;
 
 hcNativeFontRenderer::~hcNativeFontRenderer()
 {
-    m_pages.Clear();
+    m_shared.reset();
     DeleteFont();
 }
+
+platform::fonts::FaceSet* hcNativeFontRenderer::GetFaces() const { return m_shared ? m_shared->faces.get() : nullptr; }
 
 void hcNativeFontRenderer::DeleteFont()
 {
@@ -36,7 +50,7 @@ void hcNativeFontRenderer::DeleteFont()
 
 size_t hcNativeFontRenderer::GetFaceCount() const
 {
-    return m_faces ? m_faces->Count() : 0;
+    return m_shared ? m_shared->faces->Count() : 0;
 }
 
 bool hcNativeFontRenderer::SetFont(const std::string& face, int pointSize, bool bold, bool italic, bool createNow)
@@ -54,8 +68,7 @@ bool hcNativeFontRenderer::SetFont(const std::string& face, int pointSize, bool 
 bool hcNativeFontRenderer::RecreateFont()
 {
     m_lineHeight = 0;
-    m_pages.Clear();
-    m_faces.reset();
+    m_shared.reset();
     DeleteFont();
     m_font = hcDirectXDevice::Get()->CreateFont(m_faceName, m_pointSize, m_bold, m_italic);
     if (m_font == nullptr) return false;
@@ -67,24 +80,32 @@ bool hcNativeFontRenderer::RecreateFont()
 
 bool hcNativeFontRenderer::OpenFaces()
 {
-    m_pages.Clear();
+    m_shared.reset();
     platform::fonts::FaceRequest request;
     request.family = m_faceName;
     request.pixelSize = platform::fonts::PointsToPixels(m_pointSize);
     request.bold = m_bold;
     request.italic = m_italic;
-    m_faces = std::make_unique<platform::fonts::FaceSet>(GetTextFontSystem(), request);
-    if (!m_faces->IsOpen()) {
-        m_faces.reset();
-        return false;
+    platform::fonts::FontSystem& system = GetTextFontSystem();
+    // Faces in use by another renderer are taken as they are; the entries of faces no longer used go.
+    static std::map<FaceKey, std::weak_ptr<SharedFaces>> open;
+    for (auto it = open.begin(); it != open.end();) it = it->second.expired() ? open.erase(it) : std::next(it);
+    const FaceKey key{&system, request.family, request.pixelSize, request.bold, request.italic};
+    m_shared = open[key].lock();
+    if (!m_shared) {
+        auto shared = std::make_shared<SharedFaces>();
+        shared->faces = std::make_unique<platform::fonts::FaceSet>(system, request);
+        if (!shared->faces->IsOpen()) return false;
+        open[key] = shared;
+        m_shared = std::move(shared);
     }
-    m_lineHeight = unsigned(m_faces->LineHeight());
+    m_lineHeight = unsigned(m_shared->faces->LineHeight());
     return true;
 }
 
 void hcNativeFontRenderer::PreloadText(const std::u16string& text)
 {
-    if (m_font != nullptr && m_faces) m_faces->Preload(text);
+    if (m_font != nullptr && m_shared) m_shared->faces->Preload(text);
 }
 
 void hcNativeFontRenderer::LayoutText()
@@ -97,13 +118,13 @@ void hcNativeFontRenderer::OnResourceDestroyed(hcHardwareResource* resource)
 {
     if (resource != m_font) return;
     m_font = nullptr;
-    m_faces.reset();
-    m_pages.Clear();
+    m_shared.reset();
 }
 
 void hcNativeFontRenderer::OnResourceReset(hcHardwareResource* resource)
 {
-    // The device is walking its resources: the font stays, only the faces and their pages are made again.
+    // The device is walking its resources: the font stays and the faces are taken again; their pages are
+    // uploaded again when next used, the device having dropped their textures.
     if (resource == m_font) OpenFaces();
 }
 
@@ -117,18 +138,20 @@ void hcNativeFontRenderer::EndMeasure(std::vector<hcFontGlyph>& glyphs)
 {
     (void)glyphs;
     m_measuring = nullptr;
-    if (!m_faces) return;
+    if (!m_shared) return;
+    platform::fonts::FaceSet& faces = *m_shared->faces;
     // Pages are uploaded once, after every glyph of the text has been rasterised into them.
     for (uint32_t key : m_usedPages) {
         const size_t face = key >> 16;
-        if (face >= m_faces->Count()) continue;
-        SetPageTexture(key, m_pages.Get(m_faces->Glyphs(face), int(key & 0xFFFFu)));
+        if (face >= faces.Count()) continue;
+        SetPageTexture(key, m_shared->pages.Get(faces.Glyphs(face), int(key & 0xFFFFu)));
     }
 }
 
 bool hcNativeFontRenderer::MeasureGlyph(hcFontGlyph& glyph, char16_t previous)
 {
-    if (m_font == nullptr || !m_faces) return false;
+    if (m_font == nullptr || !m_shared) return false;
+    platform::fonts::FaceSet& faces = *m_shared->faces;
     char32_t c = glyph.character;
     glyph.lineHeight = m_lineHeight;
 
@@ -145,10 +168,10 @@ bool hcNativeFontRenderer::MeasureGlyph(hcFontGlyph& glyph, char16_t previous)
     size_t face = 0;
     int width = 0;
     if (c == u' ' || c == u'\t') {
-        width = m_faces->Face(0).Advance(u' ');
+        width = faces.Face(0).Advance(u' ');
     } else if (c != u'\n' && c != u'\r') {
-        face = m_faces->FaceFor(c);
-        const platform::fonts::CachedGlyph* cached = m_faces->Glyphs(face).GlyphFor(c);
+        face = faces.FaceFor(c);
+        const platform::fonts::CachedGlyph* cached = faces.Glyphs(face).GlyphFor(c);
         if (cached == nullptr) return false;
         width = cached->advance;
         if (cached->drawable) {
@@ -164,10 +187,10 @@ bool hcNativeFontRenderer::MeasureGlyph(hcFontGlyph& glyph, char16_t previous)
             glyph.textureKey = PageKey(face, cached->slot.page);
             m_usedPages.insert(glyph.textureKey);
         }
-        glyph.lineHeight = unsigned(m_faces->Face(face).Metrics().height);
+        glyph.lineHeight = unsigned(faces.Face(face).Metrics().height);
     }
     // Kerning pairs are the main face's; it moves only this glyph's quad, not the pen.
-    if (previous != 0 && glyph.character != 0 && face == 0) glyph.kerning = m_faces->Face(0).Kerning(previous, c);
+    if (previous != 0 && glyph.character != 0 && face == 0) glyph.kerning = faces.Face(0).Kerning(previous, c);
     glyph.advance = static_cast<unsigned>(SaturatingCast<int>(float(width) * glyph.sizeFactor));
     return true;
 }

@@ -2,7 +2,8 @@
 // The font renderer for installed system fonts. It owns the main font (a device font resource, re-made after
 // a reset) and measures through a face set: the main face plus the fallback faces found, in fontconfig's
 // fallback order, for characters the main face lacks. Glyph images come from the faces' glyph caches, whose
-// coverage pages it keeps as device textures.
+// coverage pages are kept as device textures. Renderers of the same family, size and style share one face
+// set and its page textures, so a screen of texts in one font opens, rasterises and uploads it once.
 #include "engine/graphics/hcHardwareResource.h"
 #include "engine/text/hcFontRenderer.h"
 #include "engine/text/hcGlyphPageTextures.h"
@@ -33,7 +34,7 @@ public:
     void LayoutText() override;
 
     hcDXFont* GetFont() const { return m_font; }
-    platform::fonts::FaceSet* GetFaces() const { return m_faces.get(); }
+    platform::fonts::FaceSet* GetFaces() const;
     const std::string& GetFaceName() const { return m_faceName; }
     int GetPointSize() const { return m_pointSize; }
     unsigned GetLineHeight() const { return m_lineHeight; }
@@ -49,12 +50,12 @@ protected:
     void EndMeasure(std::vector<hcFontGlyph>& glyphs) override;
 
 private:
+    struct SharedFaces;
     bool OpenFaces();
     void DeleteFont();
 
     hcDXFont* m_font = nullptr;
-    std::unique_ptr<platform::fonts::FaceSet> m_faces;
-    hcGlyphPageTextures m_pages;
+    std::shared_ptr<SharedFaces> m_shared;
     bool m_bold = false;
     bool m_italic = false;
     int m_pointSize = 14;

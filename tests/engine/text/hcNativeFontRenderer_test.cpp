@@ -114,6 +114,47 @@ TEST_F(NativeText, SetFontTwiceMakesNothingTheSecondTime)
     EXPECT_GT(r.GetLineHeight(), 14u);
 }
 
+// Texts in one font share its faces and glyph pages (a menu of buttons opens and uploads the font once);
+// another size gets faces of its own. Each text still draws its own glyphs, also the first one after a later
+// text added glyphs to the shared page, and again after a device reset.
+TEST_F(NativeText, TextsInOneFontShareTheirFaces)
+{
+    ASSERT_TRUE(scope.Ok());
+    hcSmartText first(nullptr, "a"), second(nullptr, "b"), larger(nullptr, "c");
+    for (hcSmartText* text : {&first, &second, &larger}) {
+        text->SetSizeToScale(false);
+        text->SetFontSize(12);
+        text->SetPositionXY(3, 3);
+    }
+    larger.SetFontSize(18);
+    for (hcSmartText* text : {&first, &second, &larger}) ASSERT_TRUE(text->LoadFont("DejaVu Sans", 0));
+    first.SetText("Lighthouse", true);
+    Frame(first);
+    ExpectInkOnlyInQuads(first);
+    second.SetText("Cottage quay", true);
+    larger.SetText("Harbour", true);
+    auto faces = [](hcSmartText& text) { return static_cast<hcNativeFontRenderer&>(text.GetActiveRenderer()).GetFaces(); };
+    ASSERT_NE(faces(first), nullptr);
+    EXPECT_EQ(faces(first), faces(second));
+    EXPECT_NE(faces(first), faces(larger));
+    std::vector<gfx::Image> drawn;
+    for (hcSmartText* text : {&first, &second, &larger}) {
+        SCOPED_TRACE(text->GetName());
+        Frame(*text);
+        ExpectInkOnlyInQuads(*text);
+        drawn.push_back(image);
+    }
+    ASSERT_TRUE(hcDirectXDevice::Get()->Reset(false, 0, 0));
+    for (hcSmartText* text : {&first, &second, &larger}) text->RestoreResources();
+    hcSmartText* texts[] = {&first, &second, &larger};
+    for (size_t i = 0; i < drawn.size(); ++i) {
+        SCOPED_TRACE("after a reset: " + texts[i]->GetName());
+        Frame(*texts[i]);
+        std::string where;
+        EXPECT_EQ(testsupport::CountDifferences(drawn[i], image, &where), 0) << where;
+    }
+}
+
 TEST_F(NativeText, PointSizesAreClampedAndFollowTheScale)
 {
     ASSERT_TRUE(scope.Ok());
