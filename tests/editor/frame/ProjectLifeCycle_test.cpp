@@ -1,7 +1,9 @@
 #include "EditorFixture.h"
 
 #include "editor/app/UndoStack.h"
+#include "editor/frame/ProgressDialog.h"
 #include "editor/frame/ProjectCommands.h"
+#include "engine/assets/hcAssetManager.h"
 #include "engine/core/hcXML.h"
 #include "engine/scene/hcContainer.h"
 #include "packaging/ZipWriter.h"
@@ -333,6 +335,31 @@ TEST_F(ProjectLifeCycleTest, TemplateStartsAnUnsavedProjectAndADamagedOneChanges
     EXPECT_EQ(FirstChapterName(app), "From template");
     EXPECT_EQ(app.GetProjectPath(), "");
     EXPECT_EQ(tesProjectManager::Get()->GetName(), "Untitled project");
+}
+
+TEST_F(ProjectLifeCycleTest, AssetLibraryLoadsWithProgressAndRebuildsFromTheFolders)
+{
+    ASSERT_NE(Start(editortest::ColourPageProject(0x2040C0)), nullptr);
+    EditorApp& app = App();
+    hcAssetManager* assets = hcAssetManager::Get();
+    root.Write("Library/One.tml", "<Resources><Texture name=\"one\" source=\"one.png\"/></Resources>");
+    root.Write("Library/Two.xml", "<Resources><Texture name=\"two\" source=\"two.png\"/></Resources>");
+    ShowProgressDialog(top, "Loading", "");
+    app.LoadAssetFolder(root.Path("Library/"));
+    EXPECT_EQ(GetProgressDialogPosition(), 100);
+    HideProgressDialog();
+    EXPECT_TRUE(assets->HasAssetDefinition("Texture", "two", 3));
+
+    // A rebuild forgets what is not in the library folders and finds what was added to them.
+    root.Write("Assets/Added.tml", "<Resources><Texture name=\"added\" source=\"added.png\"/></Resources>");
+    LogCapture log;
+    app.RebuildAssetLibrary();
+    EXPECT_TRUE(assets->HasAssetDefinition("Texture", "added", 3));
+    EXPECT_FALSE(assets->HasAssetDefinition("Texture", "one", 3));
+    EXPECT_FALSE(IsProgressDialogShown());
+    EXPECT_EQ(log.Count("Reloading assets..."), 1);
+    EXPECT_EQ(log.Count("...Complete!"), 1);
+    EXPECT_GT(app.GetCamera()->GetChildCount(), 0u);
 }
 
 } // namespace
