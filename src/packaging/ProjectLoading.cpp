@@ -68,7 +68,7 @@ bool ReadProject(tesApplication& app, hcXML* xml, const ReadOptions& options)
     story.SelectPage(nullptr, nullptr);
     if (hcContainer* camera = app.GetCamera()) camera->RemoveAllChildren(true);
     hcAssetManager::Get()->ClearCache();
-    if (!tesProjectFile::Read(xml, &story)) return false;
+    if (!tesProjectFile::Read(xml, &story, options.keepPageUIDs)) return false;
     if (options.readResources && xml->EnterChild("Resources")) {
         app.LoadAssets(xml);
         xml->Leave();

@@ -23,6 +23,9 @@ struct ReadOptions
     // Add the asset definitions of the document's "Resources" element to the first catalogue. A package
     // whose resources the archive provider has registered already leaves this off.
     bool readResources = true;
+    // Keep page uids below 10 as they are: a package's splash pages hold them. A project's pages with such
+    // uids are renumbered (the references to them follow).
+    bool keepPageUIDs = false;
 };
 
 // Replaces the application's project by the one in the document (cursor on its root "Project"): the shown

@@ -72,6 +72,7 @@ bool GameLoader::Load(tesApplication& app, std::string& error)
         tesArchive* archive = m_archive.release();
         provider->AddArchive(archive, 0);
         options.readResources = false;
+        options.keepPageUIDs = true;
     } else {
         tesProjectLoading::LoadAssetFolder((std::filesystem::path(m_location.rootFolder) / "Assets").string());
     }

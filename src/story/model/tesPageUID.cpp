@@ -1,9 +1,14 @@
 #include "story/model/tesPageUID.h"
 
+#include "engine/core/hcDebug.h"
 #include "engine/core/hcXML.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <map>
+#include <set>
+#include <vector>
 
 uint32_t tesPageUID::Read(const hcXML& xml, const char* attribute)
 {
@@ -19,3 +24,70 @@ uint32_t tesPageUID::Read(const hcXML& xml, const char* attribute)
 }
 
 void tesPageUID::Write(hcXML& xml, const char* attribute, uint32_t uid) { xml.SetInt(attribute, ToReference(uid)); }
+
+namespace {
+
+// Calls `visit` on every chapter page and screen element of the story at the cursor, in the order the story
+// looks pages up by uid (chapters, then screens).
+template <typename Visit>
+void ForEachPageElement(hcXML& story, Visit visit)
+{
+    const char* const groups[][2] = {{"Chapter", "Page"}, {"Screens", "Screen"}};
+    for (const auto& group : groups) {
+        if (!story.EnterChild(group[0])) continue;
+        do {
+            if (!story.EnterChild(group[1])) continue;
+            do visit(story);
+            while (story.NextSibling(group[1]));
+            story.Leave();
+        } while (story.NextSibling(group[0]));
+        story.Leave();
+    }
+}
+
+} // namespace
+
+int tesPageUID::RenumberReserved(hcXML& story)
+{
+    if (!story.HasCursor()) return 0;
+    std::set<uint32_t> taken;
+    ForEachPageElement(story, [&](hcXML& page) { taken.insert(Read(page, "uid")); });
+    if (std::none_of(taken.begin(), taken.end(), [](uint32_t uid) { return IsUsable(uid) && uid < kFirst; })) return 0;
+
+    uint32_t next = std::max(kFirst, *taken.rbegin() + 1);
+    std::map<uint32_t, uint32_t> renumbered; // old uid -> the new uid of the first page that held it
+    int count = 0;
+    ForEachPageElement(story, [&](hcXML& page) {
+        const uint32_t uid = Read(page, "uid");
+        if (!IsUsable(uid) || uid >= kFirst) return;
+        while (!IsUsable(next) || next < kFirst || taken.count(next) != 0) ++next;
+        const uint32_t fresh = next++;
+        taken.insert(fresh);
+        Write(page, "uid", fresh);
+        renumbered.emplace(uid, fresh);
+        ++count;
+        LogWarning(hcDebug::Get(), "Story: Page \"%s\" had the uid %u, which is kept for the game's own pages; it is now %u",
+                   page.GetString("name").c_str(), uid, fresh);
+    });
+
+    // Every reference in the story's actions and object events follows its page. Depth first without
+    // recursion: stored markup may nest deeply.
+    size_t depth = 0;
+    if (!story.EnterFirstChild()) return count;
+    ++depth;
+    for (;;) {
+        if (story.HasAttribute("page-uid")) {
+            auto found = renumbered.find(Read(story, "page-uid"));
+            if (found != renumbered.end()) Write(story, "page-uid", found->second);
+        }
+        if (story.EnterFirstChild()) {
+            ++depth;
+            continue;
+        }
+        while (depth > 0 && !story.NextElement()) {
+            story.Leave();
+            --depth;
+        }
+        if (depth == 0) return count;
+    }
+}

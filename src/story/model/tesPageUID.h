@@ -28,4 +28,10 @@ public:
     static uint32_t Read(const hcXML& xml, const char* attribute);
     // Writes the uid in the signed form files have always held.
     static void Write(hcXML& xml, const char* attribute, uint32_t uid);
+
+    // Gives every chapter page and screen of the "Story" element at the cursor whose uid lies between the
+    // page references and kFirst (4 to 9: hand-edited files; packages put their splash pages there) a fresh
+    // uid above every uid the story holds, and points the "page-uid" references to such a uid at the first
+    // page that held it. Each change is logged as a warning. Returns how many pages were renumbered.
+    static int RenumberReserved(hcXML& story);
 };

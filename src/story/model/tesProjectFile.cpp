@@ -1,12 +1,13 @@
 #include "story/model/tesProjectFile.h"
 
 #include "engine/core/hcXML.h"
+#include "story/model/tesPageUID.h"
 #include "story/model/tesProjectManager.h"
 #include "story/model/tesStoryManager.h"
 
 namespace tesProjectFile {
 
-bool Read(hcXML* xml, tesStoryManager* story)
+bool Read(hcXML* xml, tesStoryManager* story, bool keepPageUIDs)
 {
     if (xml == nullptr || !xml->HasCursor() || story == nullptr) return false;
     // The header is checked before anything is cleared: a file of another type or a newer version leaves the
@@ -15,6 +16,7 @@ bool Read(hcXML* xml, tesStoryManager* story)
     tesProjectManager* project = tesProjectManager::Get();
     if (!project->Read(xml)) return false;
     if (xml->EnterChild("Story")) {
+        if (!keepPageUIDs) tesPageUID::RenumberReserved(*xml);
         story->Read(xml);
         xml->Leave();
     } else {

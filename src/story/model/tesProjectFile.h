@@ -8,8 +8,10 @@ class tesStoryManager;
 
 namespace tesProjectFile {
 
-// Reads a project from a document whose cursor is on its root element.
-bool Read(hcXML* xml, tesStoryManager* story);
+// Reads a project from a document whose cursor is on its root element. Pages with uids kept for the game's
+// own pages (below 10) are renumbered in the document first, unless `keepPageUIDs` (a package, whose splash
+// pages hold them).
+bool Read(hcXML* xml, tesStoryManager* story, bool keepPageUIDs = false);
 // Writes the header and the story onto the root element at the cursor. The short form leaves out what only
 // the editor needs (the asset counter, the project assets and the meta entries marked so).
 bool Write(hcXML* xml, tesStoryManager* story, bool shortForm);

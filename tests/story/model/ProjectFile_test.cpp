@@ -6,6 +6,7 @@
 #include "engine/script/ASVariant.h"
 #include "story/model/tesChapter.h"
 #include "story/model/tesPage.h"
+#include "story/model/tesPageUID.h"
 #include "story/model/tesProjectFile.h"
 #include "story/model/tesProjectManager.h"
 #include "story/model/tesScreenPage.h"
@@ -312,3 +313,38 @@ TEST_F(ProjectFile, AStoryNestingObjectsVeryDeepIsCountedWithoutACounter)
     ASSERT_TRUE(tesProjectFile::Read(&xml, &story));
     EXPECT_EQ(project->GetAssetUseCount("deep", "Texture"), 1u);
 }
+
+namespace {
+
+// Pages whose uids lie where a package keeps its splash pages (4 to 9) get fresh ones on reading, and every
+// reference to them follows: actions, object events nested in markup, screens. Uids 1 to 3 in references
+// stay page references. A package read as such keeps its uids.
+TEST_F(ProjectFile, PageUidsBelowTenAreRenumberedAndTheirReferencesFollow)
+{
+    const std::string text =
+        R"(<Project type="Tessivo Visual Novel" version="1.5"><Story><Chapter>)"
+        R"(<Page name="a" uid="8"><Action type="goto" page-uid="9"/><Action type="goto" page-uid="2"/></Page>)"
+        R"(<Page name="b" uid="9"><Scene><Layer name="L"><Image name="i"><Events><Event page-uid="8"/></Events></Image></Layer></Scene></Page>)"
+        R"(<Page name="c" uid="50"/><Page name="d" uid="8"/></Chapter>)"
+        R"(<Screens><Screen name="s" uid="4"><Action type="goto" page-uid="4"/></Screen></Screens></Story></Project>)";
+    hcXML xml;
+    ASSERT_TRUE(xml.Parse(text));
+    ASSERT_TRUE(xml.EnterChild("Story"));
+    EXPECT_EQ(tesPageUID::RenumberReserved(xml), 4);
+    xml.Leave();
+    const std::string renumbered = xml.ToString();
+    for (const char* expected : {R"(<Page name="a" uid="51">)", R"(<Action type="goto" page-uid="52" />)",
+                                 R"(<Action type="goto" page-uid="2" />)", R"(<Page name="b" uid="52">)",
+                                 R"(<Event page-uid="51" />)", R"(<Page name="d" uid="53" />)",
+                                 R"(<Screen name="s" uid="54">)", R"(<Action type="goto" page-uid="54" />)"})
+        EXPECT_NE(renumbered.find(expected), std::string::npos) << expected << "\n" << renumbered;
+
+    ASSERT_TRUE(tesProjectFile::Read(&xml, &story));
+    EXPECT_EQ(story.GetChapter(0)->GetPage(0)->GetUID(), 51u);
+    hcXML package;
+    ASSERT_TRUE(package.Parse(text));
+    ASSERT_TRUE(tesProjectFile::Read(&package, &story, true));
+    EXPECT_EQ(story.GetChapter(0)->GetPage(0)->GetUID(), 8u);
+}
+
+} // namespace

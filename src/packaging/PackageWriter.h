@@ -1,0 +1,48 @@
+#pragma once
+// Writes a game package (".tsz"), the whole novel in one zip archive that the runner plays and the export
+// binds to it: "index.xml" first (the project header, the definitions of every asset the story uses or
+// owns, a splash chapter of two pages before the author's story, the script meta data; UTF-8 with CR LF),
+// then the three splash pictures, then each asset file once under its "/" name. The package replaces an
+// older one atomically: a runner still reading the old file keeps reading it, and a package that cannot be
+// written leaves the old one as it was.
+//
+// Asset files are taken from the archives the asset manager's provider has loaded, else below the root
+// folder (through the stored-path resolver); absolute sources and sources with ".." are refused. When asked,
+// the story's external videos are copied beside the package into the folders their relative paths name.
+#include <functional>
+#include <string>
+#include <vector>
+
+class tesStoryManager;
+
+namespace tesPackageWriter {
+
+struct Options
+{
+    // Copy the external videos the story plays into the package's folder (the stand-alone export).
+    bool copyExternals = false;
+    // The folder asset sources and external files are read below; empty: the asset manager's root folder.
+    std::string rootFolder;
+    // Told the progress: a fraction from 0 to 1 and what is being done.
+    std::function<void(float fraction, const std::string& message)> progress;
+};
+
+struct Report
+{
+    // The package file was written (an older one replaced).
+    bool written = false;
+    // Asset files and external videos that were left out, as the project names them.
+    std::vector<std::string> missing;
+    // Why the package was not written.
+    std::string error;
+};
+
+// The entry names of the splash pictures, as the index names them.
+extern const char* const kSplashEntries[3];
+
+// Writes the package of the story (with the project header, the asset manager's definitions and the active
+// script engine's meta data) to `path`. The project gets a fresh uid and its asset counter is rebuilt. True
+// only when the package was written with every file; the report says what went wrong otherwise.
+bool WritePackage(tesStoryManager& story, const std::string& path, const Options& options, Report& report);
+
+} // namespace tesPackageWriter
