@@ -12,6 +12,7 @@
 #include "story/app/tesApplication.h"
 #include "story/model/tesProjectManager.h"
 #include "support/FileSizeLimit.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -24,21 +25,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-class LogTap : public hcObserver<hcDebug>
-{
-public:
-    LogTap() { hcDebug::Get()->AddObserver(this); }
-    ~LogTap() override { hcDebug::Get()->RemoveObserver(this); }
-    void OnLogMessage(const std::string& message, int level) override { lines.emplace_back(level, message); }
-    bool Has(int level, const std::string& part) const
-    {
-        return std::any_of(lines.begin(), lines.end(), [&](const auto& line) {
-            return line.first == level && line.second.find(part) != std::string::npos;
-        });
-    }
-    std::vector<std::pair<int, std::string>> lines;
-};
 
 std::string Project(const std::string& resources, const std::string& story, const std::string& canvas = "800,600")
 {
@@ -226,7 +212,7 @@ TEST_F(PackageWriterTest, SourcesOutsideTheRootMissingUnreadableOrHugeAreLeftOut
     }
     Open(Project(resources, PageUsing(used)));
 
-    LogTap log;
+    LogCapture log;
     tesPackageWriter::Report report;
     EXPECT_FALSE(Package("out.tsz", report));
     EXPECT_TRUE(report.written) << report.error;
@@ -323,7 +309,7 @@ TEST_F(PackageWriterTest, ExternalVideosAreCopiedBesideThePackageAndNeverOutside
     for (const char* video : videos) actions += std::string("<Action type=\"playvideo\" filename=\"") + video + "\"/>";
     Open(Project("", PageUsing({}, actions)));
 
-    LogTap log;
+    LogCapture log;
     tesPackageWriter::Report report;
     EXPECT_FALSE(Package("Export/game.tsz", report, true));
     EXPECT_TRUE(report.written);
@@ -344,10 +330,10 @@ TEST_F(PackageWriterTest, ExternalVideosAreCopiedBesideThePackageAndNeverOutside
     // A second export skips what is there already; without copying every external is reported as not exported.
     fs::remove(root / "Export" / "Linked");
     Open(Project("", PageUsing({}, "<Action type=\"playvideo\" filename=\"Videos\\intro.ogv\"/>")));
-    LogTap again;
+    LogCapture again;
     EXPECT_TRUE(Package("Export/game.tsz", report, true));
     EXPECT_TRUE(again.Has(hcDebug::Info, "Skipping file: \"Videos\\intro.ogv\""));
-    LogTap preview;
+    LogCapture preview;
     EXPECT_TRUE(Package("Export/game.tsz", report, false));
     EXPECT_TRUE(preview.Has(hcDebug::Warning, "External resource (\"Videos\\intro.ogv\") was not exported"));
 }

@@ -12,7 +12,11 @@ struct LogCapture : hcObserver<hcDebug>
     {
         if (hcDebug::Exists()) hcDebug::Get()->RemoveObserver(this);
     }
-    void OnLogMessage(const std::string& message, int) override { lines.push_back(message); }
+    void OnLogMessage(const std::string& message, int level) override
+    {
+        lines.push_back(message);
+        levels.push_back(level);
+    }
     // How many lines contain the text.
     int Count(const std::string& text) const
     {
@@ -20,5 +24,13 @@ struct LogCapture : hcObserver<hcDebug>
         for (const std::string& line : lines) n += line.find(text) != std::string::npos;
         return n;
     }
+    // Whether a line of that level contains the text.
+    bool Has(int level, const std::string& text) const
+    {
+        for (size_t i = 0; i < lines.size(); ++i)
+            if (levels[i] == level && lines[i].find(text) != std::string::npos) return true;
+        return false;
+    }
     std::vector<std::string> lines;
+    std::vector<int> levels;
 };
