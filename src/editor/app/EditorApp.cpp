@@ -1,6 +1,7 @@
 #include "editor/app/EditorApp.h"
 
 #include "editor/app/EditorDialogueNotifier.h"
+#include "editor/app/ThumbnailManager.h"
 #include "editor/app/UndoStack.h"
 #include "editor/frame/ProgressDialog.h"
 #include "engine/assets/hcAssetManager.h"
@@ -36,6 +37,13 @@ EditorApp::EditorApp() : m_savedGameStory(&GetStoryManager())
     // The undo steps point into the story that play replaces: they go before anyone hears of the stop.
     if (tesStoryPlayer* player = GetStoryManager().GetStoryPlayer())
         player->SetStopHook([] { UndoStack::Get()->Clear(); });
+    // The edited page's picture follows its scene: the view's root over the page's background, at 64 x 48.
+    SetThumbnailRenderer([this](tesPage* page) {
+        ThumbnailManager* thumbnails = ThumbnailManager::Get();
+        if (thumbnails->IsReady())
+            thumbnails->RenderThumbnail(GetSceneRoot(), page->GetBackground(), static_cast<int32_t>(page->GetUID()),
+                                        ThumbnailPicture::kWidth, ThumbnailPicture::kHeight, nullptr);
+    });
     g_editorApp = this;
 }
 
@@ -48,6 +56,7 @@ EditorApp::~EditorApp()
     if (player != nullptr) player->SetStopHook(nullptr);
     // Commands may own objects of this story: they go while it still exists.
     UndoStack::DestroyInstance();
+    ThumbnailManager::DestroyInstance();
     EditorDialogueNotifier::DestroyInstance();
     m_projectPath.clear();
     GetStoryManager().GetCastManager().RemoveObserver(this);
