@@ -25,6 +25,28 @@ const char* const kProject = R"(<Project type="Tessivo Visual Novel" version="1.
 <Chapter name="One"><Page name="A" uid="10"><Action type="wait" time="1000"/></Page></Chapter>
 <Chapter name="Two"><Page name="B" uid="11"/></Chapter></Story></Project>)";
 
+// The editor application on an off-screen device with the project read into its story.
+struct HeadlessEditor
+{
+    std::unique_ptr<gfx::SurfaceHost> host;
+    std::unique_ptr<EditorApp> app;
+
+    bool Start()
+    {
+        std::string error;
+        host = gfx::CreateHeadlessHost({320, 240}, &error);
+        if (!host) return ADD_FAILURE() << error, false;
+        app = std::make_unique<EditorApp>();
+        hcXML xml;
+        return app->Start(host.get()) && xml.Parse(kProject) && tesProjectFile::Read(&xml, &app->GetStoryManager());
+    }
+    ~HeadlessEditor()
+    {
+        app.reset();
+        tesProjectManager::Destroy();
+    }
+};
+
 // Notes how many undo steps were left when it heard that play stopped.
 struct StopWatcher : hcObserver<tesStoryPlayer>
 {
@@ -36,15 +58,10 @@ struct StopWatcher : hcObserver<tesStoryPlayer>
 
 TEST(UndoDuringPlay, IsRefusedAndStoppingClearsTheHistoryBeforeAnyoneHearsOfIt)
 {
-    std::string error;
-    std::unique_ptr<gfx::SurfaceHost> host = gfx::CreateHeadlessHost({320, 240}, &error);
-    ASSERT_TRUE(host) << error;
+    HeadlessEditor editor;
+    ASSERT_TRUE(editor.Start());
     {
-        EditorApp app;
-        ASSERT_TRUE(app.Start(host.get()));
-        hcXML xml;
-        ASSERT_TRUE(xml.Parse(kProject));
-        ASSERT_TRUE(tesProjectFile::Read(&xml, &app.GetStoryManager()));
+        EditorApp& app = *editor.app;
         tesStoryManager& story = app.GetStoryManager();
         tesStoryPlayer* player = story.GetStoryPlayer();
         // Registered first: it still runs after the history is gone.
@@ -84,21 +101,16 @@ TEST(UndoDuringPlay, IsRefusedAndStoppingClearsTheHistoryBeforeAnyoneHearsOfIt)
         EXPECT_EQ(stack.GetUndoCount(), 1u);
         player->RemoveObserver(&watcher);
     }
+    editor.app.reset();
     EXPECT_FALSE(UndoStack::Exists()) << "the application takes its history with it";
-    tesProjectManager::Destroy();
 }
 
 TEST(EditedPagePicture, FollowsEverySceneChange)
 {
-    std::string error;
-    std::unique_ptr<gfx::SurfaceHost> host = gfx::CreateHeadlessHost({320, 240}, &error);
-    ASSERT_TRUE(host) << error;
+    HeadlessEditor editor;
+    ASSERT_TRUE(editor.Start());
     {
-        EditorApp app;
-        ASSERT_TRUE(app.Start(host.get()));
-        hcXML xml;
-        ASSERT_TRUE(xml.Parse(kProject));
-        ASSERT_TRUE(tesProjectFile::Read(&xml, &app.GetStoryManager()));
+        EditorApp& app = *editor.app;
         tesPage* b = app.GetStoryManager().GetChapter(1)->GetPage(0);
         b->GetBackground()->SetHasColor(true);
         b->GetBackground()->SetColor(hcColor(0, 0, 1, 1));
@@ -121,6 +133,6 @@ TEST(EditedPagePicture, FollowsEverySceneChange)
         tesSceneNotifier::Get()->Notify(tesSceneNotifier::SceneChanged);
         EXPECT_EQ(ThumbnailManager::Get()->FindThumbnail(11)->PixelRgb(32, 24), 0x00FF00u);
     }
+    editor.app.reset();
     EXPECT_FALSE(ThumbnailManager::Exists());
-    tesProjectManager::Destroy();
 }
