@@ -1,6 +1,5 @@
-// The script host's costs. LoopWithTimeOut / LoopWithoutTimeOut: a 10^6-iteration script loop on a context
-// that carries the host's time-out line callback against a bare library context (the callback reads the clock
-// at every statement). PreprocessOneModule / PreprocessTenModules: one 10 000-line module against ten
+// The script host's costs. LoopWithTimeOut / LoopWithoutTimeOut: a 10^6-iteration script loop run by the host
+// under its time-out (the watchdog interrupts it every check period) against a bare library context. PreprocessOneModule / PreprocessTenModules: one 10 000-line module against ten
 // 1 000-line modules of the same lines (near 1: the rewrite is linear in the text).
 #include "engine/assets/hcScriptModule.h"
 #include "engine/script/ScriptPreprocessor.h"

@@ -127,8 +127,8 @@ TEST_F(ScriptedNovel, ScriptsThatDoNotCompileAreReportedAndPlayRunsWithoutThem)
 TEST_F(ScriptedNovel, AnEndlessLoopTimesOutAndPlayReachesItsEnd)
 {
     uint32_t now = 5000;
-    // Every look at the clock moves it on a millisecond: the loop reaches its deadline at once.
-    platform::os::SetTickSourceForTests([&] { return now += 1; });
+    // Every look at the clock moves it on a tenth of a second: the loop reaches its deadline soon.
+    platform::os::SetTickSourceForTests([&] { return now += 100; });
     const std::string project = Write(Novel("event Start.OnEnter { while (true) {} }", Page("Start", 11, Say("After"))));
     LogCapture log;
     runnertest::PlayInProcess(project, (folder / "Runner").string(), [](RunnerApplication& app) {

@@ -60,10 +60,14 @@ void ReleaseOwnerContext()
     g_owner->context.reset(hcScriptEngineHolder::Get()->GetEngine()->CreateContext());
 }
 
+// Suspends the running script at its next statement, as the time-out's watchdog does.
+void Interrupt() { AngelScript::asGetActiveContext()->Suspend(); }
+
 void RegisterWithTestFunctions(tesAngelScriptEngine* host, AngelScript::asIScriptEngine* engine)
 {
     RegisterScriptApi(host, engine);
     using namespace AngelScript;
+    engine->RegisterGlobalFunction("void Interrupt()", asFUNCTION(Interrupt), asCALL_CDECL);
     engine->RegisterGlobalFunction("void FireInner()", asFUNCTION(FireInner), asCALL_CDECL);
     engine->RegisterGlobalFunction("void ReleaseOwnerContext()", asFUNCTION(ReleaseOwnerContext), asCALL_CDECL);
 }
@@ -200,7 +204,7 @@ TEST_F(ScriptHost, NestedEventsRunOnTheBusyContextAndStayBound)
 TEST_F(ScriptHost, NestedEventsShareTheOuterRunsTime)
 {
     uint32_t now = 1000;
-    platform::os::SetTickSourceForTests([&] { return now += 1; });
+    platform::os::SetTickSourceForTests([&] { return now += 100; });
     LogCapture log;
     // Each nested run would have started the 5000 ms again; the loop ends all the same.
     ASSERT_TRUE(Build("event Outer.OnEnter { while (true) { FireInner(); } }\nevent Inner.OnEnter { int x = 1; }"));
@@ -213,6 +217,34 @@ TEST_F(ScriptHost, NestedEventsShareTheOuterRunsTime)
     BindOwner(1);
     EXPECT_TRUE(owner.Fire(owner.outer));
     EXPECT_EQ(Variable("done"), "1");
+}
+
+TEST_F(ScriptHost, RunsInterruptedBeforeTheirDeadlineGoOn)
+{
+    // The deadline lies past the wrap of the 32-bit tick counter: each interruption reads the clock, and the
+    // run must not be cut short.
+    uint32_t now = 0xFFFFFF00u;
+    platform::os::SetTickSourceForTests([&] { return now += 10; });
+    LogCapture log;
+    ASSERT_TRUE(Build("event Outer.OnEnter { for (int i = 0; i < 3; i++) { Interrupt(); $n = i; } $done = 1; }"));
+    BindOwner(1);
+    EXPECT_TRUE(owner.Fire(owner.outer));
+    EXPECT_EQ(Variable("n"), "2");
+    EXPECT_EQ(Variable("done"), "1");
+    EXPECT_GT(now, 0xFFFFFF20u);
+    EXPECT_EQ(host->Execute("Interrupt(); $console = 2;"), 1);
+    EXPECT_EQ(Variable("console"), "2");
+    EXPECT_EQ(log.Count("Script: The script was aborted due to timing out."), 0);
+
+    // Past the deadline the same interruption ends the run, and the handler stays bound.
+    ASSERT_TRUE(Build("event Outer.OnEnter { $before = 1; Interrupt(); $after = 1; }"));
+    BindOwner(1);
+    platform::os::SetTickSourceForTests([&] { return now += 6000; });
+    EXPECT_FALSE(owner.Fire(owner.outer));
+    EXPECT_EQ(Variable("before"), "1");
+    EXPECT_EQ(Variable("after"), "<none>");
+    EXPECT_EQ(log.Count("Script: The script was aborted due to timing out."), 1);
+    EXPECT_TRUE(owner.outer.IsBound());
 }
 
 TEST_F(ScriptHost, AnOwnerMayLetItsRunningContextGo)

@@ -331,21 +331,6 @@ TEST_F(AngelScriptTest, FailingHandlersAreReportedAndUnbound)
     EXPECT_THAT(Log(), HasSubstr("[Error] Script: The script ended with an exception (Script: (4) : Null pointer access )"));
 }
 
-TEST_F(AngelScriptTest, TimeOutIsWrapSafe)
-{
-    ASSERT_TRUE(Build({{"m", "int Sum() { int s = 0; for (int i = 0; i < 100; i++) s += i; return s; }"}}));
-    // The deadline lies past the wrap of the 32-bit tick counter; the run must not be cut short.
-    uint32_t now = 0xFFFFFF00u;
-    platform::os::SetTickSourceForTests([&now] { return now++; });
-    tesAngelScriptEvent sum;
-    sum.SetDeclaration("int Sum()");
-    ASSERT_TRUE(sum.Bind());
-    std::unique_ptr<hcScriptContext> context(host->CreateContext());
-    ASSERT_GE(context->Prepare(&sum), 0);
-    EXPECT_TRUE(RunScriptContext(&sum, context.get()));
-    EXPECT_EQ(context->GetReturnDWord(), 4950u);
-}
-
 TEST_F(AngelScriptTest, ContextWithoutLibraryContextAnswersSafely)
 {
     tesAngelScriptContext empty(host);

@@ -89,7 +89,8 @@ bool ExecuteAndReport(tesAngelScriptEngine* host, asIScriptContext* library, hcS
 {
     int result = 0;
     try {
-        result = library->Execute();
+        tesAngelScriptEngine::WatchedRun watched(host, library);
+        result = host->ResumeUntilDeadline(library, library->Execute());
     } catch (const std::exception& e) {
         LogError(hcDebug::Get(), "Script: A critical error has occured in the script engine: %s", e.what());
         library->Abort();

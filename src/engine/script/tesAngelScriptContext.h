@@ -47,10 +47,6 @@ public:
 
 private:
     friend bool RunScriptContext(hcScriptEvent* event, hcScriptContext* context);
-
-// An owner lets its context go: deleted at once, or, when a script is running on it (the owner was reloaded
-// from inside one of its own handlers), as soon as that run has returned.
-void RetireScriptContext(hcScriptContext* context);
     friend void RetireScriptContext(hcScriptContext* context);
 
     AngelScript::asIScriptContext* m_context = nullptr;

@@ -18,9 +18,13 @@
 #include <angelscript/scriptstdstring.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <exception>
+#include <mutex>
+#include <thread>
 
 using namespace AngelScript;
 
@@ -47,9 +51,82 @@ tesAngelScriptEngine::tesAngelScriptEngine()
     SetCurrent(this);
 }
 
+// One thread per host that interrupts scripts running longer than a check period. It sleeps while no script
+// runs and ticks while scripts keep running, so a frame full of short handlers wakes it at most once.
+struct tesAngelScriptEngine::Watchdog
+{
+    std::mutex mutex;
+    std::condition_variable wake;
+    // The library contexts of the runs in progress, the innermost last.
+    std::vector<asIScriptContext*> running;
+    // Counts outermost runs, so that a run is interrupted only once it has lasted a whole period.
+    uint64_t outermostRuns = 0;
+    bool idle = false;
+    bool stop = false;
+    std::thread thread;
+
+    Watchdog() : thread([this] { Watch(); }) {}
+    ~Watchdog()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            stop = true;
+        }
+        wake.notify_one();
+        thread.join();
+    }
+
+    void Watch()
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        uint64_t seen = outermostRuns;
+        while (!stop) {
+            if (running.empty() && outermostRuns == seen) {
+                idle = true;
+                wake.wait(lock, [&] { return stop || outermostRuns != seen; });
+                idle = false;
+                continue;
+            }
+            seen = outermostRuns;
+            wake.wait_for(lock, std::chrono::milliseconds(kCheckPeriodMs), [&] { return stop; });
+            // The library allows suspending a context from another thread; the run stops at its next statement.
+            if (!stop && !running.empty() && outermostRuns == seen) running.back()->Suspend();
+        }
+    }
+
+    void Enter(asIScriptContext* context)
+    {
+        bool sleeping = false;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            if (running.empty()) ++outermostRuns;
+            running.push_back(context);
+            sleeping = idle;
+        }
+        if (sleeping) wake.notify_one();
+    }
+
+    void Leave(asIScriptContext* context)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        auto it = std::find(running.rbegin(), running.rend(), context);
+        if (it != running.rend()) running.erase(std::next(it).base());
+    }
+};
+
+tesAngelScriptEngine::WatchedRun::WatchedRun(tesAngelScriptEngine* host, asIScriptContext* context)
+    : m_host(host), m_context(context)
+{
+    if (m_host->m_watchdog == nullptr) m_host->m_watchdog = std::make_unique<Watchdog>();
+    m_host->m_watchdog->Enter(context);
+}
+
+tesAngelScriptEngine::WatchedRun::~WatchedRun() { m_host->m_watchdog->Leave(m_context); }
+
 tesAngelScriptEngine::~tesAngelScriptEngine()
 {
     if (hcInputManager::Exists()) hcInputManager::Get()->RemoveMouseListener(this);
+    m_watchdog.reset();
     Shutdown();
     if (g_instance == this) g_instance = nullptr;
     if (GetCurrent() == this) SetCurrent(nullptr);
@@ -129,20 +206,19 @@ void tesAngelScriptEngine::MessageCallback(const asSMessageInfo* message, void* 
     if (host != nullptr) static_cast<tesAngelScriptEngine*>(host)->NotifyWithMessage(level, buffer);
 }
 
-void tesAngelScriptEngine::LineCallback(asIScriptContext* context, TimeOut* timeOut)
+bool tesAngelScriptEngine::IsPastDeadline() const
 {
-    if (++timeOut->lines < kLinesPerClockRead) return;
-    timeOut->lines = 0;
     // Compared in wrapping 32-bit arithmetic so that a tick counter overflow does not end scripts early.
-    const uint32_t now = platform::os::TickCount();
-    if (static_cast<int32_t>(now - timeOut->deadline) > 0) context->Suspend();
+    return static_cast<int32_t>(platform::os::TickCount() - m_deadline) > 0;
 }
 
-void tesAngelScriptEngine::SetDeadline(uint32_t milliseconds)
+int tesAngelScriptEngine::ResumeUntilDeadline(asIScriptContext* context, int result) const
 {
-    m_timeOut.deadline = platform::os::TickCount() + milliseconds;
-    m_timeOut.lines = 0;
+    while (result == asEXECUTION_SUSPENDED && !IsPastDeadline()) result = context->Execute();
+    return result;
 }
+
+void tesAngelScriptEngine::SetDeadline(uint32_t milliseconds) { m_deadline = platform::os::TickCount() + milliseconds; }
 
 void tesAngelScriptEngine::BeginRun()
 {
@@ -273,7 +349,6 @@ asIScriptContext* tesAngelScriptEngine::CreateLibraryContext()
         NotifyWithMessage(2, "Failed to create context");
         return nullptr;
     }
-    context->SetLineCallback(asFUNCTION(LineCallback), &m_timeOut, asCALL_CDECL);
     return context;
 }
 
@@ -302,7 +377,8 @@ int tesAngelScriptEngine::Execute(std::string statement)
     int result = 0;
     BeginRun();
     try {
-        result = ExecuteString(m_engine, statement.c_str(), module, context);
+        WatchedRun watched(this, context);
+        result = ResumeUntilDeadline(context, ExecuteString(m_engine, statement.c_str(), module, context));
     } catch (const std::exception& e) {
         EndRun();
         NotifyWithMessage(2, std::string("A critical error has occured in the script engine: ") + e.what());

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,8 +23,10 @@ class tesAngelScriptEngine : public hcScriptEngine, public hcMouseListener
 {
 public:
     static constexpr int kEventCount = 16;
-    // Every run of a context gets this long before the line callback suspends it.
+    // Every outermost run of a script gets this long before it is stopped.
     static constexpr uint32_t kTimeoutMs = 5000;
+    // How often the watchdog interrupts a script that is still running, so that the deadline is checked.
+    static constexpr uint32_t kCheckPeriodMs = 1;
 
     // The scratch module in which single sources are built, so that the project's built functions and the
     // ids recorded for them stay as they are.
@@ -88,16 +91,28 @@ public:
     static void SetApiRegistration(ApiRegistration registration);
 
     static void MessageCallback(const AngelScript::asSMessageInfo* message, void* host);
-    // The deadline of the running scripts and the lines run since the clock was last read.
-    struct TimeOut
+
+    // The time-out: while a run is watched (WatchedRun), the watchdog thread suspends it every kCheckPeriodMs.
+    // Given what an execution of the context returned, resumes it after each such interruption until it ends
+    // or its deadline has passed, and returns the library's last result: suspended only at the deadline. The
+    // clock is read here, on the script's own thread, so scripts pay nothing per line.
+    int ResumeUntilDeadline(AngelScript::asIScriptContext* context, int result) const;
+    // True once the deadline of the running scripts has passed (wrapping 32-bit tick arithmetic).
+    bool IsPastDeadline() const;
+
+    // Marks a library context as running for the watchdog while it lives; runs nest.
+    class WatchedRun
     {
-        uint32_t deadline = 0;
-        uint32_t lines = 0;
+    public:
+        WatchedRun(tesAngelScriptEngine* host, AngelScript::asIScriptContext* context);
+        ~WatchedRun();
+        WatchedRun(const WatchedRun&) = delete;
+        WatchedRun& operator=(const WatchedRun&) = delete;
+
+    private:
+        tesAngelScriptEngine* m_host;
+        AngelScript::asIScriptContext* m_context;
     };
-    // The clock is read every kLinesPerClockRead lines: reading it at every line would cost more than the
-    // lines themselves.
-    static constexpr uint32_t kLinesPerClockRead = 64;
-    static void LineCallback(AngelScript::asIScriptContext* context, TimeOut* timeOut);
 
 private:
     AngelScript::asIScriptContext* CreateLibraryContext();
@@ -109,7 +124,10 @@ private:
     AngelScript::asIScriptEngine* m_engine = nullptr;
     std::map<std::string, int32_t> m_methods;
     std::map<std::string, std::string> m_events[kEventCount];
-    TimeOut m_timeOut;
+    // The thread that interrupts long runs; started with the first run.
+    struct Watchdog;
+    std::unique_ptr<Watchdog> m_watchdog;
+    uint32_t m_deadline = 0;
     int m_runDepth = 0;
     char m_storyPlaceholder = 0;
     char m_cameraPlaceholder = 0;
