@@ -48,102 +48,97 @@ bool CopyString(const std::string& line, size_t& i, std::string& out)
     return true;
 }
 
+// Copies the line, string literals unchanged. Where `starts` (position) accepts a place outside a literal,
+// `rewrite` (position, out) appends what replaces the text there and returns the position copying goes on
+// from; the end of the line stops it.
+template <class Starts, class Rewrite>
+std::string RewriteOutsideStrings(const std::string& line, size_t extra, Starts starts, Rewrite rewrite)
+{
+    std::string out;
+    out.reserve(line.size() + extra);
+    size_t i = 0;
+    while (i < line.size()) {
+        if (CopyString(line, i, out)) continue;
+        if (starts(i)) {
+            i = rewrite(i, out);
+        } else {
+            out += line[i];
+            ++i;
+        }
+    }
+    return out;
+}
+
 // "$name" reads the game variable; "expression.$name" the object's own variable.
 std::string ExpandVariables(const std::string& line)
 {
-    std::string out;
-    out.reserve(line.size());
     const size_t n = line.size();
-    size_t i = 0;
-    while (i < n) {
-        const char c = line[i];
-        if (CopyString(line, i, out)) continue;
-        if (c != '$' || i + 1 >= n) {
-            out += c;
-            ++i;
-            continue;
-        }
-        // A token delimiter, a carriage return, a line feed or the end of the text ends the name.
-        size_t nameEnd = i + 1;
-        while (nameEnd < n && !IsOneOf(line[nameEnd], kTokenDelimiters)) ++nameEnd;
-        const std::string name = line.substr(i + 1, nameEnd - i - 1);
-        if (i > 0 && line[i - 1] == '.' && !out.empty() && out.back() == '.') {
-            // The object expression is what the line holds so far, back to the nearest left delimiter.
-            size_t start = out.size() - 1;
-            while (start > 0 && !IsOneOf(out[start - 1], kLeftDelimiters)) --start;
-            const std::string expression = out.substr(start, out.size() - 1 - start);
-            out.resize(start);
-            out += "_VAR(" + expression + ",\"" + name + "\")";
-        } else {
-            out += "_VAR(\"" + name + "\")";
-        }
-        i = nameEnd;
-    }
-    return out;
+    return RewriteOutsideStrings(
+        line, 0, [&](size_t i) { return line[i] == '$' && i + 1 < n; },
+        [&](size_t i, std::string& out) {
+            // A token delimiter, a carriage return, a line feed or the end of the text ends the name.
+            size_t nameEnd = i + 1;
+            while (nameEnd < n && !IsOneOf(line[nameEnd], kTokenDelimiters)) ++nameEnd;
+            const std::string name = line.substr(i + 1, nameEnd - i - 1);
+            if (i > 0 && line[i - 1] == '.' && !out.empty() && out.back() == '.') {
+                // The object expression is what the line holds so far, back to the nearest left delimiter.
+                size_t start = out.size() - 1;
+                while (start > 0 && !IsOneOf(out[start - 1], kLeftDelimiters)) --start;
+                const std::string expression = out.substr(start, out.size() - 1 - start);
+                out.resize(start);
+                out += "_VAR(" + expression + ",\"" + name + "\")";
+            } else {
+                out += "_VAR(\"" + name + "\")";
+            }
+            return nameEnd;
+        });
 }
 
 // Whole tokens "Scene", "Scene@" and "self" become the current scene's call, its handle type and the
 // handlers' sender.
 std::string ReplaceTokens(const std::string& line)
 {
-    std::string out;
-    out.reserve(line.size() + 16);
     const size_t n = line.size();
-    size_t i = 0;
-    while (i < n) {
-        const char c = line[i];
-        if (CopyString(line, i, out)) continue;
-        if (IsOneOf(c, kTokenDelimiters)) {
-            out += c;
-            ++i;
-            continue;
-        }
-        size_t e = i;
-        while (e < n && !IsOneOf(line[e], kTokenDelimiters) && !IsQuote(line[e])) ++e;
-        const std::string_view token(line.data() + i, e - i);
-        if (token == "Scene") out += "__SCENE()";
-        else if (token == "Scene@") out += "__Scene@";
-        else if (token == "self") out += "sender";
-        else out += token;
-        i = e;
-    }
-    return out;
+    return RewriteOutsideStrings(
+        line, 16, [&](size_t i) { return !IsOneOf(line[i], kTokenDelimiters); },
+        [&](size_t i, std::string& out) {
+            size_t e = i;
+            while (e < n && !IsOneOf(line[e], kTokenDelimiters) && !IsQuote(line[e])) ++e;
+            const std::string_view token(line.data() + i, e - i);
+            if (token == "Scene") out += "__SCENE()";
+            else if (token == "Scene@") out += "__Scene@";
+            else if (token == "self") out += "sender";
+            else out += token;
+            return e;
+        });
 }
 
 // "event Title.OnEnter" becomes the header of the handler function; the handler is recorded.
 std::string RewriteEvents(const std::string& line, const ScriptHandlerSink& onHandler)
 {
-    std::string out;
-    out.reserve(line.size() + 64);
     const size_t n = line.size();
-    size_t i = 0;
-    while (i < n) {
-        const char c = line[i];
-        if (CopyString(line, i, out)) continue;
-        if (line.compare(i, 6, "event ") != 0) {
-            out += c;
-            ++i;
-            continue;
-        }
-        const size_t dot = line.find('.', i + 6);
-        if (dot == std::string::npos) break;
-        size_t nameEnd = dot + 1;
-        while (nameEnd < n && !IsOneOf(line[nameEnd], kTokenDelimiters)) ++nameEnd;
-        const std::string handler = line.substr(i + 6, dot - i - 6);
-        const std::string event = line.substr(dot + 1, nameEnd - dot - 1);
-        const ScriptEventInfo* info = FindScriptEvent(event);
-        if (handler.empty() || info == nullptr) {
-            out.append(line, i, 6);
-            i += 6;
-            continue;
-        }
-        const std::string declaration = "void event_" + handler + "_" + event;
-        out += declaration + info->parameters;
-        if (onHandler) onHandler(info->index, handler, declaration + info->binding);
-        i = nameEnd;
-    }
-    if (i < n) out.append(line, i, n - i);
-    return out;
+    return RewriteOutsideStrings(
+        line, 64, [&](size_t i) { return line.compare(i, 6, "event ") == 0; },
+        [&](size_t i, std::string& out) {
+            const size_t dot = line.find('.', i + 6);
+            if (dot == std::string::npos) {
+                out.append(line, i, n - i);
+                return n;
+            }
+            size_t nameEnd = dot + 1;
+            while (nameEnd < n && !IsOneOf(line[nameEnd], kTokenDelimiters)) ++nameEnd;
+            const std::string handler = line.substr(i + 6, dot - i - 6);
+            const std::string event = line.substr(dot + 1, nameEnd - dot - 1);
+            const ScriptEventInfo* info = FindScriptEvent(event);
+            if (handler.empty() || info == nullptr) {
+                out.append(line, i, 6);
+                return i + 6;
+            }
+            const std::string declaration = "void event_" + handler + "_" + event;
+            out += declaration + info->parameters;
+            if (onHandler) onHandler(info->index, handler, declaration + info->binding);
+            return nameEnd;
+        });
 }
 
 // A position in the text held as lines: the line and the byte in it.
@@ -284,42 +279,34 @@ bool FindCastOperand(const std::string& text, long lower, long pos, long& start,
 // "operand as Type" becomes "(cast<Type>(operand))".
 std::string RewriteCasts(const std::string& line)
 {
-    std::string out;
-    out.reserve(line.size() + 16);
     const size_t n = line.size();
-    size_t i = 0;
-    while (i < n) {
-        const char c = line[i];
-        if (CopyString(line, i, out)) continue;
-        if (line.compare(i, 2, "as") != 0) {
-            out += c;
-            ++i;
-            continue;
-        }
-        const size_t a = i;
-        out += "as";
-        i = a + 2;
-        if (a == 0 || !IsOneOf(line[a - 1], kBlanks) || a + 2 >= n || !IsOneOf(line[a + 2], kBlanks)) continue;
-        size_t statementEnd = line.find(';', a + 2);
-        if (statementEnd == std::string::npos) statementEnd = n;
-        size_t typeStart = a + 2;
-        while (typeStart < n && IsOneOf(line[typeStart], kWhite)) ++typeStart;
-        if (typeStart >= statementEnd) break;
-        size_t typeEnd = typeStart + 1;
-        while (typeEnd < n && !IsOneOf(line[typeEnd], kCastTypeDelimiters)) ++typeEnd;
-        out.resize(out.size() - 2);
-        long start = 0;
-        std::string operand;
-        if (!FindCastOperand(out, 0, long(out.size()) - 1, start, operand)) {
-            out += "as";
-            continue;
-        }
-        out.resize(size_t(start));
-        out += "(cast<" + line.substr(typeStart, typeEnd - typeStart) + ">(" + operand + "))";
-        i = typeEnd;
-    }
-    if (i < n) out.append(line, i, n - i);
-    return out;
+    return RewriteOutsideStrings(
+        line, 16, [&](size_t i) { return line.compare(i, 2, "as") == 0; },
+        [&](size_t a, std::string& out) {
+            if (a == 0 || !IsOneOf(line[a - 1], kBlanks) || a + 2 >= n || !IsOneOf(line[a + 2], kBlanks)) {
+                out += "as";
+                return a + 2;
+            }
+            size_t statementEnd = line.find(';', a + 2);
+            if (statementEnd == std::string::npos) statementEnd = n;
+            size_t typeStart = a + 2;
+            while (typeStart < n && IsOneOf(line[typeStart], kWhite)) ++typeStart;
+            if (typeStart >= statementEnd) {
+                out.append(line, a, n - a);
+                return n;
+            }
+            size_t typeEnd = typeStart + 1;
+            while (typeEnd < n && !IsOneOf(line[typeEnd], kCastTypeDelimiters)) ++typeEnd;
+            long start = 0;
+            std::string operand;
+            if (!FindCastOperand(out, 0, long(out.size()) - 1, start, operand)) {
+                out += "as";
+                return a + 2;
+            }
+            out.resize(size_t(start));
+            out += "(cast<" + line.substr(typeStart, typeEnd - typeStart) + ">(" + operand + "))";
+            return typeEnd;
+        });
 }
 
 std::vector<std::string> SplitLines(const std::string& text)
