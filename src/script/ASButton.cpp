@@ -47,13 +47,9 @@ void SetCaption(ASObject* self, const std::string& caption)
 
 void RegisterButtonScriptType(asIScriptEngine* engine)
 {
-    RegisterObjectKindType(engine, kButton);
-    int r = engine->RegisterObjectMethod("Button", "bool get_enabled() const", asFUNCTION(GetEnabled), asCALL_CDECL_OBJFIRST);
-    HC_SCRIPT_ASSERT(r);
-    r = engine->RegisterObjectMethod("Button", "void set_enabled(bool)", asFUNCTION(SetEnabled), asCALL_CDECL_OBJFIRST);
-    HC_SCRIPT_ASSERT(r);
-    r = engine->RegisterObjectMethod("Button", "void SetCaption(const string& in)", asFUNCTION(SetCaption), asCALL_CDECL_OBJFIRST);
-    HC_SCRIPT_ASSERT(r);
-    RegisterObjectKindCast(engine, "Object", kButton);
-    RegisterObjectKindConversion(engine, "Button", "Object");
+    RegisterObjectKind(engine, kButton, {
+        {"bool get_enabled() const", asFUNCTION(GetEnabled)},
+        {"void set_enabled(bool)", asFUNCTION(SetEnabled)},
+        {"void SetCaption(const string& in)", asFUNCTION(SetCaption)},
+    });
 }

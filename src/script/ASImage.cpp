@@ -236,20 +236,12 @@ void SetChannel(ASObject* self, uint32_t channel)
     StoreText(self, "channel", std::to_string(channel));
 }
 
-
-struct Member
-{
-    const char* declaration;
-    asSFuncPtr function;
-    asECallConvTypes convention = asCALL_CDECL_OBJFIRST;
-};
-
 } // namespace
 
 void RegisterImageMembers(asIScriptEngine* engine, const char* type)
 {
     RegisterObjectMembers(engine, type);
-    const Member members[] = {
+    RegisterScriptMethods(engine, type, {
         {"void set_flip(bool b)", asFUNCTION(SetFlip)},
         {"bool get_flip() const", asFUNCTION(GetFlip)},
         {"void set_mirror(bool b)", asFUNCTION(SetMirror)},
@@ -268,11 +260,7 @@ void RegisterImageMembers(asIScriptEngine* engine, const char* type)
         {"void SetTiling(float, float)", asFUNCTION(SetTilingXY)},
         {"void SetTiling(const Vector2& in)", asFUNCTION(SetTiling)},
         {"Vector2 GetTiling() const", asFUNCTION(GetTiling)},
-    };
-    for (const Member& member : members) {
-        const int r = engine->RegisterObjectMethod(type, member.declaration, member.function, member.convention);
-        HC_SCRIPT_ASSERT(r);
-    }
+    });
 }
 
 void RegisterImageScriptType(asIScriptEngine* engine)
@@ -286,13 +274,13 @@ void RegisterImageScriptType(asIScriptEngine* engine)
 
 void RegisterVideoScriptType(asIScriptEngine* engine)
 {
-    int r = engine->RegisterObjectType("Video", 0, asOBJ_REF);
+    const int r = engine->RegisterObjectType("Video", 0, asOBJ_REF);
     HC_SCRIPT_ASSERT(r);
     RegisterImageMembers(engine, "Video");
-    r = engine->RegisterObjectMethod("Video", "uint get_channel() const", asFUNCTION(GetChannel), asCALL_CDECL_OBJFIRST);
-    HC_SCRIPT_ASSERT(r);
-    r = engine->RegisterObjectMethod("Video", "void set_channel(uint)", asFUNCTION(SetChannel), asCALL_CDECL_OBJFIRST);
-    HC_SCRIPT_ASSERT(r);
+    RegisterScriptMethods(engine, "Video", {
+        {"uint get_channel() const", asFUNCTION(GetChannel)},
+        {"void set_channel(uint)", asFUNCTION(SetChannel)},
+    });
     RegisterObjectKindCast(engine, "Object", kVideo);
     RegisterObjectKindCast(engine, "Image", kVideo);
     RegisterObjectKindConversion(engine, "Video", "Object");

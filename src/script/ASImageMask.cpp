@@ -107,26 +107,17 @@ void RegisterMaskScriptType(asIScriptEngine* engine)
     HC_SCRIPT_ASSERT(r);
     r = engine->RegisterObjectBehaviour("Mask", asBEHAVE_RELEASE, "void f()", asFUNCTION(ReleaseMask), asCALL_CDECL_OBJLAST);
     HC_SCRIPT_ASSERT(r);
-    const struct
-    {
-        const char* declaration;
-        asSFuncPtr function;
-        asECallConvTypes convention;
-    } members[] = {
-        {"void set_flip(bool b)", asFUNCTION(SetFlip), asCALL_CDECL_OBJFIRST},
-        {"bool get_flip() const", asFUNCTION(GetFlip), asCALL_CDECL_OBJFIRST},
-        {"void set_mirror(bool b)", asFUNCTION(SetMirror), asCALL_CDECL_OBJFIRST},
-        {"bool get_mirror() const", asFUNCTION(GetMirror), asCALL_CDECL_OBJFIRST},
+    RegisterScriptMethods(engine, "Mask", {
+        {"void set_flip(bool b)", asFUNCTION(SetFlip)},
+        {"bool get_flip() const", asFUNCTION(GetFlip)},
+        {"void set_mirror(bool b)", asFUNCTION(SetMirror)},
+        {"bool get_mirror() const", asFUNCTION(GetMirror)},
         {"string GetTexture() const", asFUNCTION(GetTexture), asCALL_GENERIC},
-        {"void SetTexture(const string& in)", asFUNCTION(SetTexture), asCALL_CDECL_OBJFIRST},
-        {"Vector4 GetRect() const", asFUNCTION(GetRect), asCALL_CDECL_OBJFIRST},
-        {"void SetRect(const Vector4& in)", asFUNCTION(SetRectVector), asCALL_CDECL_OBJFIRST},
-        {"void SetRect(int,int,int,int)", asFUNCTION(SetRectInts), asCALL_CDECL_OBJFIRST},
-        {"void SetTiling(float, float)", asFUNCTION(SetTilingXY), asCALL_CDECL_OBJFIRST},
-        {"void SetTiling(const Vector2& in)", asFUNCTION(SetTiling), asCALL_CDECL_OBJFIRST},
-    };
-    for (const auto& member : members) {
-        r = engine->RegisterObjectMethod("Mask", member.declaration, member.function, member.convention);
-        HC_SCRIPT_ASSERT(r);
-    }
+        {"void SetTexture(const string& in)", asFUNCTION(SetTexture)},
+        {"Vector4 GetRect() const", asFUNCTION(GetRect)},
+        {"void SetRect(const Vector4& in)", asFUNCTION(SetRectVector)},
+        {"void SetRect(int,int,int,int)", asFUNCTION(SetRectInts)},
+        {"void SetTiling(float, float)", asFUNCTION(SetTilingXY)},
+        {"void SetTiling(const Vector2& in)", asFUNCTION(SetTiling)},
+    });
 }

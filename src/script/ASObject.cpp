@@ -391,14 +391,6 @@ uint32_t GetUID(const ASObject* self) { return self->GetUID(); }
 void AddRefHandle(ASObject* self) { self->AddRef(); }
 void ReleaseHandle(ASObject* self) { self->Release(); }
 
-
-struct Member
-{
-    const char* declaration;
-    asSFuncPtr function;
-    asECallConvTypes convention = asCALL_CDECL_OBJFIRST;
-};
-
 } // namespace
 
 void RegisterObjectMembers(asIScriptEngine* engine, const char* type)
@@ -409,7 +401,7 @@ void RegisterObjectMembers(asIScriptEngine* engine, const char* type)
     HC_SCRIPT_ASSERT(r);
 
     constexpr asECallConvTypes generic = asCALL_GENERIC;
-    const Member members[] = {
+    RegisterScriptMethods(engine, type, {
         {"Vector2& get_position()", asFUNCTION(GetPosition)},
         {"Vector2& get_pivot()", asFUNCTION(GetPivot)},
         {"Vector2& get_size()", asFUNCTION(GetSize)},
@@ -479,11 +471,7 @@ void RegisterObjectMembers(asIScriptEngine* engine, const char* type)
         {"void SetPersistent(float)", asFUNCTION(SetPersistent)},
         {"string AsString() const", asFUNCTION(TextGeneric<AsString>), generic},
         {"UID GetUID() const", asFUNCTION(GetUID)},
-    };
-    for (const Member& member : members) {
-        r = engine->RegisterObjectMethod(type, member.declaration, member.function, member.convention);
-        HC_SCRIPT_ASSERT(r);
-    }
+    });
 }
 
 void RegisterObjectScriptType(asIScriptEngine* engine)

@@ -63,6 +63,14 @@ void RegisterObjectKindType(asIScriptEngine* engine, const ASObjectKind& kind)
     RegisterObjectMembers(engine, kind.type);
 }
 
+void RegisterObjectKind(asIScriptEngine* engine, const ASObjectKind& kind, std::initializer_list<ScriptMethod> methods)
+{
+    RegisterObjectKindType(engine, kind);
+    RegisterScriptMethods(engine, kind.type, methods);
+    RegisterObjectKindCast(engine, "Object", kind);
+    RegisterObjectKindConversion(engine, kind.type, "Object");
+}
+
 void RegisterObjectKindCast(asIScriptEngine* engine, const char* from, const ASObjectKind& kind)
 {
     const std::string declaration = std::string(kind.type) + "@ opCast()";

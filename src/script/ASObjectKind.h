@@ -3,6 +3,7 @@
 // handle type with the common members, the checked cast down from Object (or Image) with its warning, the
 // unchecked conversion up, and the small markup helpers their members use when a handle has no engine object.
 #include "engine/core/Conversions.h"
+#include "engine/script/ScriptRegistration.h"
 
 #include <angelscript.h>
 
@@ -21,6 +22,9 @@ struct ASObjectKind
 
 // Registers the kind's handle type with the common Object members.
 void RegisterObjectKindType(AngelScript::asIScriptEngine* engine, const ASObjectKind& kind);
+// Registers a kind directly below Object: its type with the common members, then its own methods, the cast
+// from Object and the conversion to Object.
+void RegisterObjectKind(AngelScript::asIScriptEngine* engine, const ASObjectKind& kind, std::initializer_list<ScriptMethod> methods);
 // The explicit cast "Kind@ opCast()" on the source type: the same handle when it is of the kind's engine kind
 // (for a markup-backed handle, its stored tag exactly), else null and the kind's warning.
 void RegisterObjectKindCast(AngelScript::asIScriptEngine* engine, const char* from, const ASObjectKind& kind);

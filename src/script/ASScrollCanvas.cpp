@@ -83,12 +83,7 @@ Vector2 GetScrollRange(const ASObject* self)
 
 void RegisterScrollCanvasScriptType(asIScriptEngine* engine)
 {
-    RegisterObjectKindType(engine, kScrollCanvas);
-    const struct
-    {
-        const char* declaration;
-        asSFuncPtr function;
-    } members[] = {
+    RegisterObjectKind(engine, kScrollCanvas, {
         {"bool get_relative() const", asFUNCTION(GetRelative)},
         {"void set_relative(bool)", asFUNCTION(SetRelative)},
         {"void Scroll(const Vector2& in)", asFUNCTION(Scroll)},
@@ -97,11 +92,5 @@ void RegisterScrollCanvasScriptType(asIScriptEngine* engine)
         {"void ScrollY(float)", asFUNCTION(ScrollY)},
         {"Vector2 GetScrollPosition() const", asFUNCTION(GetScrollPosition)},
         {"Vector2 GetScrollRange() const", asFUNCTION(GetScrollRange)},
-    };
-    for (const auto& member : members) {
-        const int r = engine->RegisterObjectMethod("ScrollCanvas", member.declaration, member.function, asCALL_CDECL_OBJFIRST);
-        HC_SCRIPT_ASSERT(r);
-    }
-    RegisterObjectKindCast(engine, "Object", kScrollCanvas);
-    RegisterObjectKindConversion(engine, "ScrollCanvas", "Object");
+    });
 }

@@ -63,15 +63,10 @@ void SetRange(ASObject* self, const Vector2& range)
 
 void RegisterSliderScriptType(asIScriptEngine* engine)
 {
-    RegisterObjectKindType(engine, kSlider);
-    int r = engine->RegisterObjectMethod("Slider", "float get_value() const", asFUNCTION(GetValue), asCALL_CDECL_OBJFIRST);
-    HC_SCRIPT_ASSERT(r);
-    r = engine->RegisterObjectMethod("Slider", "void set_value(float)", asFUNCTION(SetValue), asCALL_CDECL_OBJFIRST);
-    HC_SCRIPT_ASSERT(r);
-    r = engine->RegisterObjectMethod("Slider", "Vector2 get_range() const", asFUNCTION(GetRange), asCALL_CDECL_OBJFIRST);
-    HC_SCRIPT_ASSERT(r);
-    r = engine->RegisterObjectMethod("Slider", "void set_range(const Vector2& in)", asFUNCTION(SetRange), asCALL_CDECL_OBJFIRST);
-    HC_SCRIPT_ASSERT(r);
-    RegisterObjectKindCast(engine, "Object", kSlider);
-    RegisterObjectKindConversion(engine, "Slider", "Object");
+    RegisterObjectKind(engine, kSlider, {
+        {"float get_value() const", asFUNCTION(GetValue)},
+        {"void set_value(float)", asFUNCTION(SetValue)},
+        {"Vector2 get_range() const", asFUNCTION(GetRange)},
+        {"void set_range(const Vector2& in)", asFUNCTION(SetRange)},
+    });
 }

@@ -55,21 +55,10 @@ bool HasState(const ASObject* self, const std::string& name)
 
 void RegisterSetScriptType(asIScriptEngine* engine)
 {
-    RegisterObjectKindType(engine, kSet);
-    const struct
-    {
-        const char* declaration;
-        asSFuncPtr function;
-    } members[] = {
+    RegisterObjectKind(engine, kSet, {
         {"void EnumerateStates(array<string>& inout)", asFUNCTION(EnumerateStates)},
         {"void ChangeState(const string& in)", asFUNCTION(ChangeState)},
         {"uint GetStateCount() const", asFUNCTION(GetStateCount)},
         {"bool HasState(const string& in) const", asFUNCTION(HasState)},
-    };
-    for (const auto& member : members) {
-        const int r = engine->RegisterObjectMethod("Set", member.declaration, member.function, asCALL_CDECL_OBJFIRST);
-        HC_SCRIPT_ASSERT(r);
-    }
-    RegisterObjectKindCast(engine, "Object", kSet);
-    RegisterObjectKindConversion(engine, "Set", "Object");
+    });
 }

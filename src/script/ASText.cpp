@@ -79,15 +79,10 @@ bool SetFont(ASObject* self, const std::string& name)
 
 void RegisterTextScriptType(asIScriptEngine* engine)
 {
-    RegisterObjectKindType(engine, kText);
-    int r = engine->RegisterObjectMethod("Text", "string GetText()", asFUNCTION(TextGeneric<GetText>), asCALL_GENERIC);
-    HC_SCRIPT_ASSERT(r);
-    r = engine->RegisterObjectMethod("Text", "void SetText(const string& in)", asFUNCTION(SetText), asCALL_CDECL_OBJFIRST);
-    HC_SCRIPT_ASSERT(r);
-    r = engine->RegisterObjectMethod("Text", "string GetFont()", asFUNCTION(TextGeneric<GetFont>), asCALL_GENERIC);
-    HC_SCRIPT_ASSERT(r);
-    r = engine->RegisterObjectMethod("Text", "bool SetFont(const string& in)", asFUNCTION(SetFont), asCALL_CDECL_OBJFIRST);
-    HC_SCRIPT_ASSERT(r);
-    RegisterObjectKindCast(engine, "Object", kText);
-    RegisterObjectKindConversion(engine, "Text", "Object");
+    RegisterObjectKind(engine, kText, {
+        {"string GetText()", asFUNCTION(TextGeneric<GetText>), asCALL_GENERIC},
+        {"void SetText(const string& in)", asFUNCTION(SetText)},
+        {"string GetFont()", asFUNCTION(TextGeneric<GetFont>), asCALL_GENERIC},
+        {"bool SetFont(const string& in)", asFUNCTION(SetFont)},
+    });
 }

@@ -10,3 +10,19 @@
 
 // The usual form, "r >= 0".
 #define HC_SCRIPT_ASSERT(result) HC_SCRIPT_CHECK(result, "r >= 0")
+
+#include <angelscript.h>
+
+#include <initializer_list>
+
+// One method of a script type: its declaration, the function and its calling convention (the object first,
+// unless a member returns a text and goes through the generic interface).
+struct ScriptMethod
+{
+    const char* declaration;
+    AngelScript::asSFuncPtr function;
+    AngelScript::asECallConvTypes convention = AngelScript::asCALL_CDECL_OBJFIRST;
+};
+
+// Registers the methods on the type in the order given; a rejected one stops the program.
+void RegisterScriptMethods(AngelScript::asIScriptEngine* engine, const char* type, std::initializer_list<ScriptMethod> methods);
