@@ -51,13 +51,6 @@ Vector2 GetMousePosition()
 
 tesGameMemoryManager* Memory() { return tesProjectManager::Get()->GetGameMemory(); }
 
-// Per-object variables are keyed by the wrapper's uid, or by the identity of a bare engine object.
-tesObjectRef KeyOf(const ASObject* handle)
-{
-    if (handle->GetOwner() == nullptr && handle->GetObject() != nullptr) return tesObjectRef::FromObject(handle->GetObject());
-    return tesObjectRef::FromUID(handle->GetUID());
-}
-
 // The variable itself, with a reference for the script, which gives it back when it is done with it.
 ASVariant* Handed(ASVariant* variable)
 {
@@ -70,7 +63,7 @@ ASVariant* Variable(const std::string& name) { return Handed(Memory()->GetVariab
 ASVariant* ObjectVariable(ASObject* handle, const std::string& name)
 {
     if (handle == nullptr) return nullptr;
-    ASVariant* variable = Handed(Memory()->GetObjectVariable(KeyOf(handle), name, true));
+    ASVariant* variable = Handed(handle->GetVariable(name, true));
     handle->Release();
     return variable;
 }
@@ -80,7 +73,7 @@ bool VariableExists(const std::string& name) { return Memory()->GetVariable(name
 bool ObjectVariableExists(ASObject* handle, const std::string& name)
 {
     if (handle == nullptr) return false;
-    const bool exists = Memory()->GetObjectVariable(KeyOf(handle), name, false) != nullptr;
+    const bool exists = handle->GetVariable(name, false) != nullptr;
     handle->Release();
     return exists;
 }
@@ -92,14 +85,14 @@ void EraseVariable(const std::string& name) { Memory()->RemoveVariable(name); }
 void EraseObject(ASObject* handle)
 {
     if (handle == nullptr) return;
-    Memory()->RemoveObjectVariable(KeyOf(handle), std::string(), true);
+    Memory()->RemoveObjectVariable(handle->GetVariableKey(), std::string(), true);
     handle->Release();
 }
 
 void EraseObjectVariable(ASObject* handle, std::string& name)
 {
     if (handle == nullptr) return;
-    Memory()->RemoveObjectVariable(KeyOf(handle), name, false);
+    Memory()->RemoveObjectVariable(handle->GetVariableKey(), name, false);
     handle->Release();
 }
 

@@ -71,12 +71,16 @@ std::string ASObject::GetName() const
     return std::string();
 }
 
+tesObjectRef ASObject::GetVariableKey() const
+{
+    if (const tesObject* owner = GetOwner()) return tesObjectRef::FromUID(static_cast<uint32_t>(owner->GetUID()));
+    if (const hcObject* object = GetObject()) return tesObjectRef::FromObject(object);
+    return tesObjectRef::FromUID(0);
+}
+
 ASVariant* ASObject::GetVariable(const std::string& name, bool create) const
 {
-    tesObjectRef key = tesObjectRef::FromUID(0);
-    if (const tesObject* owner = GetOwner()) key = tesObjectRef::FromUID(static_cast<uint32_t>(owner->GetUID()));
-    else if (const hcObject* object = GetObject()) key = tesObjectRef::FromObject(object);
-    return tesProjectManager::Get()->GetGameMemory()->GetObjectVariable(key, name, create);
+    return tesProjectManager::Get()->GetGameMemory()->GetObjectVariable(GetVariableKey(), name, create);
 }
 
 void ASObject::Destroy()

@@ -13,6 +13,7 @@
 class ASVariant;
 class hcObject;
 class tesObject;
+class tesObjectRef;
 
 class ASObject
 {
@@ -46,8 +47,9 @@ public:
     uint32_t GetUID() const;
     // The engine object's name; else the wrapper's; else empty.
     std::string GetName() const;
-    // The object's own game variable of that name (keyed by the wrapper's uid, else by the engine object's
-    // identity, else by 0), made empty when missing and create is set; none without game memory. The game
+    // The key of the object's own game variables: the wrapper's uid, else the engine object's identity, else 0.
+    tesObjectRef GetVariableKey() const;
+    // The object's own game variable of that name (under GetVariableKey), made empty when missing and create is set; none without game memory. The game
     // memory keeps its reference: a caller handing the variable to a script adds one.
     ASVariant* GetVariable(const std::string& name, bool create) const;
 
