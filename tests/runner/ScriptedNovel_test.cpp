@@ -2,6 +2,7 @@
 // dialogue, and a failing script is reported and switched off while play goes on.
 #include "InProcessRunner.h"
 #include "engine/input/hcInputManager.h"
+#include "platform/gfx/Image.h"
 #include "platform/os/Tick.h"
 #include "support/LogCapture.h"
 #include "support/RunnerDriver.h"
@@ -12,6 +13,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -62,12 +64,25 @@ protected:
         std::ofstream(path, std::ios::binary) << text;
         return path.string();
     }
-    DriverRun Play(const std::string& project, double maxSeconds = 60)
+    DriverRun Play(const std::string& project, double maxSeconds = 60, const std::string& shotsFolder = "")
     {
         DriverOptions options;
         options.maxSeconds = maxSeconds;
         options.program.workingFolder = folder.string();
+        options.shotsFolder = shotsFolder;
         return testsupport::RunHeadlessDriver(project, options);
+    }
+    // A 4 x 4 picture of one colour (0xRRGGBB) in Assets.
+    void WritePicture(const std::string& file, uint32_t rgb)
+    {
+        gfx::Image picture;
+        picture.w = picture.h = 4;
+        picture.rgba.clear();
+        for (int i = 0; i < 16; ++i)
+            picture.rgba.insert(picture.rgba.end(), {uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb), 0xFF});
+        const std::vector<uint8_t> png = gfx::EncodePng(picture);
+        std::ofstream(folder / "Assets" / file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
     }
     static std::vector<std::string> Lines(const DriverRun& run)
     {
@@ -140,4 +155,31 @@ TEST_F(ScriptedNovel, AnEndlessLoopTimesOutAndPlayReachesItsEnd)
         EXPECT_TRUE(app.StoryReachedItsEnd());
     });
     EXPECT_EQ(log.Count("Script: The script was aborted due to timing out."), 1);
+}
+
+TEST_F(ScriptedNovel, AnImageThatChangesItsTextureInOnCreateShowsTheNewOneOnTheNextLine)
+{
+    WritePicture("coin.png", 0xC02020);
+    WritePicture("deck.png", 0x20A040);
+    const std::string script = "event Coin.OnCreate {\n  Image@ p = cast<Image>(self);\n  $t1 = p.GetTexture();\n"
+                               "  $ok = p.SetTexture(\"Deck\");\n  $t2 = p.GetTexture();\n}\n";
+    std::string project = Novel(script, "<Page name=\"Start\" uid=\"11\"><Scene><Layer name=\"Stage\">"
+                                        "<Image name=\"Coin\" texture=\"Coin\" size=\"320,240\" OnCreate=\"Coin\"/>"
+                                        "<SystemText name=\"Line\" font=\"DejaVu Sans\"><Traits><ShowDialogue/></Traits></SystemText>"
+                                        "</Layer></Scene>" + Say("Look") + "</Page>");
+    project.insert(project.find("<Story>"), "<Resources><Texture name=\"Coin\" source=\"Assets\\coin.png\"/>"
+                                            "<Texture name=\"Deck\" source=\"Assets\\deck.png\"/></Resources>");
+    const DriverRun run = Play(Write(project), 60, (folder / "shots").string());
+    EXPECT_TRUE(Errors(run).empty()) << run.transcript;
+    EXPECT_EQ(Lines(run), (std::vector<std::string>{"Look"}));
+    const auto variables = run.End()["variables"];
+    EXPECT_EQ(variables["t1"].Str(), "Coin");
+    EXPECT_EQ(variables["ok"].Str(), "True");
+    EXPECT_EQ(variables["t2"].Str(), "Deck");
+
+    std::ifstream file(folder / "shots" / "0001.png", std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), {});
+    const std::optional<gfx::Image> shot = gfx::DecodeImage(bytes.data(), bytes.size());
+    ASSERT_TRUE(shot.has_value()) << run.output;
+    EXPECT_TRUE(testsupport::PixelNear(*shot, 300, 200, 0x20A040, 8)) << std::hex << shot->PixelArgb(300, 200);
 }

@@ -1,5 +1,8 @@
 #include "ScriptFixture.h"
 
+#include "engine/assets/hcAssetManager.h"
+#include "engine/assets/hcResourceKinds.h"
+#include "engine/assets/hcTexture.h"
 #include "engine/core/hcXML.h"
 #include "engine/scene/hcContainer.h"
 #include "engine/scene/hcImage.h"
@@ -8,9 +11,15 @@
 #include "story/model/tesObject.h"
 #include "story/model/tesObjectFactory.h"
 #include "story/model/tesSceneLayer.h"
+#include "support/HeadlessDevice.h"
+#include "support/SolidTextures.h"
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -213,4 +222,79 @@ string Later() { kept.SetRect(1, 2, 3, 4); kept.SetTexture("none"); return kept.
     EXPECT_EQ(CallText("string Later()"), "0,0,0,0 false []");
 }
 
+TEST_F(ObjectKinds, ImagesTakeRealTexturesAndMasksPassOverEmptyOnes)
+{
+    testsupport::EngineDeviceScope scope{{64, 64}};
+    ASSERT_TRUE(scope.Ok());
+    const std::filesystem::path root =
+        std::filesystem::temp_directory_path() / ("tessivo-kinds-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(root);
+    RegisterBuiltInResourceKinds();
+    hcAssetManager::Get()->SetRootFolder(root.string());
+    hcXML library("Resources");
+    testsupport::AddSolidTextures(root, library, {{"Deck", 0xFF20A040}});
+    hcAssetManager::Get()->AddDefinitions(&library, "", true, 0, 0);
+
+    tesObject* live = Add(R"(<Image name="live"/>)", true);
+    ASSERT_TRUE(Build(std::string(kSeen) + R"(
+string Run(Object@ o) {
+    Image@ i = cast<Image>(o);
+    bool found = i.SetTexture("Deck");
+    Mask@ m = i.GetMask();
+    m.SetTexture("Deck");
+    m.SetRect(4, 4, 8, 8);
+    seen = found + " " + i.GetTexture() + " " + i.HasMask() + " [" + m.GetTexture() + "]";
+    // The "null" texture has no pixels: the mask counts it as none and keeps its coordinates.
+    m.SetTexture("null");
+    m.mirror = true;
+    m.SetTiling(3, 3);
+    return seen;
+}
+)"));
+    EXPECT_EQ(Run("string Run(Object@)", live), "true Deck true [Deck]");
+    auto* image = static_cast<hcImage*>(live->GetEngineObject());
+    hcTexture* deck = hcAssetManager::Get()->GetTextureByName("Deck");
+    ASSERT_NE(deck, nullptr);
+    EXPECT_EQ(image->GetTexture(), deck);
+    EXPECT_EQ(deck->GetActualSize().x, 16);
+    EXPECT_EQ(Stored(live, "texture"), "Deck");
+    // The coordinates of the 16 x 16 rectangle (4, 4)-(12, 12) stayed as the real texture left them.
+    const hcRectF coordinates = image->GetMask().GetTextureRect();
+    EXPECT_FLOAT_EQ(coordinates.left, 4.0f / 17);
+    EXPECT_FLOAT_EQ(coordinates.right, 12.0f / 17);
+    EXPECT_FLOAT_EQ(coordinates.bottom, 12.0f / 17);
+
+    layer.UnloadObjects();
+    container.RemoveAllChildren(true);
+    hcAssetManager::Destroy();
+    std::filesystem::remove_all(root);
+}
+
+TEST_F(ObjectKinds, HugeAndUndefinedNumbersSaturate)
+{
+    tesObject* live = Add(R"(<Image name="live"/>)", true);
+    tesObject* video = Add(R"(<Video name="clip" channel="1e30"/>)", false);
+    tesObject* nan = Add(R"(<Video name="none" channel="nan"/>)", false);
+    ASSERT_TRUE(Build(std::string(kSeen) + R"(
+string Clip(Object@ o) {
+    Image@ i = cast<Image>(o);
+    i.SetClipping(Vector4(1e30, -1e30, 1e30, 5));
+    seen = i.GetClipping().AsString();
+    i.GetMask().SetRect(2147483647, -2147483647, 10, -10);
+    i.SetClipping(Vector4(sqrt(-1.0f), 1, 2, 3));
+    seen += " " + i.GetClipping().AsString();
+    return seen;
+}
+string Channel(Object@ o) { seen = "" + cast<Video>(o).channel; return seen; }
+)"));
+    // Cut to whole pixels the huge rectangle saturates (its right edge too) and NaN becomes 0.
+    EXPECT_EQ(Run("string Clip(Object@)", live), "2.14748e+09,-2.14748e+09,0,0 0,1,2,3");
+    const hcRect rect = static_cast<hcImage*>(live->GetEngineObject())->GetMask().GetPixelRect();
+    EXPECT_EQ(rect.right, INT32_MAX);
+    EXPECT_EQ(rect.bottom, INT32_MIN);
+    EXPECT_EQ(Run("string Channel(Object@)", video), "4294967295");
+    EXPECT_EQ(Run("string Channel(Object@)", nan), "0");
+}
+
 } // namespace
+
