@@ -24,6 +24,8 @@
 #include "story/model/tesSceneNotifier.h"
 
 #include <angelscript.h>
+#include "ScriptedStory.h"
+
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -36,22 +38,12 @@ namespace {
 
 constexpr int kCalls = 1000;
 
-class Playing : public tesStoryAccess
-{
-public:
-    ASVariant* GetVariable(const std::string&, bool) override { return nullptr; }
-    bool IsPlaying() const override { return true; }
-    bool HasCurrentScene() const override { return true; }
-    void CollectObjectsOfKind(const std::string&, std::vector<std::string>&) const override {}
-    std::string FindObjectType(const std::string&) const override { return {}; }
-};
-
 struct Images
 {
     std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("tessivo-image-api-bench-" + std::to_string(::getpid()));
     HeadlessEngine engine;
-    Playing play;
+    PlayingStory play;
     hcContainer container{nullptr, "layer"};
     tesSceneLayer layer{"layer"};
     tesAngelScriptEngine* host = nullptr;
@@ -103,13 +95,7 @@ struct Images
         if (context != nullptr) context->Release();
         layer.UnloadObjects();
         container.RemoveAllChildren(true);
-        hcScriptEngineHolder::Destroy();
-        tesStoryAccess::Install(nullptr);
-        tesProjectManager::Destroy();
-        tesSceneNotifier::Destroy();
-        hcInputManager::Destroy();
-        hcObjectTagRegistry::Destroy();
-        hcDebug::Destroy();
+        TearDownScriptedStory();
         std::error_code ignored;
         std::filesystem::remove_all(folder, ignored);
     }

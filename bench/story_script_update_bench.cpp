@@ -17,6 +17,8 @@
 #include "story/model/tesSceneLayer.h"
 #include "story/model/tesSceneNotifier.h"
 
+#include "ScriptedStory.h"
+
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -26,20 +28,10 @@ namespace {
 
 constexpr int kObjects = 200;
 
-class Playing : public tesStoryAccess
-{
-public:
-    ASVariant* GetVariable(const std::string&, bool) override { return nullptr; }
-    bool IsPlaying() const override { return true; }
-    bool HasCurrentScene() const override { return true; }
-    void CollectObjectsOfKind(const std::string&, std::vector<std::string>&) const override {}
-    std::string FindObjectType(const std::string&) const override { return {}; }
-};
-
 struct Frame
 {
     std::filesystem::path folder = std::filesystem::temp_directory_path() / "tessivo-script-update-bench";
-    Playing play;
+    PlayingStory play;
     hcContainer root{nullptr, "root"};
     tesScene scene;
     tesAngelScriptEngine* host = nullptr;
@@ -74,13 +66,7 @@ struct Frame
     {
         scene.Unload();
         root.RemoveAllChildren(true);
-        hcScriptEngineHolder::Destroy();
-        tesStoryAccess::Install(nullptr);
-        tesProjectManager::Destroy();
-        tesSceneNotifier::Destroy();
-        hcInputManager::Destroy();
-        hcObjectTagRegistry::Destroy();
-        hcDebug::Destroy();
+        TearDownScriptedStory();
         std::error_code ignored;
         std::filesystem::remove_all(folder, ignored);
     }
