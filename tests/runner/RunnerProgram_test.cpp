@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <csignal>
-#include <optional>
 
 #include <filesystem>
 #include <fstream>
@@ -165,13 +164,10 @@ TEST_F(RunnerProgram, LinesShownGoIntoTheTranscriptAndTheirFramesIntoShots)
     std::sort(shots.begin(), shots.end());
     ASSERT_EQ(shots, (std::vector<std::string>{"0001.png", "0002.png"}));
     for (const std::string& name : shots) {
-        std::ifstream file(folder / "shots" / name, std::ios::binary);
-        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), {});
-        const std::optional<gfx::Image> shot = gfx::DecodeImage(bytes.data(), bytes.size());
-        ASSERT_TRUE(shot.has_value()) << name;
-        EXPECT_EQ(shot->w, 320);
-        EXPECT_EQ(shot->h, 240);
-        EXPECT_TRUE(testsupport::PixelNear(*shot, 300, 100, 0x2060C0, 4)) << name << std::hex << " " << shot->PixelArgb(300, 100);
+        const gfx::Image shot = testsupport::ReadImageFile((folder / "shots" / name).string());
+        EXPECT_EQ(shot.w, 320) << name;
+        ASSERT_EQ(shot.h, 240) << name;
+        EXPECT_TRUE(testsupport::PixelNear(shot, 300, 100, 0x2060C0, 4)) << name << std::hex << " " << shot.PixelArgb(300, 100);
     }
 }
 
@@ -190,13 +186,11 @@ TEST_F(RunnerProgram, TheShotOfALineInATextThatSizesItselfShowsTheLine)
     const DriverRun run = RunHeadlessDriver(project, options);
     EXPECT_EQ(run.exitCode, 0) << run.output;
     ASSERT_EQ(run.Events("say").size(), 1u) << run.transcript;
-    std::ifstream file(folder / "shots" / "0001.png", std::ios::binary);
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), {});
-    const std::optional<gfx::Image> shot = gfx::DecodeImage(bytes.data(), bytes.size());
-    ASSERT_TRUE(shot.has_value());
+    const gfx::Image shot = testsupport::ReadImageFile((folder / "shots" / "0001.png").string());
+    ASSERT_GT(shot.w, 0);
     int lit = 0;
-    for (int y = 0; y < shot->h; ++y)
-        for (int x = 0; x < shot->w; ++x) lit += testsupport::PixelNear(*shot, x, y, 0xFFFFFF, 60) ? 1 : 0;
+    for (int y = 0; y < shot.h; ++y)
+        for (int x = 0; x < shot.w; ++x) lit += testsupport::PixelNear(shot, x, y, 0xFFFFFF, 60) ? 1 : 0;
     EXPECT_GT(lit, 200) << "white letters on the black page";
 }
 

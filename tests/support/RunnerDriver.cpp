@@ -240,11 +240,17 @@ gfx::Image CaptureWindow(const WindowPlace& place)
     const std::string size = std::to_string(place.width) + "x" + std::to_string(place.height);
     RunProgram({"/usr/bin/ffmpeg", "-hide_banner", "-loglevel", "error", "-y", "-f", "x11grab", "-draw_mouse", "0",
                 "-video_size", size, "-i", input, "-frames:v", "1", png.string()});
-    const std::string bytes = ReadWhole(png.string());
+    gfx::Image image = ReadImageFile(png.string());
     std::error_code ec;
     fs::remove(png, ec);
-    const std::optional<gfx::Image> image = gfx::DecodeImage(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-    return image ? *image : gfx::Image{};
+    return image;
+}
+
+gfx::Image ReadImageFile(const std::string& path)
+{
+    const std::string bytes = ReadWhole(path);
+    std::optional<gfx::Image> image = gfx::DecodeImage(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    return image ? std::move(*image) : gfx::Image{};
 }
 
 gfx::Image CaptureWindowUntil(const WindowPlace& place, const std::function<bool(const gfx::Image&)>& accept,

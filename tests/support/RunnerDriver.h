@@ -89,6 +89,8 @@ bool StartWindowProgram(ChildProgram& program, const std::vector<std::string>& a
                         const std::string& title, WindowPlace& place);
 // The window's pixels as the X server shows them (without the pointer); an empty image on failure.
 gfx::Image CaptureWindow(const WindowPlace& place);
+// The picture in an image file (a shot, a capture); an empty image when the file is missing or not an image.
+gfx::Image ReadImageFile(const std::string& path);
 // Captures the window again and again until the test accepts the picture or `seconds` pass (the first frames
 // of a program that has just opened its window may still be on their way). The last capture is returned.
 gfx::Image CaptureWindowUntil(const WindowPlace& place, const std::function<bool(const gfx::Image&)>& accept,

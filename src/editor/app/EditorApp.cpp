@@ -100,16 +100,18 @@ void EditorApp::OnDeviceReset(void* device)
     m_redraw.Force();
 }
 
-void EditorApp::IdleFrame()
+bool EditorApp::IdleFrame()
 {
-    if (IsPaused() || m_inFrame || !m_started) return;
+    if (IsPaused() || m_inFrame || !m_started) return false;
     m_inFrame = true;
     Tick();
-    if (m_redraw.NeedsDrawing(*this)) {
+    const bool draw = m_redraw.NeedsDrawing(*this);
+    if (draw) {
         DrawFrame();
         m_redraw.Drawn(*this);
     }
     m_inFrame = false;
+    return draw;
 }
 
 void EditorApp::Redraw()

@@ -119,7 +119,8 @@ public:
 
     // One engine frame from the toolkit's idle processing, drawn only when the picture may have changed. It
     // does nothing while paused or inside a running frame (a modal wait in a frame pumps the idle events).
-    void IdleFrame();
+    // True when the frame was drawn.
+    bool IdleFrame();
     bool IsInFrame() const { return m_inFrame; }
     // Draws the last picture again without advancing time (the view was exposed).
     void Redraw();

@@ -9,7 +9,10 @@
 
 namespace {
 constexpr std::chrono::microseconds kFrameTime(16667);
-}
+// A page that drew nothing new for this long rests: the timer then wakes its frames this often.
+constexpr std::chrono::milliseconds kRestAfter(500);
+constexpr std::chrono::milliseconds kRestFrameTime(100);
+} // namespace
 
 bool MainApp::OnInit()
 {
@@ -41,10 +44,16 @@ bool MainApp::ProcessIdle()
     const auto now = std::chrono::steady_clock::now();
     if (now >= m_due) {
         m_due = now + kFrameTime;
-        app->IdleFrame();
+        if (app->IdleFrame() || app->IsPlaying()) m_changed = now;
     }
     const bool more = wxApp::ProcessIdle();
-    const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(m_due - std::chrono::steady_clock::now());
-    if (!m_wake.IsRunning()) m_wake.StartOnce(std::max(1, int(wait.count())));
+    // The timer wakes the next frame when it is due, or a rest period after the last one while the page rests;
+    // a sooner wake replaces a later one.
+    const auto wake = now - m_changed >= kRestAfter ? m_due - kFrameTime + kRestFrameTime : m_due;
+    if (!m_wake.IsRunning() || wake < m_wakeAt) {
+        m_wakeAt = wake;
+        const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(wake - std::chrono::steady_clock::now());
+        m_wake.StartOnce(std::max(1, int(wait.count())));
+    }
     return more;
 }

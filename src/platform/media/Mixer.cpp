@@ -193,6 +193,7 @@ VoiceId Mixer::Start(std::unique_ptr<AudioSource> source, float volume, float pa
         std::lock_guard<std::mutex> lock(m_incomingMutex);
         m_incoming.push_back(voice);
     }
+    RequestFeeding();
     Command c;
     c.kind = Command::Start;
     c.voice = id;
@@ -301,9 +302,17 @@ void Mixer::DrainEnded(std::vector<VoiceId>& ended)
     }
 }
 
+void Mixer::RequestFeeding()
+{
+    if (!m_needsFeeding.exchange(true, std::memory_order_acq_rel) && m_feedRequest)
+        m_feedRequest();
+}
+
 void Mixer::FillBuffers()
 {
     std::lock_guard<std::mutex> feedLock(m_feedMutex);
+    // Cleared before the rings are looked at: a request made while they are filled is kept for the next pass.
+    m_needsFeeding.store(false, std::memory_order_release);
     {
         std::lock_guard<std::mutex> lock(m_incomingMutex);
         for (auto& voice : m_incoming)
@@ -411,6 +420,12 @@ void Mixer::Render(float* lr, int frames)
         RenderBlock(lr, n);
         lr += static_cast<size_t>(n) * 2;
         frames -= n;
+    }
+    for (const Voice* v : m_active) {
+        if (!v->sourceDone.load(std::memory_order_relaxed) && v->ring.Writable() >= kRefillFrames) {
+            RequestFeeding();
+            break;
+        }
     }
 }
 

@@ -8,7 +8,9 @@
 #include "platform/media/AudioSource.h"
 #include "platform/media/SampleRing.h"
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -65,6 +67,11 @@ public:
 
     // Feeder side: decode into every voice's ring until it is full or its sound has ended.
     void FillBuffers();
+    // Feeder side: true when a voice was started or a ring gained room for a top-up since FillBuffers last ran.
+    bool NeedsFeeding() const { return m_needsFeeding.load(std::memory_order_acquire); }
+    // Called (on the GUI or the output's thread) when NeedsFeeding turns true, so that a feeder can sleep
+    // until there is work. Set before the output starts pulling and cleared after it stopped.
+    void SetFeedRequest(std::function<void()> request) { m_feedRequest = std::move(request); }
     // Output side: mix `frames` stereo frames into lr (overwritten).
     void Render(float* lr, int frames);
 
@@ -88,6 +95,7 @@ private:
     void RenderBlock(float* lr, int frames);
     void Feed(Voice& voice);
     void Retire(size_t index);
+    void RequestFeeding();
 
     // GUI side.
     VoiceId m_nextVoice = 1;
@@ -107,6 +115,8 @@ private:
     std::vector<std::shared_ptr<Voice>> m_incoming;
 
     // Feeder side.
+    std::atomic<bool> m_needsFeeding{false};
+    std::function<void()> m_feedRequest;
     std::mutex m_feedMutex;
     std::vector<std::shared_ptr<Voice>> m_feeding;
 

@@ -18,6 +18,10 @@ bool SdlAudioOutput::Open(Mixer& mixer, std::string* err)
     }
     m_subsystemStarted = true;
     m_mixer = &mixer;
+    m_mixer->SetFeedRequest([this] {
+        std::lock_guard<std::mutex> lock(m_wakeMutex);
+        m_wake.notify_one();
+    });
 
     SDL_AudioSpec want{};
     want.freq = kRate;
@@ -58,6 +62,8 @@ void SdlAudioOutput::Close()
         m_feeder.join();
     }
     m_running = false;
+    if (m_mixer != nullptr)
+        m_mixer->SetFeedRequest(nullptr);
     if (m_subsystemStarted) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         m_subsystemStarted = false;
@@ -79,8 +85,9 @@ void SdlAudioOutput::FeederLoop()
         lock.unlock();
         m_mixer->FillBuffers();
         lock.lock();
-        // The rings hold about a third of a second, so topping them up every few milliseconds is plenty.
-        m_wake.wait_for(lock, std::chrono::milliseconds(5), [this] { return !m_running; });
+        // Sleeps until the mixer asks for a top-up (a voice started, a ring with room for one); the rings hold
+        // about a third of a second, so the timeout is only a safety net.
+        m_wake.wait_for(lock, std::chrono::milliseconds(100), [this] { return !m_running || m_mixer->NeedsFeeding(); });
     }
 }
 

@@ -223,3 +223,32 @@ TEST_F(MixerTest, DecodedFilesPlayThroughTheMixer)
     }
     EXPECT_NEAR(peak, 0.5f, 0.01f);
 }
+
+// A feeder can sleep until the mixer asks for it: a started voice asks at once, a ring asks again once a
+// quarter of it has been played, one request stands until the next fill, and a sound that has been read to
+// its end asks for nothing more.
+TEST_F(MixerTest, FeedingIsRequestedWhenAVoiceStartsAndWhenItsRingRunsDown)
+{
+    int requests = 0;
+    mixer.SetFeedRequest([&requests] { ++requests; });
+    std::vector<float> block(2 * 2048);
+    mixer.Start(Constant(20000), 1.0f, 0.0f, 0, kMasterGroup);
+    EXPECT_EQ(requests, 1);
+    EXPECT_TRUE(mixer.NeedsFeeding());
+    mixer.FillBuffers();
+    EXPECT_FALSE(mixer.NeedsFeeding());
+    mixer.Render(block.data(), 2048);
+    EXPECT_EQ(requests, 1);
+    mixer.Render(block.data(), 2048);
+    EXPECT_EQ(requests, 2);
+    mixer.Render(block.data(), 2048);
+    EXPECT_EQ(requests, 2);
+    EXPECT_TRUE(mixer.NeedsFeeding());
+    mixer.FillBuffers();
+    EXPECT_FALSE(mixer.NeedsFeeding());
+    // The rest of the sound fitted in the ring: it was read to its end and plays without further requests.
+    for (int i = 0; i < 8; ++i) mixer.Render(block.data(), 2048);
+    EXPECT_EQ(requests, 2);
+    EXPECT_FALSE(mixer.NeedsFeeding());
+    mixer.SetFeedRequest(nullptr);
+}
