@@ -1,13 +1,12 @@
 #include "editor/app/EditorHistory.h"
 
+#include "editor/app/ThumbnailManager.h"
 #include "editor/app/UndoStack.h"
 
 namespace editorhistory {
 
 void ClearUndo() { UndoStack::Get()->Clear(); }
-void ClearThumbnails() {}
-void SetThumbnailsReady(bool ready) { (void)ready; }
-void ReadThumbnails(hcXML* xml) { (void)xml; }
-void WriteThumbnails(hcXML* xml) { (void)xml; }
+void ClearThumbnails() { ThumbnailManager::Get()->Clear(); }
+void SetThumbnailsReady(bool ready) { ThumbnailManager::Get()->SetReady(ready); }
 
 } // namespace editorhistory

@@ -5,6 +5,7 @@
 
 #include "editor/app/EditorHistory.h"
 #include "editor/app/RootFolder.h"
+#include "editor/app/ThumbnailManager.h"
 #include "editor/frame/ProgressDialog.h"
 #include "engine/assets/hcAssetManager.h"
 #include "engine/core/hcDebug.h"
@@ -120,6 +121,8 @@ void EditorApp::DropShownProject()
 void EditorApp::FinishReplacing()
 {
     editorhistory::SetThumbnailsReady(true);
+    // The page shown gets its picture now that pictures are drawn again.
+    RefreshPageThumbnail();
     m_modified = false;
     m_redraw.Force();
 }
@@ -187,10 +190,7 @@ bool EditorApp::ReadProject(hcXML* xml)
     editorhistory::ClearThumbnails();
     editorhistory::SetThumbnailsReady(false);
     if (!tesProjectLoading::ReadProject(*this, xml)) return false;
-    if (xml->EnterChild("Thumbnails")) {
-        editorhistory::ReadThumbnails(xml);
-        xml->Leave();
-    }
+    ReadProjectThumbnails(xml, &GetStoryManager());
     NotifyAll(&hcObserver<EditorApp>::OnProjectLoaded);
     FinishReplacing();
     return true;
@@ -235,9 +235,7 @@ bool EditorApp::WriteProject(hcXML* xml)
     xml->Leave();
     hcScriptEngineHolder* scripts = hcScriptEngineHolder::Get();
     if (scripts->IsActive()) scripts->GetEngine()->SaveMeta(xml);
-    xml->AddChild("Thumbnails");
-    editorhistory::WriteThumbnails(xml);
-    xml->Leave();
+    WriteProjectThumbnails(xml);
     NotifyAll(&hcObserver<EditorApp>::OnProjectSaved);
     return true;
 }

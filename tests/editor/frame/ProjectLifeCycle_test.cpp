@@ -147,6 +147,8 @@ TEST_F(ProjectLifeCycleTest, SampleMovedAndSavedIsReplacedWholeAndReopensWithThe
     app.SetModified(true);
     ASSERT_TRUE(app.SaveProject(path));
     EXPECT_FALSE(app.IsModified());
+    // The page pictures are saved with the project.
+    EXPECT_NE(root.Read("Projects/Sample.tes").find("<Thumbnail "), std::string::npos);
     for (const auto& entry : fs::directory_iterator(root.Path("Projects")))
         if (entry.is_regular_file()) EXPECT_EQ(entry.path().filename(), "Sample.tes") << "a temporary file was left";
 
