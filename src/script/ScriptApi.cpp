@@ -9,6 +9,9 @@
 #include "script/ASImage.h"
 #include "script/ASImageMask.h"
 #include "script/ASObject.h"
+#include "script/ASScene.h"
+#include "script/ASSceneLayer.h"
+#include "script/ASStory.h"
 #include "script/ASScrollCanvas.h"
 #include "script/ASSlider.h"
 #include "script/ASStateObject.h"
@@ -35,6 +38,9 @@ void RegisterScriptApi(tesAngelScriptEngine* host, asIScriptEngine* engine)
     RegisterButtonScriptType(engine);
     RegisterSliderScriptType(engine);
     RegisterScrollCanvasScriptType(engine);
+    RegisterSceneLayerScriptType(engine);
+    RegisterSceneScriptType(engine);
+    RegisterStoryScriptType(engine);
     RegisterGlobalFunctions(engine);
 
     // The story and the camera are reached through two global properties of the host's placeholders.

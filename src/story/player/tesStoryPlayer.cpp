@@ -264,6 +264,9 @@ void tesStoryPlayer::CarryOut(const tesStoryRequest& request)
     case tesStoryRequest::CloseScreen:
         story->CloseTopScreen();
         break;
+    case tesStoryRequest::LoadGame:
+        m_eventHost.LoadGame(request.target);
+        break;
     default:
         // Other kinds are unknown and ignored.
         break;

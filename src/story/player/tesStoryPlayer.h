@@ -29,11 +29,12 @@ class tesThread;
 // What a script asks of the story; carried out at the end of the player's next update.
 struct tesStoryRequest
 {
-    enum Kind { ChangePage = 1, OpenScreen = 2, CloseScreen = 3, Exit = 4 };
+    // Loading a game replaces the page and the scripts that may be asking for it: it waits its turn like the rest.
+    enum Kind { ChangePage = 1, OpenScreen = 2, CloseScreen = 3, Exit = 4, LoadGame = 5 };
 
     int32_t kind = 0;
     std::string text;
-    // A page reference (change page) or a screen's uid (open screen).
+    // A page reference (change page), a screen's uid (open screen) or a saved game's slot (load game).
     int32_t target = 0;
 };
 
