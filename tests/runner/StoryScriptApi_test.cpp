@@ -1,7 +1,12 @@
 // The story's script API inside a playing runner: statements run on the running story as the console runs
 // them, and the game variables they set tell what the calls returned.
 #include "InProcessRunner.h"
+#include "engine/app/hcApplication.h"
+#include "engine/assets/hcAssetManager.h"
+#include "engine/assets/hcTexture.h"
 #include "engine/input/hcInputManager.h"
+#include "engine/scene/hcContainer.h"
+#include "engine/scene/hcImage.h"
 #include "engine/scene/hcObject.h"
 #include "engine/script/ASVariant.h"
 #include "engine/script/tesAngelScriptEngine.h"
@@ -14,6 +19,7 @@
 #include "story/model/tesStoryManager.h"
 #include "story/player/tesStoryPlayer.h"
 #include "support/LogCapture.h"
+#include "support/SolidTextures.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +38,7 @@ const char* const kStory = R"(<Project type="Tessivo Visual Novel" version="1.5"
 <Settings canvas-size="320,240"/>
 <Resources>
   <Texture name="Twin" source="Assets\twin.png"/><Audio name="Twin" source="Assets\twin.ogg"/>
-  <Texture name="Deck" source="Assets\deck.png"/>
+  TEXTURES
 </Resources>
 <Script name="Main"><Body><![CDATA[
 SceneLayer@ keptLayer;
@@ -42,7 +48,7 @@ event A.OnMouseClick { $saved = Novel.SaveGameState(1); $v = 2; Novel.LoadGameSt
 ]]></Body></Script>
 <Story>
 <Chapter name="One">
-  <Page name="A" uid="11" OnMouseClick="A"><Scene>
+  <Page name="A" uid="11" OnMouseClick="A" background="Sea"><Scene>
     <Layer name="Back" uid="1"><Image name="Wall" position="0,0" size="100,100"/></Layer>
     <Layer name="Front" uid="2"><Image name="Coin" position="10,10" size="20,20"/><Image name="coin" position="200,150" size="10,10"/>
       <SystemText name="Line" font="DejaVu Sans" position="0,200" size="320,40"><Traits><ShowDialogue/></Traits></SystemText></Layer>
@@ -67,7 +73,11 @@ protected:
         fs::remove_all(folder);
         fs::create_directories(folder / "Assets");
         project = (folder / "Api.tes").string();
-        std::ofstream(project, std::ios::binary) << kStory;
+        hcXML textures("Resources");
+        testsupport::AddSolidTextures(folder, textures, {{"Sea", 0xFF0000FF}, {"Deck", 0xFFFF0000}});
+        std::string text = kStory;
+        text.replace(text.find("TEXTURES"), 8, textures.ChildrenToString());
+        std::ofstream(project, std::ios::binary) << text;
     }
     void TearDown() override { fs::remove_all(folder); }
 
@@ -330,5 +340,36 @@ TEST_F(StoryScriptApi, APageEventThatSavesAndLoadsResumesTheSavedGame)
         tesProjectManager::Get()->NewUID();
         Exec("$other = Novel.LoadGameState(1);");
         EXPECT_EQ(Var("other"), "False");
+    });
+}
+
+TEST_F(StoryScriptApi, ANewBackgroundFadesInOverTheOldOneOnTheCurrentPageOnly)
+{
+    Play([&](RunnerApplication& app) {
+        app.FixedFrame(1.0f / 60);
+        hcContainer* camera = hcApplication::GetInstance()->GetCamera();
+        const size_t children = camera->GetChildren().size();
+        Exec("Page@ a = Novel.GetCurrentPage(); $faded = a.SetBackgroundImage(\"Deck\", 0.5);"
+             "$unknown = a.SetBackgroundImage(\"Nothing\", 0.5); $image = a.GetBackgroundImage();"
+             "$other = Novel.GetPage(\"B\").SetBackgroundImage(\"Deck\", 0.5);");
+        EXPECT_EQ(Var("faded"), "True");
+        EXPECT_EQ(Var("unknown"), "False");
+        EXPECT_EQ(Var("image"), "Deck");
+        EXPECT_EQ(Var("other"), "True");
+        // One fading picture of the old background, beneath the camera's other children.
+        ASSERT_EQ(camera->GetChildren().size(), children + 1);
+        auto* fading = dynamic_cast<hcImage*>(camera->GetChildren().front());
+        ASSERT_NE(fading, nullptr);
+        // The fading picture keeps the old texture in use.
+        EXPECT_GT(hcAssetManager::Get()->GetUseCount(hcAssetManager::Get()->GetTextureByName("Sea")), 0);
+        EXPECT_EQ(Story()->GetCurrentPage()->GetBackground()->GetTexture()->GetName(), "Deck");
+        // Page B only stores the name until it is shown.
+        EXPECT_EQ(Story()->GetPageByUID(12)->GetBackground()->GetTexture(), nullptr);
+        for (int frame = 0; frame < 60; ++frame) app.FixedFrame(1.0f / 60);
+        EXPECT_EQ(camera->GetChildren().size(), children);
+        Exec("Page@ a = Novel.GetCurrentPage(); a.EnableBackground(false); Color off = a.GetColor(); $off = off.r * 255;"
+             "a.SetColor(Color(1, 0, 0, 1)); $on = a.GetColor().r;");
+        EXPECT_EQ(Var("off"), "32");
+        EXPECT_EQ(Var("on"), "1");
     });
 }
