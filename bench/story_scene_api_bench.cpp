@@ -138,7 +138,11 @@ void RunCpp(benchmark::State& state, Work work)
 void ScriptGetObject(benchmark::State& state) { RunScript(state, "int Find(__Scene@)"); }
 void FindObject(benchmark::State& state)
 {
-    RunCpp(state, [](tesScene& scene) { return size_t(benchmark::DoNotOptimize(scene.FindObject(kLastName)) != nullptr); });
+    RunCpp(state, [](tesScene& scene) {
+        const tesObject* found = scene.FindObject(kLastName);
+        benchmark::DoNotOptimize(found);
+        return size_t(found != nullptr);
+    });
 }
 void ScriptWithin(benchmark::State& state) { RunScript(state, "int Within(__Scene@)"); }
 void CppWithin(benchmark::State& state)

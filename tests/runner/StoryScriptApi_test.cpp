@@ -295,23 +295,23 @@ TEST_F(StoryScriptApi, HandlesKeptAfterTheirPageWasLeftNeverReachFreedMemory)
     LogCapture log;
     Play([&](RunnerApplication& app) {
         app.FixedFrame(1.0f / 60);
-        Exec("$name = keptLayer.name;");
-        EXPECT_EQ(Var("name"), "Front");
+        Exec("$name = keptLayer.name == \"Front\";");
+        EXPECT_EQ(Var("name"), "True");
         Exec("Novel.NextPage();");
         app.FixedFrame(1.0f / 60);
         ASSERT_EQ(Story()->GetCurrentPage()->GetName(), "B");
         // Page A was restored from its snapshot: its layers are new objects with the old uids, so the layer
         // handle finds the restored layer, while the root object of the old layer is gone.
-        Exec("$count = keptLayer.GetObjectCount(); $root = keptRoot.GetChildCount(); $rootName = keptRoot.name;");
+        Exec("$count = keptLayer.GetObjectCount(); $root = keptRoot.GetChildCount(); $rootName = keptRoot.name.isEmpty();");
         EXPECT_EQ(Var("count"), "3");
         EXPECT_EQ(Var("root"), "0");
-        EXPECT_EQ(Var("rootName"), "");
+        EXPECT_EQ(Var("rootName"), "True");
         // A layer that is gone for good acts as null and says so.
         tesScene* a = Story()->GetPageByUID(11)->GetScene();
         a->RemoveLayer(a->FindLayer("Front"), true);
-        Exec("$gone = keptLayer.GetObjectCount(); $goneText = keptLayer.AsString(); $order = Scene.GetLayerOrder(keptLayer) == INVALID_INDEX;");
+        Exec("$gone = keptLayer.GetObjectCount(); $goneText = keptLayer.AsString().isEmpty(); $order = Scene.GetLayerOrder(keptLayer) == INVALID_INDEX;");
         EXPECT_EQ(Var("gone"), "0");
-        EXPECT_EQ(Var("goneText"), "");
+        EXPECT_EQ(Var("goneText"), "True");
         EXPECT_EQ(Var("order"), "True");
     });
     EXPECT_EQ(log.Count("Script error (SceneLayer.GetObjectCount): The layer no longer exists"), 1);
