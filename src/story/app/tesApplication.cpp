@@ -161,7 +161,7 @@ void tesApplication::RunPageEvent(tesPage* page, tesAngelScriptEvent& event)
     if (!holder->IsActive() || !PageRunsScripts(page)) return;
     holder->GetEngine()->OnBeforeRun();
     if (!event.IsBound() || m_scriptContext == nullptr || !PrepareEvent(event)) return;
-    m_scriptContext->SetArgObject(0, nullptr);
+    // OnEnter and OnExit take no arguments: setting one would put the prepared context in its error state.
     RunScriptContext(&event, m_scriptContext.get());
 }
 
