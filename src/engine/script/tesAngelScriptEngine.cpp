@@ -228,7 +228,7 @@ void tesAngelScriptEngine::BeginRun()
 uint32_t tesAngelScriptEngine::StopClock() const
 {
     if (m_runDepth == 0) return kTimeoutMs;
-    const int32_t left = static_cast<int32_t>(m_timeOut.deadline - platform::os::TickCount());
+    const int32_t left = static_cast<int32_t>(m_deadline - platform::os::TickCount());
     return left > 0 ? static_cast<uint32_t>(left) : 0u;
 }
 
