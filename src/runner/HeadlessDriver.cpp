@@ -55,6 +55,8 @@ int HeadlessDriver::Run(GameLoader& loader)
         RunnerApplication app;
         m_app = &app;
         app.SetListener(this);
+        // The story application owns the notifier: the driver listens while the application lives.
+        tesUserInputNotifier::Get()->AddObserver(this);
         if (!app.Start(host.get(), loader, std::make_unique<platform::media::NullAudioOutput>(), error)) {
             LogError(hcDebug::Get(), "%s", error.c_str());
         } else {
@@ -93,6 +95,7 @@ int HeadlessDriver::Run(GameLoader& loader)
         }
         if (app.GetStoryManager().GetStoryPlayer() != nullptr)
             app.GetStoryManager().GetStoryPlayer()->GetStoryLog().RemoveObserver(this);
+        tesUserInputNotifier::Get()->RemoveObserver(this);
         app.SetListener(nullptr);
         m_app = nullptr;
     }
@@ -158,6 +161,15 @@ void HeadlessDriver::OnParagraphAdded(tesStoryParagraph paragraph)
     (void)paragraph;
     if (m_linePending) WriteLineShown();
     m_linePending = true;
+}
+
+void HeadlessDriver::OnUserInputRequest(UserInputRequest request)
+{
+    if (request.Answer == nullptr) return;
+    std::string answer = m_nextAnswer < m_options.answers.size() ? m_options.answers[m_nextAnswer++] : std::string();
+    tesUserInputNotifier::LimitToCharacters(answer, request.MaxLength);
+    *request.Answer = answer;
+    m_transcript.Input(request.Message, answer);
 }
 
 void HeadlessDriver::WriteLineShown()

@@ -2,6 +2,7 @@
 // The headless test driver: plays a game without a window, on an off-screen device at the canvas size with
 // silent sound, advancing story time by a fixed 1/60 s per frame so that a run is deterministic and as
 // fast as the machine allows. It reads as a reader would and writes what it saw into the transcript.
+#include "engine/graphics/tesUserInputNotifier.h"
 #include "runner/RunnerApplication.h"
 #include "runner/Transcript.h"
 #include "story/model/tesStoryLog.h"
@@ -14,7 +15,7 @@
 class GameLoader;
 struct RunnerOptions;
 
-class HeadlessDriver : public RunnerApplication::Listener, public hcObserver<tesStoryLog>
+class HeadlessDriver : public RunnerApplication::Listener, public hcObserver<tesStoryLog>, public hcObserver<tesUserInputNotifier>
 {
 public:
     static constexpr float kFrameSeconds = 1.0f / 60.0f;
@@ -29,6 +30,9 @@ public:
     void OnStoryStopped() override;
     // A paragraph is being shown: its "say" event is written once the line is fully shown.
     void OnParagraphAdded(tesStoryParagraph paragraph) override;
+    // A request for text gets the next of the answers ("" once none is left), limited to its length, and is
+    // written to the transcript.
+    void OnUserInputRequest(UserInputRequest request) override;
 
     // The global game variables as text, by name.
     static std::vector<std::pair<std::string, std::string>> GlobalVariables();
@@ -59,5 +63,6 @@ private:
     // A paragraph started whose line has not been written yet.
     bool m_linePending = false;
     size_t m_nextChoice = 0;
+    size_t m_nextAnswer = 0;
     bool m_noChoiceLeft = false;
 };

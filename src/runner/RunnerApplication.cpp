@@ -101,6 +101,21 @@ bool RunnerApplication::PacedFrame()
     return draw;
 }
 
+void RunnerApplication::WaitingFrame()
+{
+    if (IsPaused()) return;
+    Tick();
+    if (!m_redraw.NeedsDrawing(*this)) return;
+    DrawFrame();
+    m_redraw.Drawn(*this);
+}
+
+void RunnerApplication::PostRender()
+{
+    tesApplication::PostRender();
+    if (m_paintOverlay) m_paintOverlay();
+}
+
 void RunnerApplication::FixedFrame(float seconds, bool draw)
 {
     if (IsPaused()) return;

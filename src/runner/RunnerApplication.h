@@ -9,6 +9,7 @@
 #include "story/app/tesStoryGameState.h"
 #include "story/model/tesGameStateStory.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -52,6 +53,12 @@ public:
     bool PacedFrame();
     // The next paced frame is drawn whatever the scene shows (input arrived, the window was exposed).
     void ForceRedraw() { m_redraw.Force(); }
+    // A frame while the reader answers a request for text, inside the frame that asked: audio and video go on,
+    // the story stands still, and the picture is drawn when it may have changed.
+    void WaitingFrame();
+    // Draws over the scene after it (the text entry); none to stop.
+    void SetOverlayPainter(std::function<void()> paint) { m_paintOverlay = std::move(paint); }
+    void PostRender() override;
 
     // One frame in which `seconds` of time pass for audio, video and the story, whatever the clock says;
     // drawn only when asked (a headless run draws only when it takes pictures).
@@ -79,5 +86,6 @@ private:
     MessageHandler m_messageBox;
     RedrawCheck m_redraw;
     bool m_inPacedFrame = false;
+    std::function<void()> m_paintOverlay;
     tesStoryGameState m_savedGameStory;
 };

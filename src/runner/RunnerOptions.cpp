@@ -6,8 +6,9 @@
 
 const char* const kRunnerUsage =
     "Usage: Runner [PACKAGE.tsz | PROJECT.tes] [-debug]\n"
-    "       Runner --headless [--choices LIST] [--transcript FILE] [--shots DIR] [--max-seconds N] PATH\n"
-    "  LIST is comma-separated option numbers (1 = the first option shown), one per menu.\n";
+    "       Runner --headless [--choices LIST] [--answers TEXTS] [--transcript FILE] [--shots DIR] [--max-seconds N] PATH\n"
+    "  LIST is comma-separated option numbers (1 = the first option shown), one per menu.\n"
+    "  TEXTS are comma-separated answers (\\, is a comma inside one), one per request for text.\n";
 
 namespace {
 
@@ -51,6 +52,22 @@ bool ParseChoiceList(const std::string& text, std::vector<int>& choices)
     return true;
 }
 
+std::vector<std::string> ParseAnswerList(const std::string& text)
+{
+    std::vector<std::string> answers(1);
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == ',') {
+            answers.back() += ',';
+            ++i;
+        } else if (text[i] == ',') {
+            answers.emplace_back();
+        } else {
+            answers.back() += text[i];
+        }
+    }
+    return answers;
+}
+
 bool ParseRunnerArguments(const std::vector<std::string>& args, RunnerOptions& options, std::string& error)
 {
     for (size_t i = 1; i < args.size(); ++i) {
@@ -75,6 +92,9 @@ bool ParseRunnerArguments(const std::vector<std::string>& args, RunnerOptions& o
                 error = "--choices takes positive whole numbers separated by commas, not \"" + text + "\"";
                 return false;
             }
+        } else if (arg == "--answers") {
+            if (!value(text)) return false;
+            options.answers = ParseAnswerList(text);
         } else if (arg == "--transcript") {
             if (!value(options.transcript)) return false;
         } else if (arg == "--shots") {

@@ -22,6 +22,7 @@ struct RunnerOptions
     bool debug = false;       // "-debug": windowed, every log level also to standard error
     bool headless = false;
     std::vector<int> choices; // 1-based option numbers, one per menu shown
+    std::vector<std::string> answers; // headless: the texts typed at the requests for text, one per request
     std::string transcript;
     std::string shotsFolder;
     double maxSeconds = 3600.0;
@@ -32,5 +33,7 @@ struct RunnerOptions
 bool ParseRunnerArguments(const std::vector<std::string>& args, RunnerOptions& options, std::string& error);
 // Comma-separated positive integers; false for anything else (an empty entry, a sign, zero, letters).
 bool ParseChoiceList(const std::string& text, std::vector<int>& choices);
+// Comma-separated texts; a backslash before a comma makes it part of the text. Every text may be empty.
+std::vector<std::string> ParseAnswerList(const std::string& text);
 
 extern const char* const kRunnerUsage;

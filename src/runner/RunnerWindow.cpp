@@ -8,7 +8,9 @@
 #include "runner/GameLoader.h"
 #include "runner/RunnerApplication.h"
 #include "runner/RunnerOptions.h"
+#include "runner/TextEntryPrompt.h"
 #include "runner/WindowIcon.h"
+#include "engine/graphics/tesCursorNotifier.h"
 #include "story/player/InteractiveMenuRuntime.h"
 #include "platform/exe/ResourceTable.h"
 
@@ -74,12 +76,25 @@ private:
 };
 
 
+// Scripts hide and show the mouse cursor over the window.
+class WindowCursor : public hcObserver<tesCursorNotifier>
+{
+public:
+    WindowCursor() { tesCursorNotifier::Get()->AddObserver(this); }
+    ~WindowCursor() override { tesCursorNotifier::Get()->RemoveObserver(this); }
+    void OnCursorChanged(int code) override { SDL_ShowCursor(code == 1 ? SDL_DISABLE : SDL_ENABLE); }
+};
+
 // Runs frames until the window is closed or the story stops playing (a story that never started leaves
-// its first scene on show until the window is closed).
+// its first scene on show until the window is closed). It lives inside the application's lifetime, as do
+// the notifiers the application owns.
 class WindowLoop : public RunnerApplication::Listener
 {
 public:
-    WindowLoop(SDL_Window* window, RunnerApplication& app) : m_window(window), m_app(app) { m_app.SetListener(this); }
+    WindowLoop(SDL_Window* window, RunnerApplication& app) : m_window(window), m_app(app), m_textEntry(window, app)
+    {
+        m_app.SetListener(this);
+    }
     ~WindowLoop() override { m_app.SetListener(nullptr); }
 
     void OnStoryStopped() override { m_running = false; }
@@ -129,12 +144,7 @@ private:
             return;
         }
         if (event.type == SDL_WINDOWEVENT) {
-            // Shown, exposed, resized or restored: the window's picture is drawn again.
-            m_app.ForceRedraw();
-            if (event.window.event != SDL_WINDOWEVENT_SIZE_CHANGED) return;
-            int w = 0, h = 0;
-            SDL_GL_GetDrawableSize(m_window, &w, &h);
-            m_app.Resize(w, h);
+            HandleWindowChange(m_window, m_app, event.window);
             return;
         }
         if (event.type == SDL_MOUSEBUTTONUP) m_trace.Click();
@@ -149,6 +159,8 @@ private:
     RunnerApplication& m_app;
     FrameTrace m_trace;
     bool m_running = true;
+    TextEntryPrompt m_textEntry;
+    WindowCursor m_cursor;
 };
 
 void SetWindowIcon(SDL_Window* window)
@@ -163,6 +175,15 @@ void SetWindowIcon(SDL_Window* window)
 }
 
 } // namespace
+
+void HandleWindowChange(SDL_Window* window, RunnerApplication& app, const SDL_WindowEvent& event)
+{
+    app.ForceRedraw();
+    if (event.event != SDL_WINDOWEVENT_SIZE_CHANGED) return;
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window, &w, &h);
+    app.Resize(w, h);
+}
 
 bool HasDisplay() { return IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY"); }
 

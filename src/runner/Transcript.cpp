@@ -113,6 +113,11 @@ void Transcript::Menu(const std::vector<std::string>& options, int chosen)
     WriteLine(line + "],\"chosen\":" + std::to_string(chosen) + "}");
 }
 
+void Transcript::Input(const std::string& prompt, const std::string& answer)
+{
+    WriteLine("{\"event\":\"input\",\"prompt\":" + Quote(prompt) + ",\"answer\":" + Quote(answer) + "}");
+}
+
 void Transcript::Error(const std::string& text) { WriteLine("{\"event\":\"error\",\"text\":" + Quote(text) + "}"); }
 
 void Transcript::End(const std::string& reason, const std::vector<std::pair<std::string, std::string>>& variables)

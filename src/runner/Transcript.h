@@ -1,6 +1,6 @@
 #pragma once
 // What a headless run saw, as JSON Lines (UTF-8, one object per line), in the order it happened: pages
-// entered, dialogue lines shown, menus answered, error log lines and, last, how the story ended.
+// entered, dialogue lines shown, menus answered, texts typed, error log lines and, last, how the story ended.
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -28,6 +28,8 @@ public:
     void Say(const std::string& speaker, const std::string& text, const std::string& background,
              const std::vector<TranscriptActor>& actors);
     void Menu(const std::vector<std::string>& options, int chosen);
+    // A request for text and the answer the story got.
+    void Input(const std::string& prompt, const std::string& answer);
     void Error(const std::string& text);
     // reason: "finished", "exit" or "stopped"; the global variables as text, in the order given.
     void End(const std::string& reason, const std::vector<std::pair<std::string, std::string>>& variables);

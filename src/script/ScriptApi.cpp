@@ -6,8 +6,12 @@
 #include "engine/script/tesAngelScriptEngine.h"
 #include "script/ASGlobal.h"
 #include "script/ASButton.h"
+#include "script/ASCamera.h"
+#include "script/ASDebug.h"
 #include "script/ASImage.h"
 #include "script/ASImageMask.h"
+#include "script/ASKeyboard.h"
+#include "script/ASMath.h"
 #include "script/ASObject.h"
 #include "script/ASScene.h"
 #include "script/ASSceneLayer.h"
@@ -38,9 +42,13 @@ void RegisterScriptApi(tesAngelScriptEngine* host, asIScriptEngine* engine)
     RegisterButtonScriptType(engine);
     RegisterSliderScriptType(engine);
     RegisterScrollCanvasScriptType(engine);
+    RegisterKeyboardFunctions(engine);
+    RegisterDebugFunctions(engine);
+    RegisterMathFunctions(engine);
     RegisterSceneLayerScriptType(engine);
     RegisterSceneScriptType(engine);
     RegisterStoryScriptType(engine);
+    RegisterCameraType(engine);
     RegisterGlobalFunctions(engine);
 
     // The story and the camera are reached through two global properties of the host's placeholders.

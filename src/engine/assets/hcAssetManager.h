@@ -68,6 +68,8 @@ public:
     void ClearCache();
     bool IsCached(const hcResource* resource) const;
     size_t GetCacheSize() const { return m_cache.size(); }
+    // The cached resources by asset key, in key order.
+    const std::map<std::string, hcResource*>& GetCache() const { return m_cache; }
 
     // Named textures (made at run time). The manager owns them.
     hcTexture* RegisterNamedTexture(const std::string& name, hcTexture* texture);

@@ -50,12 +50,12 @@ hcAudioGroup* tesAudioManager::GetGroup(int index) const
     return ValidIndex(index) ? m_groups[index] : nullptr;
 }
 
-void tesAudioManager::Play(tesPlayableAudio* audio, int group, float volume, float pan, int flags)
+bool tesAudioManager::Play(tesPlayableAudio* audio, int group, float volume, float pan, int flags)
 {
     m_lastAudio = audio;
     hcAudioDevice* device = hcAudioDeviceRegistry::Get()->GetFirstDevice();
     if (!device || !audio)
-        return;
+        return false;
 
     hcAudioStreamBase* stream = nullptr;
     int id = -1;
@@ -63,21 +63,21 @@ void tesAudioManager::Play(tesPlayableAudio* audio, int group, float volume, flo
         void* block = nullptr;
         uint32_t length = 0;
         if (!audio->ReadPackedData(&block, &length))
-            return;
+            return false;
         id = device->CreateSoundFromMemory(block, length, &stream, platform::os::FileExtension(audio->GetSourcePath()).c_str());
         audio->CloseArchiveAsset();
     } else {
         id = device->CreateStream(audio->GetSourcePath().c_str(), &stream);
     }
     if (id < 0 || !stream)
-        return;
+        return false;
 
     // The start, its group and a cross-fade's starting volume reach the output together.
     hcAudioCommandBatch batch(device);
     const bool loop = (flags & kLoop) != 0;
     if (!stream->Play(volume, pan, loop ? -1 : 0)) {
         LogError(hcDebug::Get(), "Unable to play stream (%s)", audio->GetAudioName().c_str());
-        return;
+        return false;
     }
     if (ValidIndex(group) && m_groups[group])
         m_groups[group]->AddStream(stream);
@@ -105,6 +105,7 @@ void tesAudioManager::Play(tesPlayableAudio* audio, int group, float volume, flo
             old->Stop();
         m_vocalStream = id;
     }
+    return true;
 }
 
 void tesAudioManager::StopGroup(int index)

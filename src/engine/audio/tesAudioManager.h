@@ -35,7 +35,8 @@ public:
     void SetGroup(int index, hcAudioGroup* group);
     hcAudioGroup* GetGroup(int index) const;
 
-    void Play(tesPlayableAudio* audio, int group, float volume, float pan, int flags);
+    // True when the stream started; a stream that could not be made or started is false (and logged).
+    bool Play(tesPlayableAudio* audio, int group, float volume, float pan, int flags);
     void StopGroup(int index);
     // Fades the music out over `seconds` (0 or less: at once).
     void StopMusic(float seconds);

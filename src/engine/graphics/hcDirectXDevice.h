@@ -72,6 +72,8 @@ public:
     void PopRenderSurface();
     size_t GetTrackedCount() const { return m_tracked.size(); }
     bool IsTracked(const hcHardwareResource* resource) const;
+    // Every hardware resource the device tracks, keyed by itself.
+    const std::map<hcHardwareResource*, hcHardwareResource*>& GetTracked() const { return m_tracked; }
 
     hcDXVertexBuffer* CreateVertexBuffer(uint32_t vertexCount);
     hcDXTexture* CreateTexture(uint32_t width, uint32_t height, uint32_t usage, gfx::Format format, gfx::Pool pool);

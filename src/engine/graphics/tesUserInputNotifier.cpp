@@ -2,10 +2,13 @@
 
 namespace {
 tesUserInputNotifier* g_notifier = nullptr;
+int g_openRequests = 0;
+} // namespace
 
-// Keeps the first `characters` UTF-8 characters; continuation bytes never start a character.
-void CutToCharacters(std::string& text, uint32_t characters)
+// Continuation bytes never start a character.
+void tesUserInputNotifier::LimitToCharacters(std::string& text, uint32_t characters)
 {
+    if (characters == 0) return;
     uint32_t count = 0;
     for (size_t i = 0; i < text.size(); ++i) {
         if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
@@ -15,7 +18,6 @@ void CutToCharacters(std::string& text, uint32_t characters)
         }
     }
 }
-} // namespace
 
 tesUserInputNotifier* tesUserInputNotifier::Get()
 {
@@ -32,6 +34,10 @@ void tesUserInputNotifier::Destroy()
 void tesUserInputNotifier::RequestInput(const UserInputRequest& request)
 {
     if (request.Answer == nullptr) return;
+    ++g_openRequests;
     Get()->NotifyAll(&Observer::OnUserInputRequest, request);
-    if (request.MaxLength > 0) CutToCharacters(*request.Answer, request.MaxLength);
+    --g_openRequests;
+    LimitToCharacters(*request.Answer, request.MaxLength);
 }
+
+bool tesUserInputNotifier::IsRequestOpen() { return g_openRequests > 0; }

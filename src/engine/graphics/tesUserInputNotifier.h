@@ -37,4 +37,8 @@ public:
     // Tells every listener; an answer longer than MaxLength characters is cut at a character boundary.
     // Nothing is asked when the request has no Answer.
     static void RequestInput(const UserInputRequest& request);
+    // True while a request waits for its answer: the story then only draws, nothing of it runs.
+    static bool IsRequestOpen();
+    // Keeps the first `characters` UTF-8 characters of the text (0: all of them).
+    static void LimitToCharacters(std::string& text, uint32_t characters);
 };

@@ -225,6 +225,18 @@ void tesAngelScriptEngine::BeginRun()
     if (m_runDepth++ == 0) SetDeadline(kTimeoutMs);
 }
 
+uint32_t tesAngelScriptEngine::StopClock() const
+{
+    if (m_runDepth == 0) return kTimeoutMs;
+    const int32_t left = static_cast<int32_t>(m_deadline - platform::os::TickCount());
+    return left > 0 ? static_cast<uint32_t>(left) : 0u;
+}
+
+void tesAngelScriptEngine::RestartClock(uint32_t remaining)
+{
+    if (m_runDepth > 0) SetDeadline(remaining);
+}
+
 void tesAngelScriptEngine::EndRun()
 {
     if (m_runDepth > 0) --m_runDepth;

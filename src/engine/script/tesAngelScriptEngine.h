@@ -66,6 +66,10 @@ public:
     void BeginRun();
     void EndRun();
     int GetRunDepth() const { return m_runDepth; }
+    // The clock of the running scripts stops while the reader answers a request for text: StopClock returns
+    // the milliseconds left, RestartClock gives them back.
+    uint32_t StopClock() const;
+    void RestartClock(uint32_t remaining);
 
     // Rewrites the script dialect in place and records the event handlers it meets.
     void Preprocess(std::string& text);

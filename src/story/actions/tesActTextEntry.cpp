@@ -92,6 +92,11 @@ void tesActTextEntry::Execute()
         return;
     }
     tesStoryManager* story = tesStoryManager::Get();
+    // An empty answer that may not be empty (nobody answered) keeps the actor's name.
+    if (story != nullptr && answer.empty() && !m_allowEmpty) {
+        if (story->GetCastManager().FindMember(m_actor) == nullptr) ReportFailure("Unable to rename actor");
+        return;
+    }
     if (story == nullptr || !story->GetCastManager().RenameMember(m_actor, answer)) ReportFailure("Unable to rename actor");
 }
 

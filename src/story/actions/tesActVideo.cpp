@@ -34,10 +34,12 @@ hcPropEnum* AddChannelRow(hcPropertySet* set, tesAction* action, int32_t* channe
     return row;
 }
 
+} // namespace
+
 // The host path of a stored video path: resolved inside the root folder like asset files. A path that would
 // leave the root gives an empty result; a file that is not there keeps its joined path, so that the player
 // reports why it cannot open it.
-std::string VideoPath(const std::string& stored)
+std::string ResolveVideoPath(const std::string& stored)
 {
     if (stored.empty()) return {};
     const std::string resolved = ResolveAssetPath(stored);
@@ -48,12 +50,11 @@ std::string VideoPath(const std::string& stored)
 }
 
 // The player maps the volume to a level with integer arithmetic: keep it a number inside 0-1.
-float PlayableVolume(float volume)
+float PlayableVideoVolume(float volume)
 {
     return std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 0.0f;
 }
 
-} // namespace
 
 // ---- Play video -------------------------------------------------------------------------------------------
 
@@ -94,12 +95,12 @@ void tesActPlayVideo::Execute()
         ReportFailure("Invalid video channel");
         return;
     }
-    const std::string path = VideoPath(m_fileName);
+    const std::string path = ResolveVideoPath(m_fileName);
     if (path.empty() || !player->Open(path, true)) {
         ReportFailure("Unable to play video: " + m_fileName);
         return;
     }
-    player->SetVolume(PlayableVolume(m_volume));
+    player->SetVolume(PlayableVideoVolume(m_volume));
     player->SetLoop(m_loop);
 }
 

@@ -6,6 +6,12 @@
 
 #include <string>
 
+// The host path of a video path as the project stores it, inside the root folder; empty for a path that
+// would leave it.
+std::string ResolveVideoPath(const std::string& stored);
+// A volume the video player takes: inside 0-1, silence for a NaN.
+float PlayableVideoVolume(float volume);
+
 class tesActPlayVideo : public tesAction
 {
 public:

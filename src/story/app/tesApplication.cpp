@@ -126,6 +126,8 @@ void tesApplication::FitCanvas()
 
 void tesApplication::Update(float seconds)
 {
+    // While the reader types an answer the story stands still: frames only draw.
+    if (tesUserInputNotifier::IsRequestOpen()) return;
     tesStoryPlayer* player = m_storyManager.GetStoryPlayer();
     const float speed = player != nullptr ? player->GetSpeed() : 1.0f;
     m_transitions.Update(seconds);
@@ -159,7 +161,7 @@ void tesApplication::RunPageEvent(tesPage* page, tesAngelScriptEvent& event)
     if (!holder->IsActive() || !PageRunsScripts(page)) return;
     holder->GetEngine()->OnBeforeRun();
     if (!event.IsBound() || m_scriptContext == nullptr || !PrepareEvent(event)) return;
-    m_scriptContext->SetArgObject(0, nullptr);
+    // OnEnter and OnExit take no arguments: setting one would put the prepared context in its error state.
     RunScriptContext(&event, m_scriptContext.get());
 }
 
@@ -394,12 +396,13 @@ void tesApplication::OnPageEntered(tesPage* page)
     tesStoryPlayer* player = m_storyManager.GetStoryPlayer();
     const bool firesEvents = player == nullptr || player->FiresPageEvents();
     if (page->HasTransition() && m_transitionsEnabled && firesEvents) m_transitions.StartTransition(page);
+    // The camera is at rest before the entry handlers run, so that a camera they set stays.
+    ResetCamera();
     RefreshScene();
     if (!page->AreScriptsDisabled() && firesEvents) page->GetScene()->FireObjectEvent(0, 0);
     // The videos of the page left are closed first, so that a video the entered script starts keeps playing.
     VideoChannelSet::Get()->StopAll(true);
     RunPageEvent(page, m_pageEnteredEvent);
-    ResetCamera();
 }
 
 void tesApplication::OnPlayStopped()

@@ -11,7 +11,7 @@ const float kTonePeak = 0.5f * 0.70710677f; // the test tone's level, mono panne
 TEST_F(AudioTest, ASoundPlaysForItsLengthAndEndsOnce)
 {
     FakeAudio click("click", Tone("click.wav", 1.0));
-    manager->Play(&click, tesAudioManager::kEffects, 1.0f, 0.0f, 0);
+    EXPECT_TRUE(manager->Play(&click, tesAudioManager::kEffects, 1.0f, 0.0f, 0));
     hcAudioStreamBase* stream = Stream(0);
     ASSERT_NE(stream, nullptr);
     EXPECT_TRUE(stream->IsPlaying());
@@ -285,19 +285,19 @@ TEST_F(AudioTest, BadAudioIsLoggedAndNothingPlays)
     testsounds::WriteFile(dir.File("text.wav"), std::vector<uint8_t>(300, 'x'));
     for (const std::string& path : {dir.File("missing.ogg"), dir.File("empty.wav"), dir.File("text.wav")}) {
         FakeAudio bad("bad", path);
-        manager->Play(&bad, tesAudioManager::kEffects, 1.0f, 0.0f, 0);
+        EXPECT_FALSE(manager->Play(&bad, tesAudioManager::kEffects, 1.0f, 0.0f, 0)) << path;
         EXPECT_EQ(hcDebug::Get()->GetLastMessage().rfind("Failed to load audio stream '" + path + "' (", 0), 0u)
             << hcDebug::Get()->GetLastMessage();
     }
     FakeAudio notAudio("notaudio", std::vector<uint8_t>(300, 'x'));
-    manager->Play(&notAudio, tesAudioManager::kMusic, 1.0f, 0.0f, 0);
+    EXPECT_FALSE(manager->Play(&notAudio, tesAudioManager::kMusic, 1.0f, 0.0f, 0));
     EXPECT_EQ(hcDebug::Get()->GetLastMessage().rfind("Failed to load audio stream buffer (", 0), 0u);
     FakeAudio empty("empty", std::vector<uint8_t>{});
-    manager->Play(&empty, tesAudioManager::kMusic, 1.0f, 0.0f, 0);
+    EXPECT_FALSE(manager->Play(&empty, tesAudioManager::kMusic, 1.0f, 0.0f, 0));
     FakeAudio unreadable("unreadable", testsounds::ReadFile(Tone("u.wav", 0.3)));
     unreadable.failRead = true;
     const std::string lastLog = hcDebug::Get()->GetLastMessage();
-    manager->Play(&unreadable, tesAudioManager::kMusic, 1.0f, 0.0f, 0);
+    EXPECT_FALSE(manager->Play(&unreadable, tesAudioManager::kMusic, 1.0f, 0.0f, 0));
     EXPECT_EQ(hcDebug::Get()->GetLastMessage(), lastLog) << "an unreadable package entry plays nothing silently";
 
     EXPECT_EQ(device->GetStreamCount(), 0u);

@@ -89,13 +89,21 @@ TEST(TextEntry, RenamesACastMemberOrReportsAfterAsking)
     ReadAction("<Action type=\"input\" actor=\"b\" output=\"actor\"/>")->Execute();
     EXPECT_NE(CastXml(story).find("<Member id=\"b\" name=\"Zoe\""), std::string::npos) << CastXml(story);
 
+    // An empty answer that may not be empty (nobody answered) keeps the name; one that may be empty is taken.
+    answerer.reply.clear();
+    ReadAction("<Action type=\"input\" actor=\"b\" output=\"actor\"/>")->Execute();
+    EXPECT_NE(CastXml(story).find("<Member id=\"b\" name=\"Zoe\""), std::string::npos) << CastXml(story);
+    ReadAction("<Action type=\"input\" actor=\"b\" output=\"actor\" allow-empty=\"true\"/>")->Execute();
+    EXPECT_NE(CastXml(story).find("<Member id=\"b\" name=\"\""), std::string::npos) << CastXml(story);
+    answerer.reply = "Zoe";
+
     ReadAction("<Action type=\"input\" actor=\"nobody\" output=\"actor\"/>")->Execute();
-    EXPECT_EQ(answerer.requests.size(), 2u);
+    EXPECT_EQ(answerer.requests.size(), 4u);
     EXPECT_EQ(log.Count("Error: Action failed (Get user input): Unable to rename actor"), 1);
 
     // Store mode without a name fails before anyone is asked.
     ReadAction("<Action type=\"input\" variable=\"\"/>")->Execute();
-    EXPECT_EQ(answerer.requests.size(), 2u);
+    EXPECT_EQ(answerer.requests.size(), 4u);
     EXPECT_EQ(log.Count("Error: Action failed (Get user input): Variable name is undefined"), 1);
 }
 
