@@ -5,6 +5,7 @@
 #include "editor/frame/CanvasHost.h"
 #include "editor/frame/UserInputDlg.h"
 #include "engine/input/hcInputManager.h"
+#include "story/app/tesSceneManipulator.h"
 
 #include <wx/dcclient.h>
 
@@ -33,6 +34,7 @@ GameWindow::GameWindow(wxWindow* parent, EditorApp* app)
     Bind(wxEVT_KEY_UP, &GameWindow::OnKeyUp, this);
     Bind(wxEVT_SIZE, &GameWindow::OnSize, this);
     Bind(wxEVT_SET_FOCUS, &GameWindow::OnSetFocus, this);
+    Bind(wxEVT_KILL_FOCUS, &GameWindow::OnKillFocus, this);
     Bind(wxEVT_PAINT, &GameWindow::OnPaint, this);
     tesUserInputNotifier::Get()->AddObserver(this);
     tesCursorNotifier::Get()->AddObserver(this);
@@ -120,6 +122,7 @@ void GameWindow::OnSize(wxSizeEvent& event)
     const wxSize size = event.GetSize();
     // A collapsed view keeps the last viewport: a zero one would divide the projection by zero.
     if (size.x < 1 || size.y < 1) return;
+    if (tesSceneManipulator* manipulator = m_app->GetSceneManipulator()) manipulator->CancelModifierKeys();
     const double scale = GetContentScaleFactor();
     m_app->SetViewportSize(std::max(1, int(size.x * scale)), std::max(1, int(size.y * scale)));
     m_app->ForceRedraw();
@@ -128,8 +131,17 @@ void GameWindow::OnSize(wxSizeEvent& event)
 
 void GameWindow::OnSetFocus(wxFocusEvent& event)
 {
-    (void)event;
+    event.Skip();
     // Modifier keys released while another window had the focus are forgotten (the manipulator's held keys).
+    if (tesSceneManipulator* manipulator = m_app->GetSceneManipulator()) manipulator->CancelModifierKeys();
+    m_app->ForceRedraw();
+}
+
+void GameWindow::OnKillFocus(wxFocusEvent& event)
+{
+    event.Skip();
+    // The button's release may never come back to this view: a drag under way is called off.
+    if (tesSceneManipulator* manipulator = m_app->GetSceneManipulator()) manipulator->CancelGesture();
     m_app->ForceRedraw();
 }
 

@@ -13,6 +13,7 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 namespace {
 
@@ -132,15 +133,28 @@ void tesSceneManipulator::DrawOverlay()
             batch.FlushInScene();
         }
     } else if (m_selection.size() > 1) {
-        hcOverlayRenderer batch;
-        batch.Begin(device, uint32_t(m_selection.size()) * 9);
+        // All fills in one strip (quads joined by degenerate triangles) and all frames in one line list: two
+        // draws however many objects are selected.
+        std::vector<Vector2> fills, frames;
+        fills.reserve(m_selection.size() * 6);
+        frames.reserve(m_selection.size() * 8);
         for (const tesObject* object : m_selection) {
             if (object->GetEngineObject() == nullptr) continue;
             const std::array<Vector2, 4> c = PlacedCorners(object->GetEngineObject());
             if (!AllFinite(c)) continue;
-            batch.AddTriangleFan({c[0], c[1], c[2], c[3]}, kGroupFill);
-            AddOutline(batch, c, kOutline);
+            if (!fills.empty()) {
+                fills.push_back(fills.back());
+                fills.push_back(c[0]);
+            }
+            fills.insert(fills.end(), {c[0], c[1], c[3], c[2]});
+            const std::array<Vector2, 4> p = {OnPixelCentre(c[0]), OnPixelCentre(c[1]), OnPixelCentre(c[2]),
+                                              OnPixelCentre(c[3])};
+            frames.insert(frames.end(), {p[0], p[1], p[1], p[2], p[2], p[3], p[3], p[0]});
         }
+        hcOverlayRenderer batch;
+        batch.Begin(device, uint32_t(fills.size() + frames.size()));
+        batch.AddTriangleStrip(fills, kGroupFill);
+        batch.AddLineList(frames, kOutline);
         batch.FlushInScene();
     }
 
