@@ -2,6 +2,7 @@
 
 #include "editor/app/EditorApp.h"
 #include "editor/app/EditorDialogueNotifier.h"
+#include "editor/app/UndoStack.h"
 #include "editor/frame/CanvasHost.h"
 #include "editor/frame/UserInputDlg.h"
 #include "engine/input/hcInputManager.h"
@@ -107,6 +108,11 @@ void GameWindow::OnKeyDown(wxKeyEvent& event)
     Dispatch(hcInputManager::kKeyDown, code, 0);
     if (code == WXK_RETURN && (event.ControlDown() || event.AltDown()) && !event.ShiftDown())
         EditorDialogueNotifier::Get()->RequestNewDialogue();
+    // Undo and redo from the view itself (the stack refuses them during test play).
+    if (event.ControlDown() && !event.AltDown() && !event.ShiftDown()) {
+        if (code == 'Z') UndoStack::Get()->Undo();
+        if (code == 'Y') UndoStack::Get()->Redo();
+    }
     if (code == WXK_NUMPAD_ADD) m_app->ZoomBy(1);
     if (code == WXK_NUMPAD_SUBTRACT) m_app->ZoomBy(-1);
 }

@@ -85,6 +85,13 @@ bool ToLocal(const hcObject* object, const Vector2& point, Vector2& local)
     return Finite(local);
 }
 
+// A handle pressed and let go without moving changes nothing and records nothing.
+bool SameTransform(const tesObjectTransform& a, const tesObjectTransform& b)
+{
+    return a.position == b.position && a.size == b.size && a.pivot == b.pivot && a.scale == b.scale &&
+           a.rotation == b.rotation;
+}
+
 int HandleCursor(int handle)
 {
     switch (handle) {
@@ -623,7 +630,7 @@ void tesSceneManipulator::OnLeftUp(hcMouseEvent& event)
     if (m_pressed && !m_actionEditing) {
         if (m_mode == Move && m_selection.size() > 1)
             RecordGroupMove(m_selection, m_groupStart);
-        else if (transform && m_selection.size() == 1)
+        else if (transform && m_selection.size() == 1 && !SameTransform(m_selection.front()->GetTransform(), m_startTransform))
             Record(m_selection.front(), m_startTransform);
         MarkModified();
     }
@@ -872,10 +879,10 @@ void tesSceneManipulator::EndNudging()
 
 void tesSceneManipulator::Record(tesObject* object, const tesObjectTransform& before)
 {
-    (void)object, (void)before;
+    if (object != nullptr && m_recordTransform) m_recordTransform(object, before);
 }
 
 void tesSceneManipulator::RecordGroupMove(const std::vector<tesObject*>& objects, const std::vector<Vector2>& positions)
 {
-    (void)objects, (void)positions;
+    if (!objects.empty() && m_recordGroupMove) m_recordGroupMove(objects, positions);
 }

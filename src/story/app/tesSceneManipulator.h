@@ -13,6 +13,7 @@
 #include "story/model/tesObject.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,12 @@ public:
     // Cursor codes posted to the cursor notifier.
     enum Cursor { CursorArrow = 0, CursorNS = 2, CursorWE = 3, CursorNWSE = 4, CursorNESW = 5, CursorMove = 7 };
 
+    // What a finished gesture is recorded with: the editor installs its undo steps ("Transform object" for
+    // one object and its placement before the edit, "Move multiple objects" for several and their positions
+    // before). Without them nothing is recorded.
+    using TransformRecorder = std::function<void(tesObject* object, const tesObjectTransform& before)>;
+    using GroupMoveRecorder = std::function<void(const std::vector<tesObject*>& objects, const std::vector<Vector2>& before)>;
+
     explicit tesSceneManipulator(tesApplication* application);
     ~tesSceneManipulator() override;
     tesSceneManipulator(const tesSceneManipulator&) = delete;
@@ -103,6 +110,12 @@ public:
     void CancelGesture();
     // Closes the current run of nudges (its undo step is already recorded); the next nudge starts a new step.
     void EndNudging();
+
+    void SetRecorders(TransformRecorder transform, GroupMoveRecorder groupMove)
+    {
+        m_recordTransform = std::move(transform);
+        m_recordGroupMove = std::move(groupMove);
+    }
 
     void SetRestrictions(uint32_t mask) { m_restrictions = mask; }
     uint32_t GetRestrictions() const { return m_restrictions; }
@@ -154,6 +167,8 @@ private:
     void RecordGroupMove(const std::vector<tesObject*>& objects, const std::vector<Vector2>& positions);
 
     tesApplication* m_application;
+    TransformRecorder m_recordTransform;
+    GroupMoveRecorder m_recordGroupMove;
     hcContainer* m_defaultContainer = nullptr;
     std::vector<tesObject*> m_selection;
     std::string m_selectionType;

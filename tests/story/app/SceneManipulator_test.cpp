@@ -74,6 +74,10 @@ protected:
         ASSERT_TRUE(app->Start(window.get()));
         m = app->GetSceneManipulator();
         m->AddObserver(&heard);
+        m->SetRecorders([this](tesObject* object, const tesObjectTransform& before) { transforms.push_back({object, before}); },
+                        [this](const std::vector<tesObject*>& objects, const std::vector<Vector2>& before) {
+                            groupMoves.push_back({objects, before});
+                        });
     }
     void TearDown() override
     {
@@ -159,6 +163,9 @@ protected:
     std::unique_ptr<ManipulatedApplication> app;
     tesSceneManipulator* m = nullptr;
     Announcements heard;
+    // What the manipulator recorded as undo steps.
+    std::vector<std::pair<tesObject*, tesObjectTransform>> transforms;
+    std::vector<std::pair<std::vector<tesObject*>, std::vector<Vector2>>> groupMoves;
 };
 
 const char* const kThree = R"(<Image name="A" position="100,100" size="40,40"/>)"
@@ -179,9 +186,13 @@ TEST_F(Manipulation, DraggingMovesTheObjectAndAShortDragIsAClick)
     EXPECT_EQ(Engine("A")->GetPosition(), Vector2(100, 100));
     EXPECT_EQ(heard.transformFinished, 0);
 
+    EXPECT_TRUE(transforms.empty());
     Drag(View("A", 20, 20), View("A", 70, 20));
     EXPECT_EQ(Engine("A")->GetPosition(), Vector2(150, 100));
     EXPECT_EQ(heard.transformFinished, 1);
+    ASSERT_EQ(transforms.size(), 1u);
+    EXPECT_EQ(transforms[0].first, Object("A"));
+    EXPECT_EQ(transforms[0].second.position, Vector2(100, 100));
     EXPECT_GT(app->modified, 0);
     EXPECT_EQ(m->GetMode(), tesSceneManipulator::Idle);
 
@@ -193,6 +204,14 @@ TEST_F(Manipulation, DraggingMovesTheObjectAndAShortDragIsAClick)
     EXPECT_EQ(Engine("A")->GetPosition(), Vector2(150, 100));
     Send(hcInputManager::kLeftUp);
     EXPECT_EQ(Engine("A")->GetPosition(), Vector2(150, 100));
+    EXPECT_EQ(app->modified, modified);
+    EXPECT_EQ(transforms.size(), 1u);
+
+    // While a transform action is edited nothing is recorded and the project is not marked.
+    m->SetActionEditing(true);
+    Drag(View("A", 20, 20), View("A", 40, 20));
+    EXPECT_EQ(Engine("A")->GetPosition(), Vector2(170, 100));
+    EXPECT_EQ(transforms.size(), 1u);
     EXPECT_EQ(app->modified, modified);
 }
 
@@ -269,11 +288,16 @@ TEST_F(Manipulation, AGroupMovesTogetherAndARightPressPutsItBack)
     EXPECT_EQ(Engine("B")->GetPosition(), Vector2(200, 100));
     EXPECT_EQ(Engine("C")->GetPosition(), Vector2(300, 100));
     Send(hcInputManager::kLeftUp);
+    EXPECT_TRUE(groupMoves.empty());
 
-    // With Shift the offset lands on the 16-unit grid.
+    // With Shift the offset lands on the 16-unit grid; the move is one step with every start position.
     Holding(kShift, [&] { Drag(View("B", 10, 10), View("B", 45, 20)); });
     EXPECT_EQ(Engine("A")->GetPosition(), Vector2(132, 100));
     EXPECT_EQ(Engine("C")->GetPosition(), Vector2(332, 100));
+    ASSERT_EQ(groupMoves.size(), 1u);
+    EXPECT_EQ(groupMoves[0].first, (std::vector<tesObject*>{Object("A"), Object("B"), Object("C")}));
+    EXPECT_EQ(groupMoves[0].second, (std::vector<Vector2>{{100, 100}, {200, 100}, {300, 100}}));
+    EXPECT_TRUE(transforms.empty());
     EXPECT_EQ(SelectedNames(), (std::vector<std::string>{"A", "B", "C"}));
 }
 
@@ -419,6 +443,20 @@ TEST_F(Manipulation, ArrowKeysNudgeTheSelectionAndMarkTheProjectModified)
     EXPECT_EQ(Engine("B")->GetPosition(), Vector2(200, 110));
     EXPECT_EQ(heard.moved, 6);
     EXPECT_EQ(app->modified, 3);
+    // The run is one step holding where the objects stood before it.
+    ASSERT_EQ(groupMoves.size(), 1u);
+    EXPECT_EQ(groupMoves[0].second, (std::vector<Vector2>{{100, 100}, {200, 100}}));
+
+    // A press ends the run: the next nudge of one object is a step of its own.
+    m->Select(Object("A"), false);
+    KeyDown(kRight), KeyUp(kRight);
+    KeyDown(kRight), KeyUp(kRight);
+    Click(View("A", 20, 20));
+    Click(View("A", 0, 0)); // a corner handle let go unmoved: nothing to record
+    KeyDown(kRight), KeyUp(kRight);
+    ASSERT_EQ(transforms.size(), 2u);
+    EXPECT_EQ(transforms[0].second.position, Vector2(100, 110));
+    EXPECT_EQ(transforms[1].second.position, Vector2(102, 110));
 }
 
 TEST_F(Manipulation, KeysOutsideTheTableAndScanCodesFromTheViewAreIgnored)
