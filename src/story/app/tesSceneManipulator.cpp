@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <numbers>
 
 namespace {
@@ -90,6 +91,20 @@ bool SameTransform(const tesObjectTransform& a, const tesObjectTransform& b)
 {
     return a.position == b.position && a.size == b.size && a.pivot == b.pivot && a.scale == b.scale &&
            a.rotation == b.rotation;
+}
+
+// The first of the handles (tried in order) within 6 view pixels of the point on both axes, or -1.
+int HitHandle(const hcObject* object, const Vector2& point, std::initializer_list<int> handles)
+{
+    Vector2 local;
+    if (!ToLocal(object, point, local)) return -1;
+    const float tolerance = 6 / WorldScaleOf(object);
+    for (int handle : handles) {
+        const Vector2 h = HandlePoint(handle, object->GetSize());
+        if (std::fabs(local.x - std::trunc(h.x)) < tolerance && std::fabs(local.y - std::trunc(h.y)) < tolerance)
+            return handle;
+    }
+    return -1;
 }
 
 int HandleCursor(int handle)
@@ -297,30 +312,12 @@ void tesSceneManipulator::MarkModified()
 
 int tesSceneManipulator::HitCorner(const hcObject* object, const Vector2& point) const
 {
-    if ((m_restrictions & NoScale) != 0) return -1;
-    Vector2 local;
-    if (!ToLocal(object, point, local)) return -1;
-    const float tolerance = 6 / WorldScaleOf(object);
-    for (int handle : {1, 3, 5, 7}) {
-        const Vector2 h = HandlePoint(handle, object->GetSize());
-        if (std::fabs(local.x - std::trunc(h.x)) < tolerance && std::fabs(local.y - std::trunc(h.y)) < tolerance)
-            return handle;
-    }
-    return -1;
+    return (m_restrictions & NoScale) != 0 ? -1 : HitHandle(object, point, {1, 3, 5, 7});
 }
 
 int tesSceneManipulator::HitEdge(const hcObject* object, const Vector2& point) const
 {
-    if ((m_restrictions & NoResize) != 0) return -1;
-    Vector2 local;
-    if (!ToLocal(object, point, local)) return -1;
-    const float tolerance = 6 / WorldScaleOf(object);
-    for (int handle : {2, 4, 6, 0}) {
-        const Vector2 h = HandlePoint(handle, object->GetSize());
-        if (std::fabs(local.x - std::trunc(h.x)) < tolerance && std::fabs(local.y - std::trunc(h.y)) < tolerance)
-            return handle;
-    }
-    return -1;
+    return (m_restrictions & NoResize) != 0 ? -1 : HitHandle(object, point, {2, 4, 6, 0});
 }
 
 bool tesSceneManipulator::HitRotation(const hcObject* object, const Vector2& point) const

@@ -648,3 +648,23 @@ TEST_F(Manipulation, OutlinesLandOnWholePixelsAndTheBandTakesItsModifiersColour)
         if (c.modifier != 0) KeyUp(c.modifier);
     }
 }
+
+TEST_F(Manipulation, FreeTextEdgesAreYellowAndTheVeilDarkensAllButTheEditedObject)
+{
+    Open(R"(<Text name="T" text="Hello" position="100,100" size="200,40" wrap="false" trim="false"/>)");
+    m->Select(Object("T"), false);
+    const Vector2 size = Engine("T")->GetSize();
+    ASSERT_GT(size.y, 24);
+    gfx::Image image = DrawnFrame(*app);
+    EXPECT_EQ(At(image, View("T", size.x, size.y / 4)), 0xFFFFFF00u);
+    EXPECT_EQ(At(image, View("T", size.x / 4, size.y)), 0xFFFFFF00u);
+    EXPECT_EQ(At(image, View("T", size.x * 3 / 4, 0)), 0xFF00FF00u);
+    const uint32_t outside = At(image, Canvas(600, 500)), inside = At(image, View("T", size.x / 2, size.y / 4));
+
+    m->SetActionEditing(true);
+    image = DrawnFrame(*app);
+    const uint32_t veiled = At(image, Canvas(600, 500));
+    EXPECT_LT(veiled & 0xFF, (outside & 0xFF) * 6 / 10);
+    EXPECT_GT(veiled & 0xFF, (outside & 0xFF) * 4 / 10);
+    EXPECT_EQ(At(image, View("T", size.x / 2, size.y / 4)), inside);
+}
