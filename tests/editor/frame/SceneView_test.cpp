@@ -6,6 +6,7 @@
 #include "editor/frame/UserInputDlg.h"
 #include "engine/input/hcInputManager.h"
 #include "engine/script/ASVariant.h"
+#include "engine/text/hcTextBase.h"
 #include "story/app/tesSceneManipulator.h"
 #include "story/model/tesProjectManager.h"
 #include "story/model/tesScene.h"
@@ -15,6 +16,8 @@
 #include <wx/testing.h>
 #include <wx/textctrl.h>
 
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 namespace {
@@ -336,4 +339,49 @@ TEST_F(SceneEditingTest, AGroupMoveOfThreeIsOneStepAndARunOfNudgesAnother)
     EXPECT_EQ(Position("A"), Vector2(100, 100));
     EXPECT_EQ(Position("B"), Vector2(150, 100));
     EXPECT_EQ(Position("C"), Vector2(200, 100));
+}
+
+namespace {
+
+struct TextResizeTest : SceneEditingTest
+{
+    std::string Project() const override
+    {
+        std::string project = editortest::ColourPageProject(0x2040C0);
+        const std::string empty = "<Layer name=\"Scene layer\" uid=\"11\"/>";
+        project.replace(project.find(empty), empty.size(),
+                        "<Layer name=\"Scene layer\" uid=\"11\"><Text name=\"T\" text=\"Harbour lights\" "
+                        "position=\"40,40\" size=\"120,40\"/></Layer>");
+        return project;
+    }
+};
+
+std::string FileText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+} // namespace
+
+TEST_F(TextResizeTest, PlayStartedMidResizeKeepsTheFillerOutOfTheMarkupAndTheAutosave)
+{
+    tesObject* text = Object("T");
+    App().GetSceneManipulator()->Select(text, false);
+    const float middle = text->GetEngineObject()->GetSize().y / 2;
+    Drag(At("T", 120, middle), At("T", 170, middle), false);
+    ASSERT_TRUE(text->GetEngineObject()->IsKindOf("TextBase"));
+    ASSERT_EQ(static_cast<hcTextBase*>(text->GetEngineObject())->GetText(), tesSceneManipulator::FillerText());
+
+    // What the play command does.
+    ASSERT_TRUE(App().PlayFromCurrentPage());
+    const std::string autosave = FileText(App().GetAutosavePath());
+    EXPECT_NE(autosave.find("Harbour lights"), std::string::npos);
+    EXPECT_EQ(autosave.find("Lorem"), std::string::npos);
+    App().GetStoryManager().GetStoryPlayer()->Stop();
+    Mouse(wxEVT_LEFT_UP, 0, 0);
+    std::string stored;
+    ASSERT_TRUE(Object("T")->GetMarkupString("text", stored));
+    EXPECT_EQ(stored, "Harbour lights");
+    EXPECT_EQ(UndoStack::Get()->GetUndoCount(), 0u);
 }
