@@ -347,7 +347,8 @@ struct TextResizeTest : SceneEditingTest
 {
     std::string Project() const override
     {
-        std::string project = editortest::ColourPageProject(0x2040C0);
+        // A page with an action: play starts without the no-actions warning.
+        std::string project = editortest::ColourPageProject(0x2040C0, "<Action type=\"wait\" infinite=\"true\"/>\n");
         const std::string empty = "<Layer name=\"Scene layer\" uid=\"11\"/>";
         project.replace(project.find(empty), empty.size(),
                         "<Layer name=\"Scene layer\" uid=\"11\"><Text name=\"T\" text=\"Harbour lights\" "
