@@ -1,6 +1,7 @@
 #include "editor/app/EditorApp.h"
 
 #include "editor/app/EditorDialogueNotifier.h"
+#include "editor/app/SceneUndo.h"
 #include "editor/app/ThumbnailManager.h"
 #include "editor/app/UndoStack.h"
 #include "editor/frame/ProgressDialog.h"
@@ -16,6 +17,7 @@
 #include "engine/scene/hcObjectModScale.h"
 #include "packaging/tesFileGameStateProvider.h"
 #include "script/ScriptApi.h"
+#include "story/app/tesSceneManipulator.h"
 #include "story/model/tesObjectFactory.h"
 #include "story/model/tesPage.h"
 #include "story/model/tesProjectManager.h"
@@ -44,6 +46,15 @@ EditorApp::EditorApp() : m_savedGameStory(&GetStoryManager())
             thumbnails->RenderThumbnail(GetSceneRoot(), page->GetBackground(), static_cast<int32_t>(page->GetUID()),
                                         ThumbnailPicture::kWidth, ThumbnailPicture::kHeight, nullptr);
     });
+    // The scene view never edits image clip rectangles; its drags and nudges become undo steps.
+    GetSceneManipulator()->SetRestrictions(tesSceneManipulator::NoClip);
+    GetSceneManipulator()->SetRecorders(
+        [](tesObject* object, const tesObjectTransform& before) {
+            UndoStack::Get()->Push(new tesUndoTransform(object, before));
+        },
+        [](const std::vector<tesObject*>& objects, const std::vector<Vector2>& before) {
+            UndoStack::Get()->Push(new tesUndoMultiMove(objects, before));
+        });
     g_editorApp = this;
 }
 

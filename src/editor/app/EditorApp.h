@@ -59,6 +59,7 @@ public:
 
     bool IsModified() const { return m_modified; }
     void SetModified(bool modified) { m_modified = modified; }
+    void MarkProjectModified() override { m_modified = true; }
     const std::string& GetProjectPath() const { return m_projectPath; }
     bool IsPlaying() const;
 

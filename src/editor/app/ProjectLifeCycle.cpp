@@ -16,6 +16,7 @@
 #include "packaging/AtomicXmlFile.h"
 #include "packaging/ProjectLoading.h"
 #include "packaging/tesArchive.h"
+#include "story/app/tesSceneManipulator.h"
 #include "story/model/tesChapter.h"
 #include "story/model/tesPage.h"
 #include "story/model/tesProjectFile.h"

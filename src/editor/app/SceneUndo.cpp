@@ -2,6 +2,7 @@
 
 #include "engine/core/hcDebug.h"
 #include "story/app/tesApplication.h"
+#include "story/app/tesSceneManipulator.h"
 #include "story/model/tesChapter.h"
 #include "story/model/tesObjectFactory.h"
 #include "story/model/tesPage.h"

@@ -5,6 +5,7 @@
 #include "editor/app/EditorHistory.h"
 #include "engine/assets/hcAssetManager.h"
 #include "engine/core/hcDebug.h"
+#include "story/app/tesSceneManipulator.h"
 #include "story/model/tesPage.h"
 
 #include <vector>
@@ -23,6 +24,9 @@ bool EditorApp::PlayFromCurrentPage()
 bool EditorApp::StartTestPlay(bool fromStart)
 {
     if (IsPlaying()) return false;
+    // A drag under way in the scene view is called off before anything is written: neither its half-done
+    // placement nor a resized text's filler reaches the safety copy.
+    GetSceneManipulator()->CancelGesture();
     NotifyAll(&hcObserver<EditorApp>::OnPlayStarting);
     if (WriteAutosave()) {
         m_autosaveFailureTold = false;

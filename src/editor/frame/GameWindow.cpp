@@ -2,9 +2,11 @@
 
 #include "editor/app/EditorApp.h"
 #include "editor/app/EditorDialogueNotifier.h"
+#include "editor/app/UndoStack.h"
 #include "editor/frame/CanvasHost.h"
 #include "editor/frame/UserInputDlg.h"
 #include "engine/input/hcInputManager.h"
+#include "story/app/tesSceneManipulator.h"
 
 #include <wx/dcclient.h>
 
@@ -33,6 +35,7 @@ GameWindow::GameWindow(wxWindow* parent, EditorApp* app)
     Bind(wxEVT_KEY_UP, &GameWindow::OnKeyUp, this);
     Bind(wxEVT_SIZE, &GameWindow::OnSize, this);
     Bind(wxEVT_SET_FOCUS, &GameWindow::OnSetFocus, this);
+    Bind(wxEVT_KILL_FOCUS, &GameWindow::OnKillFocus, this);
     Bind(wxEVT_PAINT, &GameWindow::OnPaint, this);
     tesUserInputNotifier::Get()->AddObserver(this);
     tesCursorNotifier::Get()->AddObserver(this);
@@ -105,6 +108,11 @@ void GameWindow::OnKeyDown(wxKeyEvent& event)
     Dispatch(hcInputManager::kKeyDown, code, 0);
     if (code == WXK_RETURN && (event.ControlDown() || event.AltDown()) && !event.ShiftDown())
         EditorDialogueNotifier::Get()->RequestNewDialogue();
+    // Undo and redo from the view itself (the stack refuses them during test play).
+    if (event.ControlDown() && !event.AltDown() && !event.ShiftDown()) {
+        if (code == 'Z') UndoStack::Get()->Undo();
+        if (code == 'Y') UndoStack::Get()->Redo();
+    }
     if (code == WXK_NUMPAD_ADD) m_app->ZoomBy(1);
     if (code == WXK_NUMPAD_SUBTRACT) m_app->ZoomBy(-1);
 }
@@ -120,6 +128,7 @@ void GameWindow::OnSize(wxSizeEvent& event)
     const wxSize size = event.GetSize();
     // A collapsed view keeps the last viewport: a zero one would divide the projection by zero.
     if (size.x < 1 || size.y < 1) return;
+    if (tesSceneManipulator* manipulator = m_app->GetSceneManipulator()) manipulator->CancelModifierKeys();
     const double scale = GetContentScaleFactor();
     m_app->SetViewportSize(std::max(1, int(size.x * scale)), std::max(1, int(size.y * scale)));
     m_app->ForceRedraw();
@@ -128,8 +137,17 @@ void GameWindow::OnSize(wxSizeEvent& event)
 
 void GameWindow::OnSetFocus(wxFocusEvent& event)
 {
-    (void)event;
+    event.Skip();
     // Modifier keys released while another window had the focus are forgotten (the manipulator's held keys).
+    if (tesSceneManipulator* manipulator = m_app->GetSceneManipulator()) manipulator->CancelModifierKeys();
+    m_app->ForceRedraw();
+}
+
+void GameWindow::OnKillFocus(wxFocusEvent& event)
+{
+    event.Skip();
+    // The button's release may never come back to this view: a drag under way is called off.
+    if (tesSceneManipulator* manipulator = m_app->GetSceneManipulator()) manipulator->CancelGesture();
     m_app->ForceRedraw();
 }
 

@@ -32,6 +32,7 @@ public:
     void OnKeyUp(wxKeyEvent& event);
     void OnSize(wxSizeEvent& event);
     void OnSetFocus(wxFocusEvent& event);
+    void OnKillFocus(wxFocusEvent& event);
     void OnPaint(wxPaintEvent& event);
 
 private:

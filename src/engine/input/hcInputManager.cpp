@@ -78,6 +78,7 @@ void hcInputManager::Update()
 {
     if (!m_keyboardReady || !m_mouseReady || !m_capture)
         return;
+    m_dispatchingCaptured = true;
     if (m_capture->ReadKeyboard(m_keys)) {
         for (int key = 0; key < 256; ++key) {
             const bool was = Down(m_previousKeys.down[key]);
@@ -91,6 +92,7 @@ void hcInputManager::Update()
     }
     if (m_capture->ReadMouse(m_mouse))
         ProcessMouse(m_mouse);
+    m_dispatchingCaptured = false;
 }
 
 void hcInputManager::ProcessMouse(const platform::input::MouseState& state)

@@ -43,6 +43,9 @@ public:
     void RemoveKeyboardListener(hcKeyboardListener* listener);
 
     const hcPoint& GetMousePosition() const { return m_cursor; }
+    // True while the events of the captured devices are delivered (their key codes are scan codes); false
+    // for events the host window feeds (its toolkit's key codes).
+    bool IsDispatchingCapturedInput() const { return m_dispatchingCaptured; }
 
     // Replaces the device reader (tests serve device states by hand); before InitKeyboard/InitMouse.
     void SetCapture(std::unique_ptr<platform::input::IInputCapture> capture);
@@ -67,5 +70,6 @@ private:
     hcPoint m_cursor{400, 300};
     bool m_useSystemCursor = false;
     bool m_listenersChanged = false;
+    bool m_dispatchingCaptured = false;
     hcApplication* m_application = nullptr;
 };

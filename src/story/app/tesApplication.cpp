@@ -1,4 +1,5 @@
 #include "story/app/tesApplication.h"
+#include "story/app/tesSceneManipulator.h"
 
 #include "engine/assets/hcAssetManager.h"
 #include "engine/audio/tesAudioManager.h"
@@ -61,7 +62,7 @@ tesApplication::tesApplication() : m_storyAccess(&m_storyManager)
         player->GetEventHost().SetGameState(&m_gameState);
     }
     tesSceneNotifier::Get()->AddObserver(this);
-    m_manipulator = std::make_unique<tesSceneManipulator>();
+    m_manipulator = std::make_unique<tesSceneManipulator>(this);
     g_storyApplication = this;
 }
 
@@ -327,7 +328,9 @@ bool tesApplication::LoadAssets(hcXML* xml)
 
 bool tesApplication::StartPlay(tesPage* page, bool editingOffFirst)
 {
-    // The author's edits of the page being edited are kept before play rebuilds the scene.
+    // The author's edits of the page being edited are kept before play rebuilds the scene; a drag under way is
+    // called off first, so that neither its half-done placement nor a resized text's filler is kept.
+    m_manipulator->CancelGesture();
     if (editingOffFirst) m_manipulator->SetActive(false);
     if (tesPage* editing = m_storyManager.GetCurrentPage()) editing->GetScene()->UpdateMarkup();
     if (!editingOffFirst) m_manipulator->SetActive(false);
@@ -439,5 +442,7 @@ void tesApplication::OnSceneNotification(int code, void* data)
     // A removed object is announced with its story wrapper, which the selection holds.
     auto* object = static_cast<tesObject*>(data);
     if (code == tesSceneNotifier::ObjectRemoved && object != nullptr && m_manipulator->IsSelected(object))
-        m_manipulator->Deselect(object, true);
+        m_manipulator->RemoveFromSelection(object, true);
+    // An undo or redo is about to change the scene: a run of nudges ends before it.
+    if (code == tesSceneNotifier::UndoStarting) m_manipulator->EndNudging();
 }

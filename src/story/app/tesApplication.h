@@ -3,7 +3,6 @@
 // page-transition renderer; orders the per-frame update and drawing of transitions, scene and player;
 // starts and stops test play; rebuilds the scene when the page changes and purges unused textures when
 // texture memory runs short. One instance per process, reachable through Get.
-#include "engine/app/seams/EditorSeams.h"
 #include "engine/script/tesAngelScriptEvent.h"
 #include "story/app/StoryMemoryAccess.h"
 #include "story/app/tesApplicationBase.h"
@@ -20,6 +19,7 @@
 
 class hcScriptContext;
 class hcXML;
+class tesSceneManipulator;
 
 class tesApplication : public tesApplicationBase,
                        public hcObserver<tesStoryPlayer>,
@@ -71,6 +71,8 @@ public:
 
     tesStoryManager& GetStoryManager() { return m_storyManager; }
     tesSceneManipulator* GetSceneManipulator() const { return m_manipulator.get(); }
+    // The author changed the project (the editor keeps the flag; nothing elsewhere).
+    virtual void MarkProjectModified() {}
     tesTransitionRenderer& GetTransitionRenderer() { return m_transitions; }
     tesGameStateManager& GetGameStateManager() { return m_gameState; }
     void SetGrid(bool grid) { m_grid = grid; }

@@ -1,17 +1,23 @@
 #include "EditorFixture.h"
 
 #include "editor/app/EditorDialogueNotifier.h"
+#include "editor/app/UndoStack.h"
 #include "editor/frame/GameWindow.h"
 #include "editor/frame/UserInputDlg.h"
 #include "engine/input/hcInputManager.h"
 #include "engine/script/ASVariant.h"
+#include "engine/text/hcTextBase.h"
+#include "story/app/tesSceneManipulator.h"
 #include "story/model/tesProjectManager.h"
+#include "story/model/tesScene.h"
 
 #include <wx/button.h>
 #include <wx/msgdlg.h>
 #include <wx/testing.h>
 #include <wx/textctrl.h>
 
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 namespace {
@@ -35,9 +41,10 @@ struct SceneViewTest : EditorFixture
     GameWindow* view = nullptr;
     Recorder recorder;
 
+    virtual std::string Project() const { return editortest::ColourPageProject(0x2040C0); }
     void SetUp() override
     {
-        ASSERT_NE(Start(editortest::ColourPageProject(0x2040C0)), nullptr);
+        ASSERT_NE(Start(Project()), nullptr);
         view = top->GetSceneView();
         hcInputManager::Get()->AddMouseListener(&recorder);
         EditorDialogueNotifier::Get()->AddObserver(&recorder);
@@ -66,9 +73,9 @@ struct SceneViewTest : EditorFixture
         event.m_controlDown = ctrl;
         view->ProcessWindowEvent(event);
     }
-    void Key(int code, bool ctrl = false, bool alt = false, bool shift = false)
+    void Key(int code, bool ctrl = false, bool alt = false, bool shift = false, wxEventType type = wxEVT_KEY_DOWN)
     {
-        wxKeyEvent event(wxEVT_KEY_DOWN);
+        wxKeyEvent event(type);
         event.SetEventObject(view);
         event.m_keyCode = code;
         event.m_controlDown = ctrl;
@@ -229,3 +236,153 @@ TEST(TextEntryTest, ClosingOrEscapeIsRefusedWhileAnAnswerIsRequired)
 }
 
 } // namespace
+
+// ---- Editing the scene with the mouse and keys ----------------------------------------------------------------
+
+namespace {
+
+struct SceneEditingTest : SceneViewTest
+{
+    std::string Project() const override
+    {
+        std::string project = editortest::ColourPageProject(0x2040C0);
+        const std::string empty = "<Layer name=\"Scene layer\" uid=\"11\"/>";
+        project.replace(project.find(empty), empty.size(),
+                        "<Layer name=\"Scene layer\" uid=\"11\"><Image name=\"A\" position=\"100,100\" size=\"30,30\"/>"
+                        "<Image name=\"B\" position=\"150,100\" size=\"30,30\"/>"
+                        "<Image name=\"C\" position=\"200,100\" size=\"30,30\"/></Layer>");
+        return project;
+    }
+    tesObject* Object(const std::string& name) { return App().GetStoryManager().GetCurrentScene()->FindObject(name); }
+    Vector2 Position(const std::string& name) { return Object(name)->GetEngineObject()->GetPosition(); }
+    // A point of the object's rectangle in the view's window coordinates.
+    wxPoint At(const std::string& name, float x, float y)
+    {
+        const gfx::Vec4 p = gfx::Vec2Transform({x, y}, Object(name)->GetEngineObject()->GetWorldMatrix());
+        return {int(std::lround(p.x)) + App().GetViewportSize().x / 2, int(std::lround(p.y)) + App().GetViewportSize().y / 2};
+    }
+    void Drag(const wxPoint& from, const wxPoint& to, bool release = true)
+    {
+        Mouse(wxEVT_MOTION, from.x, from.y);
+        Mouse(wxEVT_LEFT_DOWN, from.x, from.y);
+        for (int i = 1; i <= 5; ++i)
+            Mouse(wxEVT_MOTION, from.x + (to.x - from.x) * i / 5, from.y + (to.y - from.y) * i / 5);
+        if (release) Mouse(wxEVT_LEFT_UP, to.x, to.y);
+    }
+    void Click(const wxPoint& p) { Drag(p, p); }
+    void Undo() { Key('Z', true); }
+    void Redo() { Key('Y', true); }
+};
+
+} // namespace
+
+TEST_F(SceneEditingTest, ADragIsOneTransformStepThatCtrlZAndCtrlYTakeBackAndRedo)
+{
+    UndoStack* stack = UndoStack::Get();
+    Click(At("A", 15, 15));
+    ASSERT_EQ(App().GetSceneManipulator()->GetSingleSelection(), Object("A"));
+    App().SetModified(false);
+
+    // Under five pixels: a click, nothing recorded.
+    Drag(At("A", 15, 15), At("A", 19, 19));
+    EXPECT_EQ(Position("A"), Vector2(100, 100));
+    EXPECT_EQ(stack->GetUndoCount(), 0u);
+
+    // A right press during a drag puts the object back and records nothing.
+    Drag(At("A", 15, 15), At("A", 45, 35), false);
+    Mouse(wxEVT_RIGHT_DOWN, 0, 0);
+    Mouse(wxEVT_LEFT_UP, 0, 0);
+    Mouse(wxEVT_RIGHT_UP, 0, 0);
+    EXPECT_EQ(Position("A"), Vector2(100, 100));
+    EXPECT_EQ(stack->GetUndoCount(), 0u);
+
+    Drag(At("A", 15, 15), At("A", 65, 15));
+    EXPECT_EQ(Position("A"), Vector2(150, 100));
+    EXPECT_EQ(stack->GetUndoCount(), 1u);
+    EXPECT_EQ(stack->GetUndoLabel(), "Undo Transform object\tCtrl Z");
+    EXPECT_TRUE(App().IsModified());
+    Undo();
+    EXPECT_EQ(Position("A"), Vector2(100, 100));
+    Redo();
+    EXPECT_EQ(Position("A"), Vector2(150, 100));
+    EXPECT_EQ(stack->GetUndoCount(), 1u);
+}
+
+TEST_F(SceneEditingTest, AGroupMoveOfThreeIsOneStepAndARunOfNudgesAnother)
+{
+    UndoStack* stack = UndoStack::Get();
+    Click(At("A", 15, 15));
+    Key(WXK_SHIFT);
+    Click(At("B", 15, 15));
+    Click(At("C", 15, 15));
+    Key(WXK_SHIFT, false, false, false, wxEVT_KEY_UP);
+    ASSERT_EQ(App().GetSceneManipulator()->GetSelection().size(), 3u);
+
+    Drag(At("B", 15, 15), At("B", 35, 45));
+    EXPECT_EQ(Position("A"), Vector2(120, 130));
+    EXPECT_EQ(Position("C"), Vector2(220, 130));
+    ASSERT_EQ(stack->GetUndoCount(), 1u);
+    EXPECT_EQ(stack->PeekUndo()->GetDescription(), "Move multiple objects");
+
+    App().SetModified(false);
+    for (int i = 0; i < 3; ++i) {
+        Key(WXK_RIGHT);
+        Key(WXK_RIGHT, false, false, false, wxEVT_KEY_UP);
+    }
+    EXPECT_EQ(Position("B"), Vector2(173, 130));
+    EXPECT_EQ(stack->GetUndoCount(), 2u);
+    EXPECT_TRUE(App().IsModified());
+
+    Undo();
+    EXPECT_EQ(Position("B"), Vector2(170, 130));
+    Undo();
+    EXPECT_EQ(Position("A"), Vector2(100, 100));
+    EXPECT_EQ(Position("B"), Vector2(150, 100));
+    EXPECT_EQ(Position("C"), Vector2(200, 100));
+}
+
+namespace {
+
+struct TextResizeTest : SceneEditingTest
+{
+    std::string Project() const override
+    {
+        // A page with an action: play starts without the no-actions warning.
+        std::string project = editortest::ColourPageProject(0x2040C0, "<Action type=\"wait\" infinite=\"true\"/>\n");
+        const std::string empty = "<Layer name=\"Scene layer\" uid=\"11\"/>";
+        project.replace(project.find(empty), empty.size(),
+                        "<Layer name=\"Scene layer\" uid=\"11\"><Text name=\"T\" text=\"Harbour lights\" "
+                        "position=\"40,40\" size=\"120,40\"/></Layer>");
+        return project;
+    }
+};
+
+std::string FileText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+} // namespace
+
+TEST_F(TextResizeTest, PlayStartedMidResizeKeepsTheFillerOutOfTheMarkupAndTheAutosave)
+{
+    tesObject* text = Object("T");
+    App().GetSceneManipulator()->Select(text, false);
+    const float middle = text->GetEngineObject()->GetSize().y / 2;
+    Drag(At("T", 120, middle), At("T", 170, middle), false);
+    ASSERT_TRUE(text->GetEngineObject()->IsKindOf("TextBase"));
+    ASSERT_EQ(static_cast<hcTextBase*>(text->GetEngineObject())->GetText(), tesSceneManipulator::FillerText());
+
+    // What the play command does.
+    ASSERT_TRUE(App().PlayFromCurrentPage());
+    const std::string autosave = FileText(App().GetAutosavePath());
+    EXPECT_NE(autosave.find("Harbour lights"), std::string::npos);
+    EXPECT_EQ(autosave.find("Lorem"), std::string::npos);
+    App().GetStoryManager().GetStoryPlayer()->Stop();
+    Mouse(wxEVT_LEFT_UP, 0, 0);
+    std::string stored;
+    ASSERT_TRUE(Object("T")->GetMarkupString("text", stored));
+    EXPECT_EQ(stored, "Harbour lights");
+    EXPECT_EQ(UndoStack::Get()->GetUndoCount(), 0u);
+}

@@ -1,6 +1,7 @@
 // The story application layer: scene root and camera, zoom, canvas fitting, window-to-scene mapping, the
 // per-frame update order and the letterbox drawn around the canvas.
 #include "story/app/tesApplication.h"
+#include "story/app/tesSceneManipulator.h"
 #include "story/model/tesProjectManager.h"
 #include "engine/assets/hcResource.h"
 #include "engine/assets/hcResourceKinds.h"
