@@ -44,11 +44,11 @@ const char* const kStory = R"(<Project type="Tessivo Visual Novel" version="1.5"
 SceneLayer@ keptLayer;
 Object@ keptRoot;
 event A.OnEnter { @keptLayer = Scene.GetLayer("Front"); @keptRoot = Scene.GetLayer("Front").GetRootObject(); $v = 1; }
-event A.OnMouseClick { $saved = Novel.SaveGameState(1); $v = 2; Novel.LoadGameState(1); }
+event A.OnKeyDown { $saved = Novel.SaveGameState(1); $v = 2; Novel.LoadGameState(1); }
 ]]></Body></Script>
 <Story>
 <Chapter name="One">
-  <Page name="A" uid="11" OnMouseClick="A" background="Sea"><Scene>
+  <Page name="A" uid="11" OnKeyDown="A" background="Sea"><Scene>
     <Layer name="Back" uid="1"><Image name="Wall" position="0,0" size="100,100"/></Layer>
     <Layer name="Front" uid="2"><Image name="Coin" position="10,10" size="20,20"/><Image name="coin" position="200,150" size="10,10"/>
       <SystemText name="Line" font="DejaVu Sans" position="0,200" size="320,40"><Traits><ShowDialogue/></Traits></SystemText></Layer>
@@ -322,7 +322,7 @@ TEST_F(StoryScriptApi, APageEventThatSavesAndLoadsResumesTheSavedGame)
     Play([&](RunnerApplication& app) {
         app.FixedFrame(1.0f / 60);
         ASSERT_EQ(Var("v"), "1");
-        hcInputManager::Get()->DispatchEvent(hcInputManager::kRightDown, 0, 0);
+        hcInputManager::Get()->DispatchEvent(hcInputManager::kKeyDown, 'S', 0);
         app.FixedFrame(1.0f / 60);
         app.FixedFrame(1.0f / 60);
         EXPECT_TRUE(app.IsStoryPlaying());
