@@ -32,14 +32,19 @@ void UndoStack::Drop(tesUndo* command)
     delete command;
 }
 
+void UndoStack::DropAll(std::deque<tesUndo*>& list)
+{
+    // Taken off the list before they are dropped: a command's Discard must never find itself still listed.
+    std::deque<tesUndo*> dropped;
+    dropped.swap(list);
+    for (tesUndo* command : dropped) Drop(command);
+}
+
 void UndoStack::Push(tesUndo* command)
 {
     if (command == nullptr) return;
     m_undo.push_back(command);
-    // Taken off the list before it is dropped: a command's Discard must never find itself still listed.
-    std::deque<tesUndo*> redo;
-    redo.swap(m_redo);
-    for (tesUndo* undone : redo) Drop(undone);
+    DropAll(m_redo);
     if (m_undo.size() > m_limit) {
         tesUndo* oldest = m_undo.front();
         m_undo.pop_front();
@@ -87,12 +92,8 @@ void UndoStack::Redo() { Step(m_redo, m_undo, false); }
 
 void UndoStack::Clear()
 {
-    std::deque<tesUndo*> undo;
-    undo.swap(m_undo);
-    for (tesUndo* command : undo) Drop(command);
-    std::deque<tesUndo*> redo;
-    redo.swap(m_redo);
-    for (tesUndo* command : redo) Drop(command);
+    DropAll(m_undo);
+    DropAll(m_redo);
 }
 
 std::string UndoStack::GetUndoLabel() const

@@ -54,6 +54,8 @@ private:
     // Whether the story of the running application is being test-played.
     static bool IsStoryPlaying();
     static void Drop(tesUndo* command);
+    // Empties the list, then drops what it held (oldest first).
+    static void DropAll(std::deque<tesUndo*>& list);
     // Takes the last step off one list, runs it one way and appends it to the other list.
     void Step(std::deque<tesUndo*>& from, std::deque<tesUndo*>& to, bool undo);
 
