@@ -3,6 +3,7 @@
 // the headless device; and 1,000 mouse moves sent through the scene view against the same moves dispatched
 // to the input manager directly. The ratios EditorIdleFrame / HeadlessFrame, EditorDrawnFrame / HeadlessFrame
 // and MovesThroughCanvas / DirectDispatch are the editor's cost on top of the engine.
+#include "EditorBench.h"
 #include "editor/app/EditorApp.h"
 #include "editor/app/RootFolder.h"
 #include "editor/frame/EditorStartup.h"
@@ -11,12 +12,6 @@
 #include "engine/core/hcDebug.h"
 #include "engine/input/hcInputManager.h"
 #include "platform/gfx/SurfaceHost.h"
-
-#include <benchmark/benchmark.h>
-
-#include <wx/app.h>
-#include <wx/init.h>
-#include <wx/log.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -37,10 +32,9 @@ std::string PageProject()
                    std::to_string((i * 53) % 580) + "\" size=\"20,20\" color=\"#" +
                    (i % 2 ? std::string("C08040") : std::string("4080C0")) + "\" uid=\"" + std::to_string(100 + i) +
                    "\"/>";
-    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Project type=\"Tessivo Visual Novel\" version=\"1.5\" "
-           "name=\"Bench\" uid=\"5\"><Settings canvas-size=\"800,600\"/><Story><Chapter name=\"C\">"
-           "<Page name=\"P\" uid=\"10\" color=\"#203040\"><Scene><Layer name=\"L\" uid=\"11\">" +
-           objects + "</Layer></Scene></Page></Chapter></Story></Project>\n";
+    return BenchProjectText("Bench", "<Chapter name=\"C\"><Page name=\"P\" uid=\"10\" color=\"#203040\"><Scene>"
+                                     "<Layer name=\"L\" uid=\"11\">" +
+                                         objects + "</Layer></Scene></Page></Chapter>");
 }
 
 // A root folder with the project, made once.
@@ -147,12 +141,6 @@ void DirectDispatch(benchmark::State& state)
         for (int i = 0; i < 1000; ++i) input->DispatchEvent(hcInputManager::kMouseMove, i % 1000 - 512, i % 700 - 384);
 }
 
-class BenchApp : public wxApp
-{
-public:
-    bool OnInit() override { return true; }
-};
-
 } // namespace
 
 BENCHMARK(HeadlessFrame)->Unit(benchmark::kMicrosecond);
@@ -161,20 +149,4 @@ BENCHMARK(EditorDrawnFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(MovesThroughCanvas)->Unit(benchmark::kMicrosecond);
 BENCHMARK(DirectDispatch)->Unit(benchmark::kMicrosecond);
 
-int main(int argc, char** argv)
-{
-    benchmark::Initialize(&argc, argv);
-    wxApp::SetInstance(new BenchApp());
-    int wxArgc = 1;
-    char* wxArgv[] = {argv[0], nullptr};
-    if (!wxEntryStart(wxArgc, wxArgv) || !wxTheApp->CallOnInit()) {
-        std::fprintf(stderr, "the toolkit does not start (run under xvfb-run)\n");
-        return 1;
-    }
-    delete wxLog::SetActiveTarget(new wxLogStderr());
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    wxTheApp->OnExit();
-    wxEntryCleanup();
-    return 0;
-}
+int main(int argc, char** argv) { return RunEditorBenchmarks(argc, argv); }

@@ -3,17 +3,12 @@
 // SaveXml500 (hcXML::Save of the same document), PlayStart500 (safety copy, story snapshot, first page
 // built) against OpenProject500. On the sample novel: SampleF5ToFirstFrame (play from the start and its first
 // frame drawn) and SamplePageChange (the next page entered and drawn), each against one 60 Hz frame (16.7 ms).
+#include "EditorBench.h"
 #include "editor/app/EditorApp.h"
 #include "editor/app/RootFolder.h"
 #include "engine/core/hcXML.h"
 #include "platform/gfx/SurfaceHost.h"
 #include "story/model/tesChapter.h"
-
-#include <benchmark/benchmark.h>
-
-#include <wx/app.h>
-#include <wx/init.h>
-#include <wx/log.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -47,9 +42,7 @@ std::string LargeProject()
         }
         story += "</Chapter>";
     }
-    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Project type=\"Tessivo Visual Novel\" version=\"1.5\" "
-           "name=\"Large\" uid=\"5\"><Settings canvas-size=\"800,600\"/><Story>" +
-           story + "</Story></Project>\n";
+    return BenchProjectText("Large", story);
 }
 
 // A root folder with the large project and the staged library (for the sample's pictures), made once.
@@ -190,12 +183,6 @@ void SamplePageChange(benchmark::State& state)
     story.GetStoryPlayer()->Stop();
 }
 
-class BenchApp : public wxApp
-{
-public:
-    bool OnInit() override { return true; }
-};
-
 } // namespace
 
 BENCHMARK(ParseXml500)->Unit(benchmark::kMillisecond);
@@ -208,19 +195,5 @@ BENCHMARK(SamplePageChange)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    wxApp::SetInstance(new BenchApp());
-    int wxArgc = 1;
-    char* wxArgv[] = {argv[0], nullptr};
-    if (!wxEntryStart(wxArgc, wxArgv) || !wxTheApp->CallOnInit()) {
-        std::fprintf(stderr, "the toolkit does not start (run under xvfb-run)\n");
-        return 1;
-    }
-    delete wxLog::SetActiveTarget(new wxLogStderr());
-    TheRoot();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    wxTheApp->OnExit();
-    wxEntryCleanup();
-    return 0;
+    return RunEditorBenchmarks(argc, argv, [] { TheRoot(); });
 }

@@ -273,11 +273,8 @@ bool EditorApp::WriteAutosave()
     m_autosave = std::make_unique<hcXML>("Project");
     tesStoryManager& story = GetStoryManager();
     if (tesScene* scene = story.GetCurrentScene()) scene->UpdateMarkup();
-    tesProjectManager::Get()->Write(m_autosave.get(), false);
+    tesProjectFile::Write(m_autosave.get(), &story, false);
     m_autosave->SetString(kRecoveredAttribute, "false");
-    m_autosave->AddChild("Story");
-    story.Write(m_autosave.get());
-    m_autosave->Leave();
     hcScriptEngineHolder* scripts = hcScriptEngineHolder::Get();
     if (scripts->IsActive()) scripts->GetEngine()->SaveMeta(m_autosave.get());
     return SaveAutosaveDocument();

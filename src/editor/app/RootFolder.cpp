@@ -1,7 +1,7 @@
 #include "editor/app/RootFolder.h"
 
-#include <algorithm>
-#include <cctype>
+#include "engine/core/Conversions.h"
+
 #include <filesystem>
 #include <system_error>
 
@@ -29,12 +29,6 @@ bool IsFile(const std::string& path)
     return fs::is_regular_file(path, error);
 }
 
-std::string Lower(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return text;
-}
-
 } // namespace
 
 std::string GetRootFolder() { return g_rootFolder; }
@@ -60,7 +54,7 @@ RootFound FindRootFolder(const RootSearch& search)
     if (search.argument.empty() || !IsFile(search.argument)) return found;
     // Found without case, cut from the path as written: a lower-cased folder may not exist.
     const std::string folder = WithSlash(fs::path(search.argument).parent_path().string());
-    const size_t at = Lower(folder).find("/assets/");
+    const size_t at = ToLower(folder).find("/assets/");
     if (at == std::string::npos) return found;
     const std::string before = folder.substr(0, at + 1);
     const std::string programName = fs::path(search.programPath).filename().string();

@@ -3,6 +3,7 @@
 #include "editor/app/EditorConfig.h"
 #include "editor/app/RootFolder.h"
 #include "editor/frame/GameWindow.h"
+#include "engine/core/hcXML.h"
 #include "engine/graphics/hcDirectXDevice.h"
 
 #include <wx/filename.h>
@@ -53,4 +54,18 @@ std::vector<uint32_t> EditorFixture::ReadView(int& width, int& height)
     for (int y = 0; y < image.h; ++y)
         for (int x = 0; x < image.w; ++x) pixels.push_back(image.PixelArgb(x, y));
     return pixels;
+}
+
+std::string StoryXml(EditorApp& app)
+{
+    hcXML xml("Story");
+    app.GetStoryManager().Write(&xml);
+    return xml.ToString();
+}
+
+std::string RootAttribute(const std::string& path, const std::string& name)
+{
+    hcXML xml;
+    if (!xml.Load(path)) return "(unreadable)";
+    return xml.GetString(name, "(absent)");
 }

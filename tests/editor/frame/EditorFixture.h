@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/msgdlg.h>
+#include <wx/testing.h>
+
 #include <string>
 
 struct EditorFixture : testing::Test
@@ -24,3 +27,31 @@ struct EditorFixture : testing::Test
     // One frame drawn and read back through the engine's device (the whole view, top row first).
     std::vector<uint32_t> ReadView(int& width, int& height);
 };
+
+// Answers a message box and keeps its text and caption.
+class AnswerMessage : public wxExpectModal<wxMessageDialog>
+{
+public:
+    AnswerMessage(int answer, std::string* text = nullptr, std::string* caption = nullptr)
+        : wxExpectModal<wxMessageDialog>(answer), m_answer(answer), m_text(text), m_caption(caption)
+    {
+    }
+
+protected:
+    int OnInvoked(wxMessageDialog* dialog) const override
+    {
+        if (m_text != nullptr) *m_text = dialog->GetMessage().utf8_string();
+        if (m_caption != nullptr) *m_caption = dialog->GetTitle().utf8_string();
+        return m_answer;
+    }
+
+private:
+    int m_answer;
+    std::string* m_text;
+    std::string* m_caption;
+};
+
+// The application's story as markup (compared before and after an operation).
+std::string StoryXml(EditorApp& app);
+// An attribute of a file's root element; "(unreadable)" or "(absent)" when there is none.
+std::string RootAttribute(const std::string& path, const std::string& name);

@@ -17,29 +17,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Answers a message box and keeps its text and caption.
-class AnswerMessage : public wxExpectModal<wxMessageDialog>
-{
-public:
-    AnswerMessage(int answer, std::string* text = nullptr, std::string* caption = nullptr)
-        : wxExpectModal<wxMessageDialog>(answer), m_answer(answer), m_text(text), m_caption(caption)
-    {
-    }
-
-protected:
-    int OnInvoked(wxMessageDialog* dialog) const override
-    {
-        if (m_text != nullptr) *m_text = dialog->GetMessage().utf8_string();
-        if (m_caption != nullptr) *m_caption = dialog->GetTitle().utf8_string();
-        return m_answer;
-    }
-
-private:
-    int m_answer;
-    std::string* m_text;
-    std::string* m_caption;
-};
-
 // Records the application's hooks in order.
 struct HookRecorder : hcObserver<EditorApp>
 {
@@ -55,20 +32,6 @@ struct NoStep : tesUndo
     void Redo() override {}
     std::string GetDescription() const override { return "nothing"; }
 };
-
-std::string StoryXml(EditorApp& app)
-{
-    hcXML xml("Story");
-    app.GetStoryManager().Write(&xml);
-    return xml.ToString();
-}
-
-std::string RootAttribute(const std::string& path, const std::string& name)
-{
-    hcXML xml;
-    if (!xml.Load(path)) return "(unreadable)";
-    return xml.GetString(name, "(absent)");
-}
 
 std::string Hero()
 {

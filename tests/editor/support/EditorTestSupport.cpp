@@ -1,5 +1,7 @@
 #include "EditorTestSupport.h"
 
+#include "engine/core/hcDebug.h"
+
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
@@ -43,6 +45,8 @@ public:
         ASSERT_TRUE(wxTheApp->CallOnInit());
         wxSetAssertHandler(&FailOnAssert);
         delete wxLog::SetActiveTarget(new wxLogStderr());
+        // The engine's log goes into the program's temporary folder, not the working folder.
+        hcDebug::Reopen((std::filesystem::temp_directory_path() / "editor-test-log.txt").string());
         m_started = true;
     }
     void TearDown() override
