@@ -42,19 +42,6 @@ void Progress(const Options& options, float fraction, const std::string& message
     if (options.progress) options.progress(fraction, message);
 }
 
-// Whether a path written with either separator has a ".." segment anywhere.
-bool HasParentSegment(const std::string& path)
-{
-    size_t start = 0;
-    while (start <= path.size()) {
-        size_t end = path.find_first_of("/\\", start);
-        if (end == std::string::npos) end = path.size();
-        if (end - start == 2 && path.compare(start, 2, "..") == 0) return true;
-        start = end + 1;
-    }
-    return false;
-}
-
 void AddSplashTexture(hcXML& index, const char* name, const char* source)
 {
     index.AddChild("Texture");
@@ -73,6 +60,16 @@ void AddWait(hcXML& index, const char* time, bool skippable)
     index.SetBool("skipable", skippable);
     // The wait action reads its older form's skip flag under this name.
     index.SetBool("can-skip", skippable);
+    index.Leave();
+}
+
+// A transition of one second.
+void AddTransition(hcXML& index, const char* type, const char* pause)
+{
+    index.AddChild("Transition");
+    index.SetString("type", type);
+    index.SetString("time", "1");
+    index.SetString("pause", pause);
     index.Leave();
 }
 
@@ -120,11 +117,7 @@ void AddSplashChapter(hcXML& index)
     index.Leave();
     index.Leave();
     AddWait(index, "1.5", true);
-    index.AddChild("Transition");
-    index.SetString("type", "cross");
-    index.SetString("time", "1");
-    index.SetString("pause", "true");
-    index.Leave();
+    AddTransition(index, "cross", "true");
     index.Leave();
     index.Leave();
 }
@@ -135,11 +128,7 @@ void ReplaceFirstTransition(hcXML& index)
     if (!index.EnterChild("Chapter")) return;
     if (index.NextSibling("Chapter") && index.EnterChild("Page")) {
         if (index.EnterChild("Transition")) index.RemoveCurrent();
-        index.AddChild("Transition");
-        index.SetString("type", "color");
-        index.SetString("time", "1");
-        index.SetString("pause", "false");
-        index.Leave();
+        AddTransition(index, "color", "false");
         index.Leave();
     }
     index.Leave();
@@ -194,7 +183,7 @@ bool ReadArchived(const std::string& name, const std::string& file, std::vector<
 std::string ResolveSource(const std::string& root, const std::string& file)
 {
     std::string relative;
-    if (HasParentSegment(file) || !platform::os::NormaliseStoredPath(file, relative)) {
+    if (platform::os::HasParentSegment(file) || !platform::os::NormaliseStoredPath(file, relative)) {
         LogWarning(hcDebug::Get(), "Warning: Refused %s: asset files must lie below the root folder", file.c_str());
         return {};
     }
@@ -299,7 +288,7 @@ bool LiesInside(const fs::path& path, const fs::path& folder)
 bool CopyExternal(const std::string& external, const std::string& root, const fs::path& output)
 {
     const char* file = external.c_str();
-    if (HasParentSegment(external)) {
+    if (platform::os::HasParentSegment(external)) {
         LogError(hcDebug::Get(), "Error: Unable to copy external resource (\"%s\"). File path must not contain \"..\"", file);
         return false;
     }

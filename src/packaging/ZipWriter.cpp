@@ -2,6 +2,7 @@
 
 #include "packaging/ZipReader.h"
 #include "platform/os/AtomicFile.h"
+#include "platform/os/StoredPath.h"
 
 #include <zip.h>
 
@@ -9,16 +10,7 @@ bool ZipWriter::StoredName(const std::string& name, std::string& stored)
 {
     // The reader's normalisation resolves "a/../b" quietly; a writer refuses any "..", so that what it
     // stores never depends on how a reader treats it.
-    std::string slashed = name;
-    for (char& c : slashed)
-        if (c == '\\') c = '/';
-    size_t start = 0;
-    while (start <= slashed.size()) {
-        size_t end = slashed.find('/', start);
-        if (end == std::string::npos) end = slashed.size();
-        if (slashed.compare(start, end - start, "..") == 0 && end - start == 2) return false;
-        start = end + 1;
-    }
+    if (platform::os::HasParentSegment(name)) return false;
     return ZipReader::NormaliseName(name, stored);
 }
 

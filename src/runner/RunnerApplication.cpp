@@ -92,11 +92,7 @@ bool RunnerApplication::PacedFrame()
     if (IsPaused() || m_inPacedFrame) return false;
     m_inPacedFrame = true;
     Tick();
-    const bool draw = m_redraw.NeedsDrawing(*this);
-    if (draw) {
-        DrawFrame();
-        m_redraw.Drawn(*this);
-    }
+    const bool draw = DrawIfChanged();
     m_inPacedFrame = false;
     return draw;
 }
@@ -105,9 +101,15 @@ void RunnerApplication::WaitingFrame()
 {
     if (IsPaused()) return;
     Tick();
-    if (!m_redraw.NeedsDrawing(*this)) return;
+    DrawIfChanged();
+}
+
+bool RunnerApplication::DrawIfChanged()
+{
+    if (!m_redraw.NeedsDrawing(*this)) return false;
     DrawFrame();
     m_redraw.Drawn(*this);
+    return true;
 }
 
 void RunnerApplication::PostRender()

@@ -81,6 +81,8 @@ private:
     // Without a console, what the script host tells (compiler messages, failed builds, script warnings and
     // Print) goes to the log, errors as errors; exception texts are logged by the host already.
     void OnScriptMessage(int level, std::string message) override;
+    // After a tick: draws the frame when the picture may have changed since the last one drawn.
+    bool DrawIfChanged();
 
     Listener* m_listener = nullptr;
     MessageHandler m_messageBox;

@@ -24,6 +24,7 @@ struct LogCapture : hcObserver<hcDebug>
         for (const std::string& line : lines) n += line.find(text) != std::string::npos;
         return n;
     }
+    bool Has(const std::string& text) const { return Count(text) > 0; }
     // Whether a line of that level contains the text.
     bool Has(int level, const std::string& text) const
     {

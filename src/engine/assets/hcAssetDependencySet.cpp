@@ -1,6 +1,7 @@
 #include "engine/assets/hcAssetDependencySet.h"
 
 #include "engine/assets/hcAssetManager.h"
+#include "engine/core/MarkupWalk.h"
 #include "engine/core/hcXML.h"
 #include "engine/text/hcBitmapFont.h"
 
@@ -20,20 +21,9 @@ void hcAssetDependencySet::AddExternal(const std::string& category, const std::s
 void hcAssetDependencySet::AddFromMarkup(hcXML* xml)
 {
     if (xml == nullptr || !xml->HasCursor()) return;
-    // Depth first without recursion: stored markup may nest elements tens of thousands deep.
     size_t depth = 0;
-    for (;;) {
-        AddElement(xml);
-        if (xml->EnterFirstChild()) {
-            ++depth;
-            continue;
-        }
-        while (depth > 0 && !xml->NextElement()) {
-            xml->Leave();
-            --depth;
-        }
-        if (depth == 0) return;
-    }
+    do AddElement(xml);
+    while (NextInSubtree(*xml, depth));
 }
 
 void hcAssetDependencySet::AddElement(hcXML* xml)

@@ -44,6 +44,18 @@ bool NormaliseStoredPath(const std::string& stored, std::string& relative)
     return true;
 }
 
+bool HasParentSegment(const std::string& path)
+{
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find_first_of("/\\", start);
+        if (end == std::string::npos) end = path.size();
+        if (end - start == 2 && path.compare(start, 2, "..") == 0) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
 std::string FileExtension(const std::string& path)
 {
     const size_t dot = path.find_last_of('.');

@@ -9,6 +9,10 @@ namespace platform::os {
 // Returns false for absolute paths, drive letters, UNC names and ".." that would climb out.
 bool NormaliseStoredPath(const std::string& stored, std::string& relative);
 
+// Whether a path written with either separator has a ".." segment anywhere (even one that would resolve
+// inside it): writers refuse such paths outright.
+bool HasParentSegment(const std::string& path);
+
 // Resolves a stored path against the root folder: the exact file first, else a unique case-insensitive
 // match segment by segment. Returns the absolute path, or an empty string when the path is refused or
 // nothing matches. `caseFolded` (optional) tells whether the case-insensitive match was used.

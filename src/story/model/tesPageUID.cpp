@@ -1,5 +1,6 @@
 #include "story/model/tesPageUID.h"
 
+#include "engine/core/MarkupWalk.h"
 #include "engine/core/hcDebug.h"
 #include "engine/core/hcXML.h"
 
@@ -70,24 +71,12 @@ int tesPageUID::RenumberReserved(hcXML& story)
                    page.GetString("name").c_str(), uid, fresh);
     });
 
-    // Every reference in the story's actions and object events follows its page. Depth first without
-    // recursion: stored markup may nest deeply.
+    // Every reference in the story's actions and object events follows its page.
     size_t depth = 0;
-    if (!story.EnterFirstChild()) return count;
-    ++depth;
-    for (;;) {
-        if (story.HasAttribute("page-uid")) {
-            auto found = renumbered.find(Read(story, "page-uid"));
-            if (found != renumbered.end()) Write(story, "page-uid", found->second);
-        }
-        if (story.EnterFirstChild()) {
-            ++depth;
-            continue;
-        }
-        while (depth > 0 && !story.NextElement()) {
-            story.Leave();
-            --depth;
-        }
-        if (depth == 0) return count;
+    while (NextInSubtree(story, depth)) {
+        if (!story.HasAttribute("page-uid")) continue;
+        auto found = renumbered.find(Read(story, "page-uid"));
+        if (found != renumbered.end()) Write(story, "page-uid", found->second);
     }
+    return count;
 }

@@ -12,7 +12,6 @@ bool Read(hcXML* xml, tesStoryManager* story, bool keepPageUIDs)
     if (xml == nullptr || !xml->HasCursor() || story == nullptr) return false;
     // The header is checked before anything is cleared: a file of another type or a newer version leaves the
     // open project and its story as they were.
-    if (!tesProjectManager::CheckHeader(xml)) return false;
     tesProjectManager* project = tesProjectManager::Get();
     if (!project->Read(xml)) return false;
     if (xml->EnterChild("Story")) {

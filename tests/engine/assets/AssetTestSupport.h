@@ -4,6 +4,7 @@
 #include "engine/assets/hcAssetManager.h"
 #include "engine/assets/hcResourceKinds.h"
 #include "engine/core/hcDebug.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -14,24 +15,8 @@
 
 namespace assettest {
 
-struct LogCapture : hcObserver<hcDebug>
-{
-    LogCapture() { hcDebug::Get()->AddObserver(this); }
-    ~LogCapture() override
-    {
-        if (hcDebug::Exists()) hcDebug::Get()->RemoveObserver(this);
-    }
-    void OnLogMessage(const std::string& message, int level) override { entries.emplace_back(message, level); }
-
-    int Count(const std::string& text) const
-    {
-        return static_cast<int>(std::count_if(entries.begin(), entries.end(),
-                                               [&](const auto& e) { return e.first.find(text) != std::string::npos; }));
-    }
-    bool Has(const std::string& text) const { return Count(text) > 0; }
-
-    std::vector<std::pair<std::string, int>> entries;
-};
+// The log capture every test program shares.
+using ::LogCapture;
 
 // Registers the kinds as the application frame does (a second registration is refused harmlessly).
 inline void RegisterKinds()

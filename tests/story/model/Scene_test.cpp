@@ -11,6 +11,7 @@
 #include "story/model/tesPage.h"
 #include "SceneTestSupport.h"
 #include "script/ScriptApi.h"
+#include "support/PlayState.h"
 
 #include <memory>
 
@@ -397,16 +398,6 @@ void event_victim_OnUpdate(Object@ sender, const float elapsed) { lines.insertLa
 void event_last_OnUpdate(Object@ sender, const float elapsed) { lines.insertLast("last"); }
 )";
 
-class Playing : public tesStoryAccess
-{
-public:
-    ASVariant* GetVariable(const std::string&, bool) override { return nullptr; }
-    bool IsPlaying() const override { return true; }
-    bool HasCurrentScene() const override { return false; }
-    void CollectObjectsOfKind(const std::string&, std::vector<std::string>&) const override {}
-    std::string FindObjectType(const std::string&) const override { return {}; }
-};
-
 std::vector<std::string> ScriptLines(hcScriptEngine& host)
 {
     std::vector<std::string> lines;
@@ -430,7 +421,7 @@ std::vector<std::string> ScriptLines(hcScriptEngine& host)
 
 TEST_F(SceneTest, ObjectEventsSkipObjectsThatScriptsDestroyedMeanwhile)
 {
-    Playing playing;
+    PlayState playing;
     tesStoryAccess::Install(&playing);
     InstallScriptApi();
     auto* host = new tesAngelScriptEngine();
