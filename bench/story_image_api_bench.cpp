@@ -5,23 +5,16 @@
 // script API costs per call; ScriptMarkup / ScriptLive compares the markup-backed setters with the live ones.
 #include "HeadlessEngine.h"
 #include "engine/assets/hcResourceKinds.h"
-#include "engine/assets/hcScriptModule.h"
 #include "engine/core/hcDebug.h"
 #include "engine/core/hcXML.h"
-#include "engine/dynamic/tesStoryAccess.h"
-#include "engine/input/hcInputManager.h"
 #include "engine/scene/hcContainer.h"
 #include "engine/scene/hcImage.h"
 #include "engine/scene/hcObjectTagRegistry.h"
-#include "engine/script/hcScriptEngineHolder.h"
 #include "engine/script/tesAngelScriptEngine.h"
-#include "script/ScriptApi.h"
 #include "story/model/ASObject.h"
 #include "story/model/tesObject.h"
 #include "story/model/tesObjectFactory.h"
-#include "story/model/tesProjectManager.h"
 #include "story/model/tesSceneLayer.h"
-#include "story/model/tesSceneNotifier.h"
 
 #include <angelscript.h>
 #include "ScriptedStory.h"
@@ -72,16 +65,10 @@ struct Images
         library.Leave();
         hcAssetManager::Get()->AddDefinitions(&library, "", true, 0, 0);
 
-        tesStoryAccess::Install(&play);
-        InstallScriptApi();
-        host = new tesAngelScriptEngine();
-        hcScriptEngineHolder::Get()->SetEngine(host);
-        auto* module = new hcScriptModule();
-        module->SetName("images");
-        module->SetBody("void Move(Object@ o) { Image@ i = cast<Image>(o);\n"
-                        "  for (int k = 0; k < 1000; k++) { i.SetTexture(\"Deck\"); i.position = Vector2(k, 1); } }");
-        host->AddModule(module, true);
-        if (!host->BuildAll()) return;
+        host = StartScriptedStory(play, "images",
+                                  "void Move(Object@ o) { Image@ i = cast<Image>(o);\n"
+                                  "  for (int k = 0; k < 1000; k++) { i.SetTexture(\"Deck\"); i.position = Vector2(k, 1); } }");
+        if (host == nullptr) return;
         move = host->GetLibraryEngine()->GetFunctionById(host->FindFunctionIdByDecl("void Move(Object@)"));
         context = host->GetLibraryEngine()->CreateContext();
 

@@ -2,22 +2,17 @@
 // in C++: Scene.GetObject(name) against tesScene::FindObject, EnumerateObjectsWithin against a C++ loop over the same overlap test, and
 // EnumerateObjects into an array<Object@> against the same walk collecting the wrappers. Each ratio script /
 // C++ is what reaching the scene through the script API costs.
-#include "engine/assets/hcScriptModule.h"
 #include "engine/core/hcDebug.h"
 #include "engine/core/hcXML.h"
-#include "engine/dynamic/tesStoryAccess.h"
-#include "engine/input/hcInputManager.h"
 #include "engine/scene/hcContainer.h"
 #include "engine/scene/hcObjectTagRegistry.h"
-#include "engine/script/hcScriptEngineHolder.h"
 #include "engine/script/tesAngelScriptEngine.h"
 #include "platform/gfx/Matrix.h"
-#include "script/ScriptApi.h"
 #include "story/model/tesObject.h"
-#include "story/model/tesProjectManager.h"
 #include "story/model/tesScene.h"
 #include "story/model/tesSceneLayer.h"
-#include "story/model/tesSceneNotifier.h"
+
+#include "ScriptedStory.h"
 
 #include <angelscript.h>
 #include <benchmark/benchmark.h>
@@ -34,16 +29,6 @@ constexpr int kObjects = 2000;
 const char* const kLastName = "OBJ1999";
 const hcRectF kRect{-50, -50, 50, 50};
 
-class Playing : public tesStoryAccess
-{
-public:
-    ASVariant* GetVariable(const std::string&, bool) override { return nullptr; }
-    bool IsPlaying() const override { return true; }
-    bool HasCurrentScene() const override { return true; }
-    void CollectObjectsOfKind(const std::string&, std::vector<std::string>&) const override {}
-    std::string FindObjectType(const std::string&) const override { return {}; }
-};
-
 const char* const kScript = R"(
 int Find(__Scene@ s) { return s.GetObject("OBJ1999") is null ? 0 : 1; }
 int Within(__Scene@ s) { array<Object@> found; s.GetLayer(0).EnumerateObjectsWithin(found, Vector4(-50, -50, 100, 100)); return found.length(); }
@@ -53,7 +38,7 @@ int Enumerate(__Scene@ s) { array<Object@> all; s.EnumerateObjects(all); return 
 struct Scene
 {
     std::filesystem::path folder = std::filesystem::temp_directory_path() / "tessivo-scene-api-bench";
-    Playing play;
+    PlayingStory play;
     hcContainer root{nullptr, "root"};
     tesScene scene;
     tesAngelScriptEngine* host = nullptr;
@@ -65,15 +50,8 @@ struct Scene
         std::filesystem::create_directories(folder);
         hcDebug::Reopen((folder / "log.txt").string());
         hcObjectTagRegistry::RegisterBuiltInTags();
-        tesStoryAccess::Install(&play);
-        InstallScriptApi();
-        host = new tesAngelScriptEngine();
-        hcScriptEngineHolder::Get()->SetEngine(host);
-        auto* module = new hcScriptModule();
-        module->SetName("searches");
-        module->SetBody(kScript);
-        host->AddModule(module, true);
-        if (!host->BuildAll()) return;
+        host = StartScriptedStory(play, "searches", kScript);
+        if (host == nullptr) return;
         std::string text = "<Scene><Layer name=\"L\" uid=\"1\">";
         for (int i = 0; i < kObjects; ++i)
             text += "<Group name=\"obj" + std::to_string(i) + "\" size=\"20,20\" rotation=\"0.785398\" position=\"" +
@@ -89,13 +67,7 @@ struct Scene
         if (context != nullptr) context->Release();
         scene.Unload();
         root.RemoveAllChildren(true);
-        hcScriptEngineHolder::Destroy();
-        tesStoryAccess::Install(nullptr);
-        tesProjectManager::Destroy();
-        tesSceneNotifier::Destroy();
-        hcInputManager::Destroy();
-        hcObjectTagRegistry::Destroy();
-        hcDebug::Destroy();
+        TearDownScriptedStory();
         std::error_code ignored;
         std::filesystem::remove_all(folder, ignored);
     }

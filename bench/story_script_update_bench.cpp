@@ -1,21 +1,14 @@
 // A frame of a scene of 200 objects whose OnUpdate script moves them (sender.position.x += 1) against the same
 // frame of the same scene without handlers: the scene tree's update and the wrappers' per-frame event pass.
 // The ratio Scripted / Plain is what running the handlers through object handles costs per frame.
-#include "engine/assets/hcScriptModule.h"
 #include "engine/core/hcDebug.h"
 #include "engine/core/hcXML.h"
-#include "engine/dynamic/tesStoryAccess.h"
-#include "engine/input/hcInputManager.h"
 #include "engine/scene/hcContainer.h"
 #include "engine/scene/hcObjectTagRegistry.h"
-#include "engine/script/hcScriptEngineHolder.h"
 #include "engine/script/tesAngelScriptEngine.h"
-#include "script/ScriptApi.h"
 #include "story/model/tesObject.h"
-#include "story/model/tesProjectManager.h"
 #include "story/model/tesScene.h"
 #include "story/model/tesSceneLayer.h"
-#include "story/model/tesSceneNotifier.h"
 
 #include "ScriptedStory.h"
 
@@ -42,15 +35,8 @@ struct Frame
         std::filesystem::create_directories(folder);
         hcDebug::Reopen((folder / "log.txt").string());
         hcObjectTagRegistry::RegisterBuiltInTags();
-        tesStoryAccess::Install(&play);
-        InstallScriptApi();
-        host = new tesAngelScriptEngine();
-        hcScriptEngineHolder::Get()->SetEngine(host);
-        auto* module = new hcScriptModule();
-        module->SetName("coins");
-        module->SetBody("void Tick(Object@ sender, const float elapsed) { sender.position.x += 1; }");
-        host->AddModule(module, true);
-        if (!host->BuildAll()) return;
+        host = StartScriptedStory(play, "coins", "void Tick(Object@ sender, const float elapsed) { sender.position.x += 1; }");
+        if (host == nullptr) return;
         if (scripted) host->SetEventHandler(0, "coin", "void Tick(Object@, const float)");
 
         std::string text = "<Scene><Layer name=\"L\" uid=\"1\">";

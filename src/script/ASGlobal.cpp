@@ -13,6 +13,7 @@
 #include "engine/script/ScriptRegistration.h"
 #include "engine/script/tesAngelScriptEngine.h"
 #include "engine/video/VideoChannelSet.h"
+#include "script/ASStoryCommon.h"
 #include "story/actions/tesActVideo.h"
 #include "story/app/tesApplication.h"
 #include "story/model/ASObject.h"
@@ -71,20 +72,18 @@ tesScene* CurrentScene()
     return story != nullptr ? story->GetCurrentScene() : nullptr;
 }
 
-ASObject* HandleOf(tesObject* object) { return object != nullptr ? new ASObject(object) : nullptr; }
-
 ASObject* GetObjectByName(const std::string& name)
 {
     tesScene* scene = CurrentScene();
     if (scene == nullptr || name.empty()) return nullptr;
-    return HandleOf(scene->FindObject(name));
+    return asstory::HandleOf(scene->FindObject(name));
 }
 
 ASObject* GetObjectByUID(uint32_t uid)
 {
     tesScene* scene = CurrentScene();
     if (scene == nullptr || uid == 0xFFFFFFFFu) return nullptr;
-    return HandleOf(scene->FindObjectByUID(static_cast<int32_t>(uid)));
+    return asstory::HandleOf(scene->FindObjectByUID(static_cast<int32_t>(uid)));
 }
 
 // ---- A line of text from the reader -------------------------------------------------------------------------

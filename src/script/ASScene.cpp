@@ -34,8 +34,6 @@ namespace {
 // nested call, and a hostile text must not exhaust the stack.
 constexpr int kMaxMarkupDepth = 128;
 
-ASObject* Handle(tesObject* object) { return object != nullptr ? new ASObject(object) : nullptr; }
-
 void LogError(const std::string& text) { hcDebug::Get()->Write(text.c_str(), hcDebug::Error, true); }
 
 tesScene* SceneOnShow()
@@ -110,8 +108,8 @@ void EnumerateObjectsByName(const tesScene* self, const std::string& name, CScri
     FillObjectArray(array, objects);
 }
 
-ASObject* GetObjectNamed(const tesScene* self, const std::string& name) { return Handle(self->FindObject(name)); }
-ASObject* GetObjectByUID(const tesScene* self, uint32_t uid) { return Handle(self->FindObjectByUID(static_cast<int32_t>(uid))); }
+ASObject* GetObjectNamed(const tesScene* self, const std::string& name) { return HandleOf(self->FindObject(name)); }
+ASObject* GetObjectByUID(const tesScene* self, uint32_t uid) { return HandleOf(self->FindObjectByUID(static_cast<int32_t>(uid))); }
 
 // ---- Factories ------------------------------------------------------------------------------------------
 

@@ -120,30 +120,28 @@ uint32_t GetObjectCount(const ASSceneLayer* self)
     return layer != nullptr ? layer->GetObjectCount() : 0;
 }
 
-ASObject* Handle(tesObject* object) { return object != nullptr ? new ASObject(object) : nullptr; }
-
 ASObject* GetObjectNamed(const ASSceneLayer* self, const std::string& name)
 {
     const tesSceneLayer* layer = self->Resolve("GetObject");
-    return layer != nullptr && !name.empty() ? Handle(layer->FindObject(name)) : nullptr;
+    return layer != nullptr && !name.empty() ? HandleOf(layer->FindObject(name)) : nullptr;
 }
 
 ASObject* GetObjectAtIndex(const ASSceneLayer* self, uint32_t index)
 {
     const tesSceneLayer* layer = self->Resolve("GetObject");
-    return layer != nullptr ? Handle(layer->GetObject(index)) : nullptr;
+    return layer != nullptr ? HandleOf(layer->GetObject(index)) : nullptr;
 }
 
 ASObject* GetObjectByUID(const ASSceneLayer* self, uint32_t uid)
 {
     const tesSceneLayer* layer = self->Resolve("GetObjectByUID");
-    return layer != nullptr ? Handle(layer->FindObjectByUID(static_cast<int32_t>(uid))) : nullptr;
+    return layer != nullptr ? HandleOf(layer->FindObjectByUID(static_cast<int32_t>(uid))) : nullptr;
 }
 
 ASObject* GetObjectAt(const ASSceneLayer* self, float x, float y)
 {
     const tesSceneLayer* layer = self->Resolve("GetObjectAt");
-    return layer != nullptr ? Handle(layer->ObjectAt(x, y)) : nullptr;
+    return layer != nullptr ? HandleOf(layer->ObjectAt(x, y)) : nullptr;
 }
 
 ASObject* GetObjectAtVector(const ASSceneLayer* self, const Vector2& point) { return GetObjectAt(self, point.x, point.y); }

@@ -39,6 +39,8 @@ void ReportError(const std::string& label, const std::string& text)
 
 uint32_t ToIndex(int32_t index) { return index < 0 ? kInvalidIndex : static_cast<uint32_t>(index); }
 
+ASObject* HandleOf(tesObject* object) { return object != nullptr ? new ASObject(object) : nullptr; }
+
 void FillObjectArray(CScriptArray* array, const std::vector<tesObject*>& objects)
 {
     if (array == nullptr) return;

@@ -29,6 +29,8 @@ bool IsPlaying();
 void ReportError(const std::string& label, const std::string& text);
 // A position or count as the script's unsigned index; a negative one is INVALID_INDEX.
 uint32_t ToIndex(int32_t index);
+// A new handle of the wrapper for the script, or null for none.
+ASObject* HandleOf(tesObject* object);
 // Refills a script array of Object@ with one new handle per wrapper.
 void FillObjectArray(AngelScript::CScriptArray* array, const std::vector<tesObject*>& objects);
 // Gives back the reference a native function receives with a handle argument.
