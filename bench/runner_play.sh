@@ -9,7 +9,7 @@
 #   CPU over ten lines     CPU time of the process (all threads) from its start to line 10 shown
 #   peak memory            peak resident memory at the end of the run
 # Given a second runner (an older build), the rounds alternate between the two and the ratios compare them;
-# the figures are also set against a reference engine's figures measured on this machine for the same steps.
+# the figures are also set against the target figures for the same steps.
 # Usage: bench/runner_play.sh [BUILD_DIR] [BASELINE_RUNNER]   (ROUNDS=5, PAUSE=0.2 s between line and click,
 #        LP_NUM_THREADS passes through to the drawing threads of Mesa's software renderer when set)
 set -euo pipefail
@@ -142,15 +142,15 @@ for ((r = 1; r <= rounds; ++r)); do
 done
 
 names=("launch to first line (ms)" "click to next line (ms)" "choices shown (ms)" "CPU over ten lines (ms)" "peak memory (MB)")
-reference=(348 16.7 37 1800 68)
+target=(348 16.7 37 1800 68)
 if [[ -n $baseline ]]; then
-    printf '%-28s %10s %10s %9s %10s %12s\n' "median of $rounds rounds" baseline this "this/base" reference "this/ref"
+    printf '%-28s %10s %10s %9s %10s %12s\n' "median of $rounds rounds" baseline this "this/base" target "this/target"
 else
-    printf '%-28s %10s %10s %12s\n' "median of $rounds rounds" this reference "this/ref"
+    printf '%-28s %10s %10s %12s\n' "median of $rounds rounds" this target "this/target"
 fi
 for i in 0 1 2 3 4; do
     new=$(median_col $((i + 1)) "$work/new")
-    ref=${reference[$i]}
+    ref=${target[$i]}
     if [[ -n $baseline ]]; then
         old=$(median_col $((i + 1)) "$work/old")
         awk -v n="${names[$i]}" -v o="$old" -v x="$new" -v r="$ref" \

@@ -217,6 +217,16 @@ void tesUndoRenameThread::Rename(const std::string& name)
 
 // ---- Screens ------------------------------------------------------------------------------------------------
 
+// Defined here, where the screen type is complete, so that the owning base deletes a whole screen page.
+tesUndoCreateScreen::tesUndoCreateScreen(tesScreenPage* screen) : tesOwningUndo(screen, false) {}
+tesUndoCreateScreen::tesUndoCreateScreen(tesScreenPage* screen, bool owns) : tesOwningUndo(screen, owns) {}
+void tesUndoCreateScreen::Undo() { TakeOut(); }
+void tesUndoCreateScreen::Redo() { PutBack(); }
+
+tesUndoDestroyScreen::tesUndoDestroyScreen(tesScreenPage* screen) : tesUndoCreateScreen(screen, true) {}
+void tesUndoDestroyScreen::Undo() { PutBack(); }
+void tesUndoDestroyScreen::Redo() { TakeOut(); }
+
 void tesUndoCreateScreen::TakeOut()
 {
     tesStoryManager* story = Story();

@@ -207,13 +207,13 @@ private:
 class tesUndoCreateScreen : public tesOwningUndo<tesScreenPage>
 {
 public:
-    explicit tesUndoCreateScreen(tesScreenPage* screen) : tesOwningUndo(screen, false) {}
-    void Undo() override { TakeOut(); }
-    void Redo() override { PutBack(); }
+    explicit tesUndoCreateScreen(tesScreenPage* screen);
+    void Undo() override;
+    void Redo() override;
     std::string GetDescription() const override { return "Create screen"; }
 
 protected:
-    tesUndoCreateScreen(tesScreenPage* screen, bool owns) : tesOwningUndo(screen, owns) {}
+    tesUndoCreateScreen(tesScreenPage* screen, bool owns);
     void TakeOut();
     void PutBack();
 };
@@ -221,8 +221,8 @@ protected:
 class tesUndoDestroyScreen : public tesUndoCreateScreen
 {
 public:
-    explicit tesUndoDestroyScreen(tesScreenPage* screen) : tesUndoCreateScreen(screen, true) {}
-    void Undo() override { PutBack(); }
-    void Redo() override { TakeOut(); }
+    explicit tesUndoDestroyScreen(tesScreenPage* screen);
+    void Undo() override;
+    void Redo() override;
     std::string GetDescription() const override { return "Delete screen"; }
 };

@@ -10,6 +10,7 @@ class tesOwningUndo : public tesUndo
 public:
     void Discard() override
     {
+        static_assert(sizeof(T) > 0, "an owning command is deleted where its object type is complete");
         T* object = m_object;
         const bool owned = m_owns;
         m_object = nullptr;

@@ -3,9 +3,11 @@
 // history before any observer of the stop runs (a step that owns a deleted chapter deletes it then), and the
 // edited page's picture follows its scene.
 #include "editor/app/EditorApp.h"
+#include "editor/app/RootFolder.h"
 #include "editor/app/StoryUndo.h"
 #include "editor/app/ThumbnailManager.h"
 #include "editor/app/UndoStack.h"
+#include "engine/core/hcDebug.h"
 #include "engine/core/hcXML.h"
 #include "platform/gfx/SurfaceHost.h"
 #include "story/model/tesChapter.h"
@@ -14,6 +16,7 @@
 #include "story/model/tesProjectFile.h"
 #include "story/model/tesProjectManager.h"
 #include "support/LogCapture.h"
+#include "EditorTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -25,9 +28,11 @@ const char* const kProject = R"(<Project type="Tessivo Visual Novel" version="1.
 <Chapter name="One"><Page name="A" uid="10"><Action type="wait" time="1000"/></Page></Chapter>
 <Chapter name="Two"><Page name="B" uid="11"/></Chapter></Story></Project>)";
 
-// The editor application on an off-screen device with the project read into its story.
+// The editor application on an off-screen device with the project read into its story. Its root is a
+// temporary folder, so the safety copy of test play lands there.
 struct HeadlessEditor
 {
+    editortest::StagedRoot root;
     std::unique_ptr<gfx::SurfaceHost> host;
     std::unique_ptr<EditorApp> app;
 
@@ -36,6 +41,8 @@ struct HeadlessEditor
         std::string error;
         host = gfx::CreateHeadlessHost({320, 240}, &error);
         if (!host) return ADD_FAILURE() << error, false;
+        SetRootFolder(root.folder);
+        hcDebug::Reopen(root.Path("log.txt"));
         app = std::make_unique<EditorApp>();
         hcXML xml;
         return app->Start(host.get()) && xml.Parse(kProject) && tesProjectFile::Read(&xml, &app->GetStoryManager());
@@ -44,6 +51,7 @@ struct HeadlessEditor
     {
         app.reset();
         tesProjectManager::Destroy();
+        SetRootFolder("");
     }
 };
 
