@@ -148,6 +148,7 @@ bool TopWindow::StartEngine(const std::string& projectPath)
     const wxSize size = view->GetClientSize();
     const double scale = view->GetContentScaleFactor();
     if (size.x > 0 && size.y > 0) m_app.SetViewportSize(int(size.x * scale), int(size.y * scale));
+    m_mainFrame->OnEngineStarted();
     m_app.LoadAssetFolder(RootPath("Assets"));
     m_app.LoadAssetFolder(RootPath("Projects/Templates"));
     if (!projectPath.empty()) {

@@ -1,0 +1,46 @@
+#include "editor/frame/NovelTabPane.h"
+
+#include "editor/app/IconRegistry.h"
+#include "editor/frame/PlaceholderPane.h"
+#include "editor/frame/tesAuiNotebook.h"
+
+#include <wx/icon.h>
+#include <wx/sizer.h>
+
+namespace {
+
+wxBitmap IconBitmap(int slot)
+{
+    const wxIcon* icon = IconRegistry::Get()->GetIcon(slot);
+    return icon != nullptr ? wxBitmap(*icon) : wxBitmap();
+}
+
+} // namespace
+
+NovelTabPane::NovelTabPane(wxWindow* parent, EditorApp* app)
+    : wxWindow(parent, wxID_ANY, wxDefaultPosition, wxSize(250, 320), 0, "panel")
+{
+    (void)app; // handed to the story panes once they replace the placeholder pages
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    m_notebook = new tesAuiNotebook(this, 0, wxDefaultPosition, wxDefaultSize,
+                                    wxAUI_NB_TOP | wxAUI_NB_TAB_SPLIT | wxAUI_NB_TAB_MOVE |
+                                        wxAUI_NB_SCROLL_BUTTONS | wxNO_BORDER);
+    // The pages in index order: 0 the story outline, 1 the screens, 2 the scene's layers.
+    m_notebook->AddPage(new PlaceholderPane(m_notebook, "Novel"), "Novel", false, IconBitmap(29));
+    m_notebook->AddPage(new PlaceholderPane(m_notebook, "Screens"), "Screens", false, IconBitmap(103));
+    m_notebook->AddPage(new PlaceholderPane(m_notebook, "Scene"), "Scene", false, IconBitmap(36));
+    sizer->Add(m_notebook, 0, wxEXPAND);
+    SetSizer(sizer);
+    Bind(wxEVT_SIZE, &NovelTabPane::OnSize, this);
+}
+
+std::string NovelTabPane::SavePerspective() { return m_notebook->SavePerspective(); }
+
+void NovelTabPane::LoadPerspective(const std::string& text) { m_notebook->LoadPerspective(text); }
+
+void NovelTabPane::OnSize(wxSizeEvent& event)
+{
+    (void)event;
+    // The notebook fills the pane (the sizer alone would keep its height).
+    m_notebook->SetSize(GetClientSize());
+}
