@@ -60,6 +60,7 @@ MainFrame::MainFrame(wxWindow* parent, EditorApp* app)
 {
     m_sceneView = new GameWindow(this, app);
     m_panes[kSlotSceneView] = m_sceneView;
+    LogInfo(hcDebug::Get(), "Tessivo version: %s", "0.8.7a");
 
     m_storyWindow = new NovelTabPane(this, app);
     m_panes[kSlotStory] = m_storyWindow;

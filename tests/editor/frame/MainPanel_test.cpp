@@ -99,8 +99,15 @@ TEST_F(MainPanelTest, DefaultArrangementIsWorkspaceZeroAndTogglesRememberThePane
     EXPECT_TRUE(Panel()->IsPaneShown(MainFrame::kSlotCatalogue));
     EXPECT_EQ(Pane(MainFrame::kSlotCatalogue).dock_row, 1);
 
-    // Workspace 0 restores the default panes.
+    // Workspace 0 restores the default panes, also while the side panes are hidden; Toggle all panels then
+    // hides what the workspace shows.
+    Panel()->ToggleAllPanels();
     Panel()->LoadWorkspace(MainFrame::kDefaultWorkspace, top);
+    EXPECT_TRUE(Panel()->ArePanelsShown());
+    for (int slot = 0; slot < MainFrame::kSlotCount; ++slot) EXPECT_EQ(Panel()->IsPaneShown(slot), shown[slot]) << slot;
+    Panel()->ToggleAllPanels();
+    EXPECT_FALSE(Panel()->IsPaneShown(MainFrame::kSlotStory));
+    Panel()->ToggleAllPanels();
     for (int slot = 0; slot < MainFrame::kSlotCount; ++slot) EXPECT_EQ(Panel()->IsPaneShown(slot), shown[slot]) << slot;
 }
 
