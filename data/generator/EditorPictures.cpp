@@ -1,6 +1,7 @@
-// Draws the built-in pictures. The editor's: the 129 icon slots and the About logo as PNG data in a C++ source
-// file, and the placeholder pictures "novideo.jpg" and "thumbnail.jpg" into the root folder's "Config/". With
-// --splash, the three pictures of the splash pages every game package carries, as PNG data in a source file.
+// Draws the built-in pictures. The editor's: the 129 icon slots, the About logo and the start screen's picture as
+// PNG data in a C++ source file, and the placeholder pictures "novideo.jpg" and "thumbnail.jpg" into the root
+// folder's "Config/". With --splash, the three pictures of the splash pages every game package carries, as PNG
+// data in a source file.
 // Usage: EditorPictures SOURCE_OUTPUT ROOT_FOLDER
 //        EditorPictures --splash SOURCE_OUTPUT
 #include "platform/gfx/Image.h"
@@ -131,19 +132,19 @@ constexpr Glyph kGlyphs[] = {
     {'A', {0x0E, 0x11, 0x11, 0x1F, 0x11, 0x11, 0x11}}, {'B', {0x1E, 0x11, 0x11, 0x1E, 0x11, 0x11, 0x1E}},
     {'D', {0x1E, 0x11, 0x11, 0x11, 0x11, 0x11, 0x1E}}, {'E', {0x1F, 0x10, 0x10, 0x1E, 0x10, 0x10, 0x1F}},
     {'H', {0x11, 0x11, 0x11, 0x1F, 0x11, 0x11, 0x11}}, {'I', {0x0E, 0x04, 0x04, 0x04, 0x04, 0x04, 0x0E}},
-    {'M', {0x11, 0x1B, 0x15, 0x15, 0x11, 0x11, 0x11}}, {'O', {0x0E, 0x11, 0x11, 0x11, 0x11, 0x11, 0x0E}},
+    {'L', {0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x1F}}, {'M', {0x11, 0x1B, 0x15, 0x15, 0x11, 0x11, 0x11}},
+    {'N', {0x11, 0x19, 0x15, 0x13, 0x11, 0x11, 0x11}}, {'O', {0x0E, 0x11, 0x11, 0x11, 0x11, 0x11, 0x0E}},
     {'P', {0x1E, 0x11, 0x11, 0x1E, 0x10, 0x10, 0x10}}, {'R', {0x1E, 0x11, 0x11, 0x1E, 0x14, 0x12, 0x11}},
     {'S', {0x0F, 0x10, 0x10, 0x0E, 0x01, 0x01, 0x1E}}, {'T', {0x1F, 0x04, 0x04, 0x04, 0x04, 0x04, 0x04}},
     {'V', {0x11, 0x11, 0x11, 0x11, 0x11, 0x0A, 0x04}}, {'W', {0x11, 0x11, 0x11, 0x15, 0x15, 0x1B, 0x11}},
     {'Y', {0x11, 0x11, 0x0A, 0x04, 0x04, 0x04, 0x04}},
 };
 
-// A line of capitals centred in the picture, each font pixel drawn as a square of `scale` pixels.
-void DrawText(gfx::Image& img, const std::string& text, int scale, Rgb colour)
+// A line of capitals with its top left corner at (left, top), each font pixel drawn as a square of `scale`
+// pixels.
+void DrawTextAt(gfx::Image& img, const std::string& text, int scale, Rgb colour, int left, int top)
 {
     const int advance = 6 * scale;
-    const int width = int(text.size()) * advance - scale, height = 7 * scale;
-    const int left = (img.w - width) / 2, top = (img.h - height) / 2;
     for (size_t i = 0; i < text.size(); ++i)
         for (const Glyph& glyph : kGlyphs) {
             if (glyph.letter != text[i]) continue;
@@ -155,6 +156,40 @@ void DrawText(gfx::Image& img, const std::string& text, int scale, Rgb colour)
                             Put(img, left + int(i) * advance + column * scale + x, top + row * scale + y, colour, 1.0f);
                 }
         }
+}
+
+// A line of capitals centred in the picture.
+void DrawText(gfx::Image& img, const std::string& text, int scale, Rgb colour)
+{
+    const int width = int(text.size()) * 6 * scale - scale, height = 7 * scale;
+    DrawTextAt(img, text, scale, colour, (img.w - width) / 2, (img.h - height) / 2);
+}
+
+// The start screen's picture (640 x 400): a dark band with the program's picture and name, and on a light
+// ground the headings of the two feed columns ("NEWS" from x 18, "HELP" from x 335) above a rule at y 133; the
+// items are drawn over the ground from y 137.
+gfx::Image StartScreenPicture()
+{
+    gfx::Image img = Blank(640, 400);
+    for (int y = 0; y < img.h; ++y)
+        for (int x = 0; x < img.w; ++x) {
+            const float v = float(y) / 104.0f;
+            const Rgb band{0.25f - 0.08f * v, 0.2f - 0.06f * v, 0.45f - 0.1f * v};
+            Put(img, x, y, y < 104 ? band : Rgb{0.99f, 0.99f, 1.0f}, 1.0f);
+        }
+    const gfx::Image mark = Logo(64);
+    for (int y = 0; y < mark.h; ++y)
+        for (int x = 0; x < mark.w; ++x) {
+            const uint8_t* p = &mark.rgba[(size_t(y) * mark.w + x) * 4];
+            if (p[3] != 0) Put(img, x + 20, y + 20, {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f}, 1.0f);
+        }
+    DrawTextAt(img, "TESSIVO", 5, {0.95f, 0.93f, 0.86f}, 100, 34);
+    const Rgb heading{0.35f, 0.3f, 0.5f};
+    DrawTextAt(img, "NEWS", 2, heading, 18, 116);
+    DrawTextAt(img, "HELP", 2, heading, 335, 116);
+    for (int x = 18; x < 622; ++x)
+        if (x < 330 || x >= 335) Put(img, x, 133, {0.85f, 0.85f, 0.9f}, 1.0f);
+    return img;
 }
 
 // The splash logo (277 x 75): the program's picture beside its name on a transparent ground, and the two
@@ -226,6 +261,7 @@ int main(int argc, char** argv)
         WriteArray(out, "kIcon" + std::to_string(slot), gfx::EncodePng(img));
     }
     WriteArray(out, "kLogo", gfx::EncodePng(Logo(64)));
+    WriteArray(out, "kStart", gfx::EncodePng(StartScreenPicture()));
     out << "} // namespace\n\nconst EditorPicture kIconPictures[129] = {\n";
     for (int slot = 0; slot < kSlots; ++slot) {
         if (filled[size_t(slot)])
@@ -233,7 +269,8 @@ int main(int argc, char** argv)
         else
             out << "    {nullptr, 0},\n";
     }
-    out << "};\nconst EditorPicture kAboutLogo = {kLogo, sizeof kLogo};\n";
+    out << "};\nconst EditorPicture kAboutLogo = {kLogo, sizeof kLogo};\n"
+        << "const EditorPicture kStartScreenPicture = {kStart, sizeof kStart};\n";
     out.close();
     if (!out) return 1;
     std::filesystem::rename(temporary, source);

@@ -12,3 +12,5 @@ struct EditorPicture
 extern const EditorPicture kIconPictures[129];
 // The About box's 64 x 64 logo.
 extern const EditorPicture kAboutLogo;
+// The start screen's 640 x 400 picture.
+extern const EditorPicture kStartScreenPicture;

@@ -15,6 +15,7 @@
 #include "editor/frame/ProgressDialog.h"
 #include "editor/frame/ProjectCommands.h"
 #include "editor/frame/ProjectPane.h"
+#include "editor/frame/StartScreen.h"
 #include "engine/core/hcDebug.h"
 #include "engine/graphics/hcDirectXDevice.h"
 #include "story/model/tesPage.h"
@@ -126,6 +127,7 @@ TopWindow::~TopWindow()
     if (m_app.IsPlaying()) m_app.GetStoryManager().GetStoryPlayer()->Stop();
     m_app.GetStoryManager().RemoveObserver(this);
     m_app.RemoveObserver(this);
+    delete m_startScreen;
     DestroyChildren();
     m_mainFrame = nullptr;
 }
@@ -164,6 +166,7 @@ bool TopWindow::StartEngine(const std::string& projectPath)
     }
     UpdateTitle();
     view->Refresh(false);
+    m_startScreen = StartScreen::ShowAtStart(this);
     return true;
 }
 

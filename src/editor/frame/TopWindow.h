@@ -18,6 +18,7 @@ class CanvasHost;
 class GameWindow;
 class MainFrame;
 class ProjectCommands;
+class StartScreen;
 class wxCloseEvent;
 class wxMenu;
 class wxMenuEvent;
@@ -102,4 +103,5 @@ private:
     std::set<long> m_designTools;
     // A design tool ended during test play: the question about reloading the library waits for the stop.
     bool m_reloadAfterPlay = false;
+    StartScreen* m_startScreen = nullptr; // shown at start-up unless the settings switch it off
 };
