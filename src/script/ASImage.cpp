@@ -8,6 +8,7 @@
 #include "engine/core/hcDebug.h"
 #include "engine/scene/hcImage.h"
 #include "engine/scene/hcVideoImage.h"
+#include "engine/script/ScriptGeneric.h"
 #include "engine/script/ScriptRegistration.h"
 #include "script/ASImageMask.h"
 #include "script/ASObject.h"
@@ -242,24 +243,24 @@ void RegisterImageMembers(asIScriptEngine* engine, const char* type)
 {
     RegisterObjectMembers(engine, type);
     RegisterScriptMethods(engine, type, {
-        {"void set_flip(bool b)", asFUNCTION(SetFlip)},
-        {"bool get_flip() const", asFUNCTION(GetFlip)},
-        {"void set_mirror(bool b)", asFUNCTION(SetMirror)},
-        {"bool get_mirror() const", asFUNCTION(GetMirror)},
-        {"bool SetTexture(const string& in)", asFUNCTION(SetTexture)},
+        {"void set_flip(bool b)", asFUNCTION(Generic<SetFlip>), asCALL_GENERIC},
+        {"bool get_flip() const", asFUNCTION(Generic<GetFlip>), asCALL_GENERIC},
+        {"void set_mirror(bool b)", asFUNCTION(Generic<SetMirror>), asCALL_GENERIC},
+        {"bool get_mirror() const", asFUNCTION(Generic<GetMirror>), asCALL_GENERIC},
+        {"bool SetTexture(const string& in)", asFUNCTION(Generic<SetTexture>), asCALL_GENERIC},
         {"string GetTexture() const", asFUNCTION(TextGeneric<GetTexture>), asCALL_GENERIC},
-        {"void SetClipping(const Vector4& in)", asFUNCTION(SetClipping)},
-        {"Vector4 GetClipping() const", asFUNCTION(GetClipping)},
-        {"bool SetShape(const string& in)", asFUNCTION(SetShape)},
+        {"void SetClipping(const Vector4& in)", asFUNCTION(Generic<SetClipping>), asCALL_GENERIC},
+        {"Vector4 GetClipping() const", asFUNCTION(Generic<GetClipping>), asCALL_GENERIC},
+        {"bool SetShape(const string& in)", asFUNCTION(Generic<SetShape>), asCALL_GENERIC},
         {"string GetShape() const", asFUNCTION(TextGeneric<GetShape>), asCALL_GENERIC},
-        {"uint GetAnimationCount() const", asFUNCTION(GetAnimationCount)},
+        {"uint GetAnimationCount() const", asFUNCTION(Generic<GetAnimationCount>), asCALL_GENERIC},
         {"void EnumerateAnimations(array<string>&) const", asFUNCTION(EnumerateAnimations)},
-        {"void ChangeAnimation(const string& in)", asFUNCTION(ChangeAnimation)},
-        {"bool HasMask() const", asFUNCTION(HasMask)},
-        {"Mask@ GetMask() const", asFUNCTION(GetMask)},
-        {"void SetTiling(float, float)", asFUNCTION(SetTilingXY)},
-        {"void SetTiling(const Vector2& in)", asFUNCTION(SetTiling)},
-        {"Vector2 GetTiling() const", asFUNCTION(GetTiling)},
+        {"void ChangeAnimation(const string& in)", asFUNCTION(Generic<ChangeAnimation>), asCALL_GENERIC},
+        {"bool HasMask() const", asFUNCTION(Generic<HasMask>), asCALL_GENERIC},
+        {"Mask@ GetMask() const", asFUNCTION(Generic<GetMask>), asCALL_GENERIC},
+        {"void SetTiling(float, float)", asFUNCTION(Generic<SetTilingXY>), asCALL_GENERIC},
+        {"void SetTiling(const Vector2& in)", asFUNCTION(Generic<SetTiling>), asCALL_GENERIC},
+        {"Vector2 GetTiling() const", asFUNCTION(Generic<GetTiling>), asCALL_GENERIC},
     });
 }
 
@@ -278,8 +279,8 @@ void RegisterVideoScriptType(asIScriptEngine* engine)
     HC_SCRIPT_ASSERT(r);
     RegisterImageMembers(engine, "Video");
     RegisterScriptMethods(engine, "Video", {
-        {"uint get_channel() const", asFUNCTION(GetChannel)},
-        {"void set_channel(uint)", asFUNCTION(SetChannel)},
+        {"uint get_channel() const", asFUNCTION(Generic<GetChannel>), asCALL_GENERIC},
+        {"void set_channel(uint)", asFUNCTION(Generic<SetChannel>), asCALL_GENERIC},
     });
     RegisterObjectKindCast(engine, "Object", kVideo);
     RegisterObjectKindCast(engine, "Image", kVideo);

@@ -14,6 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <random>
 #include <string>
 
 namespace {
@@ -175,6 +179,55 @@ void Bright(Object@ obj) { obj.SetColor(1.5, -1, 0.5, 2); obj.red = 3; }
     ASSERT_TRUE(Call("void Bright(Object@)", handle));
     handle->Release();
     EXPECT_EQ(Stored(stored, "color"), "#FF007F");
+}
+
+// Numbers go into markup as "%g" writes them in the C locale, so stored projects and saved games read the same.
+std::string PrintfG(std::initializer_list<float> values)
+{
+    std::string text;
+    for (float value : values) {
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "%g", static_cast<double>(value));
+        text += (text.empty() ? "" : ",") + std::string(buffer);
+    }
+    return text;
+}
+
+TEST_F(ObjectHandles, SettersWriteNumbersAsPrintfDoes)
+{
+    tesObject* live = Add(R"(<Image name="live"/>)", true);
+    ASSERT_TRUE(Build(R"(
+void Run(Object@ obj) {
+    obj.position = Vector2(0.1, 1234567);
+    obj.size = Vector2(-0.000012345, 999999.5);
+    obj.scale = -0.0;
+    obj.rotation = 3.14159274;
+}
+)"));
+    ASSERT_TRUE(Run(live));
+    EXPECT_EQ(Stored(live, "position"), PrintfG({0.1f, 1234567.0f}));
+    EXPECT_EQ(Stored(live, "size"), PrintfG({-0.000012345f, 999999.5f}));
+    EXPECT_EQ(Stored(live, "scale"), "-0");
+    EXPECT_EQ(Stored(live, "rotation"), "3.14159");
+
+    // Every kind of float: whole, fractional, tiny, huge, subnormal, infinite, not a number.
+    const float special[] = {0.0f, -0.0f, 1.0f, -1.0f, 0.5f, 100000.0f, 999999.0f, 1000000.0f, 1e-4f, 9.99999e-5f,
+                             123456.5f, 0.000123457f, 3.4028235e38f, 1.17549435e-38f, 1e-45f,
+                             std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                             std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::quiet_NaN()};
+    for (float value : special) EXPECT_EQ(FloatToString(value), PrintfG({value})) << value;
+    std::mt19937 random(7);
+    int mismatches = 0;
+    for (int i = 0; i < 200000; ++i) {
+        const uint32_t bits = random();
+        float a = 0;
+        std::memcpy(&a, &bits, sizeof a);
+        // Half of the draws in the range coordinates live in, on a grid of hundredths.
+        const float b = static_cast<float>(static_cast<int32_t>(bits % 400000) - 200000) / 100.0f;
+        if (Vector2ToString(Vector2(a, b)) != PrintfG({a, b}) && ++mismatches < 5)
+            ADD_FAILURE() << Vector2ToString(Vector2(a, b)) << " != " << PrintfG({a, b});
+    }
+    EXPECT_EQ(Vector4ToString(Vector4(1.5f, -2, 1e7f, 0.25f)), PrintfG({1.5f, -2, 1e7f, 0.25f}));
 }
 
 TEST_F(ObjectHandles, ChildrenAndParentsAreNewHandlesWithoutWrapper)

@@ -1,8 +1,11 @@
 #include "engine/core/Conversions.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <stdexcept>
 #include <strings.h>
 
@@ -71,11 +74,77 @@ std::string Format(const char* format, A... args)
 
 std::string BoolToString(bool value) { return value ? "true" : "false"; }
 std::string IntToString(int value) { return Format("%d", value); }
-std::string FloatToString(float value) { return Format("%g", static_cast<double>(value)); }
-std::string Vector2ToString(const Vector2& v) { return Format("%g,%g", double(v.x), double(v.y)); }
+namespace {
+// Numbers in markup: exactly the text "%g" gives in the C locale (six significant digits, trailing zeros dropped,
+// exponent form below 1e-4 and from 1e+06), written without the C library's locale-aware formatter, so the
+// decimal point is always '.' and setters that write markup on every call stay cheap.
+//
+// The float's shortest decimal form that reads back as the same float is what "%g" prints whenever it has at
+// most six digits: the float lies within half a unit of its 24-bit mantissa of that form, far less than half a
+// unit of the sixth digit, so rounding to six digits gives the same digits. Other values (more digits, zero,
+// subnormal, infinite, not a number) take the exact six-digit conversion, which is "%g" by definition; whole
+// numbers below a million are their own integer text.
+char* WriteFloat(char* first, char* last, float value)
+{
+    const float magnitude = std::fabs(value);
+    if (!(magnitude >= std::numeric_limits<float>::min() && magnitude <= std::numeric_limits<float>::max()))
+        return std::to_chars(first, last, double(value), std::chars_format::general, 6).ptr;
+    // Whole numbers below a million, the usual coordinates and sizes, print as integers.
+    if (magnitude < 1e6f && value == std::trunc(value)) return std::to_chars(first, last, static_cast<int32_t>(value)).ptr;
+    // Shortest scientific form: [-]d[.ddd]e(+|-)xx.
+    char scientific[32];
+    const char* end = std::to_chars(scientific, scientific + sizeof scientific, value, std::chars_format::scientific).ptr;
+    const char* digitsBegin = scientific + (value < 0 ? 1 : 0);
+    const char* e = std::find(digitsBegin, end, 'e');
+    char digits[12];
+    int count = 0;
+    for (const char* p = digitsBegin; p != e; ++p)
+        if (*p != '.') {
+            if (count == 6) return std::to_chars(first, last, double(value), std::chars_format::general, 6).ptr;
+            digits[count++] = *p;
+        }
+    int exponent = 0;
+    std::from_chars(e + (e[1] == '+' ? 2 : 1), end, exponent);
+    if (exponent < -4 || exponent >= 6) return std::copy(static_cast<const char*>(scientific), end, first);
+    char* out = first;
+    if (value < 0) *out++ = '-';
+    if (exponent < 0) {
+        *out++ = '0';
+        *out++ = '.';
+        out = std::fill_n(out, -exponent - 1, '0');
+        return std::copy(digits, digits + count, out);
+    }
+    // Whole part: the first exponent + 1 digits, padded with zeros; the rest after the point.
+    for (int i = 0; i <= exponent; ++i) *out++ = i < count ? digits[i] : '0';
+    if (count > exponent + 1) {
+        *out++ = '.';
+        out = std::copy(digits + exponent + 1, digits + count, out);
+    }
+    return out;
+}
+
+std::string Floats(const float* values, int count)
+{
+    char buffer[4 * 16];
+    char* end = buffer;
+    for (int i = 0; i < count; ++i) {
+        if (i > 0) *end++ = ',';
+        end = WriteFloat(end, buffer + sizeof buffer, values[i]);
+    }
+    return std::string(buffer, end);
+}
+} // namespace
+
+std::string FloatToString(float value) { return Floats(&value, 1); }
+std::string Vector2ToString(const Vector2& v)
+{
+    const float values[] = {v.x, v.y};
+    return Floats(values, 2);
+}
 std::string Vector4ToString(const Vector4& v)
 {
-    return Format("%g,%g,%g,%g", double(v.x), double(v.y), double(v.z), double(v.w));
+    const float values[] = {v.x, v.y, v.z, v.w};
+    return Floats(values, 4);
 }
 
 bool ParseBool(const std::string& text) { return text == "true" || text == "TRUE" || text == "True" || text == "1"; }

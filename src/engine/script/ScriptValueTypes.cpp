@@ -207,7 +207,12 @@ void VectorText(asIScriptGeneric* generic)
 // Constructors write into memory the script engine provides.
 void Vector2Default(void* memory) { new (memory) Vector2(); }
 void Vector2Copy(const Vector2& other, void* memory) { new (memory) Vector2(other); }
-void Vector2Values(float x, float y, void* memory) { new (memory) Vector2(x, y); }
+void Vector2Values(asIScriptGeneric* generic)
+{
+    // The arguments lie as two floats on the script stack.
+    const auto* values = static_cast<const float*>(generic->GetAddressOfArg(0));
+    new (generic->GetObject()) Vector2(values[0], values[1]);
+}
 void Vector3Default(void* memory) { new (memory) Vector3(); }
 void Vector3Copy(const Vector3& other, void* memory) { new (memory) Vector3(other); }
 void Vector3Values(float x, float y, float z, void* memory) { new (memory) Vector3(x, y, z); }
@@ -252,9 +257,10 @@ void RegisterValueType(asIScriptEngine* engine, const char* name)
     HC_SCRIPT_ASSERT(r);
 }
 
-void Constructor(asIScriptEngine* engine, const char* type, const char* declaration, const asSFuncPtr& function)
+void Constructor(asIScriptEngine* engine, const char* type, const char* declaration, const asSFuncPtr& function,
+                 asECallConvTypes convention = asCALL_CDECL_OBJLAST)
 {
-    const int r = engine->RegisterObjectBehaviour(type, asBEHAVE_CONSTRUCT, declaration, function, asCALL_CDECL_OBJLAST);
+    const int r = engine->RegisterObjectBehaviour(type, asBEHAVE_CONSTRUCT, declaration, function, convention);
     HC_SCRIPT_ASSERT(r);
 }
 
@@ -288,7 +294,7 @@ void RegisterVector2Type(asIScriptEngine* engine)
     RegisterValueType<V>(engine, "Vector2");
     Constructor(engine, "Vector2", "void f()", asFUNCTION(Vector2Default));
     Constructor(engine, "Vector2", "void f(const Vector2& in)", asFUNCTION(Vector2Copy));
-    Constructor(engine, "Vector2", "void f(const float, const float)", asFUNCTION(Vector2Values));
+    Constructor(engine, "Vector2", "void f(const float, const float)", asFUNCTION(Vector2Values), asCALL_GENERIC);
     const Method methods[] = {
         {"Vector2& opAssign(const Vector2 &in)", asFUNCTION(Assign<V>)},
         {"Vector2 opAdd(const Vector2 &in) const", asFUNCTION(Add<V>)},
