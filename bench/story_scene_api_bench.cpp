@@ -1,7 +1,8 @@
 // The scene's script searches over a layer of 2,000 objects (each turned by 45 degrees) against the same work
 // in C++: Scene.GetObject(name) against tesScene::FindObject, EnumerateObjectsWithin against a C++ loop over the same overlap test, and
 // EnumerateObjects into an array<Object@> against the same walk collecting the wrappers. Each ratio script /
-// C++ is what reaching the scene through the script API costs.
+// C++ is what reaching the scene through the script API costs. FindObjectIn/200 against FindObjectIn/2000
+// looks up the last object of a layer ten times as long: a ratio near 1 shows the look-up does not walk.
 #include "engine/core/hcDebug.h"
 #include "engine/core/hcXML.h"
 #include "engine/scene/hcContainer.h"
@@ -26,7 +27,6 @@ using namespace AngelScript;
 namespace {
 
 constexpr int kObjects = 2000;
-const char* const kLastName = "OBJ1999";
 const hcRectF kRect{-50, -50, 50, 50};
 
 const char* const kScript = R"(
@@ -45,7 +45,7 @@ struct Scene
     asIScriptContext* context = nullptr;
     bool ready = false;
 
-    Scene()
+    explicit Scene(int objects = kObjects)
     {
         std::filesystem::create_directories(folder);
         hcDebug::Reopen((folder / "log.txt").string());
@@ -53,7 +53,7 @@ struct Scene
         host = StartScriptedStory(play, "searches", kScript);
         if (host == nullptr) return;
         std::string text = "<Scene><Layer name=\"L\" uid=\"1\">";
-        for (int i = 0; i < kObjects; ++i)
+        for (int i = 0; i < objects; ++i)
             text += "<Group name=\"obj" + std::to_string(i) + "\" size=\"20,20\" rotation=\"0.785398\" position=\"" +
                     std::to_string(i % 100 * 8 - 400) + "," + std::to_string(i / 100 * 30 - 300) + "\"/>";
         text += "</Layer></Scene>";
@@ -72,9 +72,14 @@ struct Scene
         std::filesystem::remove_all(folder, ignored);
     }
 
-    int Call(const char* declaration)
+    // The script function, looked up once as a per-frame event would be.
+    asIScriptFunction* Function(const char* declaration) const
     {
-        asIScriptFunction* function = host->GetLibraryEngine()->GetModule("")->GetFunctionByDecl(declaration);
+        return host->GetLibraryEngine()->GetModule("")->GetFunctionByDecl(declaration);
+    }
+
+    int Call(asIScriptFunction* function)
+    {
         if (function == nullptr || context->Prepare(function) < 0) return -1;
         context->SetArgObject(0, &scene);
         if (context->Execute() != asEXECUTION_FINISHED) return -1;
@@ -89,15 +94,16 @@ void RunScript(benchmark::State& state, const char* declaration)
         state.SkipWithError("the scene or its script did not build");
         return;
     }
+    asIScriptFunction* function = scene.Function(declaration);
     int found = 0;
-    for (auto _ : state) found = scene.Call(declaration);
+    for (auto _ : state) found = scene.Call(function);
     state.counters["found"] = found;
 }
 
 template <typename Work>
-void RunCpp(benchmark::State& state, Work work)
+void RunCpp(benchmark::State& state, Work work, int objects = kObjects)
 {
-    Scene scene;
+    Scene scene(objects);
     if (!scene.ready) {
         state.SkipWithError("the scene did not build");
         return;
@@ -108,13 +114,22 @@ void RunCpp(benchmark::State& state, Work work)
 }
 
 void ScriptGetObject(benchmark::State& state) { RunScript(state, "int Find(__Scene@)"); }
+// The last object of a layer of that many, in upper case as the script asks.
+size_t FindLast(tesScene& scene, const std::string& name)
+{
+    const tesObject* found = scene.FindObject(name);
+    benchmark::DoNotOptimize(found);
+    return size_t(found != nullptr);
+}
 void FindObject(benchmark::State& state)
 {
-    RunCpp(state, [](tesScene& scene) {
-        const tesObject* found = scene.FindObject(kLastName);
-        benchmark::DoNotOptimize(found);
-        return size_t(found != nullptr);
-    });
+    RunCpp(state, [](tesScene& scene) { return FindLast(scene, "OBJ1999"); });
+}
+void FindObjectIn(benchmark::State& state)
+{
+    const int objects = static_cast<int>(state.range(0));
+    const std::string last = "OBJ" + std::to_string(objects - 1);
+    RunCpp(state, [&last](tesScene& scene) { return FindLast(scene, last); }, objects);
 }
 void ScriptWithin(benchmark::State& state) { RunScript(state, "int Within(__Scene@)"); }
 void CppWithin(benchmark::State& state)
@@ -145,6 +160,7 @@ void CppEnumerate(benchmark::State& state)
 
 BENCHMARK(ScriptGetObject)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FindObject)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FindObjectIn)->Arg(200)->Arg(2000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ScriptWithin)->Unit(benchmark::kMicrosecond);
 BENCHMARK(CppWithin)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ScriptEnumerate)->Unit(benchmark::kMicrosecond);

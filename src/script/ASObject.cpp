@@ -4,6 +4,7 @@
 #include "engine/core/Conversions.h"
 #include "engine/core/hcColor.h"
 #include "engine/core/hcDebug.h"
+#include "engine/core/hcNameChanges.h"
 #include "engine/dynamic/tesStoryAccess.h"
 #include "engine/input/hcInputManager.h"
 #include "engine/scene/hcObject.h"
@@ -143,7 +144,10 @@ void SetVisible(ASObject* self, bool value)
 }
 void SetName(ASObject* self, const std::string& value)
 {
-    if (hcObject* object = self->GetObject()) object->SetName(value);
+    if (hcObject* object = self->GetObject()) {
+        object->SetName(value);
+        hcNameChanges::Note();
+    }
     Store(self, "name", value);
 }
 

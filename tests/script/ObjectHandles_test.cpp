@@ -181,6 +181,19 @@ void Bright(Object@ obj) { obj.SetColor(1.5, -1, 0.5, 2); obj.red = 3; }
     EXPECT_EQ(Stored(stored, "color"), "#FF007F");
 }
 
+TEST_F(ObjectHandles, ARenameFromAScriptShowsInLookUpsByName)
+{
+    tesObject* hero = Add(R"(<Image name="hero"/>)", true);
+    tesObject* other = Add(R"(<Image name="villain"/>)", true);
+    ASSERT_TRUE(Build(R"(void Run(Object@ obj) { obj.name = "Villain"; })"));
+    // Repeated look-ups are served by the layer's index of names.
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(layer.FindObject("villain"), other);
+    ASSERT_TRUE(Run(hero));
+    EXPECT_EQ(layer.FindObject("villain"), hero);
+    EXPECT_EQ(layer.FindObject("villain"), hero);
+    EXPECT_EQ(layer.FindObject("hero"), nullptr);
+}
+
 // Numbers go into markup as "%g" writes them in the C locale, so stored projects and saved games read the same.
 std::string PrintfG(std::initializer_list<float> values)
 {

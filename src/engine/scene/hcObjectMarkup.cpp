@@ -1,5 +1,6 @@
 // Reading and writing the scene-object base's part of an object's markup element.
 #include "engine/core/hcDebug.h"
+#include "engine/core/hcNameChanges.h"
 #include "engine/core/hcXML.h"
 #include "engine/scene/hcModifierRegistry.h"
 #include "engine/scene/hcObject.h"
@@ -57,6 +58,7 @@ bool hcObject::Load(hcXML* xml)
     // the rotation) must not undo what this markup sets.
     ClearModifiers(true);
     m_name = xml->GetString("name");
+    hcNameChanges::Note();
 
     const std::string positionText = xml->GetString("position");
     const std::string sizeText = xml->GetString("size");

@@ -1,5 +1,6 @@
 #include "engine/scene/tesClickableRegion.h"
 
+#include "engine/core/hcNameChanges.h"
 #include "engine/core/hcXML.h"
 #include "engine/core/properties/hcPropertySet.h"
 #include "engine/core/properties/hcProperty.h"
@@ -77,6 +78,7 @@ bool tesClickableRegion::IsKindOf(const std::string& typeName) const
 void tesClickableRegion::SetName(const std::string& name)
 {
     m_name = name;
+    hcNameChanges::Note();
     if (m_caption != nullptr) m_caption->SetText(name, true);
 }
 

@@ -1,5 +1,6 @@
 #include "story/model/tesCastManager.h"
 
+#include "engine/core/hcNameChanges.h"
 #include "engine/scene/hcObject.h"
 #include "story/model/tesObject.h"
 #include "story/model/tesObjectFactory.h"
@@ -145,6 +146,7 @@ tesObject* tesCastMember::MakeActorObject() const
         return nullptr;
     }
     wrapper->GetEngineObject()->SetName("Actor: " + m_id);
+    hcNameChanges::Note();
     wrapper->UpdateMarkup(false);
     wrapper->BindScripts();
     return wrapper;

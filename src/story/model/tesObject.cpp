@@ -2,6 +2,7 @@
 
 #include "engine/assets/hcAssetDependencySet.h"
 #include "engine/core/hcDebug.h"
+#include "engine/core/hcNameChanges.h"
 #include "engine/core/properties/hcPropertyBind.h"
 #include "engine/core/properties/hcPropertySet.h"
 #include "engine/dynamic/tesPropDynamic.h"
@@ -211,6 +212,7 @@ void tesObject::AttachEngineObject(hcObject* object)
 {
     if (m_engineObject != nullptr && m_engineObject->GetWatcher() == this) m_engineObject->SetWatcher(nullptr);
     m_engineObject = object;
+    hcNameChanges::Note();
     if (object != nullptr) object->SetWatcher(this);
     m_mouseHandler.SetObject(object);
 }
@@ -220,6 +222,7 @@ void tesObject::OnEngineObjectDestroyed(hcObject* object)
     if (object != m_engineObject) return;
     // Deleted behind the wrapper's back (a destroy modifier): go on without an engine object.
     m_engineObject = nullptr;
+    hcNameChanges::Note();
     DeleteVariableLinks();
     m_mouseHandler.SetObject(nullptr);
     m_mouseHandler.SetEnabled(false);

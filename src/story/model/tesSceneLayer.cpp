@@ -1,5 +1,6 @@
 #include "story/model/tesSceneLayer.h"
 
+#include "engine/core/hcNameChanges.h"
 #include "engine/core/hcXML.h"
 #include "engine/scene/hcObject.h"
 #include "platform/gfx/Matrix.h"
@@ -11,14 +12,22 @@
 
 namespace {
 
+char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
 bool EqualsIgnoringAsciiCase(const std::string& a, const std::string& b)
 {
     if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
+    for (size_t i = 0; i < a.size(); ++i)
+        if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
     return true;
+}
+
+// 64-bit FNV-1a of the name with ASCII letters lower-cased: names equal ignoring case hash alike.
+uint64_t NameHash(const std::string& name)
+{
+    uint64_t hash = 14695981039346656037ull;
+    for (char c : name) hash = (hash ^ static_cast<unsigned char>(LowerAscii(c))) * 1099511628211ull;
+    return hash;
 }
 
 // Four corners (left, top), (right, top), (right, bottom), (left, bottom) and, for each of the two edges
@@ -77,6 +86,21 @@ bool RectOverlapsTransformedRect(const hcRectF& selection, const Vector2& size, 
     return a.OverlapsOneWay(b) && b.OverlapsOneWay(a);
 }
 
+// The first wrapper, in list order, for the hash of each engine object's name, and the state of the list and
+// of the names it was built from. A look-up checks the name of what it finds, so that two names sharing a
+// hash fall back to the walk instead of giving a wrong wrapper.
+struct tesSceneLayer::NameIndex
+{
+    std::unordered_map<uint64_t, tesObject*> first;
+    uint64_t layout = 0;
+    uint64_t names = 0;
+    bool built = false;
+    // The state the previous look-up saw: the index is built only when a look-up finds it unchanged, so
+    // that a name changed between every two look-ups costs no more than walking the list.
+    uint64_t seenLayout = ~0ull;
+    uint64_t seenNames = ~0ull;
+};
+
 tesSceneLayer::tesSceneLayer() : m_uid(static_cast<int32_t>(GenerateUID())) {}
 
 tesSceneLayer::tesSceneLayer(const std::string& name) : m_name(name), m_uid(static_cast<int32_t>(GenerateUID())) {}
@@ -92,6 +116,7 @@ void tesSceneLayer::DeleteObjects()
     // Taken out first, so that nothing reached from a wrapper's destructor walks a half-emptied list.
     std::vector<tesObject*> objects;
     objects.swap(m_objects);
+    ChangedLayout();
     m_uidIndex.clear();
     for (tesObject* object : objects) tesObject::DeleteWhenIdle(object);
 }
@@ -141,6 +166,7 @@ void tesSceneLayer::AddObject(tesObject* object)
     if (object == nullptr) return;
     object->SetLayer(this);
     m_objects.push_back(object);
+    ChangedLayout();
     m_uidIndex[object->GetUID()] = object;
     if (m_container != nullptr && object->GetEngineObject() != nullptr) m_container->AddChild(object->GetEngineObject());
 }
@@ -151,6 +177,7 @@ void tesSceneLayer::InsertObject(tesObject* object, uint32_t position)
     const size_t at = std::min<size_t>(position, m_objects.size());
     object->SetLayer(this);
     m_objects.insert(m_objects.begin() + static_cast<std::ptrdiff_t>(at), object);
+    ChangedLayout();
     if (m_container != nullptr && object->GetEngineObject() != nullptr)
         m_container->InsertChild(object->GetEngineObject(), static_cast<uint32_t>(at));
     m_uidIndex[object->GetUID()] = object;
@@ -175,6 +202,7 @@ bool tesSceneLayer::RemoveObject(tesObject* object, bool destroy)
     if (object == nullptr || found == m_objects.end()) return false;
     ++s_removals;
     m_objects.erase(found);
+    ChangedLayout();
     Unindex(object);
     object->SetLayer(nullptr);
     if (m_container != nullptr && object->GetEngineObject() != nullptr) m_container->RemoveChild(object->GetEngineObject(), false);
@@ -195,6 +223,32 @@ int32_t tesSceneLayer::GetObjectIndex(const tesObject* object) const
 }
 
 tesObject* tesSceneLayer::FindObject(const std::string& name) const
+{
+    if (m_nameIndex == nullptr) m_nameIndex = std::make_unique<NameIndex>();
+    NameIndex& index = *m_nameIndex;
+    const uint64_t names = hcNameChanges::Count();
+    if (!index.built || index.layout != m_layout || index.names != names) {
+        const bool unchanged = index.seenLayout == m_layout && index.seenNames == names;
+        index.seenLayout = m_layout;
+        index.seenNames = names;
+        index.built = false;
+        if (!unchanged) return FindObjectByWalking(name);
+        index.first.clear();
+        index.first.reserve(m_objects.size());
+        for (tesObject* object : m_objects)
+            if (const hcObject* engine = object->GetEngineObject()) index.first.try_emplace(NameHash(engine->GetName()), object);
+        index.layout = m_layout;
+        index.names = names;
+        index.built = true;
+    }
+    const auto found = index.first.find(NameHash(name));
+    if (found == index.first.end()) return nullptr;
+    const hcObject* engine = found->second->GetEngineObject();
+    if (engine != nullptr && EqualsIgnoringAsciiCase(engine->GetName(), name)) return found->second;
+    return FindObjectByWalking(name);
+}
+
+tesObject* tesSceneLayer::FindObjectByWalking(const std::string& name) const
 {
     for (tesObject* object : m_objects) {
         const hcObject* engine = object->GetEngineObject();
@@ -235,6 +289,7 @@ void tesSceneLayer::Reorder(size_t from, size_t to)
     tesObject* object = m_objects[from];
     m_objects.erase(m_objects.begin() + static_cast<std::ptrdiff_t>(from));
     m_objects.insert(m_objects.begin() + static_cast<std::ptrdiff_t>(to), object);
+    ChangedLayout();
     SyncContainerOrder();
 }
 

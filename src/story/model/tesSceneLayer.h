@@ -6,6 +6,7 @@
 #include "engine/core/Conversions.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -43,7 +44,8 @@ public:
     // the removal with the wrapper, then deletes its engine object and the wrapper.
     bool RemoveObject(tesObject* object, bool destroy);
     int32_t GetObjectIndex(const tesObject* object) const;
-    // The first wrapper whose engine object has the name, ignoring the case of ASCII letters.
+    // The first wrapper whose engine object has the name, ignoring the case of ASCII letters. Served by an
+    // index of the names once two look-ups in a row found neither the list nor any name changed.
     tesObject* FindObject(const std::string& name) const;
     tesObject* FindObjectByUID(int32_t uid) const;
     // The top wrapper whose engine object contains the point (cut to whole numbers toward zero).
@@ -90,7 +92,12 @@ public:
     static uint64_t GetRemovalCount() { return s_removals; }
 
 private:
+    struct NameIndex;
+
     void DeleteObjects();
+    // The list changed: the name index no longer holds.
+    void ChangedLayout() { ++m_layout; }
+    tesObject* FindObjectByWalking(const std::string& name) const;
     // Erases the index entry only when it points at this wrapper: uids may repeat in a broken file.
     void Unindex(tesObject* object);
     // Moves the entry at `from` to `to` in the list, then brings the container in line.
@@ -99,6 +106,8 @@ private:
     std::string m_name;
     std::vector<tesObject*> m_objects;
     std::unordered_map<int32_t, tesObject*> m_uidIndex;
+    uint64_t m_layout = 0;
+    mutable std::unique_ptr<NameIndex> m_nameIndex;
     hcObject* m_container = nullptr;
     int32_t m_uid;
     bool m_global = false;

@@ -1,5 +1,6 @@
-// Scene layers: their element, the uid index, removal and order inside a built layer, the hit test and the
+// Scene layers: their element, the uid index, removal and order inside a built layer, the look-up by name, the hit test and the
 // rectangle selection through each object's rotated outline.
+#include "engine/core/properties/hcPropertySet.h"
 #include "engine/scene/hcActiveContainer.h"
 #include "platform/gfx/Matrix.h"
 #include "SceneTestSupport.h"
@@ -160,4 +161,59 @@ TEST(OrientedBoxes, SeparatingAxesOfTwoRectangles)
     EXPECT_FALSE(RectOverlapsTransformedRect({0, 0, 20, 20}, {100, 100}, turned));
     EXPECT_TRUE(RectOverlapsTransformedRect({100, 60, 130, 80}, {100, 100}, turned));
     EXPECT_FALSE(RectOverlapsTransformedRect({122, 60, 130, 80}, {100, 100}, turned));
+}
+
+// Look-ups by name are served by an index after the first look-up following a change; every way a name or
+// the list changes must show in the answers, which stay the first match in list order.
+TEST_F(Layer, FindObjectFollowsEveryChangeOfNamesAndOrder)
+{
+    // Three look-ups each: the walk after a change, the one that builds the index, one served by it.
+    auto find = [this](const std::string& name) {
+        tesObject* first = layer.FindObject(name);
+        EXPECT_EQ(layer.FindObject(name), first) << name;
+        EXPECT_EQ(layer.FindObject(name), first) << name;
+        return first;
+    };
+    tesObject* a1 = Built(R"(<Group name="a"/>)");
+    tesObject* b = Built(R"(<Group name="b"/>)");
+    tesObject* a2 = Built(R"(<Image name="A"/>)");
+    tesObject* unbuilt = Wrapper(R"(<Group name="c"/>)");
+    layer.AddObject(unbuilt);
+    EXPECT_EQ(find("a"), a1);
+    EXPECT_EQ(find("B"), b);
+    EXPECT_EQ(find("c"), nullptr) << "a wrapper without engine object has no name to find";
+    EXPECT_EQ(find("x"), nullptr);
+
+    // Order: moving the first match behind the second, then taking it out, then putting it in front.
+    layer.MoveObjectLast(a1);
+    EXPECT_EQ(find("a"), a2);
+    EXPECT_TRUE(layer.RemoveObject(a2, false));
+    EXPECT_EQ(find("a"), a1);
+    layer.InsertObject(a2, 0);
+    EXPECT_EQ(find("a"), a2);
+
+    // The inspector's "Name" row renames the object.
+    hcPropertySet rows;
+    a2->GetEngineObject()->FillPropertySet(&rows);
+    hcProperty* nameRow = nullptr;
+    for (uint32_t i = 0; i < rows.GetCount(); ++i)
+        if (rows.GetAt(i)->GetName() == "Name") nameRow = rows.GetAt(i);
+    ASSERT_NE(nameRow, nullptr);
+    nameRow->SetFromString("x");
+    EXPECT_EQ(find("x"), a2);
+    EXPECT_EQ(find("a"), a1);
+
+    // The engine object is made anew from markup with another name; the unbuilt wrapper gets one.
+    b->GetMarkup().SetString("name", "x");
+    b->InstantiateFromMarkup(true);
+    EXPECT_EQ(find("b"), nullptr);
+    EXPECT_EQ(find("x"), a2);
+    unbuilt->InstantiateFromMarkup(true);
+    EXPECT_EQ(find("C"), unbuilt);
+
+    // An engine object deleted behind its wrapper's back (a destroy modifier) takes its name along.
+    box.RemoveChild(a2->GetEngineObject(), true);
+    EXPECT_EQ(find("x"), b);
+    EXPECT_TRUE(layer.RemoveObject(a2, true));
+    EXPECT_EQ(find("x"), b);
 }

@@ -1,5 +1,7 @@
 #include "engine/core/properties/hcPropertyBind.h"
 
+#include "engine/core/hcNameChanges.h"
+
 namespace {
 
 // The setter and getter of the property that each member type goes through.
@@ -8,7 +10,12 @@ void Push(hcProperty* property, float value) { property->SetFloat(value); }
 void Push(hcProperty* property, int32_t value) { property->SetInt(value); }
 void Push(hcProperty* property, bool value) { property->SetBool(value); }
 
-void Read(const hcProperty* property, std::string& member) { member = property->ToString(); }
+// A text row may be an object's name.
+void Read(const hcProperty* property, std::string& member)
+{
+    member = property->ToString();
+    hcNameChanges::Note();
+}
 void Read(const hcProperty* property, float& member) { member = property->GetFloat(); }
 void Read(const hcProperty* property, int32_t& member) { member = property->GetInt(); }
 void Read(const hcProperty* property, bool& member) { member = property->GetBool(); }
