@@ -4,17 +4,25 @@
 
 #include "editor/app/ChildProcess.h"
 #include "editor/app/EditorConfig.h"
+#include "editor/app/HelpPages.h"
 #include "editor/app/UndoStack.h"
 #include "editor/frame/CommandIds.h"
+#include "editor/frame/AboutWindow.h"
+#include "editor/frame/CanvasHost.h"
+#include "editor/frame/GameWindow.h"
 #include "editor/frame/ProgressDialog.h"
 #include "editor/frame/ProjectCommands.h"
 #include "packaging/ZipWriter.h"
+#include "story/model/tesChapter.h"
 #include "story/model/tesPage.h"
 #include "story/model/tesProjectManager.h"
 #include "story/model/tesScreenPage.h"
+#include "story/player/tesStoryPlayer.h"
 #include "support/FileSizeLimit.h"
 #include "support/LogCapture.h"
 
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
 #include <wx/menu.h>
 #include <wx/testing.h>
 #include <wx/toolbar.h>
@@ -22,6 +30,25 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <unistd.h>
+
+// The About box closed with its button.
+template <>
+class wxExpectModal<AboutWindow> : public wxExpectModalBase<AboutWindow>
+{
+public:
+    explicit wxExpectModal(int id) : m_id(id) {}
+
+protected:
+    int OnInvoked(AboutWindow* dialog) const override
+    {
+        EXPECT_TRUE(dialog->GetLogo().IsOk());
+        return m_id;
+    }
+
+private:
+    int m_id;
+};
 
 namespace {
 
@@ -450,6 +477,126 @@ TEST_F(MainWindowTest, DesignToolsAreTrackedByPidWithTheirPathAsOneArgument)
     ASSERT_EQ(spawner.runs.size(), 3u);
     Close();
     EXPECT_TRUE(spawner.runs[2].forgotten);
+}
+
+// The editor as ./run.sh starts it: the sample novel's first page in the scene view, on screen; F5 plays it in
+// the view and Stop returns to editing with the story as it was.
+TEST_F(MainWindowTest, SampleNovelShowsItsFirstPageAndPlaysInTheSceneView)
+{
+    fs::copy(TESSIVO_ROOT_DIR "/Assets", root.Path("Assets"),
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    std::ifstream sample(TESSIVO_ROOT_DIR "/Projects/Sample/Sample.tes", std::ios::binary);
+    root.Write("Projects/Sample/Sample.tes", std::string(std::istreambuf_iterator<char>(sample), {}));
+    startedIn = wxFileName::GetCwd().utf8_string();
+    ASSERT_EQ(chdir(root.folder.c_str()), 0);
+    top = StartEditor({root.folder, root.Path("tessivo"), root.Path("Projects/Sample/Sample.tes")});
+    ASSERT_NE(top, nullptr);
+    ASSERT_TRUE(editortest::YieldUntil([this] { return top->GetSceneView()->IsShownOnScreen(); }));
+    EXPECT_EQ(Title(), "Tessivo - The Keeper's Letter");
+    ASSERT_NE(top->GetMenuBar(), nullptr);
+    EXPECT_EQ(top->GetMenuBar()->GetMenuCount(), 6u);
+
+    // The first page is a picture on the canvas: many colours around the centre, grey only outside it.
+    auto colours = [this](std::vector<uint32_t>& pixels, int& w, int& h) {
+        pixels = ReadView(w, h);
+        std::set<uint32_t> seen;
+        for (int y = h / 4; y < 3 * h / 4; y += 2)
+            for (int x = w / 4; x < 3 * w / 4; x += 2) seen.insert(pixels[size_t(y) * w + x]);
+        return seen.size();
+    };
+    std::vector<uint32_t> editing;
+    int w = 0, h = 0;
+    ASSERT_GT(colours(editing, w, h), 50u);
+    EXPECT_EQ(editing[0], 0xFF787878u);
+
+    // On screen, where the view is, the window shows what the device drew.
+    const uint32_t centre = editing[size_t(h / 2) * w + w / 2];
+    uint32_t shown = 0;
+    editortest::YieldUntil([&] {
+        top->Raise();
+        if (!top->GetSceneView()->GetHost()->MakeCurrent()) return false;
+        App().DrawFrame();
+        editortest::YieldOnce();
+        const wxRect area = top->GetSceneView()->GetScreenRect();
+        wxBitmap shot(area.width, area.height, 24);
+        {
+            wxScreenDC screen;
+            wxMemoryDC memory(shot);
+            memory.Blit(0, 0, area.width, area.height, &screen, area.x, area.y);
+        }
+        const wxImage image = shot.ConvertToImage();
+        const int x = area.width / 2, y = area.height / 2;
+        shown = 0xFF000000u | uint32_t(image.GetRed(x, y)) << 16 | uint32_t(image.GetGreen(x, y)) << 8 | image.GetBlue(x, y);
+        return shown == centre;
+    }, 20000);
+    EXPECT_EQ(shown, centre);
+
+    ASSERT_NE(App().GetStoryManager().GetCurrentPage(), nullptr);
+    // Stop reads the story back: the page is known by name.
+    const std::string first = App().GetStoryManager().GetCurrentPage()->GetName();
+    Command(cmd::kPlayFromCurrentPage);
+    ASSERT_TRUE(App().IsPlaying());
+    for (int i = 0; i < 30; ++i) {
+        App().IdleFrame();
+        usleep(10000);
+    }
+    EXPECT_TRUE(App().IsPlaying());
+    EXPECT_EQ(App().GetStoryManager().GetStoryPlayer()->GetCurrentPage()->GetName(), first);
+    std::vector<uint32_t> playing;
+    EXPECT_GT(colours(playing, w, h), 50u);
+
+    Command(cmd::kStop);
+    EXPECT_FALSE(App().IsPlaying());
+    EXPECT_FALSE(App().IsModified());
+    ASSERT_NE(App().GetStoryManager().GetCurrentPage(), nullptr);
+    EXPECT_EQ(App().GetStoryManager().GetCurrentPage()->GetName(), first);
+    EXPECT_TRUE(ToolEnabled(cmd::kPlayFromCurrentPage));
+    std::vector<uint32_t> after;
+    EXPECT_GT(colours(after, w, h), 50u);
+}
+
+TEST_F(MainWindowTest, ViewPageHelpAndAboutCommands)
+{
+    ASSERT_NE(Start(editortest::ColourPageProject(0x2040C0, kWaitForever)), nullptr);
+    std::vector<std::string> urls;
+    SetBrowserLauncher([&urls](const std::string& url) {
+        urls.push_back(url);
+        return true;
+    });
+    Command(cmd::kHelp);
+    Command(cmd::kVisitWebSite);
+    SetBrowserLauncher(nullptr);
+    ASSERT_EQ(urls.size(), 2u);
+    EXPECT_EQ(urls[0].rfind("file://", 0), 0u);
+    EXPECT_NE(urls[0].find("/Help/index.html"), std::string::npos);
+    EXPECT_EQ(urls[1].rfind("https://", 0), 0u);
+
+    for (int i = 0; i < 7; ++i) {
+        Command(cmd::kZoomFirst + i);
+        EXPECT_FLOAT_EQ(App().GetZoom(), cmd::kZoomLevels[i]);
+    }
+    Command(cmd::kToggleGridTool);
+    EXPECT_TRUE(App().IsGridOn());
+    Command(cmd::kToggleGridMenu);
+    EXPECT_FALSE(App().IsGridOn());
+
+    tesStoryManager& story = App().GetStoryManager();
+    story.InsertPage(new tesPage("Second"), story.GetChapter(0), 1);
+    auto current = [&story] { return story.GetCurrentPage() != nullptr ? story.GetCurrentPage()->GetName() : ""; };
+    const std::vector<std::pair<int, std::string>> steps = {{cmd::kPreviousPage, "First"}, {cmd::kNextPage, "Second"},
+                                                            {cmd::kNextPage, "Second"}, {cmd::kPreviousPage, "First"}};
+    for (const auto& [id, expected] : steps) {
+        Command(id);
+        EXPECT_EQ(current(), expected) << id;
+    }
+    // During play the pages are the player's.
+    Command(cmd::kPlayFromCurrentPage);
+    ASSERT_TRUE(App().IsPlaying());
+    Command(cmd::kNextPage);
+    EXPECT_EQ(App().GetStoryManager().GetStoryPlayer()->GetCurrentPage()->GetName(), "First");
+    Command(cmd::kStop);
+
+    wxTEST_DIALOG(Command(cmd::kAbout), wxExpectModal<AboutWindow>(wxID_OK));
 }
 
 } // namespace
