@@ -63,7 +63,7 @@ double Seconds(std::chrono::steady_clock::time_point since)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
-void StartAndDraw(benchmark::State& state, const Root& root, const std::string& project = "")
+void StartAndDraw(benchmark::State& state, const char* name, const Root& root, const std::string& project = "")
 {
     double total = 0;
     for (auto _ : state) {
@@ -82,7 +82,7 @@ void StartAndDraw(benchmark::State& state, const Root& root, const std::string& 
         DropEditorSettings();
         wxYield();
     }
-    g_seconds[state.name()] = total / double(state.iterations());
+    g_seconds[name] = total / double(state.iterations());
 }
 
 Root& EmptyRoot()
@@ -127,13 +127,13 @@ void PrepareWorkspace()
     wxYield();
 }
 
-void StartWithEmptySettings(benchmark::State& state) { StartAndDraw(state, EmptyRoot()); }
+void StartWithEmptySettings(benchmark::State& state) { StartAndDraw(state, "StartWithEmptySettings", EmptyRoot()); }
 
-void StartWithExitWorkspace(benchmark::State& state) { StartAndDraw(state, WorkspaceRoot()); }
+void StartWithExitWorkspace(benchmark::State& state) { StartAndDraw(state, "StartWithExitWorkspace", WorkspaceRoot()); }
 
 void StartSampleInEditor(benchmark::State& state)
 {
-    StartAndDraw(state, SampleRoot(), TESSIVO_ROOT_DIR "/Projects/Sample/Sample.tes");
+    StartAndDraw(state, "StartSampleInEditor", SampleRoot(), TESSIVO_ROOT_DIR "/Projects/Sample/Sample.tes");
 }
 
 // The runner as a process in its window, traced (TESSIVO_FRAME_TRACE): from the spawn to the frame showing
@@ -175,7 +175,7 @@ void RunnerLaunchToFirstLine(benchmark::State& state)
         if (!shown) return state.SkipWithError("the runner showed no line");
     }
     unsetenv("TESSIVO_FRAME_TRACE");
-    g_seconds[state.name()] = total / double(state.iterations());
+    g_seconds["RunnerLaunchToFirstLine"] = total / double(state.iterations());
 }
 
 } // namespace
