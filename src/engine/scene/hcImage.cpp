@@ -146,6 +146,10 @@ bool hcImage::Load(hcXML* xml)
     }
     m_sequenceName = xml->GetString("sequence");
 
+    // A texture that cannot be loaded fails the load, but the rest of the markup is still read: the object
+    // stays in its scene and is written back whole (its texture name included), so nothing is lost when its
+    // scene is saved before the texture is there again.
+    bool textureMissing = false;
     if (m_texture != nullptr) {
         if (!sized) {
             const hcPoint content = m_texture->GetContentSize();
@@ -156,7 +160,7 @@ bool hcImage::Load(hcXML* xml)
                                       !animation->GetDefaultSequence()->GetTextureName().empty();
         if (!animationTexture) {
             ReportMissingTexture();
-            return false;
+            textureMissing = true;
         }
     }
 
@@ -197,13 +201,15 @@ bool hcImage::Load(hcXML* xml)
     m_animationSpeed = xml->HasAttribute("animation-speed") ? xml->GetFloat("animation-speed", 0) : 1.0f;
     m_mask.Load(xml);
     SetDirtyFlag();
-    return true;
+    return !textureMissing;
 }
 
 bool hcImage::Save(hcXML* xml, int flag)
 {
     if (xml == nullptr || !xml->HasDocument()) return false;
-    xml->SetString("texture", m_texture != nullptr ? m_texture->GetName() : std::string("null"));
+    // Without a texture (its file was missing at load) the name the markup gave is kept.
+    const std::string& texture = m_texture != nullptr ? m_texture->GetName() : m_textureName;
+    xml->SetString("texture", texture.empty() ? std::string("null") : texture);
     hcFlipable::Save(xml, flag);
     if (m_tiling) xml->SetString("tile", FormatFloats("%g,%g", m_tile.x, m_tile.y));
     m_mask.Save(xml);
@@ -320,8 +326,14 @@ void hcImage::DrawShapeOutline()
 void hcImage::RestoreResources()
 {
     if (!m_textureName.empty()) {
-        // The asset manager reloads its textures in place: the reference count stays as it is.
-        if (hcTexture* texture = hcAssetManager::Get()->GetTextureByName(m_textureName)) m_texture = texture;
+        // The asset manager reloads its textures in place: the reference count stays as it is. A texture
+        // that was missing and can now be loaded is taken (and counted) as a new one.
+        if (hcTexture* texture = hcAssetManager::Get()->GetTextureByName(m_textureName)) {
+            if (m_texture == nullptr)
+                SetTexture(texture);
+            else
+                m_texture = texture;
+        }
     }
     m_geometry.Invalidate();
     SetDirtyFlag();

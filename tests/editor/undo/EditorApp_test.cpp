@@ -9,9 +9,17 @@
 #include "editor/app/UndoStack.h"
 #include "engine/core/hcDebug.h"
 #include "engine/core/hcXML.h"
+#include "engine/assets/hcAssetManager.h"
+#include "engine/assets/hcTexture.h"
+#include "engine/scene/hcImage.h"
+#include "platform/gfx/Image.h"
 #include "platform/gfx/SurfaceHost.h"
 #include "story/model/tesChapter.h"
+#include "story/model/tesObject.h"
 #include "story/model/tesPage.h"
+#include "story/model/tesScene.h"
+#include "story/model/tesScreenPage.h"
+#include "story/player/tesStoryPlayer.h"
 #include "story/model/tesSceneNotifier.h"
 #include "story/model/tesProjectFile.h"
 #include "story/model/tesProjectManager.h"
@@ -20,13 +28,17 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
 const char* const kProject = R"(<Project type="Tessivo Visual Novel" version="1.5" name="N"><Settings canvas-size="320,240"/><Story>
 <Chapter name="One"><Page name="A" uid="10"><Action type="wait" time="1000"/></Page></Chapter>
-<Chapter name="Two"><Page name="B" uid="11"/></Chapter></Story></Project>)";
+<Chapter name="Two"><Page name="B" uid="11"/></Chapter>
+<Screens><Screen name="Menu" uid="20"><Action type="wait" time="1000"/></Screen></Screens></Story></Project>)";
 
 // The editor application on an off-screen device with the project read into its story. Its root is a
 // temporary folder, so the safety copy of test play lands there.
@@ -62,7 +74,53 @@ struct StopWatcher : hcObserver<tesStoryPlayer>
     int stepsAtStop = -1;
 };
 
+// Notes the application's play hooks.
+struct PlayHooks : hcObserver<EditorApp>
+{
+    void OnPlayStarting() override { hooks.push_back("starting"); }
+    void OnPlayStarted() override { hooks.push_back("started"); }
+    std::vector<std::string> hooks;
+};
+
 } // namespace
+
+// A screen being edited is not played on its own: nothing is announced, no safety copy is written, and the
+// screen stays the page being edited. A story page is then played from where the author is.
+TEST(PlayFromCurrentPage, IsRefusedOnAScreenAndStartsOnAStoryPage)
+{
+    HeadlessEditor editor;
+    ASSERT_TRUE(editor.Start());
+    {
+        EditorApp& app = *editor.app;
+        tesStoryManager& story = app.GetStoryManager();
+        PlayHooks recorder;
+        app.AddObserver(&recorder);
+        LogCapture log;
+        const std::filesystem::path autosave = editor.root.Path("Temp/Autosave.tes");
+        ASSERT_EQ(story.GetScreens().size(), 1u);
+        tesScreenPage* screen = story.GetScreens().front();
+        story.SelectPage(screen, nullptr);
+
+        EXPECT_FALSE(app.PlayFromCurrentPage());
+        EXPECT_FALSE(app.IsPlaying());
+        EXPECT_TRUE(recorder.hooks.empty());
+        EXPECT_FALSE(std::filesystem::exists(autosave));
+        EXPECT_EQ(story.GetCurrentPage(), screen);
+        EXPECT_FALSE(log.Has("Game started."));
+
+        tesPage* b = story.GetChapter(1)->GetPage(0);
+        story.SelectPage(b, nullptr);
+        ASSERT_TRUE(app.PlayFromCurrentPage());
+        EXPECT_EQ(story.GetStoryPlayer()->GetCurrentPage(), b);
+        EXPECT_EQ(recorder.hooks, (std::vector<std::string>{"starting", "started"}));
+        EXPECT_TRUE(std::filesystem::exists(autosave));
+        story.GetStoryPlayer()->Stop();
+        // The story is read back from its snapshot: the same page, as a new object.
+        ASSERT_NE(story.GetCurrentPage(), nullptr);
+        EXPECT_EQ(story.GetCurrentPage()->GetUID(), 11u) << "the page being edited is selected again";
+        app.RemoveObserver(&recorder);
+    }
+}
 
 TEST(UndoDuringPlay, IsRefusedAndStoppingClearsTheHistoryBeforeAnyoneHearsOfIt)
 {
@@ -143,4 +201,76 @@ TEST(EditedPagePicture, FollowsEverySceneChange)
     }
     editor.app.reset();
     EXPECT_FALSE(ThumbnailManager::Exists());
+}
+
+// An image whose texture file is missing when its page is built keeps the texture's name through commits and
+// saves (the markup is written back from the live image, which has no texture), and shows the texture once
+// the file is there again: after the library is rebuilt, and in the saved project opened again.
+TEST(MissingTexture, KeepsItsNameThroughSaveAndShowsOnceTheFileIsBack)
+{
+    HeadlessEditor editor;
+    ASSERT_TRUE(editor.Start());
+    {
+        EditorApp& app = *editor.app;
+        tesStoryManager& story = app.GetStoryManager();
+        const editortest::StagedRoot& root = editor.root;
+        // Asset sources are found under the root (the editor's working folder).
+        hcAssetManager::Get()->SetRootFolder(root.folder);
+        root.Write("Assets/Lost.tml", R"(<Resources><Texture name="Pic" source="Assets/Pic.png"/></Resources>)");
+        app.LoadAssetFolder(root.Path("Assets"));
+        const std::string path = root.Path("Projects/Lost.tes");
+        root.Write("Projects/Lost.tes",
+                   R"(<Project type="Tessivo Visual Novel" version="1.5" name="Lost"><Settings canvas-size="320,240"/><Story>)"
+                   R"(<Chapter name="C"><Page name="P" uid="10"><Scene><Layer name="L" uid="30">)"
+                   R"(<Image name="Lost" texture="Pic" position="0,0" size="320,240" tile="2,2" uid="31"/>)"
+                   R"(</Layer></Scene></Page></Chapter></Story></Project>)");
+        auto image = [&]() -> hcImage* {
+            tesPage* page = story.GetCurrentPage();
+            tesObject* object = page != nullptr ? page->GetScene()->FindObjectByUID(31) : nullptr;
+            return object != nullptr ? dynamic_cast<hcImage*>(object->GetEngineObject()) : nullptr;
+        };
+        // The edited page's picture, drawn again now.
+        auto pictureRgb = [&]() -> uint32_t {
+            tesSceneNotifier::Get()->Notify(tesSceneNotifier::SceneChanged);
+            const ThumbnailPicture* picture = ThumbnailManager::Get()->FindThumbnail(10);
+            return picture != nullptr ? picture->PixelRgb(32, 24) : 0x123456u;
+        };
+        auto openAndShow = [&] {
+            if (!app.OpenProject(path)) return false;
+            story.SelectPage(story.GetChapter(0)->GetPage(0), nullptr);
+            return image() != nullptr;
+        };
+
+        LogCapture log;
+        ASSERT_TRUE(openAndShow());
+        EXPECT_TRUE(log.Has("Failed to load texture resource: 'Pic'"));
+        EXPECT_EQ(image()->GetTexture(), nullptr);
+        // An edit, then the save commits the scene from its live objects.
+        image()->SetPositionXY(5, 6);
+        ASSERT_TRUE(app.SaveProject(path));
+        const std::string saved = root.Read("Projects/Lost.tes");
+        for (const char* attribute : {R"(texture="Pic")", R"(tile="2,2")", R"(position="5,6")"})
+            EXPECT_NE(saved.find(attribute), std::string::npos) << attribute << " in " << saved;
+
+        // The file comes back (red): rebuilding the library shows it on the page being edited.
+        gfx::Image red;
+        red.w = red.h = 8;
+        red.rgba.resize(8 * 8 * 4);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x) red.SetPixelArgb(x, y, 0xFFFF0000u);
+        const std::vector<uint8_t> png = gfx::EncodePng(red);
+        root.Write("Assets/Pic.png", std::string(png.begin(), png.end()));
+        app.RebuildAssetLibrary();
+        ASSERT_NE(image(), nullptr);
+        ASSERT_NE(image()->GetTexture(), nullptr);
+        EXPECT_EQ(image()->GetTexture()->GetName(), "Pic");
+        EXPECT_EQ(pictureRgb(), 0xFF0000u);
+
+        // And the saved project opens with it.
+        ASSERT_TRUE(openAndShow());
+        ASSERT_NE(image()->GetTexture(), nullptr);
+        EXPECT_EQ(image()->GetPosition(), Vector2(5, 6));
+        EXPECT_EQ(pictureRgb(), 0xFF0000u);
+        hcAssetManager::Get()->SetRootFolder("");
+    }
 }

@@ -112,7 +112,7 @@ TEST_F(ImageScene, HitTestsPickTheTopmostObject)
 
 TEST_F(ImageScene, MissingTexturesAreReportedAndTheSceneKeepsDrawing)
 {
-    ASSERT_NE(Build(R"(<Group><Image name="lost" texture="Nope" position="1,1" size="4,4"/>
+    ASSERT_NE(Build(R"(<Group><Image name="lost" texture="Nope" position="1,1" size="4,4" tile="2,3"><Mask texture="HalfAlpha"/></Image>
         <Image name="unnamed" position="1,1"/><Image name="none" texture="null" position="8,8" size="4,4"/>
         <Image texture="White" position="20,20" size="4,4"/></Group>)"),
               nullptr);
@@ -127,7 +127,12 @@ TEST_F(ImageScene, MissingTexturesAreReportedAndTheSceneKeepsDrawing)
     EXPECT_EQ(none->GetTexture(), hcAssetManager::GetNullTexture());
     auto* lost = static_cast<hcImage*>(scene->FindChild("lost"));
     EXPECT_EQ(lost->GetTexture(), nullptr);
-    EXPECT_NE(scenetest::SaveObject(*lost).find(R"(texture="null")"), std::string::npos);
+    // Written back whole, under the name it was given, so that a save made while the texture is missing
+    // keeps it; an image that named none is written with the empty texture.
+    const std::string saved = scenetest::SaveObject(*lost);
+    for (const char* attribute : {R"(texture="Nope")", R"(tile="2,3")", R"(<Mask texture="HalfAlpha")"})
+        EXPECT_NE(saved.find(attribute), std::string::npos) << attribute << " in " << saved;
+    EXPECT_NE(scenetest::SaveObject(*scene->FindChild("unnamed")).find(R"(texture="null")"), std::string::npos);
 }
 
 TEST_F(ImageScene, AbsurdSizesAndScalesDoNotStopTheScene)
