@@ -112,9 +112,14 @@ TEST(SampleNovel, ShowsItsFirstPageInTheRunnersWindow)
     auto firstPage = [](const gfx::Image& image) {
         return testsupport::PixelNear(image, 20, 4, 0x2B2D5C) && testsupport::PixelNear(image, 560, 330, 0xFFD48A);
     };
-    const gfx::Image shot = testsupport::CaptureWindowUntil(place, firstPage);
+    // The window shows before the novel has loaded, and each capture starts a program of its own: on a
+    // loaded machine loading, the one-second fade in and a few captures take well over the default limit.
+    // The picture is accepted as soon as it shows; the limit only bounds a runner that never shows it.
+    const gfx::Image shot = testsupport::CaptureWindowUntil(
+        place, [&](const gfx::Image& image) { return firstPage(image) || !runner.IsRunning(); }, 120);
     testsupport::DumpPng(shot, "sample-window");
-    EXPECT_TRUE(firstPage(shot)) << std::hex << shot.PixelArgb(20, 4) << " " << shot.PixelArgb(560, 330);
+    EXPECT_TRUE(firstPage(shot)) << std::hex << shot.PixelArgb(20, 4) << " " << shot.PixelArgb(560, 330) << "\n"
+                                 << runner.OutputSoFar();
     const auto run = runner.Stop(SIGTERM);
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.output.find("[Error]"), std::string::npos) << run.output;
