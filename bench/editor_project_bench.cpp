@@ -10,6 +10,7 @@
 #include "platform/gfx/SurfaceHost.h"
 #include "story/model/tesChapter.h"
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -44,6 +45,49 @@ std::string LargeProject()
     }
     return BenchProjectText("Large", story);
 }
+
+// Where the main thread's wall time goes, per timed step: on a core (cpu_ms), waiting for a core
+// (runq_ms: other programs on a loaded machine) and blocked (blocked_ms: disk writes, waits for the
+// renderer's threads). Read from the thread's scheduler statistics.
+class ThreadTime
+{
+public:
+    void Start()
+    {
+        m_wall = std::chrono::steady_clock::now();
+        Read(m_cpu, m_queue);
+    }
+    void Stop()
+    {
+        long long cpu = 0, queue = 0;
+        Read(cpu, queue);
+        const double wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - m_wall).count();
+        m_total[0] += wall;
+        m_total[1] += double(cpu - m_cpu) / 1e6;
+        m_total[2] += double(queue - m_queue) / 1e6;
+    }
+    void Report(benchmark::State& state) const
+    {
+        const auto average = benchmark::Counter::kAvgIterations;
+        state.counters["cpu_ms"] = benchmark::Counter(m_total[1], average);
+        state.counters["runq_ms"] = benchmark::Counter(m_total[2], average);
+        state.counters["blocked_ms"] = benchmark::Counter(m_total[0] - m_total[1] - m_total[2], average);
+    }
+
+private:
+    static void Read(long long& cpu, long long& queue)
+    {
+        cpu = queue = 0;
+        if (FILE* file = std::fopen("/proc/thread-self/schedstat", "r")) {
+            if (std::fscanf(file, "%lld %lld", &cpu, &queue) != 2) cpu = queue = 0;
+            std::fclose(file);
+        }
+    }
+
+    std::chrono::steady_clock::time_point m_wall;
+    long long m_cpu = 0, m_queue = 0;
+    double m_total[3] = {0, 0, 0};
+};
 
 // A root folder with the large project and the staged library (for the sample's pictures), made once.
 struct Root
@@ -153,14 +197,18 @@ void SampleF5ToFirstFrame(benchmark::State& state)
     EditorApp& app = *editor.app;
     app.LoadAssetFolder(RootPath("Assets"));
     app.OpenProject(std::string(TESSIVO_ROOT_DIR) + "/Projects/Sample/Sample.tes");
+    ThreadTime time;
     for (auto _ : state) {
+        time.Start();
         if (!app.PlayFromStart()) return state.SkipWithError("play did not start");
         app.ForceRedraw();
         app.IdleFrame();
+        time.Stop();
         state.PauseTiming();
         app.GetStoryManager().GetStoryPlayer()->Stop();
         state.ResumeTiming();
     }
+    time.Report(state);
 }
 
 void SamplePageChange(benchmark::State& state)
@@ -174,13 +222,17 @@ void SamplePageChange(benchmark::State& state)
     tesPage* pages[2] = {story.GetChapter(0)->GetPage(0), story.GetChapter(0)->GetPage(1)};
     if (!app.PlayFromStart()) return state.SkipWithError("play did not start");
     int next = 1;
+    ThreadTime time;
     for (auto _ : state) {
+        time.Start();
         story.GetStoryPlayer()->ChangePage(pages[next], true);
         app.ForceRedraw();
         app.IdleFrame();
+        time.Stop();
         next = 1 - next;
     }
     story.GetStoryPlayer()->Stop();
+    time.Report(state);
 }
 
 } // namespace

@@ -36,6 +36,8 @@
 namespace {
 
 tesApplication* g_storyApplication = nullptr;
+// Set while the player starts: the page it selects is built once play has begun, not twice.
+bool g_startingPlay = false;
 
 // The story-agent roles whose texts are emptied when play starts and when a page is left.
 constexpr int kDialogueRole = 1;
@@ -346,7 +348,11 @@ bool tesApplication::StartPlay(tesPage* page, bool editingOffFirst)
     // Play runs on a copy of the project's variables; stopping puts the project's own back.
     tesProjectManager::Get()->GetGameMemory()->BeginPlay();
     tesCursorNotifier::Get()->NotifyCursorChanged(0);
-    if (tesStoryPlayer* player = m_storyManager.GetStoryPlayer()) player->PlayFromPage(page);
+    if (tesStoryPlayer* player = m_storyManager.GetStoryPlayer()) {
+        g_startingPlay = true;
+        player->PlayFromPage(page);
+        g_startingPlay = false;
+    }
     if (auto* slots = dynamic_cast<tesMemoryGameStateProvider*>(m_gameState.GetProvider())) slots->OnPlayStarted();
     RefreshScene();
     if (!page->AreScriptsDisabled()) {
@@ -434,7 +440,8 @@ void tesApplication::OnPageSelected(tesPage* page)
 {
     (void)page;
     tesStoryPlayer* player = m_storyManager.GetStoryPlayer();
-    if (player == nullptr || !player->IsPlaying()) RefreshScene();
+    // The scene of a page that play is starting on is built by StartPlay, once play has begun.
+    if ((player == nullptr || !player->IsPlaying()) && !g_startingPlay) RefreshScene();
 }
 
 void tesApplication::OnSceneNotification(int code, void* data)

@@ -122,6 +122,32 @@ TEST(PlayFromCurrentPage, IsRefusedOnAScreenAndStartsOnAStoryPage)
     }
 }
 
+// Play from the start while another page is edited builds the first page's scene once, after play began.
+TEST(PlayFromStart, BuildsTheFirstPageOnce)
+{
+    HeadlessEditor editor;
+    ASSERT_TRUE(editor.Start());
+    {
+        EditorApp& app = *editor.app;
+        tesStoryManager& story = app.GetStoryManager();
+        story.SelectPage(story.GetChapter(1)->GetPage(0), nullptr);
+        struct Builds : hcObserver<tesSceneNotifier>
+        {
+            void OnSceneNotification(int code, void*) override
+            {
+                if (code == tesSceneNotifier::BuildStarting) playing.push_back(EditorApp::Get()->IsPlaying());
+            }
+            std::vector<bool> playing;
+        } builds;
+        tesSceneNotifier::Get()->AddObserver(&builds);
+        ASSERT_TRUE(app.PlayFromStart());
+        tesSceneNotifier::Get()->RemoveObserver(&builds);
+        EXPECT_EQ(builds.playing, std::vector<bool>{true});
+        EXPECT_EQ(story.GetCurrentPage(), story.GetChapter(0)->GetPage(0));
+        story.GetStoryPlayer()->Stop();
+    }
+}
+
 TEST(UndoDuringPlay, IsRefusedAndStoppingClearsTheHistoryBeforeAnyoneHearsOfIt)
 {
     HeadlessEditor editor;
