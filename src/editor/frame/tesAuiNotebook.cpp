@@ -14,7 +14,7 @@ wxAuiTabCtrl* tesAuiNotebook::TabCtrlOfFrame(const wxWindow* frame)
     // Each tab group is a docked pane whose window holds one tab control; the tab controls are this
     // notebook's children.
     for (wxWindow* child : GetChildren()) {
-        auto* ctrl = wxDynamicCast(child, wxAuiTabCtrl);
+        auto* ctrl = dynamic_cast<wxAuiTabCtrl*>(child);
         if (ctrl != nullptr && GetTabFrameFromTabCtrl(ctrl) == frame) return ctrl;
     }
     return nullptr;
