@@ -17,7 +17,10 @@
 #include "editor/frame/ProjectPane.h"
 #include "editor/frame/StartScreen.h"
 #include "engine/core/hcDebug.h"
+#include "engine/assets/hcTexture.h"
 #include "engine/graphics/hcDirectXDevice.h"
+#include "engine/scene/tesTraitGameStateThumbnail.h"
+#include "engine/video/VideoChannelSet.h"
 #include "story/model/tesPage.h"
 #include "story/model/tesProjectManager.h"
 
@@ -118,6 +121,9 @@ TopWindow::TopWindow()
 
 TopWindow::~TopWindow()
 {
+    // The placeholder pictures hold device textures: they go while the device is there.
+    ReleaseThumbnailPlaceholder();
+    VideoChannelSet::SetPlaceholder(nullptr);
     m_recent.Save(*EditorConfig::Get());
     if (m_mainFrame != nullptr) m_mainFrame->SaveExitLayout();
     // A design tool still running is let be; its end is no longer reported to this window.
@@ -151,6 +157,7 @@ bool TopWindow::StartEngine(const std::string& projectPath)
     const double scale = view->GetContentScaleFactor();
     if (size.x > 0 && size.y > 0) m_app.SetViewportSize(int(size.x * scale), int(size.y * scale));
     m_mainFrame->OnEngineStarted();
+    LoadPlaceholderPictures();
     m_app.LoadAssetFolder(RootPath("Assets"));
     m_app.LoadAssetFolder(RootPath("Projects/Templates"));
     if (!projectPath.empty()) {
@@ -168,6 +175,20 @@ bool TopWindow::StartEngine(const std::string& projectPath)
     view->Refresh(false);
     m_startScreen = StartScreen::ShowAtStart(this);
     return true;
+}
+
+void TopWindow::LoadPlaceholderPictures()
+{
+    // What video objects show before their first frame, and thumbnail traits for an empty saved-game slot.
+    auto load = [](const char* name) -> hcTexture* {
+        auto texture = std::make_unique<hcTexture>();
+        const std::string path = RootPath(std::string("Config/") + name);
+        if (texture->LoadSource(path)) return texture.release();
+        LogWarning(hcDebug::Get(), "The placeholder picture %s could not be loaded", path.c_str());
+        return nullptr;
+    };
+    VideoChannelSet::SetPlaceholder(load("novideo.jpg"));
+    SetThumbnailPlaceholder(load("thumbnail.jpg"));
 }
 
 void TopWindow::BuildMenus()

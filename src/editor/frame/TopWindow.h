@@ -60,6 +60,8 @@ public:
     void OnPageSelected(tesPage* page) override;
 
 private:
+    // The shared pictures of "Config/" that video objects and empty saved-game thumbnails show.
+    void LoadPlaceholderPictures();
     void BuildMenus();
     void BuildToolBar();
     void BindCommands();

@@ -17,6 +17,8 @@
 #include "story/model/tesProjectManager.h"
 #include "story/model/tesScreenPage.h"
 #include "story/player/tesStoryPlayer.h"
+#include "engine/scene/tesTraitGameStateThumbnail.h"
+#include "engine/video/VideoChannelSet.h"
 #include "support/FileSizeLimit.h"
 #include "support/LogCapture.h"
 
@@ -572,6 +574,17 @@ TEST_F(MainWindowTest, ViewPageHelpAndAboutCommands)
     Command(cmd::kStop);
 
     wxTEST_DIALOG(Command(cmd::kAbout), wxExpectModal<AboutWindow>(wxID_OK));
+}
+
+TEST_F(MainWindowTest, PlaceholderPicturesLiveWithTheWindowAndAMissingOneIsLogged)
+{
+    fs::copy_file(TESSIVO_ROOT_DIR "/Config/novideo.jpg", root.Path("Config/novideo.jpg"));
+    ASSERT_NE(Start(editortest::ColourPageProject(0x2040C0)), nullptr);
+    EXPECT_NE(VideoChannelSet::GetPlaceholder(), nullptr);
+    EXPECT_EQ(GetThumbnailPlaceholder(), nullptr);
+    Close();
+    EXPECT_NE(root.Read("Editor.log.txt").find(root.Path("Config/thumbnail.jpg")), std::string::npos);
+    EXPECT_EQ(VideoChannelSet::GetPlaceholder(), nullptr);
 }
 
 } // namespace
