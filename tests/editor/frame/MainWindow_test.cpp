@@ -9,6 +9,7 @@
 #include "editor/frame/CommandIds.h"
 #include "editor/frame/AboutWindow.h"
 #include "editor/frame/GameWindow.h"
+#include "editor/frame/MainFrame.h"
 #include "editor/frame/ProgressDialog.h"
 #include "editor/frame/ProjectCommands.h"
 #include "packaging/ZipWriter.h"
@@ -585,6 +586,38 @@ TEST_F(MainWindowTest, PlaceholderPicturesLiveWithTheWindowAndAMissingOneIsLogge
     Close();
     EXPECT_NE(root.Read("Editor.log.txt").find(root.Path("Config/thumbnail.jpg")), std::string::npos);
     EXPECT_EQ(VideoChannelSet::GetPlaceholder(), nullptr);
+}
+
+TEST_F(MainWindowTest, WindowMenuShowsThePanesAndTheDetachedSceneView)
+{
+    ASSERT_NE(Start(editortest::ColourPageProject(0x2040C0)), nullptr);
+    MainFrame* panel = top->GetMainFrame();
+    const std::vector<std::pair<int, int>> panes = {
+        {cmd::kStoryWindowPane, MainFrame::kSlotStory},    {cmd::kActionWindowPane, MainFrame::kSlotActions},
+        {cmd::kAssetLibraryPane, MainFrame::kSlotAssets},  {cmd::kScriptEditorPane, MainFrame::kSlotScript},
+        {cmd::kPropertyInspectorPane, MainFrame::kSlotProperties}, {cmd::kConsolePane, MainFrame::kSlotConsole},
+        {cmd::kCastManagerPane, MainFrame::kSlotCast}};
+    auto checksFollowThePanes = [&] {
+        OpenMenu(top->GetWindowMenu());
+        for (const auto& [id, slot] : panes) EXPECT_EQ(top->GetMenuBar()->IsChecked(id), panel->IsPaneShown(slot)) << id;
+    };
+    checksFollowThePanes();
+    // A pane toggled from the menu is shown or hidden, and its check follows.
+    const bool consoleShown = panel->IsPaneShown(MainFrame::kSlotConsole);
+    Command(cmd::kConsolePane);
+    EXPECT_NE(panel->IsPaneShown(MainFrame::kSlotConsole), consoleShown);
+    checksFollowThePanes();
+
+    // The docked scene view cannot be hidden from the menu; floating, it can.
+    EXPECT_FALSE(top->GetMenuBar()->IsChecked(cmd::kDetachSceneView));
+    EXPECT_FALSE(MenuEnabled(cmd::kSceneViewPane));
+    Command(cmd::kDetachSceneView);
+    ASSERT_TRUE(panel->IsSceneViewDetached());
+    OpenMenu(top->GetWindowMenu());
+    EXPECT_TRUE(top->GetMenuBar()->IsChecked(cmd::kDetachSceneView));
+    EXPECT_TRUE(MenuEnabled(cmd::kSceneViewPane));
+    Command(cmd::kDetachSceneView);
+    EXPECT_FALSE(panel->IsSceneViewDetached());
 }
 
 } // namespace
