@@ -14,6 +14,9 @@
 
 #include <cmath>
 
+template class tesOwningUndo<tesSceneLayer>;
+template class tesOwningUndo<tesObject>;
+
 namespace {
 
 bool IsCurrent(const tesScene* scene)

@@ -17,6 +17,10 @@ class tesPage;
 class tesScene;
 class tesSceneLayer;
 
+// The owning commands' Discard is instantiated in SceneUndo.cpp, where these types are complete.
+extern template class tesOwningUndo<tesSceneLayer>;
+extern template class tesOwningUndo<tesObject>;
+
 // Makes a placement safe to store: a non-finite value takes its default and a scale of 0 (also what a
 // markup without "scale" reads as) becomes 1. True when something was changed.
 bool SanitizeTransform(tesObjectTransform& transform);

@@ -7,6 +7,11 @@
 #include "story/model/tesStoryNotifier.h"
 #include "story/model/tesThread.h"
 
+template class tesOwningUndo<tesChapter>;
+template class tesOwningUndo<tesPage>;
+template class tesOwningUndo<tesThread>;
+template class tesOwningUndo<tesScreenPage>;
+
 namespace {
 
 tesStoryManager* Story() { return tesStoryManager::Get(); }

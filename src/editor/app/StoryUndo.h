@@ -12,6 +12,12 @@ class tesPage;
 class tesScreenPage;
 class tesThread;
 
+// The owning commands' Discard is instantiated in StoryUndo.cpp, where these types are complete.
+extern template class tesOwningUndo<tesChapter>;
+extern template class tesOwningUndo<tesPage>;
+extern template class tesOwningUndo<tesThread>;
+extern template class tesOwningUndo<tesScreenPage>;
+
 // Chapters.
 
 class tesUndoCreateChapter : public tesOwningUndo<tesChapter>
