@@ -37,14 +37,14 @@ void hcDXFont::CreateFont(gfx::Device* device)
     request.italic = m_italic;
     std::string error;
     platform::fonts::FaceMatch match;
-    m_face = Fonts().OpenFace(request, &match, &error);
+    m_face = Fonts().ShareFace(request, &match, &error);
     if (m_face && !match.familyMatched && !m_faceName.empty())
         LogWarning(hcDebug::Get(), "Font face '%s' is not installed, using '%s'", m_faceName.c_str(),
                    match.family.c_str());
     if (!m_face) {
         // A face that cannot be read is replaced by the default sans-serif face, silently.
         request.family = "sans-serif";
-        m_face = Fonts().OpenFace(request, nullptr, &error);
+        m_face = Fonts().ShareFace(request, nullptr, &error);
     }
     if (!m_face) throw hcHardwareException("Failed to create font: Invalid data", int32_t(gfx::Result::InvalidData));
     m_glyphs = std::make_unique<platform::fonts::GlyphCache>(*m_face);

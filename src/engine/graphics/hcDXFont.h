@@ -1,6 +1,7 @@
 #pragma once
 // A system font at a point size (a FreeType face found through fontconfig, at 96 dpi, with its glyph
-// cache). Released with a lost device and opened again after the reset.
+// cache). Released with a lost device and opened again after the reset. The face is shared with other
+// fonts of the same request and stays open a while after the last one goes, for the next scene.
 #include "engine/graphics/hcHardwareResource.h"
 #include "platform/fonts/FontFace.h"
 #include "platform/fonts/GlyphCache.h"
@@ -34,7 +35,7 @@ private:
     void CreateFont(gfx::Device* device);
     void ReleaseFont();
 
-    std::unique_ptr<platform::fonts::FontFace> m_face;
+    std::shared_ptr<platform::fonts::FontFace> m_face;
     std::unique_ptr<platform::fonts::GlyphCache> m_glyphs;
     std::string m_faceName;
     int m_pointSize;

@@ -5,10 +5,10 @@
 namespace platform::fonts {
 
 FaceSet::FaceSet(const FontSystem& fonts, const FaceRequest& request) : fonts_(fonts), request_(request) {
-  Add(fonts_.OpenFace(request_, &mainMatch_, &error_));
+  Add(fonts_.ShareFace(request_, &mainMatch_, &error_));
 }
 
-void FaceSet::Add(std::unique_ptr<FontFace> face) {
+void FaceSet::Add(std::shared_ptr<FontFace> face) {
   if (!face) return;
   Entry entry;
   entry.glyphs = std::make_unique<GlyphCache>(*face);
@@ -32,7 +32,7 @@ size_t FaceSet::FaceFor(char32_t c) {
         if (open.file == match->file && open.index == match->index) chosen = i;
       }
       if (chosen == 0) {
-        auto face = fonts_.OpenMatch(*match, request_.pixelSize);
+        auto face = fonts_.ShareMatch(*match, request_.pixelSize);
         if (face && face->HasGlyph(c)) {
           Add(std::move(face));
           chosen = faces_.size() - 1;

@@ -19,7 +19,8 @@ class FontSystem;
 
 class FaceSet {
  public:
-  // Opens the main face for the request. The font system must outlive the set.
+  // Opens the main face for the request. The font system must outlive the set. Faces are shared through
+  // the font system with other sets and fonts of the same request.
   FaceSet(const FontSystem& fonts, const FaceRequest& request);
 
   // False when not even the main face could be opened; Error says why.
@@ -45,10 +46,10 @@ class FaceSet {
 
  private:
   struct Entry {
-    std::unique_ptr<FontFace> face;
+    std::shared_ptr<FontFace> face;
     std::unique_ptr<GlyphCache> glyphs;
   };
-  void Add(std::unique_ptr<FontFace> face);
+  void Add(std::shared_ptr<FontFace> face);
 
   const FontSystem& fonts_;
   FaceRequest request_;

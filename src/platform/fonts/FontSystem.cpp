@@ -103,11 +103,16 @@ bool FontSystem::IsReady() const { return impl_->config && library_->IsReady(); 
 
 std::optional<FaceMatch> FontSystem::Match(const FaceRequest& request) const {
   if (!IsReady()) return std::nullopt;
+  const MatchKey key{request.family, request.pixelSize, request.bold, request.italic};
+  if (const auto known = matches_.find(key); known != matches_.end()) return known->second;
   PatternPtr pattern = impl_->MakePattern(request);
   FcResult result = FcResultNoMatch;
   PatternPtr font(FcFontMatch(impl_->config, pattern.get(), &result));
-  if (!font) return std::nullopt;
-  return Impl::Describe(font.get(), request);
+  std::optional<FaceMatch> match;
+  if (font) match = Impl::Describe(font.get(), request);
+  if (matches_.size() >= kMaxMatches) matches_.clear();
+  matches_.emplace(key, match);
+  return match;
 }
 
 std::unique_ptr<FontFace> FontSystem::OpenMatch(const FaceMatch& match, int pixelSize, std::string* error) const {
@@ -123,6 +128,41 @@ std::unique_ptr<FontFace> FontSystem::OpenFace(const FaceRequest& request, FaceM
   }
   if (matched) *matched = *match;
   return OpenMatch(*match, request.pixelSize, error);
+}
+
+std::shared_ptr<FontFace> FontSystem::ShareFace(const FaceRequest& request, FaceMatch* matched,
+                                               std::string* error) const {
+  const std::optional<FaceMatch> match = Match(request);
+  if (!match) {
+    if (error) *error = IsReady() ? "no font is installed" : "the font system is not initialised";
+    return nullptr;
+  }
+  if (matched) *matched = *match;
+  return ShareMatch(*match, request.pixelSize, error);
+}
+
+std::shared_ptr<FontFace> FontSystem::ShareMatch(const FaceMatch& match, int pixelSize, std::string* error) const {
+  const int pixels = pixelSize > 0 ? pixelSize : kDefaultPixelSize;
+  const ShareKey key{match.requestedFamily, match.file, match.index, pixels, match.syntheticBold,
+                     match.syntheticOblique};
+  for (auto it = shared_.begin(); it != shared_.end();) it = it->second.expired() ? shared_.erase(it) : std::next(it);
+  std::shared_ptr<FontFace> face;
+  if (const auto open = shared_.find(key); open != shared_.end()) face = open->second.lock();
+  if (!face) {
+    face = OpenMatch(match, pixels, error);
+    if (!face) return nullptr;
+    ++sharedOpens_;
+    shared_[key] = face;
+  }
+  // Most recent first; the face used longest ago goes when the list is full.
+  for (auto it = kept_.begin(); it != kept_.end(); ++it) {
+    if (*it != face) continue;
+    kept_.erase(it);
+    break;
+  }
+  kept_.push_front(face);
+  if (kept_.size() > kKeptFaces) kept_.pop_back();
+  return face;
 }
 
 std::optional<FaceMatch> FontSystem::FindFallback(const FaceRequest& request, char32_t c) const {

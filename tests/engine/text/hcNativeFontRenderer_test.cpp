@@ -5,9 +5,12 @@
 
 #include "engine/graphics/hcDXFont.h"
 #include "engine/graphics/hcDirectXDevice.h"
+#include "engine/text/TextFonts.h"
 #include "engine/text/TextRenderScale.h"
 #include "engine/text/hcNativeFontRenderer.h"
 #include "engine/text/hcSmartText.h"
+#include "platform/fonts/FaceSet.h"
+#include "platform/fonts/FontSystem.h"
 
 #include <algorithm>
 #include <cmath>
@@ -153,6 +156,47 @@ TEST_F(NativeText, TextsInOneFontShareTheirFaces)
         std::string where;
         EXPECT_EQ(testsupport::CountDifferences(drawn[i], image, &where), 0) << where;
     }
+}
+
+// A scene of texts destroyed and built again (a page change) takes the faces the last one left open
+// instead of reading them again, and draws the same pixels.
+TEST_F(NativeText, TextsBuiltAgainReuseTheFacesAndDrawTheSame)
+{
+    ASSERT_TRUE(scope.Ok());
+    struct Drawn
+    {
+        gfx::Image image;
+        platform::fonts::FontFace* face = nullptr;
+        platform::fonts::FontFace* fontFace = nullptr;
+    };
+    auto build = [this]() {
+        hcSmartText title(nullptr, "title"), line(nullptr, "line");
+        for (hcSmartText* text : {&title, &line}) {
+            text->SetSizeToScale(false);
+            text->SetFontSize(23); // a size no other test uses: its faces are not open yet
+            text->SetPositionXY(4, 4);
+            EXPECT_TRUE(text->LoadFont("DejaVu Sans", 0));
+        }
+        title.SetText("Quayside", true);
+        line.SetText("lamps [#ff0000]lit[/]", true);
+        Frame(line);
+        Drawn drawn;
+        drawn.image = image;
+        auto& renderer = static_cast<hcNativeFontRenderer&>(line.GetActiveRenderer());
+        if (renderer.GetFaces() != nullptr) drawn.face = &renderer.GetFaces()->Face(0);
+        if (renderer.GetFont() != nullptr) drawn.fontFace = renderer.GetFont()->GetFace();
+        return drawn;
+    };
+    const Drawn first = build();
+    ASSERT_NE(first.face, nullptr);
+    ASSERT_GT(Lit(0, 0, texttest::kCanvas.w, texttest::kCanvas.h), 0);
+    const size_t opened = GetTextFontSystem().SharedOpenCount();
+    const Drawn again = build();
+    EXPECT_EQ(GetTextFontSystem().SharedOpenCount(), opened) << "a face was read again";
+    EXPECT_EQ(again.face, first.face);
+    EXPECT_EQ(again.fontFace, first.fontFace);
+    std::string where;
+    EXPECT_EQ(testsupport::CountDifferences(first.image, again.image, &where), 0) << where;
 }
 
 TEST_F(NativeText, PointSizesAreClampedAndFollowTheScale)

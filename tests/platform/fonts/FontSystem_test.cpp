@@ -105,6 +105,46 @@ TEST(FontSystem, OpenMatchOfUnreadableFileReportsError) {
   EXPECT_NE(error.find("/nonexistent/tessivo-font.ttf"), std::string::npos);
 }
 
+// Shared faces: one open per match and size, the faces used last stay open after their holders let go
+// (oldest dropped first, at most kKeptFaces), and the font system closes them when it goes.
+TEST(FontSystem, SharedFacesAreOpenedOnceKeptBoundedAndClosedWithTheSystem) {
+  auto fonts = std::make_unique<FontSystem>();
+  ASSERT_TRUE(fonts->IsReady());
+  FaceRequest request;
+  request.family = "DejaVu Sans";
+  request.pixelSize = 20;
+  std::shared_ptr<FontFace> first = fonts->ShareFace(request);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(fonts->ShareFace(request), first);
+  EXPECT_EQ(fonts->SharedOpenCount(), 1u);
+  const std::weak_ptr<FontFace> watched = first;
+  FontFace* const address = first.get();
+  first.reset();
+  EXPECT_EQ(fonts->ShareFace(request).get(), address) << "a released face is taken again";
+  EXPECT_EQ(fonts->SharedOpenCount(), 1u);
+
+  // kKeptFaces + 2 sizes in turn, nothing held: the two used longest ago are closed.
+  const int sizes = int(FontSystem::kKeptFaces) + 2;
+  for (int i = 0; i < sizes; ++i) {
+    request.pixelSize = 30 + i;
+    ASSERT_NE(fonts->ShareFace(request), nullptr);
+  }
+  EXPECT_EQ(fonts->KeptCount(), FontSystem::kKeptFaces);
+  EXPECT_TRUE(watched.expired());
+  const size_t opened = fonts->SharedOpenCount();
+  for (int i = sizes - 1; i >= 2; --i) {
+    request.pixelSize = 30 + i;
+    ASSERT_NE(fonts->ShareFace(request), nullptr);
+  }
+  EXPECT_EQ(fonts->SharedOpenCount(), opened) << "the last kKeptFaces faces were still open";
+  request.pixelSize = 30;
+  const std::weak_ptr<FontFace> oldest = fonts->ShareFace(request);
+  EXPECT_EQ(fonts->SharedOpenCount(), opened + 1);
+  EXPECT_FALSE(oldest.expired());
+  fonts.reset();
+  EXPECT_TRUE(oldest.expired());
+}
+
 TEST(FontSystem, FamiliesAreSortedUniqueProportionalAndCapped) {
   const std::vector<std::string> families = Fonts().Families();
   ASSERT_FALSE(families.empty());
