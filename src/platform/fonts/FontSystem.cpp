@@ -119,26 +119,27 @@ std::unique_ptr<FontFace> FontSystem::OpenMatch(const FaceMatch& match, int pixe
   return FontFace::Open(library_, match, pixelSize, error);
 }
 
-std::unique_ptr<FontFace> FontSystem::OpenFace(const FaceRequest& request, FaceMatch* matched,
-                                               std::string* error) const {
-  const std::optional<FaceMatch> match = Match(request);
+std::optional<FaceMatch> FontSystem::MatchToOpen(const FaceRequest& request, FaceMatch* matched,
+                                                 std::string* error) const {
+  std::optional<FaceMatch> match = Match(request);
   if (!match) {
     if (error) *error = IsReady() ? "no font is installed" : "the font system is not initialised";
-    return nullptr;
+  } else if (matched) {
+    *matched = *match;
   }
-  if (matched) *matched = *match;
-  return OpenMatch(*match, request.pixelSize, error);
+  return match;
+}
+
+std::unique_ptr<FontFace> FontSystem::OpenFace(const FaceRequest& request, FaceMatch* matched,
+                                               std::string* error) const {
+  const std::optional<FaceMatch> match = MatchToOpen(request, matched, error);
+  return match ? OpenMatch(*match, request.pixelSize, error) : nullptr;
 }
 
 std::shared_ptr<FontFace> FontSystem::ShareFace(const FaceRequest& request, FaceMatch* matched,
                                                std::string* error) const {
-  const std::optional<FaceMatch> match = Match(request);
-  if (!match) {
-    if (error) *error = IsReady() ? "no font is installed" : "the font system is not initialised";
-    return nullptr;
-  }
-  if (matched) *matched = *match;
-  return ShareMatch(*match, request.pixelSize, error);
+  const std::optional<FaceMatch> match = MatchToOpen(request, matched, error);
+  return match ? ShareMatch(*match, request.pixelSize, error) : nullptr;
 }
 
 std::shared_ptr<FontFace> FontSystem::ShareMatch(const FaceMatch& match, int pixelSize, std::string* error) const {

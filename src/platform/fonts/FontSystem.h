@@ -66,6 +66,9 @@ class FontSystem {
   static constexpr size_t kMaxFamilies = 200;
 
  private:
+  // Match with the message for OpenFace and ShareFace when nothing matches; *matched set on success.
+  std::optional<FaceMatch> MatchToOpen(const FaceRequest& request, FaceMatch* matched, std::string* error) const;
+
   struct Impl;
   std::unique_ptr<Impl> impl_;
   std::shared_ptr<FreeTypeLibrary> library_;
