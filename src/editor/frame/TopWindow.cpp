@@ -366,7 +366,9 @@ void TopWindow::BindCommands()
     on(cmd::kHelp, [](wxCommandEvent&) { OpenHelpPage("index.html"); });
     on(cmd::kAbout, [this](wxCommandEvent&) { AboutWindow(this, wxID_ANY).ShowModal(); });
     on(cmd::kVisitWebSite, [](wxCommandEvent&) { LaunchBrowser(kWebSite); });
-    on(cmd::kViewStartScreen, [this](wxCommandEvent&) { NotAvailableYet("The start-up screen"); });
+    on(cmd::kViewStartScreen, [this](wxCommandEvent&) {
+        if (m_startScreen != nullptr) m_startScreen->Show();
+    });
     on(cmd::kNextPage, [this](wxCommandEvent& e) { OnGoToPage(e); });
     on(cmd::kPreviousPage, [this](wxCommandEvent& e) { OnGoToPage(e); });
 

@@ -278,8 +278,11 @@ TEST_F(MainWindowTest, PlayDisablesWhatMustNotRunAndStopRestoresIt)
 
     Command(cmd::kStop);
     ASSERT_FALSE(App().IsPlaying());
-    for (int id : menuOff)
-        if (id != cmd::kUndo && id != cmd::kRedo) EXPECT_TRUE(MenuEnabled(id)) << id;
+    for (int id : menuOff) {
+        if (id != cmd::kUndo && id != cmd::kRedo) {
+            EXPECT_TRUE(MenuEnabled(id)) << id;
+        }
+    }
     for (int id : toolsOff) EXPECT_TRUE(ToolEnabled(id)) << id;
     for (int id : menuOn) EXPECT_FALSE(MenuEnabled(id)) << id;
     EXPECT_FALSE(ToolEnabled(cmd::kStop));

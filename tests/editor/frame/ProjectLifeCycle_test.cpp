@@ -112,8 +112,11 @@ TEST_F(ProjectLifeCycleTest, SampleMovedAndSavedIsReplacedWholeAndReopensWithThe
     EXPECT_FALSE(app.IsModified());
     // The page pictures are saved with the project.
     EXPECT_NE(root.Read("Projects/Sample.tes").find("<Thumbnail "), std::string::npos);
-    for (const auto& entry : fs::directory_iterator(root.Path("Projects")))
-        if (entry.is_regular_file()) EXPECT_EQ(entry.path().filename(), "Sample.tes") << "a temporary file was left";
+    for (const auto& entry : fs::directory_iterator(root.Path("Projects"))) {
+        if (entry.is_regular_file()) {
+            EXPECT_EQ(entry.path().filename(), "Sample.tes") << "a temporary file was left";
+        }
+    }
 
     app.NewProject();
     PushStep();
@@ -179,8 +182,11 @@ TEST_F(ProjectLifeCycleTest, FailedSaveKeepsTheOldFileThePathAndTheModifiedFlag)
     EXPECT_NE(app.GetLastError().find("folder does not exist"), std::string::npos);
     EXPECT_EQ(app.GetProjectPath(), path);
     EXPECT_TRUE(app.IsModified());
-    for (const auto& entry : fs::directory_iterator(root.Path("Projects")))
-        if (entry.is_regular_file()) EXPECT_EQ(entry.path().filename(), "Test.tes") << "a temporary file was left";
+    for (const auto& entry : fs::directory_iterator(root.Path("Projects"))) {
+        if (entry.is_regular_file()) {
+            EXPECT_EQ(entry.path().filename(), "Test.tes") << "a temporary file was left";
+        }
+    }
 
     // The author sees the failure naming the file.
     std::string text;
