@@ -205,10 +205,11 @@ TEST_F(Layer, FindObjectFollowsEveryChangeOfNamesAndOrder)
 
     // The engine object is made anew from markup with another name; the unbuilt wrapper gets one.
     b->GetMarkup().SetString("name", "x");
-    b->InstantiateFromMarkup(true);
+    // The container owns engine objects; a rebuilt one goes in where its caller puts it.
+    box.AddChild(b->InstantiateFromMarkup(true));
     EXPECT_EQ(find("b"), nullptr);
     EXPECT_EQ(find("x"), a2);
-    unbuilt->InstantiateFromMarkup(true);
+    box.AddChild(unbuilt->InstantiateFromMarkup(true));
     EXPECT_EQ(find("C"), unbuilt);
 
     // An engine object deleted behind its wrapper's back (a destroy modifier) takes its name along.
