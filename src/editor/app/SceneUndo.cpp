@@ -75,7 +75,7 @@ void PutLayerBack(tesScene* scene, tesSceneLayer* layer, int32_t index)
     if (IsCurrent(scene)) AnnounceLayerAdded(layer);
 }
 
-bool Finite(const Vector2& v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+using tesManipulation::Finite;
 
 } // namespace
 

@@ -25,11 +25,8 @@ Vector2 operator+(const Vector2& a, const Vector2& b) { return {a.x + b.x, a.y +
 Vector2 operator-(const Vector2& a, const Vector2& b) { return {a.x - b.x, a.y - b.y}; }
 Vector2 operator*(const Vector2& a, float s) { return {a.x * s, a.y * s}; }
 
-Vector2 Transform(const Vector2& v, const gfx::Mat4& m)
-{
-    const gfx::Vec4 r = gfx::Vec2Transform({v.x, v.y}, m);
-    return {r.x, r.y};
-}
+using tesManipulation::Finite;
+using tesManipulation::Transform;
 
 // Turns v by the angle (radians, clockwise on screen as the engine's rotation).
 Vector2 Turn(const Vector2& v, float angle)
@@ -47,7 +44,6 @@ float TruncTo(float value, float step) { return std::trunc(value / step) * step;
 
 float Round3(float value) { return std::round(value * 1000.0f) / 1000.0f; }
 
-bool Finite(const Vector2& v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 
 // A handle's place in the object's own rectangle, clockwise from the top middle.
 Vector2 HandlePoint(int handle, const Vector2& size)
@@ -118,6 +114,14 @@ int HandleCursor(int handle)
 }
 
 } // namespace
+
+Vector2 tesManipulation::Transform(const Vector2& v, const gfx::Mat4& m)
+{
+    const gfx::Vec4 r = gfx::Vec2Transform({v.x, v.y}, m);
+    return {r.x, r.y};
+}
+
+bool tesManipulation::Finite(const Vector2& v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 
 const std::string& tesSceneManipulator::FillerText()
 {

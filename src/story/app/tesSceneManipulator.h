@@ -17,6 +17,13 @@
 #include <string>
 #include <vector>
 
+// Point helpers shared by the manipulator, its overlay and the scene undo commands.
+namespace tesManipulation {
+// The point v carried through m (the engine's row-vector convention).
+Vector2 Transform(const Vector2& v, const gfx::Mat4& m);
+bool Finite(const Vector2& v);
+} // namespace tesManipulation
+
 class hcContainer;
 class hcObject;
 class hcTextBase;

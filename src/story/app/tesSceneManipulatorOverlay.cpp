@@ -32,15 +32,11 @@ const hcColor kWhite(0xFFFFFFFFu);
 const hcColor kFreeTextEdge(0xFFFFFF00u);
 const hcColor kVeil(0x80000000u);
 
-Vector2 Transform(const Vector2& v, const gfx::Mat4& m)
-{
-    const gfx::Vec4 r = gfx::Vec2Transform({v.x, v.y}, m);
-    return {r.x, r.y};
-}
+using tesManipulation::Finite;
+using tesManipulation::Transform;
 
 Vector2 Mid(const Vector2& a, const Vector2& b) { return {(a.x + b.x) / 2, (a.y + b.y) / 2}; }
 
-bool Finite(const Vector2& v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 
 // The object's rectangle in view pixels: top-left, top-right, bottom-right, bottom-left.
 std::array<Vector2, 4> PlacedCorners(const hcObject* object)
