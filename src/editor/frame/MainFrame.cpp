@@ -7,7 +7,7 @@
 #include "editor/frame/DockLayout.h"
 #include "editor/frame/GameWindow.h"
 #include "editor/frame/NovelTabPane.h"
-#include "editor/frame/PlaceholderPane.h"
+#include "editor/frame/PaneSlots.h"
 #include "engine/core/hcDebug.h"
 #include "story/model/tesProjectManager.h"
 
@@ -64,16 +64,16 @@ MainFrame::MainFrame(wxWindow* parent, EditorApp* app)
 
     m_storyWindow = new NovelTabPane(this, app);
     m_panes[kSlotStory] = m_storyWindow;
-    m_panes[kSlotAssets] = new PlaceholderPane(this, kCaptions[kSlotAssets]);
-    m_panes[kSlotScript] = new PlaceholderPane(this, kCaptions[kSlotScript]);
-    m_panes[kSlotActions] = new PlaceholderPane(this, kCaptions[kSlotActions]);
-    m_panes[kSlotProperties] = new PlaceholderPane(this, kCaptions[kSlotProperties]);
+    m_panes[kSlotAssets] = PaneSlots::MakeAssetsPane(this, app);
+    m_panes[kSlotScript] = PaneSlots::MakeScriptPane(this, app);
+    m_panes[kSlotActions] = PaneSlots::MakeActionsPane(this, app);
+    m_panes[kSlotProperties] = PaneSlots::MakePropertiesPane(this, app);
     auto* placeholder = new wxWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, "panel");
     placeholder->SetBackgroundColour(wxColour("DARK GREY"));
     m_panes[kSlotPlaceholder] = placeholder;
-    m_panes[kSlotConsole] = new PlaceholderPane(this, kCaptions[kSlotConsole]);
-    m_panes[kSlotCast] = new PlaceholderPane(this, kCaptions[kSlotCast]);
-    m_panes[kSlotCatalogue] = new PlaceholderPane(this, kCaptions[kSlotCatalogue]);
+    m_panes[kSlotConsole] = PaneSlots::MakeConsolePane(this, app);
+    m_panes[kSlotCast] = PaneSlots::MakeCastPane(this, app);
+    m_panes[kSlotCatalogue] = PaneSlots::MakeCataloguePane(this, app);
 
     m_dockManager = std::make_unique<wxAuiManager>(this, wxAUI_MGR_DEFAULT);
     const auto add = [this](int slot, wxAuiPaneInfo info) {

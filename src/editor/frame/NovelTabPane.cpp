@@ -1,7 +1,7 @@
 #include "editor/frame/NovelTabPane.h"
 
 #include "editor/app/IconRegistry.h"
-#include "editor/frame/PlaceholderPane.h"
+#include "editor/frame/PaneSlots.h"
 #include "editor/frame/tesAuiNotebook.h"
 
 #include <wx/icon.h>
@@ -20,15 +20,14 @@ wxBitmap IconBitmap(int slot)
 NovelTabPane::NovelTabPane(wxWindow* parent, EditorApp* app)
     : wxWindow(parent, wxID_ANY, wxDefaultPosition, wxSize(250, 320), 0, "panel")
 {
-    (void)app; // handed to the story panes once they replace the placeholder pages
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     m_notebook = new tesAuiNotebook(this, 0, wxDefaultPosition, wxDefaultSize,
                                     wxAUI_NB_TOP | wxAUI_NB_TAB_SPLIT | wxAUI_NB_TAB_MOVE |
                                         wxAUI_NB_SCROLL_BUTTONS | wxNO_BORDER);
     // The pages in index order: 0 the story outline, 1 the screens, 2 the scene's layers.
-    m_notebook->AddPage(new PlaceholderPane(m_notebook, "Novel"), "Novel", false, IconBitmap(29));
-    m_notebook->AddPage(new PlaceholderPane(m_notebook, "Screens"), "Screens", false, IconBitmap(103));
-    m_notebook->AddPage(new PlaceholderPane(m_notebook, "Scene"), "Scene", false, IconBitmap(36));
+    m_notebook->AddPage(PaneSlots::MakeNovelPage(m_notebook, app), "Novel", false, IconBitmap(29));
+    m_notebook->AddPage(PaneSlots::MakeScreensPage(m_notebook, app), "Screens", false, IconBitmap(103));
+    m_notebook->AddPage(PaneSlots::MakeScenePage(m_notebook, app), "Scene", false, IconBitmap(36));
     sizer->Add(m_notebook, 0, wxEXPAND);
     SetSizer(sizer);
     Bind(wxEVT_SIZE, &NovelTabPane::OnSize, this);
