@@ -21,6 +21,7 @@
 #include "story/actions/StoryLookups.h"
 #include "story/actions/tesActActorBase.h"
 #include "story/app/tesApplication.h"
+#include "story/model/tesActionNotifier.h"
 #include "story/model/tesCastManager.h"
 #include "story/model/tesObject.h"
 #include "story/model/tesPage.h"
@@ -445,6 +446,13 @@ void tesActDialogue::OnPhraseEdited(hcProperty* property, void* action)
     dialogue->NotifyChanged();
 }
 
+void tesActDialogue::OnAppendEdited(hcProperty* property, void* action)
+{
+    if (action == nullptr) return;
+    tesAction::OnPropertyEditedRebuild(property, action);
+    tesActionNotifier::Get()->NotifyDialogueLayout();
+}
+
 void tesActDialogue::FillPropertySet(hcPropertySet* set)
 {
     if (set == nullptr) return;
@@ -462,14 +470,14 @@ void tesActDialogue::FillPropertySet(hcPropertySet* set)
     hcPropStringEnum* name = set->AddStringEnum("Name", &m_speaker, &tesActDialogue::OnSpeakerEdited, this);
     for (const std::string& speaker : speakers) name->AddChoice(speaker);
 
-    set->AddLongString("Phrase", &m_phrase, &tesActDialogue::OnPhraseEdited, this);
+    set->AddLongString("Phrase", &m_phrase, &tesActDialogue::OnPhraseEdited, this)->SetFocus(s_focusPhrase);
     tesScene* scene = CurrentScene();
     if (scene == nullptr || scene->FindAgent(tesTraitStoryAgent::RoleDialogue, "TextBase") == nullptr) {
         set->AddProperty(new tesPropMessage("Hint: There are no text objects in the current scene that can display "
                                             "this dialogue.\n\nClick here to learn more.",
                                             4, 0));
     }
-    set->AddBool("Append", &m_append, &tesAction::OnPropertyEditedRebuild, this);
+    set->AddBool("Append", &m_append, &tesActDialogue::OnAppendEdited, this);
     if (m_append) set->AddBool("On new line", &m_newline, &tesAction::OnPropertyEditedPreview, this);
     AddActorRows(set);
 

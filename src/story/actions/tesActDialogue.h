@@ -40,6 +40,20 @@ public:
 
     void SetSpeaker(const std::string& speaker, bool refresh);
     void SetPhrase(const std::string& phrase, bool refresh);
+    const std::string& GetSpeaker() const { return m_speaker; }
+    const std::string& GetPhrase() const { return m_phrase; }
+    // "append": the line goes after the text already shown; "newline": it starts a line of its own there.
+    bool IsAppend() const { return m_append; }
+    bool IsNewline() const { return m_newline; }
+    void SetLineOptions(bool append, bool newline)
+    {
+        m_append = append;
+        m_newline = newline;
+    }
+    // While set, a dialogue's "Phrase" row asks for the keyboard focus when the inspector shows it; the
+    // editor sets it around selecting a line it has just added, so the author can type straight away.
+    static void SetFocusPhraseRequest(bool request) { s_focusPhrase = request; }
+    static bool IsFocusPhraseRequested() { return s_focusPhrase; }
     // The text objects of the current scene; texts remembered for objects still there are kept, so that a
     // search during a preview never loses what the boxes held before it.
     void FindTextTargets();
@@ -73,6 +87,8 @@ public:
 
 private:
     static void OnPhraseEdited(hcProperty* property, void* action);
+    // "Append" changes which earlier lines the scene shows: the rows are rebuilt and the chain announced.
+    static void OnAppendEdited(hcProperty* property, void* action);
     static void OnSpeakerEdited(hcProperty* property, void* action);
     static void OnActorStateEdited(hcProperty* property, void* action);
     static void OnPortraitEdited(hcProperty* property, void* action);
@@ -99,4 +115,6 @@ private:
     std::string m_previewSpeaker;
     bool m_vocalStarted = false;
     bool m_previewing = false;
+
+    static inline bool s_focusPhrase = false;
 };

@@ -11,6 +11,7 @@
 #include "engine/scene/tesTraitStoryAgent.h"
 #include "engine/text/hcSystemText.h"
 #include "story/actions/tesActDialogue.h"
+#include "story/model/tesActionNotifier.h"
 #include "story/model/tesCastManager.h"
 #include "story/model/tesChapter.h"
 #include "story/model/tesObject.h"
@@ -423,4 +424,57 @@ TEST_F(DialogueActorTest, RowsOfferTheActorsStatesThePortraitAndThePagesSpeakers
     cleo->FillPropertySet(&cleoRows);
     for (uint32_t i = 0; i < cleoRows.GetCount(); ++i)
         EXPECT_EQ(cleoRows.GetAt(i)->GetName().rfind("[Actor]", 0), std::string::npos) << cleoRows.GetAt(i)->GetName();
+}
+
+namespace {
+
+// Counts the action notifier's announcements.
+struct ChainCounter : hcObserver<tesActionNotifier>
+{
+    ChainCounter() { tesActionNotifier::Get()->AddObserver(this); }
+    ~ChainCounter() override { tesActionNotifier::Get()->RemoveObserver(this); }
+    void OnActionChanged(tesAction*) override { ++changed; }
+    void OnDialogueLayoutChanged() override { ++layouts; }
+    int changed = 0;
+    int layouts = 0;
+};
+
+hcProperty* Row(const hcPropertySet& set, const std::string& name)
+{
+    for (uint32_t i = 0; i < set.GetCount(); ++i)
+        if (set.GetAt(i)->GetName() == name) return set.GetAt(i);
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(DialogueTest, PhraseRowTakesTheFocusOnlyWhileRequestedAndAppendAnnouncesTheChain)
+{
+    Build(kBoxes);
+    auto say = Say(R"(who="Anna" phrase="Hi")");
+    EXPECT_EQ(say->GetSpeaker(), "Anna");
+    EXPECT_EQ(say->GetPhrase(), "Hi");
+    say->SetLineOptions(true, false);
+    EXPECT_TRUE(say->IsAppend());
+    EXPECT_FALSE(say->IsNewline());
+    say->SetLineOptions(false, true);
+
+    for (bool request : {true, false}) {
+        tesActDialogue::SetFocusPhraseRequest(request);
+        hcPropertySet set;
+        say->FillPropertySet(&set);
+        ASSERT_NE(Row(set, "Phrase"), nullptr);
+        EXPECT_EQ(Row(set, "Phrase")->HasFocus(), request);
+        EXPECT_FALSE(Row(set, "Name")->HasFocus());
+    }
+
+    // Toggling "Append" announces the changed line and the changed chain once each.
+    ChainCounter counter;
+    hcPropertySet set;
+    say->FillPropertySet(&set);
+    ASSERT_NE(Row(set, "Append"), nullptr);
+    Row(set, "Append")->SetBool(true);
+    EXPECT_TRUE(say->IsAppend());
+    EXPECT_EQ(counter.layouts, 1);
+    EXPECT_EQ(counter.changed, 1);
 }
