@@ -1,6 +1,7 @@
 #include "editor/frame/PaneSlots.h"
 
 #include "editor/frame/PlaceholderPane.h"
+#include "editor/panes/actions/ActionCataloguePane.h"
 
 namespace PaneSlots {
 
@@ -13,7 +14,7 @@ wxWindow* MakeActionsPane(wxWindow* parent, EditorApp* app)
 wxWindow* MakeCataloguePane(wxWindow* parent, EditorApp* app)
 {
     (void)app;
-    return new PlaceholderPane(parent, "Action catalog");
+    return new ActionCataloguePane(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize);
 }
 
 } // namespace PaneSlots
