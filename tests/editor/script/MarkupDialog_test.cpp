@@ -5,6 +5,7 @@
 #include "editor/app/EditorConfig.h"
 #include "editor/app/RootFolder.h"
 #include "editor/inspector/markup/MarkupCompletion.h"
+#include "editor/inspector/markup/MarkupSource.h"
 #include "editor/inspector/markup/wxEditXMLDialog.h"
 #include "editor/inspector/markup/wxTMLEditor.h"
 #include "engine/assets/hcAssetManager.h"
@@ -334,6 +335,26 @@ TEST_F(MarkupDialogTest, ApplyChecksAndReturnsTheElement)
         dialog->FindWindow(2)->ProcessWindowEvent(cancel);
     });
     EXPECT_EQ(dialog->ShowModal(), wxID_CANCEL);
+}
+
+TEST_F(MarkupDialogTest, TenMegabytePasteStaysEditable)
+{
+    std::string pasted;
+    const std::string line = "\t<Image name=\"Part\" texture=\"part\" position=\"10,20\"/>\n";
+    while (pasted.size() < (10u << 20)) pasted += line;
+    Load("<Set name=\"Crowd\">\n|</Set>");
+    text->ReplaceSelection(wxString::FromUTF8(pasted));
+    ASSERT_EQ(static_cast<size_t>(text->GetLength()), pasted.size() + 25);
+    // The typing aids still scan everything before the caret.
+    Type("\t<");
+    ASSERT_TRUE(text->AutoCompActive());
+    EXPECT_EQ(editor->GetShownEntries()[1], "Binding");
+    text->AutoCompCancel();
+    text->DeleteRange(text->GetCurrentPos() - 2, 2);
+    hcXML back("Keep");
+    EXPECT_EQ(CheckMarkupSource(Text()), "");
+    ASSERT_TRUE(dialog->GetMarkup(back));
+    EXPECT_EQ(back.CountChildren("Image"), static_cast<int>(pasted.size() / line.size()));
 }
 
 TEST_F(MarkupDialogTest, ApplyFollowsTheChangeNotification)
