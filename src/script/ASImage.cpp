@@ -79,7 +79,8 @@ bool SetTexture(ASObject* self, const std::string& name)
     hcObject* object = self->GetObject();
     if (object != nullptr && !TakesTexture(object)) return false;
     bool result = true;
-    if (auto* image = dynamic_cast<hcImage*>(object)) {
+    // Images and borders are both images.
+    if (auto* image = static_cast<hcImage*>(object)) {
         hcTexture* texture = hcAssetManager::Get()->GetTextureByName(name);
         if (texture == nullptr) {
             result = false;

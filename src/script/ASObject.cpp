@@ -41,9 +41,11 @@ hcColor Clamped(const hcColor& color)
     return hcColor(Clamp01(color.r), Clamp01(color.g), Clamp01(color.b), Clamp01(color.a));
 }
 
-void Store(ASObject* self, const char* attribute, const std::string& text)
+// The wrapper's markup takes the value when it is next read (scripts may set a value every frame).
+template <class T>
+void Store(ASObject* self, const char* attribute, const T& value)
 {
-    if (tesObject* owner = self->GetOwner()) owner->SetMarkupAttribute(attribute, text);
+    if (tesObject* owner = self->GetOwner()) owner->SetMarkupAttributeLater(attribute, value);
 }
 
 // ---- Transform ------------------------------------------------------------------------------------------
@@ -112,12 +114,12 @@ std::string GetName(const ASObject* self) { return self->GetName(); }
 void SetPosition(ASObject* self, const Vector2& value)
 {
     if (hcObject* object = self->GetObject()) object->SetPosition(value);
-    Store(self, "position", Vector2ToString(value));
+    Store(self, "position", value);
 }
 void SetPivot(ASObject* self, const Vector2& value)
 {
     if (hcObject* object = self->GetObject()) object->SetPivot(value);
-    Store(self, "pivot", Vector2ToString(value));
+    Store(self, "pivot", value);
 }
 void SetSize(ASObject* self, const Vector2& value)
 {
@@ -125,17 +127,17 @@ void SetSize(ASObject* self, const Vector2& value)
         object->SetSize(value);
         object->SetDirtyFlag();
     }
-    Store(self, "size", Vector2ToString(value));
+    Store(self, "size", value);
 }
 void SetScale(ASObject* self, float value)
 {
     if (hcObject* object = self->GetObject()) object->SetScale(value);
-    Store(self, "scale", FloatToString(value));
+    Store(self, "scale", value);
 }
 void SetRotation(ASObject* self, float value)
 {
     if (hcObject* object = self->GetObject()) object->SetRotation(value);
-    Store(self, "rotation", FloatToString(value));
+    Store(self, "rotation", value);
 }
 void SetVisible(ASObject* self, bool value)
 {

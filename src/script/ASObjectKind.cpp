@@ -120,5 +120,5 @@ bool StoredVector2(const ASObject* handle, const char* attribute, Vector2& value
 
 void StoreText(ASObject* handle, const char* attribute, const std::string& text)
 {
-    if (tesObject* owner = handle->GetOwner()) owner->SetMarkupAttribute(attribute, text);
+    if (tesObject* owner = handle->GetOwner()) owner->SetMarkupAttributeLater(attribute, text);
 }

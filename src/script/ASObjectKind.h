@@ -40,7 +40,7 @@ bool StoredText(const ASObject* handle, const char* attribute, std::string& text
 bool StoredFloat(const ASObject* handle, const char* attribute, float& value);
 bool StoredBool(const ASObject* handle, const char* attribute, bool& value);
 bool StoredVector2(const ASObject* handle, const char* attribute, Vector2& value);
-// Writes the attribute of the handle's wrapper; nothing without one.
+// Writes the attribute of the handle's wrapper when its markup is next read; nothing without one.
 void StoreText(ASObject* handle, const char* attribute, const std::string& text);
 
 // A member returning a text, registered through the generic interface: the script engine keeps value returns

@@ -24,6 +24,7 @@
 #include "story/model/tesSceneNotifier.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 #include <cstdio>
 #include <utility>
@@ -84,9 +85,9 @@ tesObject::~tesObject()
 bool tesObject::Load(hcXML* xml)
 {
     if (xml == nullptr || !xml->HasCursor()) return false;
-    m_markup.AssignFrom(*xml);
+    GetMarkup().AssignFrom(*xml);
     // The uid is the wrapper's own; it is written back only when a save asks for it.
-    m_markup.RemoveAttribute("uid");
+    GetMarkup().RemoveAttribute("uid");
     m_name = xml->GetString("name");
     if (xml->HasAttribute("uid")) m_uid = xml->GetInt("uid", m_uid);
     return true;
@@ -94,7 +95,7 @@ bool tesObject::Load(hcXML* xml)
 
 bool tesObject::Save(hcXML* xml, bool withUID)
 {
-    if (xml == nullptr || !xml->HasCursor() || !m_markup.HasCursor()) return false;
+    if (xml == nullptr || !xml->HasCursor() || !GetMarkup().HasCursor()) return false;
     if (!m_persistent) return true;
     if (!xml->AppendCopy(m_markup, true)) return false;
     if (withUID) xml->SetInt("uid", m_uid);
@@ -116,13 +117,13 @@ void tesObject::UpdateMarkup(bool withState)
         fresh.SetString("var", variable);
         fresh.Leave();
     }
-    m_markup.AssignFrom(fresh);
+    GetMarkup().AssignFrom(fresh);
 }
 
 hcObject* tesObject::InstantiateFromMarkup(bool replace)
 {
-    if (!m_markup.HasCursor()) return nullptr;
-    hcObject* object = CreateObjectByTag(m_markup.GetTag());
+    if (!GetMarkup().HasCursor()) return nullptr;
+    hcObject* object = CreateObjectByTag(GetMarkup().GetTag());
     ApplyMarkup(object);
     if (!replace) return object;
     if (hcObject* old = m_engineObject) {
@@ -137,21 +138,21 @@ hcObject* tesObject::InstantiateFromMarkup(bool replace)
 
 void tesObject::ApplyMarkup(hcObject* object)
 {
-    if (object == nullptr || !m_markup.HasCursor()) return;
-    object->Load(&m_markup);
-    m_name = m_markup.GetString("name");
-    for (int i = 0; i < EventCount; ++i) m_eventKeys[i] = m_markup.GetString(kEventNames[i]);
+    if (object == nullptr || !GetMarkup().HasCursor()) return;
+    object->Load(&GetMarkup());
+    m_name = GetMarkup().GetString("name");
+    for (int i = 0; i < EventCount; ++i) m_eventKeys[i] = GetMarkup().GetString(kEventNames[i]);
 
     m_connections.clear();
     std::vector<std::pair<std::string, std::string>> bindings;
     object->CollectBindings(bindings);
     for (const auto& binding : bindings) m_connections.emplace(binding.first, std::string());
-    if (!m_markup.EnterChild("Connect")) return;
+    if (!GetMarkup().EnterChild("Connect")) return;
     do {
-        auto found = m_connections.find(m_markup.GetString("socket"));
-        if (found != m_connections.end()) found->second = m_markup.GetString("var");
-    } while (m_markup.NextSibling("Connect"));
-    m_markup.Leave();
+        auto found = m_connections.find(GetMarkup().GetString("socket"));
+        if (found != m_connections.end()) found->second = GetMarkup().GetString("var");
+    } while (GetMarkup().NextSibling("Connect"));
+    GetMarkup().Leave();
 }
 
 void tesObject::SetEngineObject(hcObject* object, bool release)
@@ -506,7 +507,7 @@ std::string tesObject::GetName() const { return m_engineObject != nullptr ? m_en
 std::string tesObject::GetTypeName() const
 {
     if (m_engineObject != nullptr) return m_engineObject->GetTypeName();
-    return m_markup.HasCursor() ? m_markup.GetTag() : std::string();
+    return GetMarkup().HasCursor() ? GetMarkup().GetTag() : std::string();
 }
 
 bool tesObject::IsKindOf(const std::string& kind) const
@@ -525,13 +526,13 @@ tesObjectTransform tesObject::GetTransform() const
         transform.rotation = m_engineObject->GetRotation();
         return transform;
     }
-    if (!m_markup.HasCursor()) return transform;
-    transform.position = m_markup.GetVector2("position");
-    transform.pivot = m_markup.GetVector2("pivot");
-    transform.size = m_markup.GetVector2("size");
-    transform.rotation = m_markup.GetFloat("rotation", 0);
+    if (!GetMarkup().HasCursor()) return transform;
+    transform.position = GetMarkup().GetVector2("position");
+    transform.pivot = GetMarkup().GetVector2("pivot");
+    transform.size = GetMarkup().GetVector2("size");
+    transform.rotation = GetMarkup().GetFloat("rotation", 0);
     // An absent scale reads as 0 here, not 1.
-    transform.scale = m_markup.GetFloat("scale", 0);
+    transform.scale = GetMarkup().GetFloat("scale", 0);
     return transform;
 }
 
@@ -544,51 +545,105 @@ void tesObject::SetTransform(const tesObjectTransform& transform)
         m_engineObject->SetRotation(transform.rotation);
         m_engineObject->SetScale(transform.scale);
     }
-    if (!m_markup.HasCursor()) return;
-    m_markup.SetString("position", FormatVector(transform.position));
-    m_markup.SetString("pivot", FormatVector(transform.pivot));
-    m_markup.SetString("size", FormatVector(transform.size));
-    m_markup.SetString("rotation", FormatNumber(transform.rotation));
-    m_markup.SetString("scale", FormatNumber(transform.scale));
+    if (!GetMarkup().HasCursor()) return;
+    GetMarkup().SetString("position", FormatVector(transform.position));
+    GetMarkup().SetString("pivot", FormatVector(transform.pivot));
+    GetMarkup().SetString("size", FormatVector(transform.size));
+    GetMarkup().SetString("rotation", FormatNumber(transform.rotation));
+    GetMarkup().SetString("scale", FormatNumber(transform.scale));
 }
 
 void tesObject::SetMarkupAttribute(const std::string& name, const std::string& text)
 {
-    if (m_markup.HasCursor()) m_markup.SetString(name, text);
+    if (GetMarkup().HasCursor()) GetMarkup().SetString(name, text);
+}
+
+tesObject::DeferredAttribute* tesObject::Defer(const char* name)
+{
+    if (!m_markup.HasCursor()) return nullptr;
+    // Callers pass literals, so the same name is nearly always the same pointer.
+    for (DeferredAttribute& attribute : m_deferred)
+        if (attribute.name == name) return &attribute;
+    for (DeferredAttribute& attribute : m_deferred)
+        if (std::strcmp(attribute.name, name) == 0) return &attribute;
+    return &m_deferred.emplace_back(DeferredAttribute{name, DeferredAttribute::Kind::Text, Vector2(), 0, {}});
+}
+
+void tesObject::SetMarkupAttributeLater(const char* name, const std::string& text)
+{
+    if (DeferredAttribute* attribute = Defer(name)) {
+        attribute->kind = DeferredAttribute::Kind::Text;
+        attribute->text = text;
+    }
+}
+
+void tesObject::SetMarkupAttributeLater(const char* name, const Vector2& value)
+{
+    if (DeferredAttribute* attribute = Defer(name)) {
+        attribute->kind = DeferredAttribute::Kind::Vector;
+        attribute->vector = value;
+    }
+}
+
+void tesObject::SetMarkupAttributeLater(const char* name, float value)
+{
+    if (DeferredAttribute* attribute = Defer(name)) {
+        attribute->kind = DeferredAttribute::Kind::Number;
+        attribute->number = value;
+    }
+}
+
+void tesObject::WriteDeferred() const
+{
+    // Taken out first: the writes below must not see the list.
+    std::vector<DeferredAttribute> deferred;
+    deferred.swap(m_deferred);
+    if (m_markup.HasCursor()) {
+        for (const DeferredAttribute& attribute : deferred) {
+            switch (attribute.kind) {
+            case DeferredAttribute::Kind::Text: m_markup.SetString(attribute.name, attribute.text); break;
+            case DeferredAttribute::Kind::Vector: m_markup.SetString(attribute.name, Vector2ToString(attribute.vector)); break;
+            case DeferredAttribute::Kind::Number: m_markup.SetString(attribute.name, FloatToString(attribute.number)); break;
+            }
+        }
+    }
+    // The list's storage is kept for the next frame's calls.
+    deferred.clear();
+    if (m_deferred.empty()) m_deferred.swap(deferred);
 }
 
 bool tesObject::GetMarkupString(const std::string& name, std::string& out) const
 {
-    if (!m_markup.HasCursor() || !m_markup.HasAttribute(name)) return false;
-    out = m_markup.GetString(name);
+    if (!GetMarkup().HasCursor() || !GetMarkup().HasAttribute(name)) return false;
+    out = GetMarkup().GetString(name);
     return true;
 }
 
 bool tesObject::GetMarkupVector2(const std::string& name, Vector2& out) const
 {
-    if (!m_markup.HasCursor() || !m_markup.HasAttribute(name)) return false;
-    out = m_markup.GetVector2(name);
+    if (!GetMarkup().HasCursor() || !GetMarkup().HasAttribute(name)) return false;
+    out = GetMarkup().GetVector2(name);
     return true;
 }
 
 bool tesObject::GetMarkupFloats4(const std::string& name, Vector4& out) const
 {
-    if (!m_markup.HasCursor() || !m_markup.HasAttribute(name)) return false;
-    out = m_markup.GetFloats4(name);
+    if (!GetMarkup().HasCursor() || !GetMarkup().HasAttribute(name)) return false;
+    out = GetMarkup().GetFloats4(name);
     return true;
 }
 
 bool tesObject::GetMarkupFloat(const std::string& name, float& out) const
 {
-    if (!m_markup.HasCursor() || !m_markup.HasAttribute(name)) return false;
-    out = m_markup.GetFloat(name);
+    if (!GetMarkup().HasCursor() || !GetMarkup().HasAttribute(name)) return false;
+    out = GetMarkup().GetFloat(name);
     return true;
 }
 
 bool tesObject::GetMarkupBool(const std::string& name, bool& out) const
 {
-    if (!m_markup.HasCursor() || !m_markup.HasAttribute(name)) return false;
-    out = m_markup.GetBool(name);
+    if (!GetMarkup().HasCursor() || !GetMarkup().HasAttribute(name)) return false;
+    out = GetMarkup().GetBool(name);
     return true;
 }
 
@@ -599,7 +654,7 @@ void tesObject::CollectDependencies(hcAssetDependencySet* set)
         m_engineObject->CollectDependencies(set);
         return;
     }
-    if (m_markup.HasCursor()) set->AddFromMarkup(&m_markup);
+    if (GetMarkup().HasCursor()) set->AddFromMarkup(&GetMarkup());
 }
 
 bool tesObject::SetConnection(const std::string& binding, const std::string& variable)

@@ -120,6 +120,11 @@ public:
     tesObjectTransform GetTransform() const;
     void SetTransform(const tesObjectTransform& transform);
     void SetMarkupAttribute(const std::string& name, const std::string& text);
+    // The same, written into the markup only when the markup is next read: a script that changes a live
+    // object every frame pays for one write, not one per call. The name must outlive the object (a literal).
+    void SetMarkupAttributeLater(const char* name, const std::string& text);
+    void SetMarkupAttributeLater(const char* name, const Vector2& value);
+    void SetMarkupAttributeLater(const char* name, float value);
     bool GetMarkupString(const std::string& name, std::string& out) const;
     bool GetMarkupVector2(const std::string& name, Vector2& out) const;
     bool GetMarkupFloats4(const std::string& name, Vector4& out) const;
@@ -131,8 +136,16 @@ public:
     hcObject* GetEngineObject() const { return m_engineObject; }
     tesSceneLayer* GetLayer() const { return m_layer; }
     void SetLayer(tesSceneLayer* layer) { m_layer = layer; }
-    hcXML& GetMarkup() { return m_markup; }
-    const hcXML& GetMarkup() const { return m_markup; }
+    hcXML& GetMarkup()
+    {
+        if (!m_deferred.empty()) WriteDeferred();
+        return m_markup;
+    }
+    const hcXML& GetMarkup() const
+    {
+        if (!m_deferred.empty()) WriteDeferred();
+        return m_markup;
+    }
     const std::string& GetStoredName() const { return m_name; }
     bool IsPersistent() const { return m_persistent; }
     void SetPersistent(bool persistent) { m_persistent = persistent; }
@@ -183,9 +196,25 @@ private:
     // The mouse events reported since the last frame.
     RunResult RunMouseEvents();
 
+    // An attribute set through SetMarkupAttributeLater and not yet written.
+    struct DeferredAttribute
+    {
+        enum class Kind { Text, Vector, Number };
+        const char* name;
+        Kind kind;
+        Vector2 vector;
+        float number;
+        std::string text;
+    };
+    DeferredAttribute* Defer(const char* name);
+    // Writes the deferred attributes into the markup (in the order they were first set) and forgets them.
+    void WriteDeferred() const;
+
     hcObject* m_engineObject = nullptr;
     tesSceneLayer* m_layer = nullptr;
-    hcXML m_markup;
+    // The stored markup: read and written only through GetMarkup, which writes the deferred attributes first.
+    mutable hcXML m_markup;
+    mutable std::vector<DeferredAttribute> m_deferred;
     std::string m_name;
     bool m_actorWrapper = false;
     int32_t m_uid = 0;

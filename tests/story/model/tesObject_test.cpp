@@ -240,3 +240,37 @@ TEST_F(ObjectWrapper, TheInspectorListsEventsInItsOwnOrderAndTheBindings)
     hcScriptEngineHolder::Destroy();
     object->SetEngineObject(nullptr, false);
 }
+
+namespace {
+
+// Attributes set "later" (the script setters' path) reach every reader of the markup, in the order the calls
+// were made relative to immediate writes; a reload drops them with the old markup.
+TEST_F(ObjectWrapper, DeferredMarkupWritesReachEveryReaderInCallOrder)
+{
+    auto object = FromMarkup("<Image name=\"a\" position=\"1,2\"/>");
+    for (int k = 0; k < 100; ++k) object->SetMarkupAttributeLater("position", Vector2(float(k), 1));
+    object->SetMarkupAttributeLater("scale", 2.5f);
+    object->SetMarkupAttributeLater("texture", std::string("Deck"));
+    Vector2 position;
+    ASSERT_TRUE(object->GetMarkupVector2("position", position));
+    EXPECT_EQ(position, Vector2(99, 1));
+    EXPECT_EQ(Saved(*object, false), "<Image name=\"a\" position=\"99,1\" scale=\"2.5\" texture=\"Deck\" />\n");
+
+    // An immediate write after a deferred one wins, and a deferred one after it wins again.
+    object->SetMarkupAttributeLater("texture", std::string("Old"));
+    object->SetMarkupAttribute("texture", "New");
+    std::string texture;
+    ASSERT_TRUE(object->GetMarkupString("texture", texture));
+    EXPECT_EQ(texture, "New");
+    object->SetMarkupAttributeLater("texture", std::string("Last"));
+    EXPECT_EQ(object->GetMarkup().GetString("texture"), "Last");
+
+    // Loading other markup replaces everything, pending writes included.
+    object->SetMarkupAttributeLater("scale", 7.0f);
+    hcXML other;
+    ASSERT_TRUE(other.Parse("<Text name=\"b\"/>"));
+    ASSERT_TRUE(object->Load(&other));
+    EXPECT_EQ(Saved(*object, false), "<Text name=\"b\" />\n");
+}
+
+} // namespace
