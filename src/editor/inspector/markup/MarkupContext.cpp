@@ -9,15 +9,6 @@ bool IsBlank(char c)
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
-// The text from start to end, cut at its first blank.
-std::string CutAtBlank(const char* text, long start, long end)
-{
-    if (start < 0) start = 0;
-    long stop = start;
-    while (stop < end && !IsBlank(text[stop])) ++stop;
-    return std::string(text + start, text + stop);
-}
-
 bool Follows(const char* text, size_t length, long at, const char* word)
 {
     const size_t n = std::strlen(word);
@@ -36,134 +27,214 @@ std::string MarkupContext::GetParentElement() const
     return m_stack.size() < 2 ? std::string() : m_stack[m_stack.size() - 2].first;
 }
 
+namespace {
+
+// Byte classes of the scan: everything else is ordinary and changes nothing but the first byte of an attribute
+// name or of an unquoted value.
+enum : unsigned char
+{
+    kOrdinary = 0,
+    kBlank,
+    kDoubleQuote,
+    kSingleQuote,
+    kSlash,
+    kOpen,
+    kEquals,
+    kClose
+};
+
+struct ByteClasses
+{
+    unsigned char of[256] = {};
+    ByteClasses()
+    {
+        of[static_cast<unsigned char>(' ')] = of[static_cast<unsigned char>('\t')] = kBlank;
+        of[static_cast<unsigned char>('\r')] = of[static_cast<unsigned char>('\n')] = kBlank;
+        of[static_cast<unsigned char>('"')] = kDoubleQuote;
+        of[static_cast<unsigned char>('\'')] = kSingleQuote;
+        of[static_cast<unsigned char>('/')] = kSlash;
+        of[static_cast<unsigned char>('<')] = kOpen;
+        of[static_cast<unsigned char>('=')] = kEquals;
+        of[static_cast<unsigned char>('>')] = kClose;
+    }
+};
+const ByteClasses kClasses;
+
+// A piece of the scanned text, kept as offsets while the scan runs so that it allocates nothing per byte.
+struct Span
+{
+    static constexpr long kRoot = -1; // the implicit "Resources" root
+    long start = kRoot;
+    long length = 0;
+};
+
+Span CutSpan(const char* text, long start, long end)
+{
+    if (start < 0) start = 0;
+    long stop = start;
+    while (stop < end && !IsBlank(text[stop])) ++stop;
+    return {start, stop - start};
+}
+
+bool SameName(const char* text, const Span& a, const Span& b)
+{
+    if (a.start == Span::kRoot || b.start == Span::kRoot) return a.start == b.start;
+    return a.length == b.length && std::memcmp(text + a.start, text + b.start, static_cast<size_t>(a.length)) == 0;
+}
+
+std::string Text(const char* text, const Span& span)
+{
+    if (span.start == Span::kRoot) return "Resources";
+    return std::string(text + span.start, static_cast<size_t>(span.length));
+}
+
+} // namespace
+
 void MarkupContext::Scan(const char* text, size_t length)
 {
-    m_state = kText;
-    m_name = "Resources";
-    m_attribute.clear();
-    m_value.clear();
-    m_stack.assign(1, {"Resources", -1});
+    const long end = static_cast<long>(length);
+    const Span empty{0, 0};
+    int state = kText;
+    Span name;               // the root
+    Span attribute = empty;
+    Span value = empty;
+    std::vector<Span> stack(1); // the root
+    stack.reserve(32);
     long blank = 0;
     long quote = -1;
     long tagStart = 0;
     long slash = -1;
     bool inComment = false;
-    const long end = static_cast<long>(length);
-    auto topName = [this] { return m_stack.empty() ? std::string() : m_stack.back().first; };
+    auto top = [&stack, &empty] { return stack.empty() ? empty : stack.back(); };
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text);
 
-    for (long i = 0; i < end; ++i) {
+    long i = 0;
+    while (i < end) {
         // Inside a quoted value only the closing quote matters: jump to it.
-        if (m_state == kDoubleQuoted || m_state == kSingleQuoted) {
-            const char closing = m_state == kDoubleQuoted ? '"' : '\'';
-            const void* found = std::memchr(text + i, closing, static_cast<size_t>(end - i));
+        if (state == kDoubleQuoted || state == kSingleQuoted) {
+            const void* found = std::memchr(text + i, state == kDoubleQuoted ? '"' : '\'', static_cast<size_t>(end - i));
             if (!found) break;
             i = static_cast<const char*>(found) - text;
-            m_value.assign(text + quote + 1, text + i);
-            m_state = kInTag;
+            value = {quote + 1, i - quote - 1};
+            state = kInTag;
             quote = -1;
+            ++i;
             continue;
         }
-        const char c = text[i];
-        switch (c) {
-        case ' ':
-        case '\t':
-        case '\r':
-        case '\n':
-            if (m_state == kTagName) {
-                m_name = CutAtBlank(text, tagStart, i);
+        const unsigned char kind = kClasses.of[bytes[i]];
+        switch (kind) {
+        case kOrdinary:
+            if (state == kInTag)
+                state = kAttributeName;
+            else if (state == kAfterEquals)
+                state = kUnquotedValue;
+            // Nothing else changes before the next byte of another class.
+            ++i;
+            while (i < end && kClasses.of[bytes[i]] == kOrdinary) ++i;
+            continue;
+        case kBlank:
+            if (state == kTagName) {
+                name = CutSpan(text, tagStart, i);
                 // A blank right after "<" names nothing: nothing opens.
-                if (!m_name.empty()) m_stack.emplace_back(m_name, tagStart);
-                m_state = kInTag;
-            } else if (m_state == kAttributeName) {
-                m_attribute = CutAtBlank(text, blank + 1, i);
-            } else if (m_state == kUnquotedValue) {
-                m_state = kInTag;
+                if (name.length > 0) stack.push_back(name);
+                state = kInTag;
+            } else if (state == kAttributeName) {
+                attribute = CutSpan(text, blank + 1, i);
+            } else if (state == kUnquotedValue) {
+                state = kInTag;
             }
+            // A run of blanks only moves the last blank.
+            while (i + 1 < end && kClasses.of[bytes[i + 1]] == kBlank) ++i;
             blank = i;
             break;
-        case '"':
-        case '\'':
+        case kDoubleQuote:
+        case kSingleQuote:
             if (!inComment) {
-                m_state = c == '"' ? kDoubleQuoted : kSingleQuoted;
+                state = kind == kDoubleQuote ? kDoubleQuoted : kSingleQuoted;
                 quote = i;
             }
             break;
-        case '/':
-            if (m_state != kText && !inComment) slash = i + 1;
+        case kSlash:
+            if (state != kText && !inComment) slash = i + 1;
             break;
-        case '<':
-            if (m_state != kText) break;
+        case kOpen:
+            if (state != kText) break;
             if (Follows(text, length, i + 1, "![CDATA[")) {
-                m_state = kCharacterData;
+                state = kCharacterData;
                 break;
             }
             if (Follows(text, length, i + 1, "!--")) inComment = true;
-            m_state = kTagName;
+            state = kTagName;
             tagStart = i + 1;
             break;
-        case '=':
-            if (m_state == kAttributeName) {
-                m_attribute = CutAtBlank(text, blank + 1, i);
-                m_state = kAfterEquals;
+        case kEquals:
+            if (state == kAttributeName) {
+                attribute = CutSpan(text, blank + 1, i);
+                state = kAfterEquals;
             }
             break;
-        case '>':
+        case kClose:
             if (inComment && i >= 2 && text[i - 1] == '-' && text[i - 2] == '-') {
                 // The comment's pseudo-element opened at its first blank; a comment without a blank pushed
                 // nothing, and the element it stands in stays open.
-                if (!m_stack.empty() && m_stack.back().first.compare(0, 3, "!--") == 0) m_stack.pop_back();
-                m_name = topName();
-                m_state = kText;
+                if (!stack.empty() && stack.back().start >= 0 && stack.back().length >= 3 &&
+                    std::memcmp(text + stack.back().start, "!--", 3) == 0)
+                    stack.pop_back();
+                name = top();
+                state = kText;
                 slash = -1;
                 inComment = false;
                 break;
             }
-            if (m_state == kCharacterData) {
+            if (state == kCharacterData) {
                 if (i >= 2 && text[i - 1] == ']' && text[i - 2] == ']') {
-                    m_state = kText;
-                    m_name = topName();
+                    state = kText;
+                    name = top();
                 }
                 break;
             }
-            if (m_state == kTagName) {
+            if (state == kTagName) {
                 if (slash == i) {
-                    if (m_name != topName()) m_name.clear();
+                    if (!SameName(text, name, top())) name = empty;
                 } else if (slash < 1) {
-                    m_name = CutAtBlank(text, tagStart, i);
-                    if (!m_name.empty()) m_stack.emplace_back(m_name, tagStart);
+                    name = CutSpan(text, tagStart, i);
+                    if (name.length > 0) stack.push_back(name);
                 } else {
                     // An end tag closes the open element only when the names match.
-                    if (!m_stack.empty() && CutAtBlank(text, slash, i) == m_stack.back().first) m_stack.pop_back();
-                    m_name = topName();
+                    if (!stack.empty() && SameName(text, CutSpan(text, slash, i), stack.back())) stack.pop_back();
+                    name = top();
                 }
                 slash = -1;
-                m_state = kText;
-            } else if (m_state != kText) {
+                state = kText;
+            } else if (state != kText) {
                 if (slash == i) {
-                    if (!m_stack.empty() && m_stack.back().first == m_name) m_stack.pop_back();
-                    m_name = topName();
+                    if (!stack.empty() && SameName(text, stack.back(), name)) stack.pop_back();
+                    name = top();
                 }
                 // A "/" inside an unquoted value must not turn the next tag into an end tag.
                 slash = -1;
-                m_state = kText;
-                m_attribute.clear();
+                state = kText;
+                attribute = empty;
             }
             break;
-        default:
-            if (m_state == kInTag)
-                m_state = kAttributeName;
-            else if (m_state == kAfterEquals)
-                m_state = kUnquotedValue;
-            break;
         }
+        ++i;
     }
 
-    if (m_state == kAttributeName)
-        m_attribute = CutAtBlank(text, blank + 1, end);
-    else if (m_state == kTagName)
-        m_name = CutAtBlank(text, tagStart, end);
-    else if ((m_state == kSingleQuoted || m_state == kDoubleQuoted) && quote >= 1)
-        m_value.assign(text + quote + 1, text + end);
+    if (state == kAttributeName)
+        attribute = CutSpan(text, blank + 1, end);
+    else if (state == kTagName)
+        name = CutSpan(text, tagStart, end);
+    else if ((state == kSingleQuoted || state == kDoubleQuoted) && quote >= 1)
+        value = {quote + 1, end - quote - 1};
+
+    m_state = state;
+    m_name = Text(text, name);
+    m_attribute = Text(text, attribute);
+    m_value = Text(text, value);
+    m_stack.clear();
+    m_stack.reserve(stack.size());
+    for (const Span& open : stack) m_stack.emplace_back(Text(text, open), open.start);
 }
 
 namespace {
