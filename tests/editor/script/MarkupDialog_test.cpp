@@ -197,7 +197,12 @@ TEST_F(MarkupDialogTest, CompletionListsInTheControl)
     ASSERT_TRUE(text->AutoCompActive());
     EXPECT_EQ(editor->GetShownEntries().front(), "<!--");
     EXPECT_EQ(editor->GetShownEntries().back(), "Load texture");
-    text->AutoCompCancel();
+    // Escape closes the list, not the dialog.
+    wxKeyEvent escape(wxEVT_CHAR_HOOK);
+    escape.m_keyCode = WXK_ESCAPE;
+    dialog->ProcessWindowEvent(escape);
+    EXPECT_FALSE(text->AutoCompActive());
+    EXPECT_TRUE(dialog->IsShown());
 
     // "<" offers the children of the open element; "/" right after it the end tag, one level back.
     Load("<Set>\n\t\t|");
@@ -216,7 +221,7 @@ TEST_F(MarkupDialogTest, CompletionListsInTheControl)
     ASSERT_TRUE(text->AutoCompActive());
     EXPECT_EQ(editor->GetShownEntries(), (std::vector<std::string>{"fan", "list", "strip"}));
     text->AutoCompSelect("list");
-    text->AutoCompComplete();
+    Key(WXK_TAB); // chooses the entry rather than moving to another value
     EXPECT_EQ(Text(), "<Shape type=\"list\"");
 }
 

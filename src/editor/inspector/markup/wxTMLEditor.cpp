@@ -249,7 +249,8 @@ void wxTMLEditor::OnKey(wxKeyEvent& event)
 {
     const int key = event.GetKeyCode();
     const bool plainModifiers = !event.ControlDown() && !event.AltDown();
-    if (key == WXK_TAB && plainModifiers) {
+    // With a completion list open, Tab chooses its entry as usual.
+    if (key == WXK_TAB && plainModifiers && !m_text->AutoCompActive()) {
         if ((event.ShiftDown() && SelectPreviousValue()) || SelectNextValue()) return;
     } else if ((key == WXK_SPACE || key == 'J') && event.ControlDown() && !event.AltDown() && !event.ShiftDown()) {
         ShowCompletion();
