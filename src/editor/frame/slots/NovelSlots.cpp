@@ -1,14 +1,11 @@
 #include "editor/frame/PaneSlots.h"
 
+#include "editor/panes/story/StoryPane.h"
 #include "editor/frame/PlaceholderPane.h"
 
 namespace PaneSlots {
 
-wxWindow* MakeNovelPage(wxWindow* parent, EditorApp* app)
-{
-    (void)app;
-    return new PlaceholderPane(parent, "Novel");
-}
+wxWindow* MakeNovelPage(wxWindow* parent, EditorApp* app) { return new StoryPane(parent, app); }
 
 wxWindow* MakeScreensPage(wxWindow* parent, EditorApp* app)
 {

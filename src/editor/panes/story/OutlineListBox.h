@@ -1,0 +1,105 @@
+#pragma once
+// What the story outline list and the screens list share: owner-drawn rows on a virtual list box, a lock that
+// makes them ignore input during test play, the page card with its thumbnail, the requests they send their
+// pane (context menu, delete, rename finished) and the in-place rename. A rename works on the object that was
+// on the row when it began, never on whatever row later sits there; an empty name is put back to the old
+// one on every way out.
+#include <wx/timer.h>
+#include <wx/vlbox.h>
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+class tesPage;
+class wxTextCtrl;
+
+// Requests of the lists to their pane; the event's integer is the row (-1 for none).
+wxDECLARE_EVENT(tesEVT_OUTLINE_MENU, wxCommandEvent);
+wxDECLARE_EVENT(tesEVT_OUTLINE_DELETE, wxCommandEvent);
+wxDECLARE_EVENT(tesEVT_OUTLINE_RENAMED, wxCommandEvent);
+
+class tesOutlineListBox : public wxVListBox
+{
+public:
+    enum RenameState { RenameIdle = 0, RenamePending = 1, RenameEditing = 2 };
+    static constexpr int kPageRowHeight = 56;
+
+    tesOutlineListBox(wxWindow* parent, wxWindowID id);
+    ~tesOutlineListBox() override;
+
+    // Starts renaming a row (-1: the selected one); false when there is no such row. A running rename is
+    // ended (with notification) first. The editor appears on the next timer tick.
+    bool BeginRename(int row);
+    // Ends the rename; an empty name is put back to the old one first. With notify the pane hears of it.
+    void EndRename(bool notify);
+    // Puts the old name back and ends the rename with notification.
+    void CancelRename();
+    // Drops a rename without touching its object (which may be gone: the story was replaced or restored).
+    void AbandonRename();
+    int GetRenameState() const { return m_renameState; }
+    const std::string& GetOldName() const { return m_oldName; }
+    wxTextCtrl* GetEditor() const { return m_editor; }
+    // The timer's step: shows a pending editor over its row, or moves a shown one with its row.
+    void OnRenameTick();
+
+    void SetLocked(bool locked) { m_locked = locked; }
+    bool IsLocked() const { return m_locked; }
+    // Selects a row without a selection event; out-of-range rows clear the selection.
+    void SelectRow(int row);
+    // The page pictures changed: bitmaps are made again when next drawn.
+    void ForgetThumbnails() { m_bitmaps.clear(); }
+
+protected:
+    // The rename target: remembered from the row when the rename begins.
+    virtual bool TakeRenameTarget(int row) = 0;
+    virtual void ClearRenameTarget() = 0;
+    virtual bool HasRenameTarget() const = 0;
+    virtual std::string GetTargetName() const = 0;
+    virtual void SetTargetName(const std::string& name) = 0;
+    // The target's row now, -1 when it is not listed.
+    virtual int FindTargetRow() const = 0;
+    // Where the editor sits inside the target's row.
+    virtual wxPoint GetEditorOffset() const = 0;
+    // A left release over a row, after the selection event; true when the list used it (the event stops).
+    virtual bool OnRowReleased(int row, const wxPoint& position) { (void)row, (void)position; return false; }
+    // The left release over empty space.
+    virtual void OnEmptyReleased() {}
+    virtual void OnRowDoubleClicked(int row, const wxPoint& position, wxMouseEvent& event)
+    {
+        (void)row, (void)position;
+        event.Skip();
+    }
+
+    // The page card of a page or screen row (background), and its content: frame, thumbnail, transition mark
+    // and name.
+    void DrawCardBackground(wxDC& dc, const wxRect& rect, bool selected, bool playing) const;
+    void DrawCardContent(wxDC& dc, const wxRect& rect, tesPage* page, bool hasTransition, bool selected) const;
+    static void DrawIcon(wxDC& dc, int slot, int x, int y);
+    const wxFont& RowFont(bool selected) const { return selected ? m_boldFont : m_normalFont; }
+    void SendRequest(const wxEventType& type, int row);
+    void SendSelection(int row);
+    bool IsRowSelected(size_t row) const { return GetSelection() == static_cast<int>(row); }
+
+private:
+    void OnLeftDown(wxMouseEvent& event);
+    void OnLeftUp(wxMouseEvent& event);
+    void OnLeftDouble(wxMouseEvent& event);
+    void OnRightDown(wxMouseEvent& event);
+    void OnKeyDown(wxKeyEvent& event);
+    void OnEditorText(wxCommandEvent& event);
+    void OnEditorEnter(wxCommandEvent& event);
+    void OnEditorKey(wxKeyEvent& event);
+    void OnEditorFocusLost(wxFocusEvent& event);
+    void PlaceEditor();
+    const wxBitmap* Thumbnail(tesPage* page) const;
+
+    wxTextCtrl* m_editor = nullptr;
+    wxTimer m_renameTimer;
+    int m_renameState = RenameIdle;
+    std::string m_oldName;
+    bool m_locked = false;
+    wxFont m_normalFont;
+    wxFont m_boldFont;
+    mutable std::map<uint32_t, wxBitmap> m_bitmaps; // page uid -> picture made from the thumbnail manager's
+};

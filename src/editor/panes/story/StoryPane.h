@@ -1,0 +1,127 @@
+#pragma once
+// The "Novel" tab: the outline of chapters, pages and threads with its toolbar and menus. The author adds,
+// deletes, moves and renames chapters, pages and threads, picks the page (and thread) the editor works on,
+// and copies, cuts, pastes and duplicates pages and chapters. Every structural edit is pushed on the undo
+// stack and marks the project modified; the outline follows the story (undo and redo included), test play and
+// the page pictures through its observers.
+#include "editor/app/EditorApp.h"
+#include "editor/app/ThumbnailManager.h"
+#include "story/model/tesSceneNotifier.h"
+#include "story/model/tesStoryManager.h"
+#include "story/model/tesStoryNotifier.h"
+
+#include <wx/panel.h>
+
+#include <string>
+
+class tesChapter;
+class tesPage;
+class tesThread;
+class tesUndo;
+class wxStoryListBox;
+class wxToolBar;
+namespace StoryClipboard { struct Contents; }
+
+class StoryPane : public wxPanel,
+                  public hcObserver<EditorApp>,
+                  public hcObserver<tesStoryManager>,
+                  public hcObserver<ThumbnailManager>,
+                  public hcObserver<tesStoryNotifier>,
+                  public hcObserver<tesSceneNotifier>
+{
+public:
+    // Command ids of the toolbar and the menus.
+    enum Command {
+        CmdAddPageMenu = 1,
+        CmdAddChapterMenu = 2,
+        CmdMoveUp = 4,
+        CmdMoveDown = 5,
+        CmdDelete = 6,
+        CmdRename = 7,
+        CmdAddThread = 8,
+        CmdCopy = 9,
+        CmdCut = 10,
+        CmdPaste = 11,
+        CmdDuplicate = 12,
+        CmdAddChapter = 30,
+        CmdAddPage = 31,
+    };
+
+    StoryPane(wxWindow* parent, EditorApp* app);
+    ~StoryPane() override;
+
+    wxStoryListBox* GetList() const { return m_list; }
+    wxToolBar* GetToolBar() const { return m_toolBar; }
+    // Runs a command as its tool or menu item does.
+    void RunCommand(int id);
+    void RebuildOutline();
+
+    void OnAddChapter();
+    void OnAddPage();
+    void OnAddThread();
+    void OnRename();
+    void OnDelete();
+    void OnMove(bool up);
+    void OnCopy();
+    void OnCut();
+    void OnPaste();
+    void OnDuplicate();
+
+    // hcObserver<EditorApp>
+    void OnPlayStarting() override;
+    void OnPlayStarted() override;
+    void OnPlayStopped() override;
+    void OnProjectCreated() override;
+    void OnProjectLoaded() override;
+    void OnProjectClosing() override;
+    // hcObserver<tesStoryManager>
+    void OnPageAdded(tesPage* page) override;
+    void OnPageSelected(tesPage* page) override;
+    void OnPageRemoved(tesPage* page) override;
+    void OnThreadRemoved(tesThread* thread) override;
+    void OnChapterAdded(tesChapter* chapter) override;
+    void OnChapterRemoved(tesChapter* chapter) override;
+    void OnThreadAdded(tesThread* thread) override;
+    // hcObserver<ThumbnailManager>
+    void OnThumbnailsChanged() override;
+    // hcObserver<tesStoryNotifier>
+    void OnStoryNotification(int code) override;
+    // hcObserver<tesSceneNotifier>
+    void OnSceneNotification(int code, void* data) override;
+
+    // The player moved to a page during test play.
+    void OnPlayerPageEntered(tesPage* page);
+
+private:
+    class PlayerWatch;
+
+    void OnMenu(wxCommandEvent& event);
+    void OnRowSelected(wxCommandEvent& event);
+    void OnContextMenu(wxCommandEvent& event);
+    void OnDeleteRequest(wxCommandEvent& event);
+    void OnRowRenamed(wxCommandEvent& event);
+    void OnListKey(wxKeyEvent& event);
+    void SelectRowOf(tesPage* page);
+
+    tesStoryManager& Story() const { return m_app->GetStoryManager(); }
+    // A rename in progress is recorded before anything else changes the outline.
+    void CommitRename();
+    // Takes back action previews and writes the edited scene into its markup.
+    void CommitScene();
+    void Push(tesUndo* command);
+    void MakeCurrent(tesPage* page, tesThread* thread);
+    bool Ask(const std::string& text, const std::string& caption);
+    void Tell(const std::string& text, const std::string& caption);
+    bool CopySelection();
+    // Takes the page out of the story with an undo step; false (nothing changed) when it could not.
+    bool RemovePage(tesPage* page);
+    void DeleteChapter(tesChapter* chapter);
+    void PasteChapter(StoryClipboard::Contents& contents, tesChapter* after);
+    void PastePages(StoryClipboard::Contents& contents, tesChapter* chapter, tesPage* after);
+
+    EditorApp* m_app;
+    wxToolBar* m_toolBar = nullptr;
+    wxStoryListBox* m_list = nullptr;
+    bool m_busy = false;
+    std::unique_ptr<PlayerWatch> m_playerWatch;
+};
