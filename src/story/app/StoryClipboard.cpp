@@ -252,4 +252,13 @@ std::string FirstFreeName(const std::string& prefix, const std::vector<std::stri
     }
 }
 
+std::string UniqueName(const std::string& wanted, const std::vector<std::string>& taken)
+{
+    if (std::find(taken.begin(), taken.end(), wanted) == taken.end()) return wanted;
+    for (size_t n = 2;; ++n) {
+        std::string name = wanted + " " + std::to_string(n);
+        if (std::find(taken.begin(), taken.end(), name) == taken.end()) return name;
+    }
+}
+
 } // namespace StoryClipboard

@@ -73,5 +73,7 @@ std::string FlattenName(const std::string& name);
 bool IsBlankName(const std::string& name);
 // "<prefix> N" with the smallest N from 1 that no name in the list has.
 std::string FirstFreeName(const std::string& prefix, const std::vector<std::string>& taken);
+// The wanted name when no name in the list has it, else "<wanted> N" with the smallest free N from 2.
+std::string UniqueName(const std::string& wanted, const std::vector<std::string>& taken);
 
 } // namespace StoryClipboard

@@ -99,6 +99,8 @@ TEST(StoryClipboard, NameRules)
     EXPECT_EQ(StoryClipboard::FirstFreeName("Screen", {}), "Screen 1");
     EXPECT_EQ(StoryClipboard::FirstFreeName("Screen", {"Screen 2", "Screen 1", "Screen 4"}), "Screen 3");
     EXPECT_EQ(StoryClipboard::FirstFreeName("Thread", {"Thread 10", "Other"}), "Thread 1");
+    EXPECT_EQ(StoryClipboard::UniqueName("Menu", {"Save"}), "Menu");
+    EXPECT_EQ(StoryClipboard::UniqueName("Menu", {"Menu", "Menu 2"}), "Menu 3");
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "editor/frame/TopWindow.h"
 #include "editor/frame/tesAuiNotebook.h"
 #include "editor/panes/story/OutlineListBox.h"
+#include "editor/panes/story/ScreenPane.h"
 #include "editor/panes/story/StoryPane.h"
 
 #include <wx/textctrl.h>
@@ -65,6 +66,8 @@ wxWindow* StoryTab(TopWindow* top, size_t index)
 } // namespace
 
 StoryPane* FindNovelPage(TopWindow* top) { return dynamic_cast<StoryPane*>(StoryTab(top, 0)); }
+
+ScreenPane* FindScreensPage(TopWindow* top) { return dynamic_cast<ScreenPane*>(StoryTab(top, 1)); }
 
 void TypeIntoRename(tesOutlineListBox* list, const std::string& text)
 {

@@ -3,6 +3,7 @@
 // lists and their rename editor.
 #include <string>
 
+class ScreenPane;
 class StoryPane;
 class TopWindow;
 class tesOutlineListBox;
@@ -20,6 +21,7 @@ void WriteWallTexture(const editortest::StagedRoot& root);
 std::string OutlineProject(int pages = 0, const std::string& actions = "");
 
 StoryPane* FindNovelPage(TopWindow* top);
+ScreenPane* FindScreensPage(TopWindow* top);
 
 // Shows a pending rename editor at once and puts the text into it as typing would.
 void TypeIntoRename(tesOutlineListBox* list, const std::string& text);

@@ -1,16 +1,12 @@
 #include "editor/frame/PaneSlots.h"
 
+#include "editor/panes/story/ScreenPane.h"
 #include "editor/panes/story/StoryPane.h"
-#include "editor/frame/PlaceholderPane.h"
 
 namespace PaneSlots {
 
 wxWindow* MakeNovelPage(wxWindow* parent, EditorApp* app) { return new StoryPane(parent, app); }
 
-wxWindow* MakeScreensPage(wxWindow* parent, EditorApp* app)
-{
-    (void)app;
-    return new PlaceholderPane(parent, "Screens");
-}
+wxWindow* MakeScreensPage(wxWindow* parent, EditorApp* app) { return new ScreenPane(parent, app); }
 
 } // namespace PaneSlots

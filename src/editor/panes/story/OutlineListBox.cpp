@@ -8,6 +8,7 @@
 #include <wx/dc.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
 #include <cstring>
 
 wxDEFINE_EVENT(tesEVT_OUTLINE_MENU, wxCommandEvent);
@@ -54,6 +55,12 @@ void tesOutlineListBox::SelectRow(int row)
 {
     if (row < 0 || static_cast<size_t>(row) >= GetItemCount()) row = wxNOT_FOUND;
     if (GetSelection() != row) SetSelection(row);
+}
+
+void tesOutlineListBox::SetClipboardCommands(int copy, int cut, int paste, int duplicate)
+{
+    const int ids[4] = {copy, cut, paste, duplicate};
+    std::copy(ids, ids + 4, m_clipboardCommands);
 }
 
 void tesOutlineListBox::SendRequest(const wxEventType& type, int row)
@@ -241,6 +248,16 @@ void tesOutlineListBox::OnRightDown(wxMouseEvent& event)
 void tesOutlineListBox::OnKeyDown(wxKeyEvent& event)
 {
     if (m_locked) return;
+    if (event.ControlDown() && !event.AltDown()) {
+        const char* keys = "CXVD";
+        for (int i = 0; i < 4; ++i) {
+            if (event.GetKeyCode() != keys[i] || m_clipboardCommands[i] == 0) continue;
+            wxCommandEvent command(wxEVT_MENU, m_clipboardCommands[i]);
+            command.SetEventObject(this);
+            ProcessWindowEvent(command);
+            return;
+        }
+    }
     if (event.GetKeyCode() == WXK_F2) BeginRename(-1);
     if (event.GetKeyCode() == WXK_DELETE && !event.ControlDown() && !event.ShiftDown() && !event.AltDown())
         SendRequest(tesEVT_OUTLINE_DELETE, GetSelection());

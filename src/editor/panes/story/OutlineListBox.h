@@ -43,6 +43,9 @@ public:
     // The timer's step: shows a pending editor over its row, or moves a shown one with its row.
     void OnRenameTick();
 
+    // Ctrl+C, Ctrl+X, Ctrl+V and Ctrl+D reach the pane as menu commands with these ids.
+    void SetClipboardCommands(int copy, int cut, int paste, int duplicate);
+
     void SetLocked(bool locked) { m_locked = locked; }
     bool IsLocked() const { return m_locked; }
     // Selects a row without a selection event; out-of-range rows clear the selection.
@@ -99,6 +102,7 @@ private:
     int m_renameState = RenameIdle;
     std::string m_oldName;
     bool m_locked = false;
+    int m_clipboardCommands[4] = {0, 0, 0, 0}; // copy, cut, paste, duplicate
     wxFont m_normalFont;
     wxFont m_boldFont;
     mutable std::map<uint32_t, wxBitmap> m_bitmaps; // page uid -> picture made from the thumbnail manager's

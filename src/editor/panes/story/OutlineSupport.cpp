@@ -11,6 +11,9 @@
 #include "story/model/tesStoryManager.h"
 
 #include <wx/clipbrd.h>
+#include <wx/menu.h>
+#include <wx/sizer.h>
+#include <wx/toolbar.h>
 #include <wx/msgdlg.h>
 
 #include <algorithm>
@@ -59,6 +62,36 @@ wxBitmap IconBitmap(int slot)
     if (icon != nullptr) return wxBitmap(*icon);
     wxBitmap blank(16, 16);
     return blank;
+}
+
+wxToolBar* NewToolBar(wxWindow* pane)
+{
+    return new wxToolBar(pane, wxID_ANY, wxDefaultPosition, wxSize(-1, 23),
+                         wxTB_HORIZONTAL | wxTB_FLAT | wxTB_NODIVIDER | wxBORDER_NONE);
+}
+
+void StackToolBarAndList(wxWindow* pane, wxToolBar* toolBar, wxWindow* list)
+{
+    toolBar->Realize();
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(toolBar, 0, wxEXPAND);
+    sizer->Add(list, 1, wxEXPAND);
+    pane->SetSizer(sizer);
+}
+
+void AppendItem(wxMenu& menu, int id, const char* label, int icon, const char* help)
+{
+    auto* item = new wxMenuItem(&menu, id, label, help);
+    if (icon >= 0) item->SetBitmap(IconBitmap(icon));
+    menu.Append(item);
+}
+
+bool RefuseTakenName(wxWindow* parent, const std::string& name, const std::vector<std::string>& siblings,
+                     const std::string& message, const std::string& caption)
+{
+    if (std::find(siblings.begin(), siblings.end(), name) == siblings.end()) return false;
+    Tell(parent, message, caption);
+    return true;
 }
 
 namespace {

@@ -11,10 +11,23 @@ class hcPropertyOwner;
 class tesPage;
 class tesUndo;
 class wxBitmap;
+class wxMenu;
+class wxToolBar;
 class wxWindow;
 namespace StoryClipboard { struct Contents; }
 
 namespace OutlineSupport {
+
+// Sets a flag for the length of a scope (a pane's own changes that its hooks are to ignore).
+struct BusyScope
+{
+    explicit BusyScope(bool& flag) : m_flag(flag), m_old(flag) { m_flag = true; }
+    ~BusyScope() { m_flag = m_old; }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+    bool& m_flag;
+    bool m_old;
+};
 
 // Takes back action previews and writes the edits of the scene being edited into its markup.
 void CommitScene(EditorApp& app);
@@ -29,6 +42,17 @@ void Inspect(hcPropertyOwner* owner);
 void RefreshInspector();
 // An icon of the registry as a bitmap for tools and menu items (a blank one for an empty slot).
 wxBitmap IconBitmap(int slot);
+
+// The pane's tool row (flat, 23 pixels high), and the pane laid out with it above the list.
+wxToolBar* NewToolBar(wxWindow* pane);
+void StackToolBarAndList(wxWindow* pane, wxToolBar* toolBar, wxWindow* list);
+
+// Appends a menu item with an icon of the registry (none for -1).
+void AppendItem(wxMenu& menu, int id, const char* label, int icon = -1, const char* help = "");
+
+// Whether a sibling already has the name (the author is told, with the message and caption, when one has).
+bool RefuseTakenName(wxWindow* parent, const std::string& name, const std::vector<std::string>& siblings,
+                     const std::string& message, const std::string& caption);
 
 // Puts text on the clipboard; false (logged) when the clipboard did not take it.
 bool PutText(const std::string& utf8);

@@ -14,7 +14,6 @@
 #include "story/player/tesStoryPlayer.h"
 
 #include <wx/menu.h>
-#include <wx/sizer.h>
 #include <wx/toolbar.h>
 
 using namespace OutlineSupport;
@@ -22,22 +21,6 @@ using namespace OutlineSupport;
 namespace {
 
 constexpr int kListId = 1;
-
-// Sets a flag for the length of a scope.
-struct BusyScope
-{
-    explicit BusyScope(bool& flag) : m_flag(flag), m_old(flag) { m_flag = true; }
-    ~BusyScope() { m_flag = m_old; }
-    bool& m_flag;
-    bool m_old;
-};
-
-void AppendItem(wxMenu& menu, int id, const char* label, int icon = -1, const char* help = "")
-{
-    auto* item = new wxMenuItem(&menu, id, label, help);
-    if (icon >= 0) item->SetBitmap(IconBitmap(icon));
-    menu.Append(item);
-}
 
 } // namespace
 
@@ -56,27 +39,22 @@ private:
 StoryPane::StoryPane(wxWindow* parent, EditorApp* app)
     : wxPanel(parent, wxID_ANY), m_app(app), m_playerWatch(std::make_unique<PlayerWatch>(this))
 {
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    m_toolBar = new wxToolBar(this, wxID_ANY, wxDefaultPosition, wxSize(-1, 23),
-                              wxTB_HORIZONTAL | wxTB_FLAT | wxTB_NODIVIDER | wxBORDER_NONE);
+    m_toolBar = NewToolBar(this);
     m_toolBar->AddTool(CmdAddChapter, "Add chapter", IconBitmap(34), "Add chapter");
     m_toolBar->AddTool(CmdAddPage, "Add page", IconBitmap(33), "Add page");
     m_toolBar->AddSeparator();
     m_toolBar->AddTool(CmdMoveUp, "Move up", IconBitmap(18), "Move up");
     m_toolBar->AddTool(CmdMoveDown, "Move down", IconBitmap(6), "Move down");
     m_toolBar->AddTool(CmdDelete, "Remove", IconBitmap(15), "Remove");
-    m_toolBar->Realize();
     m_list = new wxStoryListBox(this, kListId);
-    sizer->Add(m_toolBar, 0, wxEXPAND);
-    sizer->Add(m_list, 1, wxEXPAND);
-    SetSizer(sizer);
+    StackToolBarAndList(this, m_toolBar, m_list);
 
     Bind(wxEVT_MENU, &StoryPane::OnMenu, this);
     m_list->Bind(wxEVT_LISTBOX, &StoryPane::OnRowSelected, this);
     m_list->Bind(tesEVT_OUTLINE_MENU, &StoryPane::OnContextMenu, this);
     m_list->Bind(tesEVT_OUTLINE_DELETE, &StoryPane::OnDeleteRequest, this);
     m_list->Bind(tesEVT_OUTLINE_RENAMED, &StoryPane::OnRowRenamed, this);
-    m_list->Bind(wxEVT_KEY_DOWN, &StoryPane::OnListKey, this);
+    m_list->SetClipboardCommands(CmdCopy, CmdCut, CmdPaste, CmdDuplicate);
 
     if (m_app != nullptr) {
         m_app->hcObservable<EditorApp>::AddObserver(this);
@@ -105,6 +83,8 @@ void StoryPane::Push(tesUndo* command) { OutlineSupport::Push(*m_app, command); 
 
 void StoryPane::MakeCurrent(tesPage* page, tesThread* thread)
 {
+    // The list sends its selection again on every release: a page already current is not built anew.
+    if (page != nullptr && page == Story().GetCurrentPage() && thread == Story().GetCurrentThread()) return;
     BusyScope busy(m_busy);
     Story().SelectPage(page, thread);
 }
@@ -154,20 +134,6 @@ void StoryPane::OnMenu(wxCommandEvent& event)
     case CmdDuplicate: RunCommand(event.GetId()); break;
     default: event.Skip();
     }
-}
-
-void StoryPane::OnListKey(wxKeyEvent& event)
-{
-    if (!m_list->IsLocked() && event.ControlDown() && !event.AltDown()) {
-        switch (event.GetKeyCode()) {
-        case 'C': RunCommand(CmdCopy); return;
-        case 'X': RunCommand(CmdCut); return;
-        case 'V': RunCommand(CmdPaste); return;
-        case 'D': RunCommand(CmdDuplicate); return;
-        default: break;
-        }
-    }
-    event.Skip();
 }
 
 // ---- Structure commands ---------------------------------------------------------------------------------
@@ -254,14 +220,17 @@ void StoryPane::OnRowRenamed(wxCommandEvent& event)
         const std::string name = thread->GetName();
         if (name == old) return;
         tesPage* owner = thread->GetPage();
-        for (tesThread* sibling : owner->GetThreads()) {
-            if (sibling == thread || sibling->GetName() != name) continue;
-            // Threads are started by name: two of one name would make the older one run for both.
+        std::vector<std::string> siblings;
+        for (tesThread* sibling : owner->GetThreads())
+            if (sibling != thread) siblings.push_back(sibling->GetName());
+        // Threads are started by name: two of one name would make the older one run for both.
+        if (RefuseTakenName(this,
+                            name, siblings,
+                            "Page '" + owner->GetName() + "' already has a thread named '" + name +
+                                "'; the thread keeps its name '" + old + "'.",
+                            "Rename thread")) {
             thread->SetName(old);
             m_list->RefreshAll();
-            Tell("Page '" + owner->GetName() + "' already has a thread named '" + name + "'; the thread keeps its name '" +
-                     old + "'.",
-                 "Rename thread");
             return;
         }
         Push(new tesUndoRenameThread(thread, old, name));

@@ -100,7 +100,6 @@ private:
     void OnContextMenu(wxCommandEvent& event);
     void OnDeleteRequest(wxCommandEvent& event);
     void OnRowRenamed(wxCommandEvent& event);
-    void OnListKey(wxKeyEvent& event);
     void SelectRowOf(tesPage* page);
 
     tesStoryManager& Story() const { return m_app->GetStoryManager(); }
