@@ -180,6 +180,12 @@ TEST_F(AngelScriptTest, ScriptThatDoesNotCompileReportsItsErrors)
     // The compiler's lines go to the log as errors without being announced to the log's observers.
     EXPECT_THAT(Log(), HasSubstr("[Error] Script: broken (3, "));
     for (const std::string& line : console.lines) EXPECT_THAT(line, ::testing::Not(HasSubstr("Script: broken")));
+    // The last compiler message is kept with its section and its place, counted from 1.
+    const hcScriptMessage& last = host->GetLastMessage();
+    EXPECT_EQ(last.section, "broken");
+    EXPECT_EQ(last.row, 3);
+    EXPECT_GT(last.column, 1);
+    EXPECT_FALSE(last.text.empty());
 
     messages.entries.clear();
     EXPECT_FALSE(host->BuildSource("void g() { undefined(); }"));

@@ -33,6 +33,19 @@ bool IsNamePart(const std::string& text)
     return true;
 }
 
+// A file path below "Help/": name parts separated by "/", none empty or starting with "." (so none climbs out).
+bool IsPagePath(const std::string& text)
+{
+    size_t start = 0;
+    while (true) {
+        const size_t slash = text.find('/', start);
+        if (!IsNamePart(text.substr(start, slash == std::string::npos ? std::string::npos : slash - start)))
+            return false;
+        if (slash == std::string::npos) return true;
+        start = slash + 1;
+    }
+}
+
 // The file part of a page: what comes before a "#" that is not its first character.
 std::string FileOfPage(const std::string& page)
 {
@@ -58,8 +71,8 @@ bool LaunchBrowser(const std::string& url)
 bool IsHelpPageName(const std::string& page)
 {
     const size_t hash = page.find('#');
-    if (hash == std::string::npos) return IsNamePart(page);
-    return IsNamePart(page.substr(0, hash)) && (hash + 1 == page.size() || IsNamePart(page.substr(hash + 1)));
+    if (hash == std::string::npos) return IsPagePath(page);
+    return IsPagePath(page.substr(0, hash)) && (hash + 1 == page.size() || IsNamePart(page.substr(hash + 1)));
 }
 
 std::string HelpPageUrl(const std::string& root, const std::string& page)

@@ -13,8 +13,9 @@ bool LaunchBrowser(const std::string& url);
 // Setting that holds the online documentation's base address (the page name is appended to it).
 extern const char* const kOnlineHelpSetting;
 
-// Page names come from the editor and the start-screen feed: only a name of letters, digits, "_", "." and
-// "-" (not starting with ".") and an anchor of the same characters are accepted.
+// Page names come from the editor and the start-screen feed: only names of letters, digits, "_", "." and "-"
+// (not starting with "."), separated by "/" for pages in sub-folders, and an anchor of the same characters
+// are accepted.
 bool IsHelpPageName(const std::string& page);
 // "file://" URL of root + "Help/" + the page's file, escaped, with the anchor.
 std::string HelpPageUrl(const std::string& root, const std::string& page);

@@ -1,4 +1,5 @@
 #include "engine/core/Conversions.h"
+#include "engine/core/TextEncoding.h"
 
 #include <algorithm>
 #include <charconv>
@@ -215,6 +216,39 @@ namespace {
 } // namespace
 
 namespace {
+// Reads the UTF-8 sequence at s[i]: its code point and length, or 0 when it is malformed; `valid` is then
+// the number of bytes after the lead that were still right (the lead and those make the maximal subpart).
+// The second byte's range excludes overlong forms, surrogates and values beyond U+10FFFF.
+size_t ReadUtf8Sequence(const unsigned char* s, size_t n, size_t i, uint32_t& cp, size_t& valid)
+{
+    const unsigned char lead = s[i];
+    size_t extra;
+    unsigned char low = 0x80, high = 0xBF;
+    valid = 0;
+    if (lead < 0x80) { cp = lead; return 1; }
+    if (lead >= 0xC2 && lead <= 0xDF) { cp = lead & 0x1Fu; extra = 1; }
+    else if (lead >= 0xE0 && lead <= 0xEF) {
+        cp = lead & 0x0Fu;
+        extra = 2;
+        if (lead == 0xE0) low = 0xA0;
+        if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        cp = lead & 0x07u;
+        extra = 3;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;
+    } else {
+        return 0;
+    }
+    for (size_t k = 1; k <= extra && i + k < n; ++k) {
+        const unsigned char c = s[i + k];
+        if (c < (k == 1 ? low : 0x80) || c > (k == 1 ? high : 0xBF)) break;
+        cp = (cp << 6) | (c & 0x3Fu);
+        ++valid;
+    }
+    return valid < extra ? 0 : extra + 1; // a wrong byte, or cut short by the end of the text
+}
+
 // Decodes UTF-8; a malformed sequence throws, or with `replace` becomes U+FFFD: its lead byte and the
 // continuation bytes that were valid so far (the maximal subpart) make one replacement character.
 std::u16string DecodeUtf8(const std::string& text, bool replace)
@@ -225,37 +259,10 @@ std::u16string DecodeUtf8(const std::string& text, bool replace)
     const size_t n = text.size();
     size_t i = 0;
     while (i < n) {
-        const unsigned char lead = s[i];
-        uint32_t cp;
-        size_t extra;
-        // The second byte's range excludes overlong forms, surrogates and values beyond U+10FFFF.
-        unsigned char low = 0x80, high = 0xBF;
-        if (lead < 0x80) { cp = lead; extra = 0; }
-        else if (lead >= 0xC2 && lead <= 0xDF) { cp = lead & 0x1Fu; extra = 1; }
-        else if (lead >= 0xE0 && lead <= 0xEF) {
-            cp = lead & 0x0Fu;
-            extra = 2;
-            if (lead == 0xE0) low = 0xA0;
-            if (lead == 0xED) high = 0x9F;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            cp = lead & 0x07u;
-            extra = 3;
-            if (lead == 0xF0) low = 0x90;
-            if (lead == 0xF4) high = 0x8F;
-        } else {
-            if (!replace) Fail();
-            out.push_back(u'\uFFFD');
-            ++i;
-            continue;
-        }
+        uint32_t cp = 0;
         size_t valid = 0;
-        for (size_t k = 1; k <= extra && i + k < n; ++k) {
-            const unsigned char c = s[i + k];
-            if (c < (k == 1 ? low : 0x80) || c > (k == 1 ? high : 0xBF)) break;
-            cp = (cp << 6) | (c & 0x3Fu);
-            ++valid;
-        }
-        if (valid < extra) { // a wrong byte, or cut short by the end of the text
+        const size_t length = ReadUtf8Sequence(s, n, i, cp, valid);
+        if (length == 0) {
             if (!replace) Fail();
             out.push_back(u'\uFFFD');
             i += valid + 1;
@@ -268,13 +275,47 @@ std::u16string DecodeUtf8(const std::string& text, bool replace)
         } else {
             out.push_back(static_cast<char16_t>(cp));
         }
-        i += extra + 1;
+        i += length;
     }
     const size_t nul = out.find(u'\0');
     if (nul != std::u16string::npos) out.resize(nul);
     return out;
 }
 } // namespace
+
+bool IsValidUtf8(const std::string& text)
+{
+    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+    const size_t n = text.size();
+    for (size_t i = 0; i < n;) {
+        // Runs of ASCII are the common case: skipped a byte at a time without decoding.
+        if (s[i] < 0x80) {
+            ++i;
+            continue;
+        }
+        uint32_t cp = 0;
+        size_t valid = 0;
+        const size_t length = ReadUtf8Sequence(s, n, i, cp, valid);
+        if (length == 0) return false;
+        i += length;
+    }
+    return true;
+}
+
+std::string Latin1ToUtf8(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size() + text.size() / 8);
+    for (unsigned char c : text) {
+        if (c < 0x80) {
+            out.push_back(static_cast<char>(c));
+        } else {
+            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        }
+    }
+    return out;
+}
 
 std::u16string Utf8ToWide(const std::string& text) { return DecodeUtf8(text, false); }
 std::u16string Utf8ToWideReplacing(const std::string& text) { return DecodeUtf8(text, true); }

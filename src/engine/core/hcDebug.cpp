@@ -4,6 +4,9 @@
 
 namespace {
 hcDebug* g_log = nullptr;
+// An entry of this level is no entry: it has no text, is not written to the file and tells the observers to
+// empty what they show.
+constexpr int kClearLevel = 5;
 constexpr size_t kFormatBufferSize = 1024;
 
 void WriteFormatted(hcDebug* log, int level, const char* format, va_list args)
@@ -48,6 +51,11 @@ hcDebug::~hcDebug()
 
 void hcDebug::Write(const char* message, int level, bool notify)
 {
+    if (level == kClearLevel) {
+        // Nothing goes to the file and the last message stays what it was.
+        if (notify) NotifyAll(&hcObserver<hcDebug>::OnLogMessage, std::string(), level);
+        return;
+    }
     const char* prefix = level == Warning ? "[Warning] " : level == Error ? "[Error] " : "";
     if (message != nullptr && m_file != nullptr) std::fprintf(m_file, "%s%s\n", prefix, message);
     m_lastMessage = message != nullptr ? message : "";

@@ -53,7 +53,7 @@ TEST_F(HelpPagesTest, NamesThatLeaveTheHelpFolderOpenNothing)
 {
     editortest::StagedRoot root;
     SetRootFolder(root.folder);
-    for (const char* page : {"../x", "../../etc/passwd", "/etc/passwd", "a/b.html", "..", ".hidden", "", "#", "x#a/b",
+    for (const char* page : {"../x", "../../etc/passwd", "/etc/passwd", "a/../b.html", "a//b.html", "a/", "..", ".hidden", "", "#", "x#a/b",
                              "index.html#a b", "in dex.html"}) {
         EXPECT_FALSE(IsHelpPageName(page)) << page;
         EXPECT_FALSE(OpenHelpPage(page)) << page;
@@ -61,6 +61,7 @@ TEST_F(HelpPagesTest, NamesThatLeaveTheHelpFolderOpenNothing)
     EXPECT_TRUE(opened.empty());
     EXPECT_TRUE(IsHelpPageName("hint_noaudio.html"));
     EXPECT_TRUE(IsHelpPageName("tes_actor.html#states-2"));
+    EXPECT_TRUE(IsHelpPageName("angel_docs/doc_datatypes.html#int"));
 }
 
 TEST_F(HelpPagesTest, MissingPageOffersTheOnlineVersion)

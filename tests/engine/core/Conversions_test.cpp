@@ -1,4 +1,5 @@
 #include "engine/core/Conversions.h"
+#include "engine/core/TextEncoding.h"
 
 #include <gtest/gtest.h>
 
@@ -118,8 +119,19 @@ TEST(Conversions, Utf8ReplacingTurnsMalformedSequencesIntoReplacementCharacters)
         {"\xF8\x88\x80\x80\x80x", u"\uFFFD\uFFFD\uFFFD\uFFFD\uFFFDx"},
         {"\xF0\x9F\x98\x80\xFF", u"\U0001F600\uFFFD"},
     };
-    for (const Case& c : cases) EXPECT_EQ(Utf8ToWideReplacing(c.utf8), c.wide) << c.utf8;
+    for (const Case& c : cases) {
+        EXPECT_EQ(Utf8ToWideReplacing(c.utf8), c.wide) << c.utf8;
+        // The validity check agrees with the decoder: only text without replacements is valid.
+        EXPECT_EQ(IsValidUtf8(c.utf8), c.wide.find(u'\uFFFD') == std::u16string::npos) << c.utf8;
+    }
     EXPECT_EQ(Utf8ToWideReplacing(std::string("ab\0cd", 5)), u"ab");
+}
+
+TEST(Conversions, Latin1TextBecomesUtf8)
+{
+    EXPECT_EQ(Latin1ToUtf8("Gr\xFC\xDF" "e \xA0x"), "Gr\xC3\xBC\xC3\x9F" "e \xC2\xA0x");
+    EXPECT_TRUE(IsValidUtf8(Latin1ToUtf8(std::string("\x80\xFF\x00z", 4))));
+    EXPECT_EQ(Latin1ToUtf8("plain"), "plain");
 }
 
 TEST(Conversions, GenerateUIDKeepsBits31And15Clear)

@@ -90,3 +90,18 @@ TEST_F(DebugTest, UnopenableFileStillAnnounces)
     ASSERT_EQ(console.entries.size(), 1u);
     EXPECT_EQ(hcDebug::Get()->GetLastMessage(), "still here");
 }
+
+TEST_F(DebugTest, ClearEntryReachesObserversOnly)
+{
+    hcDebug::Reopen(path);
+    Console console;
+    hcDebug::Get()->AddObserver(&console);
+    LogInfo(hcDebug::Get(), "before");
+    hcDebug::Get()->Write("ignored text", 5, true);
+    hcDebug::Get()->Write(nullptr, 5, true);
+    EXPECT_EQ(hcDebug::Get()->GetLastMessage(), "before");
+    hcDebug::Destroy();
+    EXPECT_EQ(ReadFile(path), "before\n");
+    const std::vector<std::pair<std::string, int>> expected = {{"before", 0}, {"", 5}, {"", 5}};
+    EXPECT_EQ(console.entries, expected);
+}

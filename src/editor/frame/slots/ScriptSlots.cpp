@@ -1,19 +1,12 @@
 #include "editor/frame/PaneSlots.h"
 
-#include "editor/frame/PlaceholderPane.h"
+#include "editor/inspector/script/ConsolePane.h"
+#include "editor/inspector/script/ScriptPane.h"
 
 namespace PaneSlots {
 
-wxWindow* MakeScriptPane(wxWindow* parent, EditorApp* app)
-{
-    (void)app;
-    return new PlaceholderPane(parent, "Script editor");
-}
+wxWindow* MakeScriptPane(wxWindow* parent, EditorApp* app) { return new ScriptPane(parent, app); }
 
-wxWindow* MakeConsolePane(wxWindow* parent, EditorApp* app)
-{
-    (void)app;
-    return new PlaceholderPane(parent, "Console window");
-}
+wxWindow* MakeConsolePane(wxWindow* parent, EditorApp* app) { return new ConsolePane(parent, app); }
 
 } // namespace PaneSlots
