@@ -2,6 +2,7 @@
 // output's cap, statements that run on a copy of the game variables (also when they loop or change the
 // variables' stack), and a console that is gone hears nothing more.
 #include "EditorTestSupport.h"
+#include "ScriptWindowTest.h"
 #include "editor/inspector/script/ConsolePane.h"
 #include "engine/script/ASVariant.h"
 #include "engine/script/hcScriptEngineHolder.h"
@@ -19,27 +20,19 @@
 
 namespace {
 
-struct ConsoleTest : testing::Test
+struct ConsoleTest : ScriptWindowTest
 {
-    tesAngelScriptEngine* engine = nullptr;
-    wxFrame* frame = nullptr;
     ConsolePane* console = nullptr;
 
     void SetUp() override
     {
-        InstallScriptApi();
-        engine = new tesAngelScriptEngine();
-        hcScriptEngineHolder::Get()->SetEngine(engine);
-        frame = new wxFrame(nullptr, wxID_ANY, "Console", wxDefaultPosition, wxSize(640, 300));
+        ScriptWindowTest::SetUp();
         console = new ConsolePane(frame, nullptr);
-        frame->Show();
-        editortest::YieldOnce();
+        ShowFrame();
     }
     void TearDown() override
     {
-        delete frame;
-        editortest::YieldOnce();
-        hcScriptEngineHolder::Destroy();
+        ScriptWindowTest::TearDown();
         tesProjectManager::Get()->GetGameMemory()->Reset();
         platform::os::SetTickSourceForTests({});
     }

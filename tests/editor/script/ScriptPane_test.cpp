@@ -3,6 +3,7 @@
 // bad files, and deleting scripts while their pages are open.
 #include "EditorFixture.h"
 #include "EditorTestSupport.h"
+#include "ScriptWindowTest.h"
 #include "editor/app/HelpPages.h"
 #include "editor/app/RootFolder.h"
 #include "editor/inspector/script/ScriptPage.h"
@@ -30,29 +31,21 @@
 
 namespace {
 
-struct ScriptPaneTest : testing::Test
+struct ScriptPaneTest : ScriptWindowTest
 {
     editortest::StagedRoot root;
-    tesAngelScriptEngine* engine = nullptr;
-    wxFrame* frame = nullptr;
     ScriptPane* pane = nullptr;
 
     void SetUp() override
     {
         SetRootFolder(root.folder);
-        InstallScriptApi();
-        engine = new tesAngelScriptEngine();
-        hcScriptEngineHolder::Get()->SetEngine(engine);
-        frame = new wxFrame(nullptr, wxID_ANY, "Scripts", wxDefaultPosition, wxSize(900, 600));
+        ScriptWindowTest::SetUp();
         pane = new ScriptPane(frame, nullptr);
-        frame->Show();
-        editortest::YieldOnce();
+        ShowFrame();
     }
     void TearDown() override
     {
-        delete frame;
-        editortest::YieldOnce();
-        hcScriptEngineHolder::Destroy();
+        ScriptWindowTest::TearDown();
         SetBrowserLauncher({});
         SetRootFolder("");
     }

@@ -2,6 +2,7 @@
 // project is saved.
 #include "EditorFixture.h"
 #include "editor/frame/MainFrame.h"
+#include "editor/inspector/script/ConsolePane.h"
 #include "editor/inspector/script/ScriptPage.h"
 #include "editor/inspector/script/ScriptPane.h"
 #include "engine/script/ASVariant.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/statusbr.h>
+#include <wx/textctrl.h>
 #include <wx/stc/stc.h>
 #include <wx/treectrl.h>
 
@@ -50,6 +52,11 @@ TEST_F(ScriptPlayTest, AScriptWrittenInThePaneRunsInTestPlayAndInTheRunner)
     wxCommandEvent build(wxEVT_MENU, ScriptPane::kBuildTool);
     pane->ProcessWindowEvent(build);
     EXPECT_EQ(pane->GetStatusBar()->GetStatusText(0), "Scripts successfully built.");
+    // The console, made before the script engine existed, hears the engine's report.
+    auto* console = dynamic_cast<ConsolePane*>(top->GetMainFrame()->GetPane(MainFrame::kSlotConsole));
+    ASSERT_NE(console, nullptr);
+    EXPECT_TRUE(console->GetOutput()->GetValue().EndsWith("All scripts successfully built. No errors found."))
+        << console->GetOutput()->GetValue();
 
     ASSERT_TRUE(App().PlayFromStart());
     for (int i = 0; i < 3; ++i) App().IdleFrame();

@@ -131,8 +131,11 @@ ScriptPane::ScriptPane(wxWindow* parent, EditorApp* app)
 ScriptPane::~ScriptPane()
 {
     if (m_app != nullptr) m_app->RemoveObserver(this);
-    // The pages and entries point at modules: they go before anything else can report on them.
+    // The child windows go after this object: what they report while they are destroyed reaches nothing here.
     m_treeChanging = true;
+    m_tree->Unbind(wxEVT_TREE_SEL_CHANGED, &ScriptPane::OnTreeSelect, this);
+    m_tree->Unbind(wxEVT_TREE_ITEM_ACTIVATED, &ScriptPane::OnTreeSelect, this);
+    m_tree->Unbind(wxEVT_TREE_END_LABEL_EDIT, &ScriptPane::OnEndLabelEdit, this);
     m_notebook->Unbind(wxEVT_AUINOTEBOOK_PAGE_CLOSE, &ScriptPane::OnPageClose, this);
     m_notebook->Unbind(wxEVT_AUINOTEBOOK_PAGE_CLOSED, &ScriptPane::OnPageClosed, this);
     m_notebook->Unbind(wxEVT_AUINOTEBOOK_PAGE_CHANGED, &ScriptPane::OnPageChanged, this);
@@ -339,20 +342,26 @@ void ScriptPane::OnNewScript(wxCommandEvent&)
 {
     hcScriptEngine* engine = Engine();
     if (engine == nullptr) return;
+    hcScriptModule* module = AddScript(*engine, scripttext::NewScriptName(*engine), std::string());
+    if (module != nullptr) m_tree->EditLabel(FindEntry(module));
+}
+
+hcScriptModule* ScriptPane::AddScript(hcScriptEngine& engine, const std::string& name, const std::string& body)
+{
     auto* module = new hcScriptModule();
-    module->SetName(scripttext::NewScriptName(*engine));
+    module->SetName(name);
+    module->SetBody(body);
     m_addingOrRenaming = true;
-    const bool added = engine->AddModule(module, false);
+    const bool added = engine.AddModule(module, false);
     m_addingOrRenaming = false;
     if (!added) {
         delete module;
-        return;
+        return nullptr;
     }
     MarkModified();
-    const wxTreeItemId entry = AppendEntry(module);
-    m_tree->SelectItem(entry);
+    m_tree->SelectItem(AppendEntry(module));
     OpenScript(module);
-    m_tree->EditLabel(entry);
+    return module;
 }
 
 void ScriptPane::OnSaveAll(wxCommandEvent&)
@@ -400,19 +409,8 @@ void ScriptPane::OnLoadFromFile(wxCommandEvent&)
             LogWarning(hcDebug::Get(), "%s is not UTF-8 text: it was read as Latin-1", fullName.c_str());
             warning = wxString::FromUTF8(fullName + " is not UTF-8 text: it was read as Latin-1.");
         }
-        auto* module = new hcScriptModule();
-        module->SetName(scripttext::ImportedModuleName(*engine, file.GetName().utf8_string()));
-        module->SetBody(clean.text);
-        m_addingOrRenaming = true;
-        const bool added = engine->AddModule(module, false);
-        m_addingOrRenaming = false;
-        if (!added) {
-            delete module;
-            return;
-        }
-        MarkModified();
-        m_tree->SelectItem(AppendEntry(module));
-        OpenScript(module);
+        const std::string name = scripttext::ImportedModuleName(*engine, file.GetName().utf8_string());
+        if (AddScript(*engine, name, clean.text) == nullptr) return;
         if (!warning.empty()) SetStatus(warning);
     }
     wxCommandEvent build;

@@ -75,6 +75,9 @@ private:
     void SetStatus(const wxString& first, const wxString& second = wxString(), const wxString& third = wxString());
     void ShowNotebook(bool show);
     wxTreeItemId AppendEntry(hcScriptModule* module);
+    // Adds a module of that name and text to the engine, with its entry selected and its page open; null (and
+    // nothing added) when the engine refuses it.
+    hcScriptModule* AddScript(hcScriptEngine& engine, const std::string& name, const std::string& body);
     hcScriptModule* ModuleOf(const wxTreeItemId& item) const;
     wxScriptPage* SelectedPage() const;
     void MarkModified();
