@@ -1,13 +1,9 @@
 #include "editor/frame/PaneSlots.h"
 
-#include "editor/frame/PlaceholderPane.h"
+#include "editor/inspector/properties/PropertyPane.h"
 
 namespace PaneSlots {
 
-wxWindow* MakePropertiesPane(wxWindow* parent, EditorApp* app)
-{
-    (void)app;
-    return new PlaceholderPane(parent, "Property inspector");
-}
+wxWindow* MakePropertiesPane(wxWindow* parent, EditorApp* app) { return new PropertyPane(parent, app, true); }
 
 } // namespace PaneSlots

@@ -1,5 +1,7 @@
 #include "engine/core/properties/hcPropertyNotifier.h"
 
+#include "engine/core/properties/hcPropertyOwner.h"
+
 hcPropertyNotifier* hcPropertyNotifier::s_instance = nullptr;
 
 hcPropertyNotifier* hcPropertyNotifier::Get()
@@ -17,4 +19,9 @@ void hcPropertyNotifier::Destroy()
 bool hcPropertyNotifier::Exists()
 {
     return s_instance != nullptr;
+}
+
+hcPropertyOwner::~hcPropertyOwner()
+{
+    if (hcPropertyNotifier::Exists()) hcPropertyNotifier::Get()->NotifyOwnerDestroyed(this);
 }

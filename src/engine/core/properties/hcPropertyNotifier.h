@@ -15,6 +15,8 @@ public:
     virtual void OnPropertiesChanged() {}
     // Show this owner (null for none).
     virtual void OnOwnerSelected(hcPropertyOwner* owner) { (void)owner; }
+    // The owner is being destroyed (its own members may be gone already): forget it, read nothing of it.
+    virtual void OnOwnerDestroyed(hcPropertyOwner* owner) { (void)owner; }
 };
 
 class hcPropertyNotifier : public hcObservable<hcPropertyNotifier>
@@ -25,6 +27,8 @@ public:
     // Deletes the notifier without telling its observers; a later Get creates a fresh one.
     static void Destroy();
     static bool Exists();
+
+    void NotifyOwnerDestroyed(hcPropertyOwner* owner) { NotifyAll(&Observer::OnOwnerDestroyed, owner); }
 
 private:
     hcPropertyNotifier() = default;
