@@ -1,22 +1,11 @@
 #include "engine/dynamic/PickerPaths.h"
 
+#include "engine/core/Conversions.h"
+
 #include <algorithm>
 #include <filesystem>
 
 namespace picker_paths {
-
-namespace {
-
-std::string Trim(const std::string& text)
-{
-    const char* blanks = " \t\r\n\v\f";
-    const size_t first = text.find_first_not_of(blanks);
-    if (first == std::string::npos) return {};
-    const size_t last = text.find_last_not_of(blanks);
-    return text.substr(first, last - first + 1);
-}
-
-} // namespace
 
 std::string NormaliseFolder(const std::string& path)
 {
@@ -30,10 +19,7 @@ std::string NormaliseFolder(const std::string& path)
 
 std::string FolderKey(const std::string& path)
 {
-    std::string key = NormaliseFolder(path);
-    for (char& c : key)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return key;
+    return ToLower(NormaliseFolder(path));
 }
 
 StoredFile StoreChosenFile(const std::string& root, const std::string& chosen)

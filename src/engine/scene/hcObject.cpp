@@ -1,4 +1,5 @@
 #include "engine/scene/hcObject.h"
+#include "engine/core/properties/hcPropertyNotifier.h"
 
 #include "engine/scene/hcObjectModifier.h"
 #include "platform/gfx/Device.h"
@@ -32,6 +33,7 @@ hcObject::hcObject(hcObject* parent, const std::string& name) : m_name(name), m_
 
 hcObject::~hcObject()
 {
+    hcPropertyNotifier::AnnounceDestroyed(this);
     m_life.Expire();
     if (hcObjectWatcher* watcher = m_watcher) {
         m_watcher = nullptr;

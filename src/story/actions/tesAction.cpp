@@ -1,4 +1,5 @@
 #include "story/actions/tesAction.h"
+#include "engine/core/properties/hcPropertyNotifier.h"
 
 #include "story/actions/ActionRegistry.h"
 
@@ -7,6 +8,8 @@
 #include "story/model/tesActionNotifier.h"
 
 tesAction::tesAction(int32_t waitKind) : m_waitKind(waitKind) {}
+
+tesAction::~tesAction() { hcPropertyNotifier::AnnounceDestroyed(this); }
 
 void tesAction::FillPropertySet(hcPropertySet* set)
 {

@@ -17,7 +17,8 @@ class tesAction : public hcPropertyOwner
 public:
     // 0: run and go straight on; 1: wait for time or an event; 2: wait for the reader.
     explicit tesAction(int32_t waitKind);
-    virtual ~tesAction() = default;
+    // Announced through the property notifier (an inspector showing the action lets go of it).
+    virtual ~tesAction();
     tesAction(const tesAction&) = delete;
     tesAction& operator=(const tesAction&) = delete;
 

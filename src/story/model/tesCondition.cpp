@@ -1,4 +1,5 @@
 #include "story/model/tesCondition.h"
+#include "engine/core/properties/hcPropertyNotifier.h"
 
 #include "engine/core/hcDebug.h"
 #include "engine/core/hcXML.h"
@@ -69,7 +70,11 @@ void OnOperatorChanged(hcProperty* property, void* userData)
 
 tesCondition::tesCondition(const tesCondition& other) : hcPropertyOwner(other) { CloneChildrenFrom(other); }
 
-tesCondition::~tesCondition() { DeleteChildren(); }
+tesCondition::~tesCondition()
+{
+    hcPropertyNotifier::AnnounceDestroyed(this);
+    DeleteChildren();
+}
 
 void tesCondition::FillPropertySet(hcPropertySet* set)
 {

@@ -1,4 +1,5 @@
 #include "story/model/tesObject.h"
+#include "engine/core/properties/hcPropertyNotifier.h"
 
 #include "engine/assets/hcAssetDependencySet.h"
 #include "engine/core/hcDebug.h"
@@ -72,6 +73,7 @@ tesObject::tesObject() : m_markup("Objects"), m_uid(static_cast<int32_t>(Generat
 
 tesObject::~tesObject()
 {
+    hcPropertyNotifier::AnnounceDestroyed(this);
     m_life.Expire();
     if (m_actorWrapper) tesCastManager::ForgetDeletedWrapper(this);
     AttachEngineObject(nullptr);

@@ -1,4 +1,5 @@
 #include "story/model/tesPage.h"
+#include "engine/core/properties/hcPropertyNotifier.h"
 
 #include "engine/assets/hcAssetDependencySet.h"
 #include "engine/core/hcDebug.h"
@@ -26,6 +27,7 @@ tesPage::tesPage(const std::string& name) : m_name(name) {}
 
 tesPage::~tesPage()
 {
+    hcPropertyNotifier::AnnounceDestroyed(this);
     ReleaseScripts();
     DeleteThreads();
 }

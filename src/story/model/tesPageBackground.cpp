@@ -1,4 +1,5 @@
 #include "story/model/tesPageBackground.h"
+#include "engine/core/properties/hcPropertyNotifier.h"
 
 #include "engine/assets/hcAssetManager.h"
 #include "engine/assets/hcTexture.h"
@@ -27,7 +28,11 @@ tesPageBackground& tesPageBackground::operator=(const tesPageBackground& other)
     return *this;
 }
 
-tesPageBackground::~tesPageBackground() { SetTexture(nullptr); }
+tesPageBackground::~tesPageBackground()
+{
+    hcPropertyNotifier::AnnounceDestroyed(this);
+    SetTexture(nullptr);
+}
 
 hcColor tesPageBackground::GetColor() const { return m_custom ? m_color : hcColor(kDefaultColor); }
 

@@ -3,6 +3,7 @@
 // frame that hosts a pane on its own.
 #include "editor/inspector/properties/PropertyContainer.h"
 #include "editor/inspector/properties/PropertyPane.h"
+#include "engine/core/properties/hcPropertyNotifier.h"
 #include "engine/core/properties/hcPropertyOwner.h"
 #include "engine/core/properties/hcPropertySet.h"
 
@@ -13,12 +14,13 @@
 
 namespace inspectortest {
 
-// An owner whose rows are whatever the test's function adds.
+// An owner whose rows are whatever the test's function adds; it announces its destruction as the model's
+// owners do.
 struct Owner : hcPropertyOwner
 {
     std::function<void(hcPropertySet*)> fill;
     explicit Owner(std::function<void(hcPropertySet*)> f = {}) : fill(std::move(f)) {}
-    ~Owner() = default;
+    virtual ~Owner() { hcPropertyNotifier::AnnounceDestroyed(this); }
     void FillPropertySet(hcPropertySet* set) override
     {
         if (fill) fill(set);

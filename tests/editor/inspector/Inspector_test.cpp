@@ -7,6 +7,7 @@
 #include "EditorTestSupport.h"
 #include "editor/inspector/properties/ConditionEditor.h"
 #include "editor/inspector/properties/DynamicPicker.h"
+#include "engine/core/hcXML.h"
 #include "engine/core/properties/hcPropertyNotifier.h"
 #include "engine/core/properties/tesPropCondition.h"
 #include "engine/scene/hcObject.h"
@@ -238,6 +239,13 @@ TEST_F(InspectorTest, ADeletedObjectIsNoLongerShown)
     ASSERT_TRUE(Begin(Project(kTwoImages)));
     tesObject* hero = Object("hero");
     App().GetSceneManipulator()->Select(hero, true);
+    ASSERT_EQ(pane->GetOwner(), hero);
+    // The wrapper stays but its engine object, whose members the rows edit, is replaced.
+    hcXML markup;
+    ASSERT_TRUE(markup.Parse("<Image name=\"hero\" position=\"5,5\" size=\"64,64\" uid=\"21\"/>"));
+    ASSERT_TRUE(hero->ReloadFromMarkup(&markup));
+    EXPECT_EQ(pane->GetOwner(), nullptr);
+    Inspect(hero);
     ASSERT_EQ(pane->GetOwner(), hero);
     App().GetSceneManipulator()->ClearSelection(false);
     tesSceneLayer* layer = App().GetStoryManager().GetCurrentScene()->GetLayers().at(0);

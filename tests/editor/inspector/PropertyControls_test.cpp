@@ -6,7 +6,10 @@
 #include "EditorTestSupport.h"
 #include "editor/app/EditorDialogueNotifier.h"
 #include "editor/inspector/properties/PropertyEvents.h"
+#include "editor/inspector/properties/ConditionEditor.h"
+#include "engine/core/properties/tesPropCondition.h"
 #include "engine/core/properties/tesPropMessage.h"
+#include "story/model/tesCondition.h"
 #include "engine/core/hcColor.h"
 #include "engine/core/properties/hcPropertyNotifier.h"
 #include "support/LogCapture.h"
@@ -16,7 +19,9 @@
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
 #include <wx/slider.h>
+#include <wx/testing.h>
 #include <wx/textctrl.h>
+#include <wx/weakref.h>
 
 #include <cmath>
 #include <memory>
@@ -241,6 +246,66 @@ TEST_F(PropertyControlsTest, AnEditThatDestroysItsOwnerDoesNotFreeTheControlUnde
     EXPECT_EQ(pane()->GetOwner(), nullptr);
     editortest::YieldOnce();
     EXPECT_EQ(pane()->GetShownEmptyText(), "\n\nNo properties");
+}
+
+// Runs a step while the condition editor is showing modally, then closes it.
+class WhileEditing : public wxExpectModalBase<ConditionEditor, WhileEditing>
+{
+public:
+    explicit WhileEditing(std::function<void()> step) : m_step(std::move(step)) {}
+
+protected:
+    int OnInvoked(ConditionEditor*) const override
+    {
+        m_step();
+        return wxID_OK;
+    }
+
+private:
+    std::function<void()> m_step;
+};
+
+TEST_F(PropertyControlsTest, RowsUnderAnOpenConditionEditorOutliveRebuildsAndTheirOwner)
+{
+    struct Branch : Owner
+    {
+        tesNullCondition root;
+    };
+    auto owner = std::make_unique<Branch>();
+    owner->fill = [o = owner.get()](hcPropertySet* set) {
+        set->AddTitle("Condition");
+        set->AddProperty(new tesPropCondition("Condition", &o->root));
+    };
+    pane()->SetOwner(owner.get());
+    Row row = FindRow(pane(), "Condition");
+    ASSERT_TRUE(row);
+    wxWeakRef<wxWindow> container(row.container);
+    wxTEST_DIALOG(row.container->OnClickControl(row.index), WhileEditing([&] {
+                      hcPropertyNotifier::Get()->NotifyAll(&hcObserver<hcPropertyNotifier>::OnPropertiesChanged);
+                      pane()->Tick();
+                      EXPECT_TRUE(container);
+                      owner.reset(); // the branch is deleted while its condition is being edited
+                      EXPECT_EQ(pane()->GetOwner(), nullptr);
+                      pane()->Tick();
+                      EXPECT_TRUE(container); // still hosting the editor
+                  }));
+    editortest::YieldOnce();
+    pane()->Tick();
+    EXPECT_FALSE(container);
+    EXPECT_EQ(pane()->GetShownEmptyText(), "\n\nNo properties");
+}
+
+TEST_F(PropertyControlsTest, ARowThatAsksForTheFocusGetsIt)
+{
+    std::string name, phrase;
+    Owner owner([&](hcPropertySet* set) {
+        set->AddString("Name", &name);
+        set->AddLongString("Phrase", &phrase)->SetFocus(true);
+    });
+    host.frame->Raise();
+    pane()->SetOwner(&owner);
+    auto* box = FindRow(pane(), "Phrase").Get<wxTextCtrl>();
+    EXPECT_TRUE(editortest::YieldUntil([&] { return wxWindow::FindFocus() == box; }, 1000));
 }
 
 TEST_F(PropertyControlsTest, CtrlEnterInATextBoxAsksForADialogueLineOnTheNextTick)

@@ -7,6 +7,8 @@
 #include "editor/inspector/properties/PropertyEvents.h"
 #include "engine/core/properties/hcPropertyOwner.h"
 #include "engine/core/properties/tesPropMessage.h"
+#include "engine/scene/hcObject.h"
+#include "story/model/tesObject.h"
 
 #include <wx/dcbuffer.h>
 #include <wx/weakref.h>
@@ -141,6 +143,8 @@ PropertyPane::~PropertyPane()
     for (wxPropertyContainer* container : m_containers) container->DetachProperties();
     DestroyChildren();
     m_containers.clear();
+    m_doomedWindows.clear();
+    for (hcPropertySet* set : m_doomedSets) delete set;
     delete m_set;
     m_set = nullptr;
 }
@@ -156,34 +160,46 @@ void PropertyPane::DropRows()
     for (wxPropertyContainer* container : m_containers) container->DetachProperties();
     m_sizer->Clear(false);
     const wxWindowList children = GetChildren();
-    if (PropertyEditScope::Active()) {
-        // A control of these rows is inside its own edit handler: hide the rows now, free them afterwards.
-        std::vector<wxWeakRef<wxWindow>> doomed;
-        for (wxWindow* child : children) {
-            child->Hide();
-            doomed.emplace_back(child);
+    // While an edit handler or a modal editor of these rows runs, its control and property are on the stack:
+    // the rows are hidden now and freed by the next tick after it has returned.
+    const bool defer = RowsBusy();
+    for (wxWindow* child : children) {
+        if (!defer) {
+            child->Destroy();
+            continue;
         }
-        CallAfter([doomed] {
-            for (const wxWeakRef<wxWindow>& window : doomed)
-                if (window) window->Destroy();
-        });
-    } else {
-        for (wxWindow* child : children) child->Destroy();
+        child->Hide();
+        m_doomedWindows.emplace_back(child);
     }
     m_containers.clear();
     m_currentContainer = nullptr;
     m_emptyLabel = nullptr;
     if (m_set != nullptr) {
         m_set->RemoveObserver(this);
-        // While an edit handler runs, its property is still on the stack: delete the set after it.
-        if (PropertyEditScope::Active()) {
-            hcPropertySet* old = m_set;
-            CallAfter([old] { delete old; });
-        } else {
-            delete m_set;
-        }
+        if (defer) m_doomedSets.push_back(m_set);
+        else delete m_set;
         m_set = nullptr;
     }
+}
+
+bool PropertyPane::RowsBusy() const
+{
+    if (PropertyEditScope::Active()) return true;
+    for (wxPropertyContainer* container : m_containers)
+        if (container->IsModalOpen()) return true;
+    for (const wxWeakRef<wxWindow>& window : m_doomedWindows)
+        if (auto* container = dynamic_cast<wxPropertyContainer*>(window.get()); container && container->IsModalOpen())
+            return true;
+    return false;
+}
+
+void PropertyPane::FreeDoomedRows()
+{
+    for (const wxWeakRef<wxWindow>& window : m_doomedWindows)
+        if (window) window->Destroy();
+    m_doomedWindows.clear();
+    for (hcPropertySet* set : m_doomedSets) delete set;
+    m_doomedSets.clear();
 }
 
 void PropertyPane::SetOwner(hcPropertyOwner* owner, bool force)
@@ -193,6 +209,10 @@ void PropertyPane::SetOwner(hcPropertyOwner* owner, bool force)
     Freeze();
     DropRows();
     m_owner = owner;
+    // A scene object's rows are its engine object's: that object may be replaced under the wrapper.
+    m_ownerPart = nullptr;
+    if (auto* wrapper = dynamic_cast<tesObject*>(owner); wrapper != nullptr && wrapper->GetEngineObject() != nullptr)
+        m_ownerPart = static_cast<hcPropertyOwner*>(wrapper->GetEngineObject());
     if (owner != nullptr) {
         m_set = new hcPropertySet();
         m_set->SetNotifySuppressed(true);
@@ -252,7 +272,21 @@ void PropertyPane::Rebuild()
     }
     m_rebuilding = false;
     FitContent();
+    FocusRequestedRow();
     Thaw();
+}
+
+void PropertyPane::FocusRequestedRow()
+{
+    for (wxPropertyContainer* container : m_containers) {
+        if (container->IsCollapsed()) continue;
+        for (PropertyControlBase* control : container->GetControls()) {
+            if (!control->GetProperty()->HasFocus()) continue;
+            control->GetControl()->SetFocus();
+            if (auto* text = dynamic_cast<wxTextCtrl*>(control->GetControl())) text->SetInsertionPointEnd();
+            return;
+        }
+    }
 }
 
 void PropertyPane::AddMessageRow(const tesPropMessage* message)
@@ -283,6 +317,9 @@ void PropertyPane::RefreshValues()
 
 void PropertyPane::Tick()
 {
+    // Nothing is rebuilt or freed under a running edit handler or a modal editor opened from a row.
+    if (RowsBusy()) return;
+    FreeDoomedRows();
     if (m_rebuildPending) {
         m_rebuildPending = false;
         SetOwner(m_owner, true);
@@ -319,7 +356,7 @@ void PropertyPane::OnOwnerSelected(hcPropertyOwner* owner)
 
 void PropertyPane::OnOwnerDestroyed(hcPropertyOwner* owner)
 {
-    if (owner != nullptr && owner == m_owner) {
+    if (owner != nullptr && (owner == m_owner || owner == m_ownerPart)) {
         m_rebuildPending = false;
         SetOwner(nullptr, true);
     }

@@ -11,6 +11,7 @@
 
 #include <wx/scrolwin.h>
 #include <wx/timer.h>
+#include <wx/weakref.h>
 
 #include <set>
 #include <vector>
@@ -98,13 +99,20 @@ private:
     void Rebuild();
     // Takes the rows and the set away: destroyed now, or after the edit handler on the stack has returned.
     void DropRows();
+    void FreeDoomedRows();
+    // An edit handler or a modal editor of a row is running: rows must not be freed now.
+    bool RowsBusy() const;
     void AddMessageRow(const tesPropMessage* message);
+    // Gives the keyboard focus to the first shown row whose property asks for it.
+    void FocusRequestedRow();
     void FitContent();
     void OnSize(wxSizeEvent& event);
     void OnGroupToggled(wxCommandEvent& event, bool collapsed);
     void OnKeyDown(wxKeyEvent& event);
 
     hcPropertyOwner* m_owner = nullptr;
+    // The owner whose members the rows are bound to when it is not the shown owner itself.
+    hcPropertyOwner* m_ownerPart = nullptr;
     hcPropertySet* m_set = nullptr;
     wxBoxSizer* m_sizer = nullptr;
     bool m_rebuilding = false;
@@ -121,4 +129,7 @@ private:
     std::set<wxString> m_collapsedGroups;
     wxWindow* m_emptyLabel = nullptr;
     unsigned m_rebuildCount = 0;
+    // Rows and sets taken away while an edit was running, freed by the next tick.
+    std::vector<wxWeakRef<wxWindow>> m_doomedWindows;
+    std::vector<hcPropertySet*> m_doomedSets;
 };

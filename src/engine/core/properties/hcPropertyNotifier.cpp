@@ -1,7 +1,5 @@
 #include "engine/core/properties/hcPropertyNotifier.h"
 
-#include "engine/core/properties/hcPropertyOwner.h"
-
 hcPropertyNotifier* hcPropertyNotifier::s_instance = nullptr;
 
 hcPropertyNotifier* hcPropertyNotifier::Get()
@@ -21,7 +19,7 @@ bool hcPropertyNotifier::Exists()
     return s_instance != nullptr;
 }
 
-hcPropertyOwner::~hcPropertyOwner()
+void hcPropertyNotifier::AnnounceDestroyed(hcPropertyOwner* owner)
 {
-    if (hcPropertyNotifier::Exists()) hcPropertyNotifier::Get()->NotifyOwnerDestroyed(this);
+    if (s_instance != nullptr && owner != nullptr) s_instance->NotifyAll(&Observer::OnOwnerDestroyed, owner);
 }

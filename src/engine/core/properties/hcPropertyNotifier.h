@@ -28,7 +28,9 @@ public:
     static void Destroy();
     static bool Exists();
 
-    void NotifyOwnerDestroyed(hcPropertyOwner* owner) { NotifyAll(&Observer::OnOwnerDestroyed, owner); }
+    // Owners call this from their destructors, so that whatever deletes an owner (a cut, an undo, a rebuilt
+    // story) no inspector keeps showing it. Does nothing before the notifier exists.
+    static void AnnounceDestroyed(hcPropertyOwner* owner);
 
 private:
     hcPropertyNotifier() = default;

@@ -1,7 +1,5 @@
 #pragma once
-// Mix-in base of everything that describes itself to the inspector by filling a property set. Its
-// destruction is announced through the property notifier, so that whatever deletes an owner (a cut, an
-// undo, a rebuilt story) no inspector keeps showing it.
+// Mix-in base of everything that describes itself to the inspector by filling a property set.
 class hcPropertySet;
 
 class hcPropertyOwner
@@ -11,9 +9,6 @@ public:
     virtual void FillPropertySet(hcPropertySet* set) { (void)set; }
 
 protected:
-    hcPropertyOwner() = default;
-    hcPropertyOwner(const hcPropertyOwner&) = default;
-    hcPropertyOwner& operator=(const hcPropertyOwner&) = default;
     // Owners are never deleted through this base, so it needs no virtual destructor.
-    ~hcPropertyOwner();
+    ~hcPropertyOwner() = default;
 };
