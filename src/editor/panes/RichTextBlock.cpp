@@ -209,10 +209,10 @@ void RichTextBlock::Layout(wxDC& dc, bool parseMarkup)
         const int y = (l + 1) * m_lineHeight;
         for (const OpenSpan& span : spans) {
             if (span.end < span.start) {
-                // An empty span marks its place with a one-pixel piece.
-                const bool here = lineOf(span.start) == l || (span.start >= length && l == lineCount - 1);
-                if (!here || (span.start >= length && reachedEnd == false)) continue;
-                const int xFrom = Extent(extents, line.first, std::min(span.start, line.last + 1) - 1);
+                // An empty span marks its place with a one-pixel piece on the line that holds that place.
+                const int at = std::min(span.start, length - 1);
+                if (lineOf(at) != l) continue;
+                const int xFrom = Extent(extents, line.first, span.start - 1);
                 m_spans.push_back({xFrom, xFrom + 1, y});
                 continue;
             }

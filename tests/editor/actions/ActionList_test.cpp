@@ -2,6 +2,7 @@
 #include "ActionListFixture.h"
 #include "EditorTestSupport.h"
 #include "support/LogCapture.h"
+#include "engine/core/hcXML.h"
 #include "engine/core/properties/hcPropertyNotifier.h"
 #include "story/actions/ActionRegistry.h"
 #include "story/actions/tesAction.h"
@@ -336,4 +337,31 @@ TEST_F(ActionListTest, PasteFromAnotherProjectKeepsTheActionsAndWarnsOnceAboutWh
         if (line.find("another project") != std::string::npos) warning = line;
     EXPECT_NE(warning.find("page 99"), std::string::npos) << warning;
     EXPECT_EQ(warning.find("page 11"), std::string::npos) << warning;
+}
+
+TEST_F(ActionListTest, AnEditedActionIsMeasuredAloneAndOnlyOnceTheListShows)
+{
+    Read(kDialogueWaitDialogue);
+    const int line = box->GetLineHeight();
+    tesAction* first = List()->GetAt(0);
+    auto lengthen = [](tesAction* action) {
+        hcXML xml("Action");
+        std::string phrase;
+        for (int i = 0; i < 100; ++i) phrase += "long ";
+        xml.SetString("phrase", phrase);
+        action->Load(&xml);
+    };
+    lengthen(first);
+    lengthen(List()->GetAt(2));
+    box->MeasureAction(first);
+    EXPECT_EQ(box->GetRowHeight(0), 3 * line + 4 + 18);
+    // The other edited action keeps its row until it is measured itself.
+    EXPECT_EQ(box->GetRowHeight(2), line + 4 + 18);
+
+    frame->Hide();
+    editortest::YieldUntil([this] { return !box->IsShownOnScreen(); });
+    box->MeasureAction(List()->GetAt(2));
+    EXPECT_EQ(box->GetRowHeight(2), line + 4 + 18);
+    frame->Show();
+    EXPECT_TRUE(editortest::YieldUntil([&] { return box->GetRowHeight(2) == 3 * line + 4 + 18; }));
 }

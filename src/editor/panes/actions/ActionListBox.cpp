@@ -5,6 +5,7 @@
 #include "story/actions/ActionClipboard.h"
 #include "story/actions/tesAction.h"
 #include "story/app/tesApplication.h"
+#include "story/model/tesActionNotifier.h"
 #include "story/model/tesProjectManager.h"
 
 #include <wx/clipbrd.h>
@@ -208,6 +209,8 @@ void wxActionListBoxEx::CutSelection()
                rows.end());
     if (rows.empty()) return;
     Emit(wxEVT_ALB_BEFORE_CUT);
+    // Edits still open elsewhere are written before the actions are copied and removed.
+    tesActionNotifier::Get()->CommitEdits();
     if (m_list == nullptr) return;
     // Removing what could not be copied would lose it.
     if (!CopySelection()) {
@@ -236,6 +239,7 @@ void wxActionListBoxEx::Paste(bool atEnd)
 {
     if (m_list == nullptr) return;
     Emit(wxEVT_ALB_BEFORE_PASTE);
+    tesActionNotifier::Get()->CommitEdits();
     if (m_list == nullptr) return;
 
     std::string text;
