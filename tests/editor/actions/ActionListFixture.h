@@ -1,6 +1,7 @@
 #pragma once
 // The action list box in a frame of its own over an editor application without a device: a story read from
 // project text, the list box showing one of its action lists, and the clipboard read and written directly.
+#include "AnswerMessage.h"
 #include "editor/app/EditorApp.h"
 #include "editor/panes/actions/ActionListBox.h"
 
@@ -39,31 +40,3 @@ struct ActionListFixture : testing::Test
 
 } // namespace actionlisttest
 
-#include <wx/msgdlg.h>
-#include <wx/testing.h>
-
-namespace actionlisttest {
-
-// Answers a message box with OK and keeps its text and caption.
-class ExpectMessage : public wxExpectModal<wxMessageDialog>
-{
-public:
-    ExpectMessage(std::string* text, std::string* caption = nullptr)
-        : wxExpectModal<wxMessageDialog>(wxID_OK), m_text(text), m_caption(caption)
-    {
-    }
-
-protected:
-    int OnInvoked(wxMessageDialog* dialog) const override
-    {
-        if (m_text != nullptr) *m_text = dialog->GetMessage().utf8_string();
-        if (m_caption != nullptr) *m_caption = dialog->GetTitle().utf8_string();
-        return wxID_OK;
-    }
-
-private:
-    std::string* m_text;
-    std::string* m_caption;
-};
-
-} // namespace actionlisttest

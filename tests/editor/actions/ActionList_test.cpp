@@ -10,7 +10,6 @@
 #include <wx/clipbrd.h>
 
 using actionlisttest::ActionListFixture;
-using actionlisttest::ExpectMessage;
 
 namespace {
 
@@ -258,7 +257,7 @@ TEST_F(ActionListTest, PasteIntoAScreenListInsertsNothingItCannotHoldAndSaysWhy)
     Recorder recorder(box);
     SelectRows({0});
     std::string message, caption;
-    wxTEST_DIALOG(Key('V', wxMOD_CONTROL), ExpectMessage(&message, &caption));
+    wxTEST_DIALOG(Key('V', wxMOD_CONTROL), AnswerMessage(wxID_OK, &message, &caption));
     EXPECT_EQ(message, "2 actions cannot be used on a screen.");
     EXPECT_EQ(caption, "Paste");
     // Only the wait fits; it alone is selected, after the selected row.
@@ -270,7 +269,7 @@ TEST_F(ActionListTest, PasteIntoAScreenListInsertsNothingItCannotHoldAndSaysWhy)
     ASSERT_TRUE(SetClipboardText("<Tessivo><Action type=\"say\" phrase=\"x\"/></Tessivo>"));
     app->SetModified(false);
     recorder.events.clear();
-    wxTEST_DIALOG(Key('V', wxMOD_CONTROL), ExpectMessage(&message));
+    wxTEST_DIALOG(Key('V', wxMOD_CONTROL), AnswerMessage(wxID_OK, &message));
     EXPECT_EQ(message, "1 action cannot be used on a screen.");
     EXPECT_EQ(screen.GetCount(), 2u);
     EXPECT_TRUE(box->GetSelectedRows().empty());
@@ -296,7 +295,7 @@ TEST_F(ActionListTest, ClipboardTextThatHoldsNoActionsChangesNothingAndSaysSo)
         ASSERT_TRUE(SetClipboardText(c.text));
         SelectRows({1});
         std::string message;
-        wxTEST_DIALOG(Key('V', wxMOD_CONTROL), ExpectMessage(&message));
+        wxTEST_DIALOG(Key('V', wxMOD_CONTROL), AnswerMessage(wxID_OK, &message));
         EXPECT_NE(message.find(c.reason), std::string::npos) << message;
         EXPECT_EQ(Types(), "say,wait,say");
         EXPECT_EQ(box->GetSelectedRows(), std::vector<int>({1}));
@@ -307,7 +306,7 @@ TEST_F(ActionListTest, ClipboardTextThatHoldsNoActionsChangesNothingAndSaysSo)
                                  "<Action/><Action type=\"label\" name=\"L\"/></Tessivo>"));
     SelectRows({2});
     std::string message;
-    wxTEST_DIALOG(Key('V', wxMOD_CONTROL), ExpectMessage(&message));
+    wxTEST_DIALOG(Key('V', wxMOD_CONTROL), AnswerMessage(wxID_OK, &message));
     EXPECT_EQ(message, "2 actions skipped: unknown type or unreadable.");
     EXPECT_EQ(Types(), "say,wait,say,wait,label");
     EXPECT_EQ(box->GetSelectedRows(), std::vector<int>({3, 4}));
