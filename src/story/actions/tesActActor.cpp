@@ -35,7 +35,7 @@ constexpr float kFloatMax = std::numeric_limits<float>::max();
 void RemoveFromStage(tesObject* wrapper)
 {
     tesScene* scene = CurrentScene();
-    if (scene != nullptr && scene->GetObjectRow(wrapper) >= 0) scene->RemoveObject(wrapper, true);
+    if (scene != nullptr && scene->GetObjectOrder(wrapper) >= 0) scene->RemoveObject(wrapper, true);
     else if (tesSceneLayer* layer = wrapper->GetLayer(); layer != nullptr) layer->RemoveObject(wrapper, true);
 }
 

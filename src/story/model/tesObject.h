@@ -149,6 +149,9 @@ public:
     const std::string& GetStoredName() const { return m_name; }
     bool IsPersistent() const { return m_persistent; }
     void SetPersistent(bool persistent) { m_persistent = persistent; }
+    // An object the editor neither lists among its layer's rows nor picks under the pointer.
+    bool IsHiddenFromEditor() const { return m_hiddenFromEditor; }
+    void SetHiddenFromEditor(bool hidden) { m_hiddenFromEditor = hidden; }
     bool IsActorWrapper() const { return m_actorWrapper; }
     void SetActorWrapper(bool actorWrapper) { m_actorWrapper = actorWrapper; }
     ASObject* GetScriptHandle() const { return m_scriptHandle; }
@@ -217,6 +220,7 @@ private:
     mutable std::vector<DeferredAttribute> m_deferred;
     std::string m_name;
     bool m_actorWrapper = false;
+    bool m_hiddenFromEditor = false;
     int32_t m_uid = 0;
     ASObject* m_scriptHandle = nullptr;
     bool m_persistent = true;

@@ -439,7 +439,7 @@ tesObject* tesScene::ObjectAt(float x, float y) const
     return nullptr;
 }
 
-int32_t tesScene::GetObjectRow(const tesObject* object) const
+int32_t tesScene::GetObjectOrder(const tesObject* object) const
 {
     if (object == nullptr || object->GetLayer() == nullptr) return -1;
     int32_t row = 0;

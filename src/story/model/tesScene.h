@@ -86,7 +86,7 @@ public:
     void CollectObjectsByName(const std::string& name, std::vector<tesObject*>& objects) const;
     void CollectObjectsInRect(const hcRectF& rect, std::vector<tesObject*>& objects) const;
     tesObject* ObjectAt(float x, float y) const;
-    int32_t GetObjectRow(const tesObject* object) const;
+    int32_t GetObjectOrder(const tesObject* object) const;
 
     // Agent registry.
     void RegisterAgent(int32_t role, hcObject* object);

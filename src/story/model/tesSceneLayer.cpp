@@ -267,6 +267,7 @@ tesObject* tesSceneLayer::ObjectAt(float x, float y) const
 {
     const int32_t px = SaturatingCast<int32_t>(x), py = SaturatingCast<int32_t>(y);
     for (auto it = m_objects.rbegin(); it != m_objects.rend(); ++it) {
+        if ((*it)->IsHiddenFromEditor()) continue;
         const hcObject* engine = (*it)->GetEngineObject();
         if (engine != nullptr && engine->ContainsPoint(px, py)) return *it;
     }

@@ -124,6 +124,9 @@ TEST_F(Layer, HitTestCutsThePointAndTakesTheTopObject)
     tesObject* high = Built(R"(<Group name="high" size="4,4"/>)");
     EXPECT_EQ(layer.ObjectAt(2, 2), high);
     EXPECT_EQ(layer.ObjectAt(50, 50), nullptr);
+    // An object hidden from the editor is passed over: the one beneath it is picked.
+    high->SetHiddenFromEditor(true);
+    EXPECT_EQ(layer.ObjectAt(2, 2), low);
     EXPECT_EQ(layer.FindObject("HIGH"), high);
     EXPECT_EQ(layer.FindObject("hig"), nullptr);
 }

@@ -138,7 +138,7 @@ TEST_F(SceneTest, MovingLayersAndFindingObjects)
     EXPECT_EQ(scene.FindObject(""), nullptr);
     EXPECT_EQ(scene.FindObjectByUID(-1), nullptr);
     EXPECT_EQ(scene.FindObjectByUID(hero->GetUID()), hero);
-    EXPECT_EQ(scene.GetObjectRow(hero), 2); // after the two objects of B
+    EXPECT_EQ(scene.GetObjectOrder(hero), 2); // after the two objects of B
     std::vector<tesObject*> groups;
     scene.CollectObjectsOfKind("Group", groups);
     EXPECT_EQ(Names(groups), (std::vector<std::string>{"x", "y", "hero"}));
