@@ -1,13 +1,12 @@
 #include "editor/frame/PaneSlots.h"
 
-#include "editor/frame/PlaceholderPane.h"
+#include "editor/panes/layers/LayersPane.h"
 
 namespace PaneSlots {
 
 wxWindow* MakeScenePage(wxWindow* parent, EditorApp* app)
 {
-    (void)app;
-    return new PlaceholderPane(parent, "Scene");
+    return new LayersPane(parent, app);
 }
 
 } // namespace PaneSlots

@@ -1,0 +1,60 @@
+#pragma once
+// The editor started on a small project of layers and objects, with the layers pane of its "Scene" page at
+// hand; torn down completely after each test.
+#include "EditorTestSupport.h"
+#include "editor/app/EditorApp.h"
+#include "editor/frame/TopWindow.h"
+#include "editor/panes/layers/LayersPane.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/msgdlg.h>
+#include <wx/testing.h>
+
+#include <string>
+#include <vector>
+
+class tesObject;
+class tesScene;
+class tesSceneLayer;
+
+struct LayersTest : testing::Test
+{
+    editortest::StagedRoot root;
+    TopWindow* top = nullptr;
+    LayersPane* pane = nullptr;
+    std::string startedIn;
+
+    // Writes the project (canvas 800 x 600; the page's scene and any global layers given as markup), starts the
+    // editor on it and finds the pane.
+    void Start(const std::string& scene, const std::string& globals = "");
+    void TearDown() override;
+    EditorApp& App() { return top->GetApp(); }
+    tesScene* Scene();
+    tesSceneLayer* Layer(const std::string& name);
+    tesObject* Object(const std::string& name);
+    // The names of a layer's objects in order.
+    std::vector<std::string> Names(const std::string& layer);
+    // Selects the objects in the scene view (the list follows).
+    void SelectObjects(const std::vector<std::string>& names);
+    void SendKey(int key, bool ctrl);
+};
+
+// Answers a message box and keeps its text.
+class AnswerBox : public wxExpectModal<wxMessageDialog>
+{
+public:
+    explicit AnswerBox(int answer, std::string* text = nullptr)
+        : wxExpectModal<wxMessageDialog>(answer), m_answer(answer), m_text(text) {}
+
+protected:
+    int OnInvoked(wxMessageDialog* dialog) const override
+    {
+        if (m_text != nullptr) *m_text = dialog->GetMessage().utf8_string();
+        return m_answer;
+    }
+
+private:
+    int m_answer;
+    std::string* m_text;
+};

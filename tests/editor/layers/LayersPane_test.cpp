@@ -1,0 +1,256 @@
+// The layers pane in a real editor window: objects created at the pointer, copied and pasted, dragged between
+// layers, deleted and reordered with undo; layer renames that would break global layers; commands that must
+// commit the scene's pending edits first; the background command.
+#include "LayersFixture.h"
+
+#include "editor/app/UndoStack.h"
+#include "editor/panes/layers/wxLayerListBox.h"
+#include "engine/input/hcInputManager.h"
+#include "engine/scene/hcObject.h"
+#include "engine/text/hcTextBase.h"
+#include "story/app/tesSceneManipulator.h"
+#include "story/model/tesActionNotifier.h"
+#include "story/model/tesChapter.h"
+#include "story/model/tesObject.h"
+#include "story/model/tesScene.h"
+#include "story/model/tesSceneLayer.h"
+#include "story/model/tesStoryManager.h"
+
+#include <wx/textctrl.h>
+
+#include <unistd.h>
+
+namespace {
+
+const char* const kTwoLayers =
+    "<Layer name=\"A\" uid=\"1\"><Image name=\"a1\" size=\"10,10\"/><Image name=\"a2\" size=\"10,10\"/>"
+    "<Image name=\"a3\" size=\"10,10\"/></Layer>"
+    "<Layer name=\"B\" uid=\"2\"><Image name=\"b1\" size=\"10,10\"/></Layer>";
+
+std::string UndoName()
+{
+    tesUndo* step = UndoStack::Get()->PeekUndo();
+    return step != nullptr ? step->GetDescription() : "";
+}
+
+// Stands in for a pane that keeps pending state (the inspector's field being edited, the action preview):
+// a scene commit makes it write that state back.
+struct PendingEdit : hcObserver<tesActionNotifier>
+{
+    std::function<void()> commit;
+    PendingEdit() { tesActionNotifier::Get()->AddObserver(this); }
+    ~PendingEdit() override { tesActionNotifier::Get()->RemoveObserver(this); }
+    void OnCommitEdits() override
+    {
+        if (commit) commit();
+    }
+};
+
+hcTextBase* TextOf(tesObject* object) { return dynamic_cast<hcTextBase*>(object->GetEngineObject()); }
+
+} // namespace
+
+TEST_F(LayersTest, TextCreatedAtThePointerIsCopiedAndPastedAsOneStepAndNothingArrivesWhenEveryLayerIsLocked)
+{
+    Start(kTwoLayers);
+    tesScene* scene = Scene();
+    scene->SetTargetLayer(Layer("B"));
+    hcInputManager::Get()->DispatchEvent(hcInputManager::kMouseMove, 300, 200);
+    const Vector2 pointer = App().WindowToScene(hcPoint{300, 200});
+    App().SetModified(false);
+
+    pane->RunCommand(LayersPane::IdCreateText);
+    tesObject* text = App().GetSceneManipulator()->GetSingleSelection();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->GetName(), "Text object");
+    EXPECT_EQ(text->GetLayer(), Layer("B"));
+    EXPECT_FLOAT_EQ(text->GetEngineObject()->GetPosition().x, pointer.x);
+    EXPECT_FLOAT_EQ(text->GetEngineObject()->GetPosition().y, pointer.y);
+    EXPECT_EQ(UndoName(), "Create object");
+    EXPECT_TRUE(App().IsModified());
+    // The list follows the scene view's selection.
+    EXPECT_EQ(pane->GetList()->GetSelectedObject(), text);
+
+    SendKey('C', true);
+    SendKey('V', true);
+    ASSERT_EQ(Names("B"), (std::vector<std::string>{"b1", "Text object", "Text object"}));
+    tesObject* copy = Layer("B")->GetObject(2);
+    EXPECT_NE(copy->GetUID(), text->GetUID());
+    EXPECT_EQ(UndoName(), "Paste layer");
+    EXPECT_EQ(App().GetSceneManipulator()->GetSingleSelection(), copy);
+    UndoStack::Get()->Undo();
+    EXPECT_EQ(Layer("B")->GetObjectCount(), 2u);
+
+    // Every layer locked: nothing is made and nothing recorded.
+    Layer("A")->SetLocked(true);
+    Layer("B")->SetLocked(true);
+    const size_t steps = UndoStack::Get()->GetUndoCount();
+    pane->RunCommand(LayersPane::IdCreateText);
+    pane->RunCommand(LayersPane::IdCreateHotspot);
+    SendKey('V', true);
+    EXPECT_EQ(UndoStack::Get()->GetUndoCount(), steps);
+    EXPECT_EQ(Layer("A")->GetObjectCount(), 3u);
+    EXPECT_EQ(Layer("B")->GetObjectCount(), 2u);
+}
+
+TEST_F(LayersTest, DraggedObjectsMoveAsOneStepAndOnlyThisListsOwnDragIsAccepted)
+{
+    Start(kTwoLayers);
+    wxLayerListBox* list = pane->GetList();
+    SelectObjects({"a1", "a3"});
+    const int a1 = list->FindObjectRow(Object("a1"));
+    const std::string payload = list->BeginDragPayload(a1);
+    const wxRect target = list->GetRowRect(list->FindLayerRow(Layer("B")));
+    // Dropping onto the source layer is refused.
+    EXPECT_FALSE(list->CanDropAt(5, list->GetRowRect(list->FindLayerRow(Layer("A"))).y + 5));
+    EXPECT_TRUE(list->CanDropAt(5, target.y + 5));
+
+    // The same data with another process id, or a drag that is over, moves nothing.
+    std::string foreign = payload;
+    foreign.replace(0, foreign.find(' '), std::to_string(getpid() + 1));
+    EXPECT_FALSE(list->DropPayload(foreign, 5, target.y + 5));
+    const size_t steps = UndoStack::Get()->GetUndoCount();
+    ASSERT_TRUE(list->DropPayload(payload, 5, target.y + 5));
+    EXPECT_EQ(Names("A"), (std::vector<std::string>{"a2"}));
+    EXPECT_EQ(Names("B"), (std::vector<std::string>{"b1", "a1", "a3"}));
+    EXPECT_EQ(UndoStack::Get()->GetUndoCount(), steps + 1);
+    EXPECT_EQ(UndoName(), "Drag objects");
+    EXPECT_FALSE(list->DropPayload(payload, 5, target.y + 5));
+    // The list shows the new arrangement.
+    EXPECT_EQ(list->GetRow(list->FindObjectRow(Object("a3")))->layer, Layer("B"));
+
+    UndoStack::Get()->Undo();
+    EXPECT_EQ(Names("A"), (std::vector<std::string>{"a1", "a2", "a3"}));
+    EXPECT_EQ(Names("B"), (std::vector<std::string>{"b1"}));
+}
+
+TEST_F(LayersTest, GlobalLayerRenamesThatWouldLoseTheLayerAreRefusedAndItSurvivesSaveAndReopen)
+{
+    Start("<Layer name=\"hud\" import=\"true\"/><Layer name=\"menu\" import=\"true\"/><Layer name=\"Own\" uid=\"3\"/>",
+          "<Layer name=\"hud\" uid=\"90\"/><Layer name=\"menu\" uid=\"91\"/>");
+    wxLayerListBox* list = pane->GetList();
+    auto rename = [&](const std::string& layer, const std::string& text) {
+        ASSERT_TRUE(list->BeginRename(list->FindLayerRow(Layer(layer))));
+        list->ShowRenameEditor();
+        list->GetRenameEditor()->SetValue(wxString::FromUTF8(text));
+        list->EndRename();
+    };
+    const size_t steps = UndoStack::Get()->GetUndoCount();
+    std::string message;
+    wxTEST_DIALOG(rename("hud", "menu"), AnswerBox(wxID_OK, &message));
+    EXPECT_NE(message.find("'menu'"), std::string::npos) << message;
+    rename("hud", "  ");
+    EXPECT_NE(Layer("hud"), nullptr);
+    EXPECT_EQ(UndoStack::Get()->GetUndoCount(), steps);
+
+    // A rename still open when the rows are rebuilt goes to its own layer, as one step.
+    ASSERT_TRUE(list->BeginRename(list->FindLayerRow(Layer("Own"))));
+    list->ShowRenameEditor();
+    list->GetRenameEditor()->SetValue("Mine");
+    pane->RunCommand(LayersPane::IdAddLayer); // rebuilds the rows, the new layer at the end
+    list->EndRename();
+    EXPECT_NE(Layer("Mine"), nullptr);
+    EXPECT_NE(Layer("hud"), nullptr);
+    EXPECT_NE(Layer("menu"), nullptr);
+
+    ASSERT_TRUE(App().SaveProject(root.Path("Projects/Test.tes")));
+    ASSERT_TRUE(App().OpenProject(root.Path("Projects/Test.tes")));
+    tesStoryManager& story = App().GetStoryManager();
+    story.SelectPage(story.GetChapter(0)->GetPage(1), nullptr);
+    EXPECT_NE(story.GetCurrentScene()->FindLayer("hud"), nullptr);
+    story.SelectPage(story.GetChapter(0)->GetPage(0), nullptr);
+    EXPECT_NE(story.GetCurrentScene()->FindLayer("hud"), nullptr);
+    EXPECT_NE(story.GetCurrentScene()->FindLayer("menu"), nullptr);
+
+    // Deleting a global layer everywhere asks in plain words.
+    pane->RefreshLayers();
+    list->SelectRow(list->FindLayerRow(story.GetCurrentScene()->FindLayer("menu")));
+    wxTEST_DIALOG(pane->RunCommand(LayersPane::IdDeleteGlobalLayer), AnswerBox(wxID_NO, &message));
+    EXPECT_EQ(message, "Delete 'menu' and remove from all pages?");
+}
+
+TEST_F(LayersTest, DeleteAndPasteCommitPendingEditsBeforeTheyReadOrRebuildObjects)
+{
+    Start("<Layer name=\"A\" uid=\"1\"><Text name=\"line\" text=\"Original\"/><Image name=\"a2\" size=\"10,10\"/>"
+          "<Image name=\"a3\" size=\"10,10\"/></Layer><Layer name=\"B\" uid=\"2\"><Text name=\"x\" text=\"Before\"/></Layer>");
+    // A dialogue preview shows a line in "line"; the preview's owner takes it back at the commit.
+    PendingEdit preview;
+    TextOf(Object("line"))->SetText("Preview line", true);
+    preview.commit = [this] {
+        if (tesObject* line = Object("line")) TextOf(line)->SetText("Original", true);
+    };
+    SelectObjects({"line", "a2", "a3"});
+    std::string question;
+    wxTEST_DIALOG(pane->RunCommand(LayersPane::IdDelete), AnswerBox(wxID_YES, &question));
+    EXPECT_EQ(question, "Delete these 3 objects?");
+    EXPECT_EQ(UndoName(), "Delete objects");
+    EXPECT_EQ(Layer("A")->GetObjectCount(), 0u);
+    preview.commit = nullptr;
+    UndoStack::Get()->Undo();
+    ASSERT_NE(Object("line"), nullptr);
+    EXPECT_EQ(TextOf(Object("line"))->GetText(), "Original");
+
+    // An inspector edit of "x" still in its field, then a layer pasted (the scene is rebuilt from markup).
+    pane->GetList()->DeselectAll();
+    pane->GetList()->SelectRow(pane->GetList()->FindLayerRow(Layer("A")));
+    pane->RunCommand(LayersPane::IdCopyLayer);
+    PendingEdit inspector;
+    inspector.commit = [this] { TextOf(Object("x"))->SetText("Edited", true); };
+    pane->RunCommand(LayersPane::IdPaste);
+    EXPECT_EQ(UndoName(), "Paste objects");
+    EXPECT_EQ(Scene()->GetLayerCount(), 3u);
+    EXPECT_EQ(TextOf(Object("x"))->GetText(), "Edited");
+}
+
+TEST_F(LayersTest, SetToBackgroundFitsCentresAndMovesTheObjectOntoANewLockedFirstLayerInOneStep)
+{
+    Start("<Layer name=\"A\" uid=\"1\"><Image name=\"photo\" size=\"400,300\" position=\"10,20\"/></Layer>");
+    SelectObjects({"photo"});
+    const size_t steps = UndoStack::Get()->GetUndoCount();
+    pane->RunCommand(LayersPane::IdSetToBackground);
+    EXPECT_EQ(UndoStack::Get()->GetUndoCount(), steps + 1);
+    EXPECT_EQ(UndoName(), "Make background");
+    tesSceneLayer* background = Scene()->GetLayer(0);
+    ASSERT_EQ(background->GetName(), "Background");
+    EXPECT_TRUE(background->IsLocked());
+    tesObject* photo = Object("photo");
+    ASSERT_NE(photo, nullptr);
+    EXPECT_EQ(photo->GetLayer(), background);
+    const tesObjectTransform placed = photo->GetTransform();
+    EXPECT_FLOAT_EQ(placed.scale, 2);
+    EXPECT_FLOAT_EQ(placed.position.x, 0);
+    EXPECT_FLOAT_EQ(placed.position.y, 0);
+
+    UndoStack::Get()->Undo();
+    EXPECT_EQ(Scene()->FindLayer("Background"), nullptr);
+    EXPECT_EQ(Names("A"), (std::vector<std::string>{"photo"}));
+    EXPECT_FLOAT_EQ(Object("photo")->GetTransform().scale, 1);
+}
+
+TEST_F(LayersTest, MoveToTopAndBottomVisibilityAndTraitsRecordOrMarkTheProjectModified)
+{
+    Start(kTwoLayers);
+    SelectObjects({"a1", "a2"});
+    App().SetModified(false);
+    pane->RunCommand(LayersPane::IdMoveToTop);
+    EXPECT_EQ(Names("A"), (std::vector<std::string>{"a3", "a1", "a2"}));
+    EXPECT_TRUE(App().IsModified());
+    pane->RunCommand(LayersPane::IdMoveToBottom);
+    EXPECT_EQ(Names("A"), (std::vector<std::string>{"a2", "a1", "a3"}));
+    UndoStack::Get()->Undo();
+    EXPECT_EQ(Names("A"), (std::vector<std::string>{"a3", "a1", "a2"}));
+    UndoStack::Get()->Undo();
+    EXPECT_EQ(Names("A"), (std::vector<std::string>{"a1", "a2", "a3"}));
+
+    App().SetModified(false);
+    wxCommandEvent toggle(EVT_LAYERLIST_TOGGLE_VISIBLE);
+    toggle.SetInt(pane->GetList()->FindObjectRow(Object("b1")));
+    pane->GetEventHandler()->ProcessEvent(toggle);
+    EXPECT_FALSE(Object("b1")->GetEngineObject()->IsVisible());
+    EXPECT_TRUE(App().IsModified());
+
+    // The ids of a long global-layer menu never reach the fixed command ids.
+    wxMenu* menu = pane->BuildGlobalLayerMenu();
+    for (int id : pane->GetGlobalLayerIds()) EXPECT_TRUE(id < 0 || id > LayersPane::IdSquare + 100) << id;
+    delete menu;
+}
