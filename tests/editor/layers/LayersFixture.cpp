@@ -37,6 +37,11 @@ void LayersTest::Start(const std::string& scene, const std::string& globals)
         "</Scene></Page><Page name=\"Second\" uid=\"12\"><Scene>" +
         (globals.empty() ? std::string("<Layer name=\"Other\" uid=\"50\"/>") : "<Layer name=\"hud\" import=\"true\"/>") +
         "</Scene></Page></Chapter>\n</Story>\n</Project>\n";
+    StartProject(project);
+}
+
+void LayersTest::StartProject(const std::string& project)
+{
     root.Write("Projects/Test.tes", project);
     startedIn = wxFileName::GetCwd().utf8_string();
     EditorStart start;

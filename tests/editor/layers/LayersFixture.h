@@ -28,6 +28,7 @@ struct LayersTest : testing::Test
     // Writes the project (canvas 800 x 600; the page's scene and any global layers given as markup), starts the
     // editor on it and finds the pane.
     void Start(const std::string& scene, const std::string& globals = "");
+    void StartProject(const std::string& project);
     void TearDown() override;
     EditorApp& App() { return top->GetApp(); }
     tesScene* Scene();

@@ -32,16 +32,18 @@ std::string Png(int w, int h)
 
 TEST(ImportChecks, FileNamesThatCannotBeStoredAsAnAssetPathAreRefused)
 {
-    const struct { std::string name; bool ok; } cases[] = {
+    const std::vector<std::pair<std::string, bool>> cases = {
         {"photo.png", true},
         {"\xD1\x84\xD0\xBE\xD1\x82\xD0\xBE.png", true}, // Cyrillic
         {"a\\b.png", false},
         {"line\nbreak.png", false},
         {"tab\t.png", false},
-        {std::string(252, 'x') + ".png", false}, // 256 bytes
         {"", false},
     };
-    for (const auto& c : cases) EXPECT_EQ(CheckImportFileName(c.name).empty(), c.ok) << c.name;
+    std::string longName(256, 'x');
+    longName.replace(252, 4, ".png");
+    EXPECT_FALSE(CheckImportFileName(longName).empty());
+    for (const auto& [name, ok] : cases) EXPECT_EQ(CheckImportFileName(name).empty(), ok) << name;
     EXPECT_EQ(StripControlCharacters("Lay\ter\n 1\x7f"), "Layer 1");
     EXPECT_TRUE(IsBlankName(" \t "));
     EXPECT_FALSE(IsBlankName(" a "));

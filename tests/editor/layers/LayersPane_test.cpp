@@ -18,6 +18,8 @@
 
 #include <wx/textctrl.h>
 
+#include <fstream>
+#include <iterator>
 #include <unistd.h>
 
 namespace {
@@ -253,4 +255,37 @@ TEST_F(LayersTest, MoveToTopAndBottomVisibilityAndTraitsRecordOrMarkTheProjectMo
     wxMenu* menu = pane->BuildGlobalLayerMenu();
     for (int id : pane->GetGlobalLayerIds()) EXPECT_TRUE(id < 0 || id > LayersPane::IdSquare + 100) << id;
     delete menu;
+}
+
+TEST_F(LayersTest, TheSampleNovelsLayersAndObjectsAreListedAndEditedWithUndo)
+{
+    std::ifstream sample(TESSIVO_ROOT_DIR "/Projects/Sample/Sample.tes", std::ios::binary);
+    ASSERT_TRUE(sample.good());
+    StartProject(std::string(std::istreambuf_iterator<char>(sample), {}));
+    wxLayerListBox* list = pane->GetList();
+    tesScene* scene = Scene();
+    size_t objects = 0;
+    for (tesSceneLayer* layer : scene->GetLayers()) {
+        EXPECT_GE(list->FindLayerRow(layer), 0) << layer->GetName();
+        objects += layer->GetObjectCount();
+    }
+    EXPECT_EQ(list->GetRowCount(), scene->GetLayerCount() + objects);
+    // Pick an object of the page through the list, as the author would; the scene view follows.
+    int row = -1;
+    for (size_t r = 0; r < list->GetRowCount() && row < 0; ++r)
+        if (list->GetRow(int(r))->object != nullptr) row = int(r);
+    ASSERT_GE(row, 0);
+    tesObject* object = list->GetRow(row)->object;
+    list->SelectRow(row);
+    wxCommandEvent select(wxEVT_LISTBOX, list->GetId());
+    select.SetInt(row);
+    list->GetEventHandler()->ProcessEvent(select);
+    EXPECT_EQ(App().GetSceneManipulator()->GetSingleSelection(), object);
+    const std::string before = scene->GetLayer(0)->GetName();
+    pane->RunCommand(LayersPane::IdDelete); // one object: no question
+    EXPECT_EQ(list->FindObjectRow(object), -1);
+    UndoStack::Get()->Undo();
+    EXPECT_GE(list->FindObjectRow(object), 0);
+    EXPECT_EQ(App().GetSceneManipulator()->GetSingleSelection(), object);
+    EXPECT_EQ(scene->GetLayer(0)->GetName(), before);
 }

@@ -111,7 +111,7 @@ LayerPasteResult PasteClipboardMarkup(tesScene& scene, hcXML& document)
                 delete object;
                 continue;
             }
-            object->UpdateMarkup(false);
+            // The stored markup is the element the engine object was just made from: nothing to refresh.
             tesObjectFactory::Get()->RegisterDependencies(object);
             result.objects.push_back(object);
             records.AddCreation(object, scene);

@@ -277,7 +277,10 @@ void LayersPane::OnSelectionChanged()
     tesSceneManipulator* manipulator = Manipulator();
     m_list->DeselectAll();
     if (manipulator != nullptr && !manipulator->GetSelection().empty()) {
-        for (tesObject* object : manipulator->GetSelection()) m_list->SelectRow(m_list->FindObjectRow(object));
+        std::vector<int> rows;
+        rows.reserve(manipulator->GetSelection().size());
+        for (tesObject* object : manipulator->GetSelection()) rows.push_back(m_list->FindObjectRow(object));
+        m_list->SelectRows(rows);
     } else if (tesScene* scene = CurrentScene(); scene != nullptr && scene->GetTargetLayer() != nullptr) {
         SelectLayerRow(scene->GetTargetLayer());
     }

@@ -401,14 +401,10 @@ void LayersPane::OnDeleteKey()
 
 void LayersPane::OnDeleteRequested()
 {
+    // From the scene view: the objects selected there, whatever row the list shows.
     m_list->EndRename();
-    if (!m_list->IsLayerSelected() || !Manipulator()->GetSelection().empty()) {
-        tesSceneManipulator* manipulator = Manipulator();
-        if (manipulator != nullptr && !manipulator->GetSelection().empty()) {
-            m_list->DeselectAll();
-            OnDeleteObjects();
-        }
-    }
+    m_list->DeselectAll();
+    OnDeleteObjects();
 }
 
 void LayersPane::OnDeleteObjects()
@@ -728,8 +724,13 @@ void LayersPane::OnPaste()
     ThumbnailManager* thumbnails = ThumbnailManager::Get();
     const bool ready = thumbnails->IsReady();
     thumbnails->SetReady(false);
-    // Pending inspector edits and the action preview are settled before anything is rebuilt from markup.
-    scene->UpdateMarkup();
+    // Pending inspector edits and the action preview are settled first. Pasted layers rebuild the scene from
+    // the stored markup, so then every object's markup must also follow its live object.
+    const bool rebuilds = document.CountChildren("Layer") > 0;
+    if (rebuilds)
+        scene->UpdateMarkup();
+    else
+        tesActionNotifier::Get()->CommitEdits();
     m_list->DeselectAll();
     tesSceneManipulator* manipulator = Manipulator();
     if (manipulator != nullptr) manipulator->ClearSelection(true);

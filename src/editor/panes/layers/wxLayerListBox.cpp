@@ -210,6 +210,17 @@ void wxLayerListBox::SelectRow(int row)
     DoSetCurrent(row);
 }
 
+void wxLayerListBox::SelectRows(const std::vector<int>& rows)
+{
+    int first = -1;
+    for (int row : rows) {
+        if (GetRow(row) == nullptr) continue;
+        Select(size_t(row), true);
+        if (first < 0) first = row;
+    }
+    if (first >= 0) DoSetCurrent(first);
+}
+
 int wxLayerListBox::RowAt(int x, int y) const
 {
     const int row = VirtualHitTest(y);

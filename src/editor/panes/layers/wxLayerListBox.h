@@ -69,6 +69,8 @@ public:
     int FindObjectRow(const tesObject* object) const;
     // Adds the row to the selection (guarded: a row out of range is ignored).
     void SelectRow(int row);
+    // Adds the rows to the selection at once; the first becomes the current row.
+    void SelectRows(const std::vector<int>& rows);
 
     // In-place rename of a layer row. The rename follows the layer, not the row.
     bool BeginRename(int row);
