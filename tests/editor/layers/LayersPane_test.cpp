@@ -4,6 +4,8 @@
 #include "LayersFixture.h"
 
 #include "editor/app/UndoStack.h"
+#include "editor/inspector/markup/wxEditXMLDialog.h"
+#include "editor/inspector/markup/wxTMLEditor.h"
 #include "editor/panes/layers/wxLayerListBox.h"
 #include "engine/input/hcInputManager.h"
 #include "engine/scene/hcObject.h"
@@ -16,6 +18,7 @@
 #include "story/model/tesSceneLayer.h"
 #include "story/model/tesStoryManager.h"
 
+#include <wx/stc/stc.h>
 #include <wx/textctrl.h>
 
 #include <fstream>
@@ -250,6 +253,9 @@ TEST_F(LayersTest, MoveToTopAndBottomVisibilityAndTraitsRecordOrMarkTheProjectMo
     pane->GetEventHandler()->ProcessEvent(toggle);
     EXPECT_FALSE(Object("b1")->GetEngineObject()->IsVisible());
     EXPECT_TRUE(App().IsModified());
+    EXPECT_EQ(UndoName(), "Hide object");
+    UndoStack::Get()->Undo();
+    EXPECT_TRUE(Object("b1")->GetEngineObject()->IsVisible());
 
     // The ids of a long global-layer menu never reach the fixed command ids.
     wxMenu* menu = pane->BuildGlobalLayerMenu();
@@ -288,4 +294,50 @@ TEST_F(LayersTest, TheSampleNovelsLayersAndObjectsAreListedAndEditedWithUndo)
     EXPECT_GE(list->FindObjectRow(object), 0);
     EXPECT_EQ(App().GetSceneManipulator()->GetSingleSelection(), object);
     EXPECT_EQ(scene->GetLayer(0)->GetName(), before);
+}
+
+namespace {
+
+// Answers the markup dialog: keeps the source it was shown and applies the text given.
+class AnswerMarkup : public wxExpectModalBase<wxEditXMLDialog>
+{
+public:
+    AnswerMarkup(std::string text, std::string* shown) : m_text(std::move(text)), m_shown(shown) {}
+
+protected:
+    int OnInvoked(wxEditXMLDialog* dialog) const override
+    {
+        *m_shown = dialog->GetEditor()->GetTextControl()->GetText().utf8_string();
+        dialog->GetEditor()->GetTextControl()->SetText(wxString::FromUTF8(m_text));
+        return wxID_OK;
+    }
+
+private:
+    std::string m_text;
+    std::string* m_shown;
+};
+
+} // namespace
+
+TEST_F(LayersTest, EditedMarkupSourceStartsFromCommittedEditsReplacesTheObjectAndUndoes)
+{
+    Start("<Layer name=\"A\" uid=\"1\"><Text name=\"x\" text=\"Before\"/></Layer>");
+    // The inspector writes its pending field once, at the first commit.
+    PendingEdit inspector;
+    bool pending = true;
+    inspector.commit = [this, &pending] {
+        if (pending) TextOf(Object("x"))->SetText("Edited", true);
+        pending = false;
+    };
+    SelectObjects({"x"});
+    std::string shown;
+    wxTEST_DIALOG(pane->RunCommand(LayersPane::IdEditMarkup),
+                  AnswerMarkup("<Text name=\"x\" text=\"From source\"/>", &shown));
+    inspector.commit = nullptr;
+    EXPECT_NE(shown.find("Edited"), std::string::npos) << shown;
+    ASSERT_NE(Object("x"), nullptr);
+    EXPECT_EQ(TextOf(Object("x"))->GetText(), "From source");
+    EXPECT_TRUE(App().IsModified());
+    UndoStack::Get()->Undo();
+    EXPECT_EQ(TextOf(Object("x"))->GetText(), "Edited");
 }

@@ -22,8 +22,6 @@
 #include <wx/toolbar.h>
 #include <wx/wupdlock.h>
 
-namespace {
-
 wxBitmap IconBitmap(int slot)
 {
     const wxIcon* icon = IconRegistry::Get()->GetIcon(slot);
@@ -32,6 +30,8 @@ wxBitmap IconBitmap(int slot)
     bitmap.CopyFromIcon(*icon);
     return bitmap;
 }
+
+namespace {
 
 wxString Text(const std::string& utf8) { return wxString::FromUTF8(utf8); }
 

@@ -8,6 +8,8 @@
 #include "editor/panes/layers/LayerClipboard.h"
 #include "editor/panes/layers/LayerNames.h"
 #include "editor/panes/layers/LayersPane.h"
+#include "editor/panes/layers/ObjectMarkupUndo.h"
+#include "editor/inspector/markup/wxEditXMLDialog.h"
 #include "editor/panes/layers/wxLayerListBox.h"
 #include "engine/assets/hcAssetDefinition.h"
 #include "engine/assets/hcAssetManager.h"
@@ -50,15 +52,6 @@ namespace {
 constexpr size_t kMaxShapes = 49;
 // Clipboard texts larger than this are refused.
 constexpr size_t kMaxClipboardBytes = 8u << 20;
-
-wxBitmap IconBitmap(int slot)
-{
-    const wxIcon* icon = IconRegistry::Get()->GetIcon(slot);
-    if (icon == nullptr || !icon->IsOk()) return wxBitmap(16, 16);
-    wxBitmap bitmap;
-    bitmap.CopyFromIcon(*icon);
-    return bitmap;
-}
 
 void SelectInInspector(hcPropertyOwner* owner)
 {
@@ -369,7 +362,22 @@ bool LayersPane::ImportImage(const std::string& path)
 
 void LayersPane::OnNewObjectFromMarkup()
 {
-    LogNotice(hcDebug::Get(), "New object from TessivoML: not available yet");
+    wxEditXMLDialog dialog(this, wxID_ANY, wxDefaultPosition, wxSize(600, 300),
+                           wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER | wxSTAY_ON_TOP);
+    hcXML markup;
+    if (dialog.ShowModal() != wxID_OK || !dialog.GetMarkup(markup)) return;
+    hcObject* engine = tesObjectFactory::Get()->CreateEngineObject(&markup);
+    if (engine == nullptr) {
+        wxMessageBox("Failed to create object from source", "Error", wxOK | wxICON_ERROR, this);
+        return;
+    }
+    m_list->DeselectAll();
+    if (tesSceneManipulator* manipulator = Manipulator()) manipulator->ClearSelection(true);
+    if (CurrentScene() == nullptr) {
+        delete engine;
+        return;
+    }
+    PlaceNewObject(engine);
 }
 
 // ---- Object commands --------------------------------------------------------------------------------------
@@ -519,10 +527,12 @@ void LayersPane::OnToggleVisible(wxCommandEvent& event)
     }
     if (r->object != nullptr && r->object->GetEngineObject() != nullptr) {
         hcObject* engine = r->object->GetEngineObject();
-        engine->SetVisible(!engine->IsVisible());
-        // Visibility is not recorded on the undo stack, but it is saved: the project changed.
         r->object->UpdateMarkup(false);
-        m_app->MarkProjectModified();
+        hcXML before;
+        before.AssignFrom(r->object->GetMarkup());
+        engine->SetVisible(!engine->IsVisible());
+        r->object->UpdateMarkup(false);
+        Push(new tesUndoObjectMarkup(r->object, before, engine->IsVisible() ? "Show object" : "Hide object"));
     }
     m_list->Refresh();
 }
@@ -607,8 +617,37 @@ void LayersPane::OnSetToBackground()
 
 void LayersPane::OnEditMarkup()
 {
-    tesActionNotifier::Get()->CommitEdits();
-    LogNotice(hcDebug::Get(), "Edit markup: not available yet");
+    tesSceneManipulator* manipulator = Manipulator();
+    tesObject* object = manipulator != nullptr ? manipulator->GetSingleSelection() : nullptr;
+    hcObject* engine = object != nullptr ? object->GetEngineObject() : nullptr;
+    tesScene* scene = CurrentScene();
+    if (engine == nullptr || scene == nullptr) return;
+    // The source shown is the object as it stands once pending edits and the action preview are settled.
+    scene->UpdateMarkup();
+    hcXML source(engine->GetTypeName());
+    engine->Save(&source, 0);
+    wxEditXMLDialog dialog(this, wxID_ANY, wxDefaultPosition, wxSize(600, 250),
+                           wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER | wxSTAY_ON_TOP);
+    dialog.SetMarkup(&source);
+    hcXML edited;
+    if (dialog.ShowModal() != wxID_OK || !dialog.GetMarkup(edited)) return;
+    hcObject* fresh = tesObjectFactory::Get()->CreateEngineObject(&edited);
+    if (fresh == nullptr) {
+        wxMessageBox("Failed to modify object source", "Error", wxOK | wxICON_ERROR, this);
+        return;
+    }
+    hcXML before;
+    before.AssignFrom(object->GetMarkup());
+    SelectInInspector(nullptr);
+    manipulator->ClearSelection(true);
+    if (hcObject* parent = engine->GetParent()) parent->RemoveChild(engine, false);
+    tesObjectFactory::Get()->ReleaseDependencies(object);
+    object->SetEngineObject(fresh, true);
+    tesObjectFactory::Get()->RegisterDependencies(object);
+    scene->UpdateMarkup();
+    Push(new tesUndoObjectMarkup(object, before, "Edit object markup"));
+    ReloadPage();
+    RefreshLayers();
 }
 
 void LayersPane::OnCopyUniqueID()
@@ -630,13 +669,16 @@ void LayersPane::OnToggleNamedTrait(const std::string& key)
     tesObject* object = manipulator != nullptr ? manipulator->GetSingleSelection() : nullptr;
     hcObject* engine = object != nullptr ? object->GetEngineObject() : nullptr;
     if (engine == nullptr) return;
+    object->UpdateMarkup(false);
+    hcXML before;
+    before.AssignFrom(object->GetMarkup());
     if (engine->FindModifier(key) != nullptr) {
         engine->RemoveModifier(key);
     } else if (hcObjectModifier* trait = hcModifierRegistry::Get()->Create(key)) {
         engine->AddModifier(trait, false, false);
     }
     object->UpdateMarkup(false);
-    m_app->MarkProjectModified();
+    Push(new tesUndoObjectMarkup(object, before, "Change traits"));
     hcPropertyNotifier::Get()->NotifyAll(&hcObserver<hcPropertyNotifier>::OnPropertiesChanged);
 }
 

@@ -127,17 +127,12 @@ void wxLayerListBox::Update()
     if (m_dropping) return;
     EndRename();
     m_rows.clear();
-    m_rowIndex.clear();
     for (tesSceneLayer* layer : m_layers) {
         const int layerRow = static_cast<int>(m_rows.size());
         m_rows.push_back(LayerRow{layer, nullptr, LayerRow::LayerKind, -1});
-        m_rowIndex[layer] = layerRow;
         if (layer->IsClosed()) continue;
-        for (tesObject* object : layer->GetObjects()) {
-            if (object->IsHiddenFromEditor()) continue;
-            m_rowIndex[object] = static_cast<int>(m_rows.size());
-            m_rows.push_back(LayerRow{layer, object, LayerRow::ObjectKind, layerRow});
-        }
+        for (tesObject* object : layer->GetObjects())
+            if (!object->IsHiddenFromEditor()) m_rows.push_back(LayerRow{layer, object, LayerRow::ObjectKind, layerRow});
     }
     // The toolkit keeps selected indices across a count change; past the end they would assert.
     if (GetItemCount() != m_rows.size()) {
@@ -193,14 +188,27 @@ std::vector<tesObject*> wxLayerListBox::GetSelectedObjects() const
 
 int wxLayerListBox::FindLayerRow(const tesSceneLayer* layer) const
 {
-    const auto it = m_rowIndex.find(layer);
-    return it != m_rowIndex.end() ? it->second : -1;
+    // Layer rows are few: walk from layer row to layer row.
+    for (size_t row = 0; row < m_rows.size();) {
+        if (m_rows[row].layer == layer) return int(row);
+        ++row;
+        while (row < m_rows.size() && m_rows[row].kind == LayerRow::ObjectKind) ++row;
+    }
+    return -1;
 }
 
 int wxLayerListBox::FindObjectRow(const tesObject* object) const
 {
-    const auto it = m_rowIndex.find(object);
-    return it != m_rowIndex.end() ? it->second : -1;
+    if (object == nullptr) return -1;
+    const int layerRow = FindLayerRow(object->GetLayer());
+    if (layerRow < 0) return -1;
+    // Without hidden objects before it, the object's row follows from its index in its layer.
+    const int32_t index = object->GetLayer()->GetObjectIndex(object);
+    const size_t guess = size_t(layerRow) + 1 + size_t(index);
+    if (index >= 0 && guess < m_rows.size() && m_rows[guess].object == object) return int(guess);
+    for (size_t row = size_t(layerRow) + 1; row < m_rows.size() && m_rows[row].kind == LayerRow::ObjectKind; ++row)
+        if (m_rows[row].object == object) return int(row);
+    return -1;
 }
 
 void wxLayerListBox::SelectRow(int row)

@@ -8,7 +8,6 @@
 
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 class tesObject;
@@ -121,7 +120,6 @@ private:
 
     std::vector<tesSceneLayer*> m_layers;
     std::vector<LayerRow> m_rows;
-    std::unordered_map<const void*, int> m_rowIndex;
     tesSceneLayer* m_targetLayer = nullptr;
     wxFont m_normalFont;
     wxFont m_boldFont;
