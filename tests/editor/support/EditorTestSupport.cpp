@@ -1,4 +1,5 @@
 #include "EditorTestSupport.h"
+#include "editor/frame/PopupMenus.h"
 
 #include "engine/core/hcDebug.h"
 
@@ -44,6 +45,8 @@ public:
         ASSERT_TRUE(wxEntryStart(argc, argv)) << "the toolkit does not start (no display?)";
         ASSERT_TRUE(wxTheApp->CallOnInit());
         wxSetAssertHandler(&FailOnAssert);
+        // Context menus are modal and would wait for a click no test makes.
+        PopupMenus::SetPresenter([](wxWindow*, wxMenu*) {});
         delete wxLog::SetActiveTarget(new wxLogStderr());
         // The engine's log goes into the program's temporary folder, not the working folder.
         hcDebug::Reopen((std::filesystem::temp_directory_path() / "editor-test-log.txt").string());

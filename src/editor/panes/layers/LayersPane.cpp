@@ -1,5 +1,6 @@
 // The layers pane: layout, hooks, the list's selection in step with the scene view's, and the layer commands.
 #include "editor/panes/layers/LayersPane.h"
+#include "editor/frame/PopupMenus.h"
 
 #include "editor/app/IconRegistry.h"
 #include "editor/app/SceneUndo.h"
@@ -146,7 +147,7 @@ bool LayersPane::Ask(const std::string& text, const std::string& caption, bool e
 
 void LayersPane::PopUp(wxMenu* menu)
 {
-    PopupMenu(menu);
+    PopupMenus::Show(this, menu);
     delete menu;
 }
 
