@@ -67,7 +67,13 @@ bool wxAsyncWebRequest::Start(const std::string& url)
     return true;
 }
 
-void wxAsyncWebRequest::Stop() { m_stop = true; }
+void wxAsyncWebRequest::Stop()
+{
+    m_stop = true;
+    // A transfer waiting for a slow server is woken at once instead of at its next progress call.
+    std::lock_guard<std::mutex> lock(m_wakeLock);
+    if (m_waiting != nullptr) curl_multi_wakeup(static_cast<CURLM*>(m_waiting));
+}
 
 wxString wxAsyncWebRequest::GetBody() const
 {
@@ -79,6 +85,46 @@ std::string wxAsyncWebRequest::GetError() const
 {
     std::lock_guard<std::mutex> lock(m_lock);
     return m_error;
+}
+
+int wxAsyncWebRequest::Perform(void* handle)
+{
+    CURL* curl = static_cast<CURL*>(handle);
+    CURLM* multi = curl_multi_init();
+    if (multi == nullptr || curl_multi_add_handle(multi, curl) != CURLM_OK) {
+        if (multi != nullptr) curl_multi_cleanup(multi);
+        return int(CURLE_FAILED_INIT);
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_wakeLock);
+        m_waiting = multi;
+    }
+    CURLcode result = CURLE_ABORTED_BY_CALLBACK;
+    int running = 1;
+    while (!m_stop) {
+        if (curl_multi_perform(multi, &running) != CURLM_OK) {
+            result = CURLE_FAILED_INIT;
+            break;
+        }
+        if (running == 0) {
+            int left = 0;
+            while (CURLMsg* message = curl_multi_info_read(multi, &left))
+                if (message->msg == CURLMSG_DONE && message->easy_handle == curl) result = message->data.result;
+            break;
+        }
+        // Waits for the socket, a time-out of the transfer or Stop's wake-up.
+        if (curl_multi_poll(multi, nullptr, 0, 1000, nullptr) != CURLM_OK) {
+            result = CURLE_FAILED_INIT;
+            break;
+        }
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_wakeLock);
+        m_waiting = nullptr;
+    }
+    curl_multi_remove_handle(multi, curl);
+    curl_multi_cleanup(multi);
+    return int(result);
 }
 
 void wxAsyncWebRequest::Entry(std::string url)
@@ -113,7 +159,7 @@ void wxAsyncWebRequest::Entry(std::string url)
         curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
         curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, message);
         curl_easy_setopt(curl, CURLOPT_USERAGENT, "Tessivo editor");
-        const CURLcode result = curl_easy_perform(curl);
+        const auto result = static_cast<CURLcode>(Perform(curl));
         curl_easy_cleanup(curl);
         if (transfer.tooLarge || result == CURLE_FILESIZE_EXCEEDED) error = "the feed is larger than 1 MiB";
         else if (result != CURLE_OK) error = message[0] != '\0' ? message : curl_easy_strerror(result);

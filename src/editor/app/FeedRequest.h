@@ -39,11 +39,17 @@ public:
 
 private:
     void Entry(std::string url);
+    // Runs the prepared transfer (a library handle) until it ends or Stop is called; the library's result code
+    // (aborted when stopped).
+    int Perform(void* curl);
 
     wxEvtHandler* m_target;
     int m_eventId;
     std::atomic<bool> m_stop{false};
     mutable std::mutex m_lock; // guards the body and the error
+    // The running transfer's wait, which Stop wakes (guarded by m_wakeLock; null when nothing runs).
+    std::mutex m_wakeLock;
+    void* m_waiting = nullptr;
     wxString m_body;
     std::string m_error;
     std::thread m_thread;
