@@ -8,6 +8,7 @@
 #include "editor/frame/GameWindow.h"
 #include "editor/frame/NovelTabPane.h"
 #include "editor/frame/PaneSlots.h"
+#include "editor/panes/actions/ActionTabPane.h"
 #include "engine/core/hcDebug.h"
 #include "story/model/tesProjectManager.h"
 
@@ -329,6 +330,16 @@ void MainFrame::LoadWorkspace(int number, wxFrame* frame)
     m_app->SetPan({view.panX, view.panY});
     m_app->ForceRedraw();
     if (frame != nullptr && config.Contains(prefix + "Maximized")) ApplyFrameGeometry(prefix, frame);
+    if (auto* actions = dynamic_cast<ActionTabPane*>(GetPane(kSlotActions));
+        actions != nullptr && config.Contains(prefix + "ActionIndex"))
+        actions->ShowTab(config.GetInt(prefix + "ActionIndex"), false);
+}
+
+int MainFrame::ActionTabIndex() const
+{
+    const auto* actions = dynamic_cast<const ActionTabPane*>(GetPane(kSlotActions));
+    return actions != nullptr && actions->IsAuthorModeShown() ? ActionTabPane::kAuthorModeTab
+                                                              : ActionTabPane::kActionsTab;
 }
 
 void MainFrame::ApplyFrameGeometry(const std::string& prefix, wxFrame* frame)

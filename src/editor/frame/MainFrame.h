@@ -77,7 +77,7 @@ private:
     // Floating panes whose frame would lie on no display are placed anew.
     void KeepFloatingPanesOnDisplay();
     // The action window's tab to store ("ActionIndex"): 1 for its Author mode tab.
-    int ActionTabIndex() const { return 0; }
+    int ActionTabIndex() const;
 
     EditorApp* m_app;
     std::unique_ptr<wxAuiManager> m_dockManager;

@@ -1,14 +1,13 @@
 #include "editor/frame/PaneSlots.h"
 
-#include "editor/frame/PlaceholderPane.h"
 #include "editor/panes/actions/ActionCataloguePane.h"
+#include "editor/panes/actions/ActionTabPane.h"
 
 namespace PaneSlots {
 
 wxWindow* MakeActionsPane(wxWindow* parent, EditorApp* app)
 {
-    (void)app;
-    return new PlaceholderPane(parent, "Action window");
+    return new ActionTabPane(parent, app);
 }
 
 wxWindow* MakeCataloguePane(wxWindow* parent, EditorApp* app)
