@@ -171,11 +171,11 @@ bool ThumbnailManager::Load(hcXML* xml, const tesStoryManager* story)
 }
 
 bool ThumbnailManager::RenderThumbnail(hcObject* root, tesPageBackground* background, int32_t id, int width,
-                                       int height, gfx::Image* out)
+                                       int height, gfx::Image* out, hcOverlayRenderer* underlay)
 {
     // The renderer refuses a root or picture without area (a zero canvas would divide by zero).
     gfx::Image image;
-    if (!tesThumbnailRenderer::Render(root, background, width, height, image)) return false;
+    if (!tesThumbnailRenderer::Render(root, background, width, height, image, underlay)) return false;
     if (id == -1) {
         if (out != nullptr) *out = std::move(image);
         return true;

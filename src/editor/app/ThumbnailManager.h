@@ -13,6 +13,7 @@
 #include <memory>
 
 class hcObject;
+class hcOverlayRenderer;
 class hcXML;
 class tesPage;
 class tesPageBackground;
@@ -66,9 +67,9 @@ public:
 
     // Draws the root over the background into a picture of width x height: stored under the id when the id is
     // not -1 (only a 64 x 48 picture can be stored), else given to `out`. False for no root, a root or picture
-    // without area, or no device.
+    // without area, or no device. An underlay batch is drawn over the background, under the root.
     bool RenderThumbnail(hcObject* root, tesPageBackground* background, int32_t id, int width, int height,
-                         gfx::Image* out);
+                         gfx::Image* out, hcOverlayRenderer* underlay = nullptr);
     // Draws an unbound copy of the page's scene on a root of the project's canvas size: stored under the
     // page's uid with the store flag, else given to `out`. False for no page or while the manager is not ready.
     bool RenderPageThumbnail(tesPage* page, int width, int height, gfx::Image* out, bool store);

@@ -1,4 +1,5 @@
 #include "engine/core/Conversions.h"
+#include "engine/core/CutUtf8.h"
 #include "engine/core/TextEncoding.h"
 
 #include <algorithm>
@@ -319,6 +320,15 @@ std::string Latin1ToUtf8(const std::string& text)
 
 std::u16string Utf8ToWide(const std::string& text) { return DecodeUtf8(text, false); }
 std::u16string Utf8ToWideReplacing(const std::string& text) { return DecodeUtf8(text, true); }
+
+std::string CutUtf8(std::string text, size_t limit)
+{
+    if (text.size() <= limit) return text;
+    size_t end = limit;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    text.resize(end);
+    return text;
+}
 
 std::string WideToUtf8(const std::u16string& text)
 {

@@ -1,6 +1,7 @@
 #include "engine/scene/tesActionEvent.h"
 
 #include "engine/assets/hcAssetDefinition.h"
+#include "engine/core/CutUtf8.h"
 #include "engine/assets/hcAssetDependencySet.h"
 #include "engine/assets/hcAssetManager.h"
 #include "engine/assets/hcAudio.h"
@@ -80,16 +81,6 @@ int32_t ParseOperator(const std::string& symbol)
     for (size_t i = 1; i < kOperatorSymbols.size(); ++i)
         if (symbol == kOperatorSymbols[i]) return static_cast<int32_t>(i);
     return tesActionEvent::Assign;
-}
-
-// Cuts to at most `limit` bytes without splitting a UTF-8 sequence.
-std::string CutUtf8(std::string text, size_t limit)
-{
-    if (text.size() <= limit) return text;
-    size_t end = limit;
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-    text.resize(end);
-    return text;
 }
 
 } // namespace

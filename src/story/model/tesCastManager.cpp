@@ -1,5 +1,6 @@
 #include "story/model/tesCastManager.h"
 
+#include "engine/core/CutUtf8.h"
 #include "engine/core/hcNameChanges.h"
 #include "engine/scene/hcObject.h"
 #include "story/model/tesObject.h"
@@ -64,7 +65,8 @@ void tesCastMember::Save(hcXML* xml) const
 
 std::string tesCastManager::AddMember(const std::string& id, const tesCastMember& member)
 {
-    const std::string base = id.substr(0, kMaxIdLength);
+    // Cut on a character boundary: half a character would make the id unreadable and unnameable.
+    const std::string base = CutUtf8(id, kMaxIdLength);
     std::string unique = base;
     for (int n = 1; m_members.count(unique) != 0; ++n) unique = base + "#" + std::to_string(n);
     auto copy = std::make_unique<tesCastMember>(member);

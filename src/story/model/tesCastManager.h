@@ -70,7 +70,7 @@ public:
     tesCastManager(const tesCastManager&) = delete;
     tesCastManager& operator=(const tesCastManager&) = delete;
 
-    // Stores a copy under the id cut to 255 bytes, or "<id>#<n>" with the first free n; returns the id used.
+    // Stores a copy under the id cut to at most 255 bytes on a UTF-8 character boundary, or "<id>#<n>" with the first free n; returns the id used.
     std::string AddMember(const std::string& id, const tesCastMember& member);
     void RemoveMember(const std::string& id);
     tesCastMember* FindMember(const std::string& id) const;

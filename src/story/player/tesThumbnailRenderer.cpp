@@ -2,6 +2,7 @@
 
 #include "engine/graphics/hcDXRenderSurface.h"
 #include "engine/graphics/hcDirectXDevice.h"
+#include "engine/graphics/hcOverlayRenderer.h"
 #include "engine/graphics/tesRenderTarget.h"
 #include "engine/scene/hcObject.h"
 #include "platform/gfx/Device.h"
@@ -62,7 +63,8 @@ gfx::Image Stretched(const gfx::Image& picture, int w, int h)
 
 namespace tesThumbnailRenderer {
 
-bool Render(hcObject* root, tesPageBackground* background, int width, int height, gfx::Image& out)
+bool Render(hcObject* root, tesPageBackground* background, int width, int height, gfx::Image& out,
+            hcOverlayRenderer* underlay)
 {
     if (root == nullptr || width <= 0 || height <= 0) return false;
     const Vector2 size = root->GetSize();
@@ -100,6 +102,7 @@ bool Render(hcObject* root, tesPageBackground* background, int width, int height
         background->Render({static_cast<int32_t>(size.x), static_cast<int32_t>(size.y)},
                     (camera != nullptr ? camera : root)->GetWorldMatrix());
     }
+    if (underlay != nullptr && underlay->IsReady()) underlay->FlushWithTransform(root->GetWorldMatrix());
     root->Render();
     gfx::Image picture = device->ReadPixels({0, 0, drawnW, drawnH});
     target.EndRender();

@@ -7,13 +7,16 @@
 #include "platform/gfx/Image.h"
 
 class hcObject;
+class hcOverlayRenderer;
 class tesPageBackground;
 
 namespace tesThumbnailRenderer {
 
 // Draws the root (scaled to the picture, then put back as it was) over the background, which follows the
 // root's child named "Camera" (the root itself without one). False, with `out` untouched, for no root, a
-// root or picture without area, no device, or a target that could not be made.
-bool Render(hcObject* root, tesPageBackground* background, int width, int height, gfx::Image& out);
+// root or picture without area, no device, or a target that could not be made. An underlay (a filled
+// overlay batch in the root's own units) is drawn between the background and the tree.
+bool Render(hcObject* root, tesPageBackground* background, int width, int height, gfx::Image& out,
+            hcOverlayRenderer* underlay = nullptr);
 
 } // namespace tesThumbnailRenderer

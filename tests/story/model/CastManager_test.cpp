@@ -43,10 +43,15 @@ TEST(CastManager, AddedIdsAreCutAndMadeUnique)
     };
     const std::string longA = std::string(255, 'x') + std::string(45, 'a');
     const std::string longB = std::string(255, 'x') + std::string(45, 'b');
+    std::string cyrillic, cyrillicCut;
+    for (int i = 0; i < 150; ++i) cyrillic += "\xD0\x94";
+    for (int i = 0; i < 127; ++i) cyrillicCut += "\xD0\x94";
     const Case cases[] = {
         {{"Alice", "Alice", "Alice"}, {"Alice", "Alice#1", "Alice#2"}},
         {{longA, longB}, {std::string(255, 'x'), std::string(255, 'x') + "#1"}},
         {{"", ""}, {"", "#1"}},
+        // 150 two-byte letters: cut before the letter that would cross byte 255, not inside it.
+        {{cyrillic}, {cyrillicCut}},
     };
     for (const Case& c : cases) {
         tesCastManager cast;
@@ -57,6 +62,8 @@ TEST(CastManager, AddedIdsAreCutAndMadeUnique)
         EXPECT_EQ(stored, c.stored);
         EXPECT_EQ(watcher.changes, c.stored) << "each addition names its member";
         for (const std::string& id : c.stored) EXPECT_EQ(cast.FindMember(id)->m_id, id);
+        for (const std::string& id : c.stored) cast.RemoveMember(id);
+        EXPECT_TRUE(cast.GetMembers().empty()) << "every stored id removes its member";
         cast.RemoveObserver(&watcher);
     }
 }

@@ -1,13 +1,9 @@
 #include "editor/frame/PaneSlots.h"
 
-#include "editor/frame/PlaceholderPane.h"
+#include "editor/panes/cast/CastWindow.h"
 
 namespace PaneSlots {
 
-wxWindow* MakeCastPane(wxWindow* parent, EditorApp* app)
-{
-    (void)app;
-    return new PlaceholderPane(parent, "Cast manager");
-}
+wxWindow* MakeCastPane(wxWindow* parent, EditorApp* app) { return new CastWindow(parent, app); }
 
 } // namespace PaneSlots
