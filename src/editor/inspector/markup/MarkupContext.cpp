@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 bool IsBlank(char c)
@@ -82,6 +86,39 @@ bool SameName(const char* text, const Span& a, const Span& b)
     return a.length == b.length && std::memcmp(text + a.start, text + b.start, static_cast<size_t>(a.length)) == 0;
 }
 
+// The first position from "from" holding a, b or c (end when none), with the last blank before it moved into
+// lastBlank. Runs of text and of attributes hold few such bytes, so 16 bytes are compared at once.
+long FindStop(const char* text, long from, long end, char a, char b, char c, long& lastBlank)
+{
+    long i = from;
+#if defined(__SSE2__)
+    const __m128i va = _mm_set1_epi8(a), vb = _mm_set1_epi8(b), vc = _mm_set1_epi8(c);
+    const __m128i space = _mm_set1_epi8(' '), tab = _mm_set1_epi8('\t'), cr = _mm_set1_epi8('\r'),
+                  lf = _mm_set1_epi8('\n');
+    for (; i + 16 <= end; i += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+        const unsigned stops = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(block, va), _mm_cmpeq_epi8(block, vb)), _mm_cmpeq_epi8(block, vc))));
+        unsigned blanks = static_cast<unsigned>(_mm_movemask_epi8(
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, space), _mm_cmpeq_epi8(block, tab)),
+                         _mm_or_si128(_mm_cmpeq_epi8(block, cr), _mm_cmpeq_epi8(block, lf)))));
+        if (stops) {
+            // Only the blanks before the first stop count.
+            blanks &= (stops & (0u - stops)) - 1u;
+            if (blanks) lastBlank = i + 31 - __builtin_clz(blanks);
+            return i + __builtin_ctz(stops);
+        }
+        if (blanks) lastBlank = i + 31 - __builtin_clz(blanks);
+    }
+#endif
+    for (; i < end; ++i) {
+        const char x = text[i];
+        if (x == a || x == b || x == c) return i;
+        if (IsBlank(x)) lastBlank = i;
+    }
+    return end;
+}
+
 std::string Text(const char* text, const Span& span)
 {
     if (span.start == Span::kRoot) return "Resources";
@@ -105,6 +142,7 @@ void MarkupContext::Scan(const char* text, size_t length)
     long tagStart = 0;
     long slash = -1;
     bool inComment = false;
+    bool partialTag = false; // the tag being scanned does not end before the end of the text
     auto top = [&stack, &empty] { return stack.empty() ? empty : stack.back(); };
     const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text);
 
@@ -119,6 +157,47 @@ void MarkupContext::Scan(const char* text, size_t length)
             state = kInTag;
             quote = -1;
             ++i;
+            continue;
+        }
+        if (!inComment && state == kText) {
+            // In text outside a comment only "<" and quotes change the state; blanks move the last blank.
+            i = FindStop(text, i, end, '<', '"', '\'', blank);
+            if (i >= end) break;
+        } else if (!inComment && state == kInTag && !partialTag) {
+            // Between the attributes of a tag only quotes (which hide what they enclose) and the closing ">"
+            // matter for what follows the tag: skip to it, keeping the last blank and the last quoted value.
+            // A tag the text ends in is scanned byte by byte instead, for its exact state.
+            long at = i;
+            long lastBlank = blank;
+            Span lastValue = value;
+            bool closed = false;
+            while (true) {
+                at = FindStop(text, at, end, '>', '"', '\'', lastBlank);
+                if (at >= end) break;
+                if (text[at] == '>') {
+                    closed = true;
+                    break;
+                }
+                const void* found = std::memchr(text + at + 1, text[at], static_cast<size_t>(end - at - 1));
+                if (!found) break;
+                const long close = static_cast<const char*>(found) - text;
+                lastValue = {at + 1, close - at - 1};
+                at = close + 1;
+            }
+            if (!closed) {
+                partialTag = true;
+                continue;
+            }
+            blank = lastBlank;
+            value = lastValue;
+            if (at > i && text[at - 1] == '/') {
+                if (!stack.empty() && SameName(text, stack.back(), name)) stack.pop_back();
+                name = top();
+            }
+            slash = -1;
+            state = kText;
+            attribute = empty;
+            i = at + 1;
             continue;
         }
         const unsigned char kind = kClasses.of[bytes[i]];

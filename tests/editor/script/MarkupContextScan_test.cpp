@@ -1,0 +1,188 @@
+// The context scan skips runs of bytes that cannot change its state; this checks it against a plain scan that
+// looks at every byte, on every caret position of generated markup (tags, quotes of both kinds, "/" in
+// unquoted values, comments, character data, "<" followed by a blank, blank runs across 16-byte blocks).
+#include "editor/inspector/markup/MarkupContext.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+struct Result
+{
+    int state = 0;
+    std::string name, attribute, value;
+    std::vector<std::pair<std::string, long>> stack;
+};
+
+bool Blank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// The same rules as the scanner, one byte at a time: a name or attribute runs from its start to the first blank;
+// a run of blanks counts once; quotes open a value anywhere outside a comment.
+Result PlainScan(const std::string& t)
+{
+    const long n = static_cast<long>(t.size());
+    using Span = std::pair<long, long>; // start (-1 the root) and length
+    auto cut = [&](long from, long to) {
+        if (from < 0) from = 0;
+        long stop = from;
+        while (stop < to && !Blank(t[stop])) ++stop;
+        return Span{from, stop - from};
+    };
+    auto text = [&](Span s) { return s.first < 0 ? std::string("Resources") : t.substr(s.first, s.second); };
+    auto same = [&](Span a, Span b) { return text(a) == text(b) && (a.first < 0) == (b.first < 0); };
+    int state = 0;
+    Span name{-1, 0}, attribute{0, 0}, value{0, 0};
+    std::vector<Span> stack{{-1, 0}};
+    long blank = 0, quote = -1, tagStart = 0, slash = -1;
+    bool comment = false;
+    auto top = [&] { return stack.empty() ? Span{0, 0} : stack.back(); };
+    for (long i = 0; i < n; ++i) {
+        const char c = t[i];
+        if (state == 6 || state == 7) {
+            if (c == (state == 7 ? '"' : '\'')) {
+                value = {quote + 1, i - quote - 1};
+                state = 2;
+                quote = -1;
+            }
+            continue;
+        }
+        if (Blank(c)) {
+            if (i > 0 && Blank(t[i - 1])) {
+                blank = i;
+                continue;
+            }
+            if (state == 1) {
+                name = cut(tagStart, i);
+                if (name.second > 0) stack.push_back(name);
+                state = 2;
+            } else if (state == 3) {
+                attribute = cut(blank + 1, i);
+            } else if (state == 5) {
+                state = 2;
+            }
+            blank = i;
+        } else if (c == '"' || c == '\'') {
+            if (!comment) {
+                state = c == '"' ? 7 : 6;
+                quote = i;
+            }
+        } else if (c == '/') {
+            if (state != 0 && !comment) slash = i + 1;
+        } else if (c == '<') {
+            if (state != 0) continue;
+            if (t.compare(i + 1, 8, "![CDATA[") == 0 && i + 9 <= n) {
+                state = 8;
+                continue;
+            }
+            if (i + 4 <= n && t.compare(i + 1, 3, "!--") == 0) comment = true;
+            state = 1;
+            tagStart = i + 1;
+        } else if (c == '=') {
+            if (state == 3) {
+                attribute = cut(blank + 1, i);
+                state = 4;
+            }
+        } else if (c == '>') {
+            if (comment && i >= 2 && t[i - 1] == '-' && t[i - 2] == '-') {
+                if (!stack.empty() && stack.back().first >= 0 && text(stack.back()).compare(0, 3, "!--") == 0)
+                    stack.pop_back();
+                name = top();
+                state = 0;
+                slash = -1;
+                comment = false;
+            } else if (state == 8) {
+                if (i >= 2 && t[i - 1] == ']' && t[i - 2] == ']') {
+                    state = 0;
+                    name = top();
+                }
+            } else if (state == 1) {
+                if (slash == i) {
+                    if (!same(name, top())) name = {0, 0};
+                } else if (slash < 1) {
+                    name = cut(tagStart, i);
+                    if (name.second > 0) stack.push_back(name);
+                } else {
+                    if (!stack.empty() && same(cut(slash, i), stack.back())) stack.pop_back();
+                    name = top();
+                }
+                slash = -1;
+                state = 0;
+            } else if (state != 0) {
+                if (slash == i) {
+                    if (!stack.empty() && same(stack.back(), name)) stack.pop_back();
+                    name = top();
+                }
+                slash = -1;
+                state = 0;
+                attribute = {0, 0};
+            }
+        } else if (state == 2) {
+            state = 3;
+        } else if (state == 4) {
+            state = 5;
+        }
+    }
+    if (state == 3)
+        attribute = cut(blank + 1, n);
+    else if (state == 1)
+        name = cut(tagStart, n);
+    else if ((state == 6 || state == 7) && quote >= 1)
+        value = {quote + 1, n - quote - 1};
+    Result r;
+    r.state = state;
+    r.name = text(name);
+    r.attribute = text(attribute);
+    r.value = text(value);
+    for (const Span& s : stack) r.stack.emplace_back(text(s), s.first);
+    return r;
+}
+
+// Markup made of random pieces, so that every kind of byte lands at every offset of a block.
+std::string Generate(std::mt19937& random)
+{
+    static const char* const kPieces[] = {
+        "<Set name=\"Actor 1\" position=\"0,120\">", "<Image texture='a\"b' pivot=\"50%,100%\"/>",
+        "<Text align-x=center/>", "<Text size=1/2>", "</Set>", "</Image>", "</Text>", "<Group>", "</Group>",
+        "<!-- a > b \"q -->", "<!--x-->", "<!-- <Set> -->", "<![CDATA[ <x> a/b ]]>", "<![CDATA[a]]>",
+        "< Set>", "<Set\tname = \"n\"\r\nsize='2'  >", "<G a=\"x\"b=c>", "<A/>", "< />", "</ A>",
+        "text \"quoted\" text", "it's", " ", "\t\t", "\n", "  \r\n  ", "=", "/", ">", "<", "plain text ",
+        "<Very name=\"a long value that crosses a sixteen byte block and more\" other='also rather long text'>",
+    };
+    std::uniform_int_distribution<size_t> pick(0, std::size(kPieces) - 1);
+    std::uniform_int_distribution<int> count(5, 40);
+    std::string markup;
+    for (int k = count(random); k > 0; --k) markup += kPieces[pick(random)];
+    return markup;
+}
+
+TEST(MarkupContextScanTest, MatchesPlainScanAtEveryCaret)
+{
+    std::mt19937 random(4711);
+    for (int document = 0; document < 60; ++document) {
+        const std::string markup = Generate(random);
+        for (size_t caret = 0; caret <= markup.size(); ++caret) {
+            // A copy of exactly the bytes before the caret, so that reading past them is caught by sanitizers.
+            const std::vector<char> bytes(markup.begin(), markup.begin() + static_cast<long>(caret));
+            MarkupContext context;
+            context.Scan(bytes.data(), bytes.size());
+            const Result expected = PlainScan(markup.substr(0, caret));
+            const std::string where = "\"" + markup.substr(0, caret) + "\"";
+            ASSERT_EQ(context.GetState(), expected.state) << where;
+            ASSERT_EQ(context.GetName(), expected.name) << where;
+            ASSERT_EQ(context.GetAttribute(), expected.attribute) << where;
+            ASSERT_EQ(context.GetValue(), expected.value) << where;
+            ASSERT_EQ(context.GetStack(), expected.stack) << where;
+        }
+    }
+}
+
+} // namespace
