@@ -597,11 +597,8 @@ void tesObject::SetMarkupAttributeLater(const char* name, float value)
 
 void tesObject::WriteDeferred() const
 {
-    // Taken out first: the writes below must not see the list.
-    std::vector<DeferredAttribute> deferred;
-    deferred.swap(m_deferred);
     if (m_markup.HasCursor()) {
-        for (const DeferredAttribute& attribute : deferred) {
+        for (const DeferredAttribute& attribute : m_deferred) {
             switch (attribute.kind) {
             case DeferredAttribute::Kind::Text: m_markup.SetString(attribute.name, attribute.text); break;
             case DeferredAttribute::Kind::Vector: m_markup.SetString(attribute.name, Vector2ToString(attribute.vector)); break;
@@ -609,9 +606,8 @@ void tesObject::WriteDeferred() const
             }
         }
     }
-    // The list's storage is kept for the next frame's calls.
-    deferred.clear();
-    if (m_deferred.empty()) m_deferred.swap(deferred);
+    // The list keeps its storage for the next frame's calls.
+    m_deferred.clear();
 }
 
 bool tesObject::GetMarkupString(const std::string& name, std::string& out) const

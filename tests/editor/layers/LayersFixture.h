@@ -1,6 +1,7 @@
 #pragma once
 // The editor started on a small project of layers and objects, with the layers pane of its "Scene" page at
 // hand; torn down completely after each test.
+#include "AnswerMessage.h"
 #include "EditorTestSupport.h"
 #include "editor/app/EditorApp.h"
 #include "editor/frame/TopWindow.h"
@@ -41,21 +42,3 @@ struct LayersTest : testing::Test
     void SendKey(int key, bool ctrl);
 };
 
-// Answers a message box and keeps its text.
-class AnswerBox : public wxExpectModal<wxMessageDialog>
-{
-public:
-    explicit AnswerBox(int answer, std::string* text = nullptr)
-        : wxExpectModal<wxMessageDialog>(answer), m_answer(answer), m_text(text) {}
-
-protected:
-    int OnInvoked(wxMessageDialog* dialog) const override
-    {
-        if (m_text != nullptr) *m_text = dialog->GetMessage().utf8_string();
-        return m_answer;
-    }
-
-private:
-    int m_answer;
-    std::string* m_text;
-};

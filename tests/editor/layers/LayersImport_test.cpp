@@ -98,7 +98,7 @@ TEST_F(LayersTest, ImportingAPictureCopiesItRecordsItsTextureAndPlacesTheImageAn
     const std::string corrupt = "<Resources><Texture name=\"kept\" source=\"Assets\\kept.png\"";
     root.Write("Assets/Imported assets.tml", corrupt);
     std::string message;
-    wxTEST_DIALOG(EXPECT_FALSE(pane->ImportImage(picture)), AnswerBox(wxID_OK, &message));
+    wxTEST_DIALOG(EXPECT_FALSE(pane->ImportImage(picture)), AnswerMessage(wxID_OK, &message));
     EXPECT_NE(message.find("Imported assets.tml"), std::string::npos) << message;
     EXPECT_EQ(root.Read("Assets/Imported assets.tml"), corrupt);
     EXPECT_FALSE(fs::exists(root.Path("Assets/photo one.png")));
@@ -107,7 +107,7 @@ TEST_F(LayersTest, ImportingAPictureCopiesItRecordsItsTextureAndPlacesTheImageAn
     fs::remove(root.Path("Assets/Imported assets.tml"));
     const std::string backslash = root.Path("Pictures/a\\b.png");
     std::ofstream(backslash, std::ios::binary) << Png(4, 4);
-    wxTEST_DIALOG(EXPECT_FALSE(pane->ImportImage(backslash)), AnswerBox(wxID_OK, &message));
+    wxTEST_DIALOG(EXPECT_FALSE(pane->ImportImage(backslash)), AnswerMessage(wxID_OK, &message));
     EXPECT_NE(message.find("a\\b.png"), std::string::npos) << message;
 
     ASSERT_TRUE(pane->ImportImage(picture));
@@ -118,7 +118,7 @@ TEST_F(LayersTest, ImportingAPictureCopiesItRecordsItsTextureAndPlacesTheImageAn
     EXPECT_EQ(image->GetEngineObject()->GetSize(), Vector2(40, 30));
     EXPECT_EQ(UndoStack::Get()->PeekUndo()->GetDescription(), "Create object");
     // The same file again, keeping the copy already there: a second asset name.
-    wxTEST_DIALOG(ASSERT_TRUE(pane->ImportImage(picture)), AnswerBox(wxID_NO));
+    wxTEST_DIALOG(ASSERT_TRUE(pane->ImportImage(picture)), AnswerMessage(wxID_NO));
     EXPECT_EQ(App().GetSceneManipulator()->GetSingleSelection()->GetName(), "photo one #2");
     ImportedAssetsLibrary library;
     std::string error;

@@ -142,7 +142,7 @@ TEST_F(LayersTest, GlobalLayerRenamesThatWouldLoseTheLayerAreRefusedAndItSurvive
     };
     const size_t steps = UndoStack::Get()->GetUndoCount();
     std::string message;
-    wxTEST_DIALOG(rename("hud", "menu"), AnswerBox(wxID_OK, &message));
+    wxTEST_DIALOG(rename("hud", "menu"), AnswerMessage(wxID_OK, &message));
     EXPECT_NE(message.find("'menu'"), std::string::npos) << message;
     rename("hud", "  ");
     EXPECT_NE(Layer("hud"), nullptr);
@@ -170,7 +170,7 @@ TEST_F(LayersTest, GlobalLayerRenamesThatWouldLoseTheLayerAreRefusedAndItSurvive
     // Deleting a global layer everywhere asks in plain words.
     pane->RefreshLayers();
     list->SelectRow(list->FindLayerRow(story.GetCurrentScene()->FindLayer("menu")));
-    wxTEST_DIALOG(pane->RunCommand(LayersPane::IdDeleteGlobalLayer), AnswerBox(wxID_NO, &message));
+    wxTEST_DIALOG(pane->RunCommand(LayersPane::IdDeleteGlobalLayer), AnswerMessage(wxID_NO, &message));
     EXPECT_EQ(message, "Delete 'menu' and remove from all pages?");
 }
 
@@ -186,7 +186,7 @@ TEST_F(LayersTest, DeleteAndPasteCommitPendingEditsBeforeTheyReadOrRebuildObject
     };
     SelectObjects({"line", "a2", "a3"});
     std::string question;
-    wxTEST_DIALOG(pane->RunCommand(LayersPane::IdDelete), AnswerBox(wxID_YES, &question));
+    wxTEST_DIALOG(pane->RunCommand(LayersPane::IdDelete), AnswerMessage(wxID_YES, &question));
     EXPECT_EQ(question, "Delete these 3 objects?");
     EXPECT_EQ(UndoName(), "Delete objects");
     EXPECT_EQ(Layer("A")->GetObjectCount(), 0u);

@@ -1,5 +1,6 @@
 // The markup source dialog and its editor in real windows: typing aids, completion in the control, Apply's
 // checks, the change notification and the stored geometry.
+#include "AnswerMessage.h"
 #include "EditorTestSupport.h"
 
 #include "editor/app/EditorConfig.h"
@@ -35,23 +36,6 @@ void ForgetGeometry()
 {
     for (const char* key : kGeometryKeys) EditorConfig::Get()->Erase(key);
 }
-
-class ExpectMessage : public wxExpectModal<wxMessageDialog>
-{
-public:
-    explicit ExpectMessage(std::string text) : wxExpectModal<wxMessageDialog>(wxID_OK), m_text(std::move(text)) {}
-
-protected:
-    int OnInvoked(wxMessageDialog* dialog) const override
-    {
-        EXPECT_EQ(dialog->GetMessage().utf8_string(), m_text);
-        EXPECT_EQ(dialog->GetTitle().utf8_string(), "Unable to apply object source");
-        return wxID_OK;
-    }
-
-private:
-    std::string m_text;
-};
 
 struct MarkupDialogTest : ::testing::Test
 {
@@ -321,8 +305,11 @@ TEST_F(MarkupDialogTest, ApplyChecksAndReturnsTheElement)
         editor->SetMarkupUtf8(twoRoots, false, true);
         wxCommandEvent apply(wxEVT_BUTTON, dialog->GetApplyButton()->GetId());
         apply.SetEventObject(dialog->GetApplyButton());
+        std::string message, caption;
         wxTEST_DIALOG(dialog->GetApplyButton()->ProcessWindowEvent(apply),
-                      ExpectMessage("TessivoML must to have a single root element"));
+                      AnswerMessage(wxID_OK, &message, &caption));
+        EXPECT_EQ(message, "TessivoML must to have a single root element");
+        EXPECT_EQ(caption, "Unable to apply object source");
         EXPECT_TRUE(dialog->IsModal());
         EXPECT_EQ(Text(), twoRoots);
         editor->SetMarkupUtf8("<!-- hero -->\n<Image name=\"Hero\" texture=\"hero2\"/>", false, true);

@@ -83,10 +83,12 @@ void ScreenPane::RunCommand(int id)
 
 void ScreenPane::OnMenu(wxCommandEvent& event)
 {
-    if (event.GetId() >= CmdAdd && event.GetId() <= CmdDuplicate && event.GetId() != 11 && event.GetId() != 12)
+    switch (event.GetId()) {
+    case CmdAdd: case CmdRemove: case CmdRename: case CmdCopy: case CmdCut: case CmdPaste: case CmdDuplicate:
         RunCommand(event.GetId());
-    else
-        event.Skip();
+        break;
+    default: event.Skip(); break;
+    }
 }
 
 // ---- Commands -------------------------------------------------------------------------------------------
