@@ -20,6 +20,9 @@ target_include_directories(tessivo_stb INTERFACE "${STB_INCLUDE_DIR}")
 find_library(STB_LIBRARY stb REQUIRED)
 target_link_libraries(tessivo_stb INTERFACE "${STB_LIBRARY}")
 
+# GIF frames for the image import: raw per-frame data (position, disposal, delay, transparency).
+find_package(GIF 5 REQUIRED)
+
 find_path(ANGELSCRIPT_INCLUDE_DIR angelscript.h REQUIRED)
 find_library(ANGELSCRIPT_LIBRARY angelscript REQUIRED)
 # The add-ons (string, array, math, statement runner) ship compiled in their own library.

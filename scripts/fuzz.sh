@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets of fuzz/ (clang, AddressSanitizer and UndefinedBehaviorSanitizer) and runs each
 # for SECONDS seconds (default 60), seeded from the test fixtures and from small inputs made here (pictures,
-# sounds and a video through the ffmpeg program, a small novel, a saved game, prefabs and a scene).
+# sounds, a video and GIF animations through the ffmpeg program, a small novel, a saved game, prefabs and a scene).
 # Usage: scripts/fuzz.sh [SECONDS] [TARGET...]
 # An input that makes a target fail is kept as build-fuzz/findings/TARGET/crash-* (or leak-*, timeout-*, oom-*),
 # with the target's output beside it; the script then exits with status 1.
@@ -14,7 +14,7 @@ targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
   targets=(xml_cursor_fuzz asset_library_fuzz object_markup_fuzz bitmap_font_fuzz animation_shape_fuzz
            image_decode_fuzz value_text_fuzz stored_path_fuzz audio_memory_fuzz video_memory_fuzz archive_fuzz
-           script_preprocess_fuzz project_file_fuzz saved_game_fuzz prefab_fuzz scene_fuzz)
+           script_preprocess_fuzz project_file_fuzz saved_game_fuzz prefab_fuzz scene_fuzz gif_sheet_fuzz)
 fi
 
 command -v clang++ >/dev/null || { echo "fuzz.sh needs clang (apt-get install clang)" >&2; exit 2; }
@@ -27,7 +27,7 @@ trap 'rm -rf "$work"' EXIT
 seeds="$work/seeds"
 mkdir -p "$seeds/markup" "$seeds/font" "$seeds/animation" "$seeds/image" "$seeds/text" "$seeds/path" "$seeds/audio" \
          "$seeds/video" "$seeds/archive" "$seeds/script" "$seeds/project" "$seeds/savedgame" "$seeds/prefab" \
-         "$seeds/scene"
+         "$seeds/scene" "$seeds/gif"
 
 find tests/fixtures -type f \( -name '*.tml' -o -name '*.xml' -o -name '*.tes' \) -exec cp {} "$seeds/markup/" \;
 cat >"$seeds/markup/scene.xml" <<'EOF'
@@ -100,6 +100,11 @@ if command -v ffmpeg >/dev/null; then
   generate() { ffmpeg -v error -y "$@" </dev/null || true; }
   for ext in png bmp tga gif jpg; do generate -f lavfi -i testsrc=size=12x10 -frames:v 1 "$seeds/image/picture.$ext"; done
   generate -f lavfi -i testsrc=size=8x8 -frames:v 1 -c:v rawvideo -pix_fmt bgra "$seeds/image/raw.tga"
+  cp "$seeds/image/picture.gif" "$seeds/gif/still.gif" 2>/dev/null || true
+  # Optimised animations: frames cut to their changed rectangles, unchanged pixels transparent.
+  generate -f lavfi -i testsrc=size=24x16:rate=10 -frames:v 4 "$seeds/gif/delta.gif"
+  generate -f lavfi -i "color=c=red:size=16x12:rate=5,format=rgba,geq=r='X*16':g='Y*20':b=0:a='if(lt(X,4),0,255)'" \
+       -frames:v 3 -gifflags -transdiff "$seeds/gif/transparent.gif"
   generate -f lavfi -i "sine=frequency=440:duration=0.2" -ar 22050 "$seeds/audio/tone.wav"
   generate -f lavfi -i "sine=frequency=440:duration=0.2" -ac 2 -c:a libvorbis "$seeds/audio/tone.ogg"
   generate -f lavfi -i "sine=frequency=440:duration=0.2" -c:a mp2 "$seeds/audio/tone.mp2"
@@ -139,6 +144,7 @@ seeds_for() {
     saved_game_fuzz) echo "$seeds/savedgame" ;;
     prefab_fuzz) echo "$seeds/prefab" ;;
     scene_fuzz) echo "$seeds/scene" ;;
+    gif_sheet_fuzz) echo "$seeds/gif" ;;
   esac
 }
 

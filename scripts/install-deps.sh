@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   cmake ninja-build pkg-config ccache g++ clang lld
-  libwxgtk3.2-dev angelscript-dev libpugixml-dev libzip-dev libstb-dev
+  libwxgtk3.2-dev angelscript-dev libpugixml-dev libzip-dev libstb-dev libgif-dev
   libsdl2-dev libavformat-dev libavcodec-dev libswresample-dev libswscale-dev libavutil-dev
   libfreetype-dev libfontconfig-dev libepoxy-dev libegl-dev libegl1-mesa-dev libgl1-mesa-dri
   libcurl4-openssl-dev libgtest-dev libgmock-dev libbenchmark-dev

@@ -11,3 +11,9 @@ bool SaveXmlAtomically(const hcXML& xml, const std::string& path)
     if (!xml.Save(file.GetTemporaryPath())) return false;
     return file.Commit();
 }
+
+bool WriteBytesAtomically(const void* bytes, size_t size, const std::string& path)
+{
+    platform::os::AtomicFile file;
+    return file.Begin(path) && file.Write(bytes, size) && file.Commit();
+}

@@ -1,0 +1,33 @@
+// Animated GIFs turned into sprite sheets: the frame reader, the layout and the painting of every frame into
+// its cell, under a small side limit so that each input stays quick. A sheet that comes out must hold every
+// frame's cell inside it.
+#include "FuzzSupport.h"
+
+#include "engine/assets/hcAnimation.h"
+#include "packaging/GifDecoder.h"
+#include "packaging/SpriteSheet.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    constexpr int kSide = 1024;
+    GifLimits limits;
+    limits.maxSide = kSide;
+    limits.maxFramePixels = uint64_t(kSide) * kSide;
+    DecodedGif gif;
+    std::string error;
+    if (!DecodeGif(data, size, limits, gif, error)) {
+        if (error.empty()) __builtin_trap();
+        return 0;
+    }
+    hcAnimation animation;
+    const std::optional<SpriteSheet> sheet = ConvertAnimationToSheet(gif, animation, kSide, error);
+    if (!sheet) return 0;
+    if (sheet->image.w > kSide || sheet->image.h > kSide) __builtin_trap();
+    const auto& frames = animation.GetDefaultSequence()->GetFrames();
+    if (frames.size() != gif.frames.size()) __builtin_trap();
+    for (const hcAnimationFrame& frame : frames)
+        if (frame.rect.left < 0 || frame.rect.top < 0 || frame.rect.right > sheet->image.w ||
+            frame.rect.bottom > sheet->image.h)
+            __builtin_trap();
+    return 0;
+}

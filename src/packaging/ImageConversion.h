@@ -1,0 +1,71 @@
+#pragma once
+// The picture work of the image import: reading picture sizes from headers, converting still pictures
+// (BMP, still GIF) and animated GIFs to the chosen output format, and making the JPEG thumbnails shown
+// beside imported pictures. Everything reads and writes files or memory; no window is involved.
+#include "platform/gfx/Image.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+class hcAnimation;
+
+enum class ImageFormat { Png, Jpeg };
+
+// "png" or "jpg".
+const char* ImageFormatExtension(ImageFormat format);
+
+// Pictures declaring more than this per side, or more pixels in all, are refused before they are decoded.
+constexpr int kMaxPictureSide = 16384;
+constexpr uint64_t kMaxPicturePixels = uint64_t(64) * 1024 * 1024;
+// Files larger than this are not read for conversion.
+constexpr uint64_t kMaxPictureFileBytes = uint64_t(256) * 1024 * 1024;
+// Sprite sheets stay within the side every texture may have.
+constexpr int kMaxSheetSide = 8192;
+
+// Width and height read from the file's header alone; nothing for DDS files, unreadable files and files
+// that are not pictures.
+std::optional<gfx::Size> ReadImageSize(const std::string& path);
+
+// A picture file decoded (the first frame of a GIF), with transparent pixels at alpha 0; nothing with a
+// message for a missing, oversized or undecodable file.
+std::optional<gfx::Image> LoadStillImage(const std::string& path, std::string& error);
+
+// Whether any pixel is not fully opaque.
+bool HasTransparentPixels(const gfx::Image& image);
+
+// PNG (8 bits per channel; RGB when every pixel is opaque, RGBA otherwise) or JPEG at the given quality.
+// Empty on failure.
+std::vector<uint8_t> EncodeImage(const gfx::Image& image, ImageFormat format, int jpegQuality = 95);
+
+struct ConvertedImage
+{
+    std::vector<uint8_t> bytes;
+    // The format written: PNG when JPEG was asked for a picture with transparent pixels, which JPEG cannot keep.
+    ImageFormat format = ImageFormat::Png;
+    bool keptTransparency = false; // PNG was chosen over JPEG for that reason
+    int width = 0;
+    int height = 0;
+};
+
+// A still picture in the output format. False with a message when the file cannot be read or encoded.
+bool ConvertStillImage(const std::string& path, ImageFormat format, ConvertedImage& out, std::string& error);
+
+// An animated GIF as a sprite sheet in the output format (PNG when the sheet holds the colour key), with
+// `animation` filled with its frames. False with a message for a damaged file or a sheet too large.
+// `frames` tells how many frames the file holds, also when it has only one (then nothing is converted).
+bool ConvertGifToSheet(const std::string& path, ImageFormat format, hcAnimation& animation, ConvertedImage& out,
+                       size_t& frames, std::string& error, int maxSheetSide = kMaxSheetSide);
+bool ConvertGifBytesToSheet(const uint8_t* data, size_t size, ImageFormat format, hcAnimation& animation,
+                            ConvertedImage& out, size_t& frames, std::string& error,
+                            int maxSheetSide = kMaxSheetSide);
+
+// The picture a thumbnail is made of: the file's first image, scaled down so that its longer side is at
+// most 96 pixels. Nothing when the extension (in any letter case) is not jpg, jpeg, png, tga, bmp or gif,
+// or the file is missing or does not decode.
+std::optional<gfx::Image> LoadThumbnailImage(const std::string& path);
+// Writes the thumbnail of `source` as a JPEG file at `thumbnail`; false when there is none or writing failed.
+bool WriteThumbnail(const std::string& source, const std::string& thumbnail);
+// The thumbnail as JPEG bytes (empty when there is none).
+std::vector<uint8_t> EncodeThumbnail(const std::string& source);
