@@ -1,6 +1,7 @@
 // The context scan skips runs of bytes that cannot change its state; this checks it against a plain scan that
 // looks at every byte, on every caret position of generated markup (tags, quotes of both kinds, "/" in
-// unquoted values, comments, character data, "<" followed by a blank, blank runs across 16-byte blocks).
+// unquoted values, comments, character data, "<" followed by a blank, blank runs across blocks, values and
+// text longer than a block).
 #include "editor/inspector/markup/MarkupContext.h"
 
 #include <gtest/gtest.h>
@@ -156,6 +157,14 @@ std::string Generate(std::mt19937& random)
         "< Set>", "<Set\tname = \"n\"\r\nsize='2'  >", "<G a=\"x\"b=c>", "<A/>", "< />", "</ A>",
         "text \"quoted\" text", "it's", " ", "\t\t", "\n", "  \r\n  ", "=", "/", ">", "<", "plain text ",
         "<Very name=\"a long value that crosses a sixteen byte block and more\" other='also rather long text'>",
+        // Values, text and comments longer than two 64-byte blocks, so that a quote stays open across a block
+        // without quotes.
+        "<Long text=\"one two three four five six seven eight nine ten eleven twelve thirteen fourteen fifteen "
+        "sixteen seventeen eighteen nineteen twenty twenty-one\" b='x \" y z a very long single quoted value "
+        "that runs on and on past one block of sixty-four bytes and then past another one as well'>",
+        "a long run of plain text between tags, with  blanks,\tand tabs, running past a whole block of sixty-four "
+        "bytes ",
+        "<!-- a comment that runs past a whole block of sixty-four bytes, with words and blanks in it -->",
     };
     std::uniform_int_distribution<size_t> pick(0, std::size(kPieces) - 1);
     std::uniform_int_distribution<int> count(5, 40);
