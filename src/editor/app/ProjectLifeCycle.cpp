@@ -3,6 +3,7 @@
 // and every file is written beside its target and renamed over it, so a failure or a kill leaves the old one.
 #include "editor/app/EditorApp.h"
 
+#include "editor/app/AssetLibraryNotifier.h"
 #include "editor/app/EditorHistory.h"
 #include "editor/app/RootFolder.h"
 #include "editor/app/ThumbnailManager.h"
@@ -359,4 +360,5 @@ void EditorApp::RebuildAssetLibrary()
     LogNotice(hcDebug::Get(), "...Complete!");
     editorhistory::SetThumbnailsReady(true);
     m_redraw.Force();
+    AssetLibraryNotifier::Get()->Announce();
 }

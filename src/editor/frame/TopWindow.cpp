@@ -1,6 +1,7 @@
 #include "editor/frame/TopWindow.h"
 
 #include "editor/app/ChildProcess.h"
+#include "editor/app/DesignTool.h"
 #include "editor/app/EditorConfig.h"
 #include "editor/app/HelpPages.h"
 #include "editor/app/IconRegistry.h"
@@ -103,6 +104,28 @@ TopWindow::TopWindow()
     if (const wxIcon* icon = IconRegistry::Get()->GetIcon(IconRegistry::kProgramIcon)) SetIcon(*icon);
     m_recent.Load(*EditorConfig::Get());
     BuildMenus();
+    // The design tool starts with an argument vector from any window (the asset library pane names a library
+    // file, an asset and its kind); this window tracks it and offers to reload the library when it ends.
+    designtool::SetStarter([this](const std::vector<std::string>& arguments) {
+        // Its end offers to rebuild the asset library, which must not happen under a running player.
+        if (RefusedDuringPlay("The markup design tool")) return;
+        const std::string tool = DesignToolPath();
+        if (!IsProgram(tool)) {
+            LogError(hcDebug::Get(), "The markup design tool %s is missing (setting DesignToolCommand)", tool.c_str());
+            wxMessageBox(wxString::FromUTF8("Unable to locate '" + tool + "'\nTry reinstalling Tessivo."), "Error",
+                         wxOK | wxICON_ERROR | wxCENTRE, this);
+            return;
+        }
+        std::vector<std::string> argv{tool};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        const long pid =
+            GetProcessSpawner().Start(argv, GetRootFolder(), [this](long ended, int) { OnDesignToolEnded(ended); });
+        if (pid != 0)
+            m_designTools.insert(pid);
+        else
+            wxMessageBox(wxString::FromUTF8("Unable to start '" + tool + "'."), "Error", wxOK | wxICON_ERROR | wxCENTRE,
+                         this);
+    });
     m_mainFrame = new MainFrame(this, &m_app);
     m_host = std::make_unique<CanvasHost>(m_mainFrame->GetSceneView());
     m_mainFrame->GetSceneView()->SetHost(m_host.get());
@@ -127,6 +150,7 @@ TopWindow::~TopWindow()
     m_recent.Save(*EditorConfig::Get());
     if (m_mainFrame != nullptr) m_mainFrame->SaveExitLayout();
     // A design tool still running is let be; its end is no longer reported to this window.
+    designtool::SetStarter(nullptr);
     for (long pid : m_designTools) GetProcessSpawner().Forget(pid);
     m_designTools.clear();
     // The panes and the scene view still refer to the application and the engine: they go first.
@@ -567,25 +591,7 @@ void TopWindow::OnPlayStandAlone(wxCommandEvent&)
                      this);
 }
 
-void TopWindow::OnLaunchDesignTool(wxCommandEvent&)
-{
-    // Its end offers to rebuild the asset library, which must not happen under a running player.
-    if (RefusedDuringPlay("The markup design tool")) return;
-    const std::string tool = DesignToolPath();
-    if (!IsProgram(tool)) {
-        LogError(hcDebug::Get(), "The markup design tool %s is missing (setting DesignToolCommand)", tool.c_str());
-        wxMessageBox(wxString::FromUTF8("Unable to locate '" + tool + "'\nTry reinstalling Tessivo."), "Error",
-                     wxOK | wxICON_ERROR | wxCENTRE, this);
-        return;
-    }
-    const long pid = GetProcessSpawner().Start({tool}, GetRootFolder(), [this](long ended, int) {
-        OnDesignToolEnded(ended);
-    });
-    if (pid != 0)
-        m_designTools.insert(pid);
-    else
-        wxMessageBox(wxString::FromUTF8("Unable to start '" + tool + "'."), "Error", wxOK | wxICON_ERROR | wxCENTRE, this);
-}
+void TopWindow::OnLaunchDesignTool(wxCommandEvent&) { designtool::Start({}); }
 
 void TopWindow::OnDesignToolEnded(long pid)
 {
@@ -604,7 +610,6 @@ void TopWindow::AskToReloadAssets()
         return;
     if (RefusedDuringPlay("Rebuilding the asset library")) return;
     m_app.RebuildAssetLibrary();
-    NotAvailableYet("Refreshing the asset library browser");
 }
 
 void TopWindow::OnZoomMenu(wxCommandEvent&)

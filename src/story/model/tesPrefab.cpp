@@ -124,7 +124,13 @@ bool tesPrefab::ParseContent()
     ForEachChild([this](hcXML& xml) {
         if (xml.GetTag() != "Script") return;
         const std::string name = xml.GetString("name");
-        if (!name.empty() && !HasScriptModule(name)) missingScripts.push_back(name);
+        if (name.empty()) return;
+        if (!HasScriptModule(name)) {
+            missingScripts.push_back(name);
+            return;
+        }
+        // The project's own module of that name is the author's: it is never replaced by the library's.
+        LogNotice(hcDebug::Get(), "Prefab %s: the project's script %s is kept", GetName().c_str(), name.c_str());
     });
     ForEachChild([this](hcXML& xml) {
         if (xml.GetTag() != "Prefab") return;

@@ -307,6 +307,13 @@ bool tesProjectManager::RemoveProjectAsset(const std::string& name, const std::s
     hcAssetDependencySet dependencies;
     dependencies.AddFromAsset(kind, name);
     for (const auto& [dependency, use] : dependencies.GetAssets()) m_projectAssets.erase(dependency);
+    // What the remaining project assets still need stays: export and templates take project assets only.
+    hcAssetDependencySet needed;
+    for (const std::string& remaining : m_projectAssets) {
+        const size_t dot = remaining.find('.');
+        if (dot != std::string::npos) needed.AddFromAsset(remaining.substr(0, dot), remaining.substr(dot + 1));
+    }
+    for (const auto& [dependency, use] : needed.GetAssets()) m_projectAssets.insert(dependency);
     RebuildAssetCounter(nullptr);
     return true;
 }

@@ -1,13 +1,9 @@
 #include "editor/frame/PaneSlots.h"
 
-#include "editor/frame/PlaceholderPane.h"
+#include "editor/panes/assets/ResourcePane.h"
 
 namespace PaneSlots {
 
-wxWindow* MakeAssetsPane(wxWindow* parent, EditorApp* app)
-{
-    (void)app;
-    return new PlaceholderPane(parent, "Asset library");
-}
+wxWindow* MakeAssetsPane(wxWindow* parent, EditorApp* app) { return new ResourcePane(parent, app); }
 
 } // namespace PaneSlots
