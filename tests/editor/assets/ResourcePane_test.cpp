@@ -352,8 +352,10 @@ TEST_F(AssetPaneTest, PrefabAppliesAsOneUndoStep)
     const size_t screens = story.GetScreens().size();
     const size_t steps = UndoStack::Get()->GetUndoCount();
     LogCapture log;
-    tesScene* scene = Page()->GetScene();
+    tesPage* page = Page();
+    tesScene* scene = page->GetScene();
     Activate(Library(), "Prefab", "HUD");
+    EXPECT_EQ(Page(), page) << "the page stays the one edited";
     ASSERT_EQ(UndoStack::Get()->GetUndoCount(), steps + 1);
     EXPECT_EQ(UndoStack::Get()->PeekUndo()->GetDescription(), "Apply prefab");
     const std::vector<std::string> applied = {"Floor", "Main", "Overlay"};

@@ -402,8 +402,12 @@ void ResourcePane::ApplyPrefab(tesPrefab* prefab)
     if (prefab == nullptr || scene == nullptr) return;
     // The scene is rebuilt from its markup below: the live objects' edits are written first.
     scene->UpdateMarkup();
+    tesPage* page = story.GetCurrentPage();
     const PrefabApplication::Report report = PrefabApplication::Apply(prefab, scene, &story);
     if (tesUndoBatch* batch = MakePrefabUndo(report, scene)) Push(batch);
+    // The screens list shows a screen added to the story; the author goes on with the page the prefab was
+    // applied to.
+    if (page != nullptr && story.GetCurrentPage() != page) story.SelectPage(page, nullptr);
     m_app->RefreshScene();
     if (!report.scripts.empty()) {
         m_app->MarkProjectModified();
