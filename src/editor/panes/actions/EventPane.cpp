@@ -4,6 +4,8 @@
 #include "editor/app/IconRegistry.h"
 #include "editor/frame/MainFrame.h"
 #include "editor/panes/actions/ActionListBox.h"
+#include "editor/panes/actions/ActionTabPane.h"
+#include "editor/panes/writer/DialogueWriter.h"
 #include "engine/core/hcDebug.h"
 #include "engine/core/properties/hcPropertyNotifier.h"
 #include "story/actions/ActionRegistry.h"
@@ -240,6 +242,19 @@ void EventPane::OnListSelection(wxCommandEvent& event)
     Inspect(list->GetAt(size_t(rows.front())));
 }
 
+void EventPane::SelectActionFromWriter(wxCommandEvent& event)
+{
+    if (!m_editing) return;
+    RevertPreview();
+    Inspect(nullptr);
+    auto* action = static_cast<tesAction*>(event.GetClientData());
+    if (action == nullptr) return;
+    m_listBox->SelectAction(action);
+    tesActionList* list = GetEditedList();
+    const int index = list != nullptr ? list->IndexOf(action) : -1;
+    if (index >= 0) ApplyPreview(index, action->GetTypeName() != "say");
+}
+
 tesAction* EventPane::GetSelectedAction() const
 {
     tesActionList* list = GetEditedList();
@@ -458,6 +473,8 @@ void EventPane::OnPageSelected(tesPage* page)
     RevertPreview();
     m_listBox->SetActionList(GetEditedList());
     WatchList(GetEditedList());
+    if (ActionTabPane* window = ActionTabPane::Get())
+        if (wxDialogueWriter* writer = window->GetWriter()) writer->SetActionList(GetEditedList());
     ClearSelection();
     Thaw();
 }

@@ -53,6 +53,9 @@ public:
     tesAction* GetSelectedAction() const;
     // Selects a row (the last one for an index past the end), previews up to it and shows it in the inspector.
     void SelectActionAt(int index, bool clearFirst);
+    // The dialogue writer's selection (the event's client data: an action or none): the preview is taken
+    // back and, for an action, its row selected alone and the list previewed up to it.
+    void SelectActionFromWriter(wxCommandEvent& event);
     void RevertPreview();
     void ApplyPreview(int index, bool plain);
     // The list being edited: the current thread's, else the current page's, else none.

@@ -1,0 +1,353 @@
+// The writer's paragraphs: built from the action list, kept in step with it in both directions, and the
+// current paragraph exchanged with the action list box.
+#include "editor/app/EditorApp.h"
+#include "editor/panes/writer/DialogueWriter.h"
+#include "story/actions/tesActDialogue.h"
+#include "story/actions/tesAction.h"
+
+#include <algorithm>
+
+wxDEFINE_EVENT(wxEVT_DW_SELECTION_CHANGED, wxCommandEvent);
+wxDEFINE_EVENT(wxEVT_DW_CONTEXT_MENU, wxCommandEvent);
+
+bool wxDialogueWriter::IsDialogue(const tesAction* action)
+{
+    return action != nullptr && action->GetTypeName() == "say";
+}
+
+tesActDialogue* wxDialogueWriter::AsDialogue(tesAction* action)
+{
+    return IsDialogue(action) ? static_cast<tesActDialogue*>(action) : nullptr;
+}
+
+wxString wxDialogueWriter::GroupCaption(const std::vector<tesAction*>& actions)
+{
+    wxString inner;
+    for (size_t i = 0; i < actions.size() && i < 2; ++i) {
+        if (i > 0) inner += ", ";
+        inner += FromEngine(actions[i]->GetDisplayName());
+    }
+    if (actions.size() > 2) inner += ", ...";
+    return "[" + inner + "]";
+}
+
+wxDWParagraph wxDialogueWriter::MakeGroup(std::vector<tesAction*> actions)
+{
+    wxDWParagraph paragraph;
+    paragraph.kind = wxDW_GROUP;
+    paragraph.caption = GroupCaption(actions);
+    paragraph.actions = std::move(actions);
+    LayoutParagraph(paragraph);
+    return paragraph;
+}
+
+wxDWParagraph wxDialogueWriter::MakeDialogue(const wxString& caption, const wxString& text, tesAction* action)
+{
+    wxDWParagraph paragraph;
+    paragraph.kind = wxDW_DIALOGUE;
+    paragraph.caption = caption;
+    paragraph.captionShown = !caption.empty();
+    paragraph.text = text;
+    if (action != nullptr) paragraph.actions.push_back(action);
+    LayoutParagraph(paragraph);
+    return paragraph;
+}
+
+void wxDialogueWriter::ClearParagraphs()
+{
+    m_paragraphs.clear();
+    SetRowCount(0);
+}
+
+void wxDialogueWriter::MarkModified()
+{
+    if (EditorApp* app = EditorApp::Get()) app->SetModified(true);
+}
+
+void wxDialogueWriter::WritePhrase(wxDWParagraph& paragraph, bool reapply)
+{
+    if (paragraph.actions.size() != 1) return;
+    tesActDialogue* dialogue = AsDialogue(paragraph.actions.front());
+    if (dialogue == nullptr) return;
+    const std::string phrase = ToEngine(paragraph.text);
+    if (dialogue->GetPhrase() == phrase) return;
+    m_writing = true;
+    dialogue->SetPhrase(phrase, reapply);
+    m_writing = false;
+    MarkModified();
+}
+
+void wxDialogueWriter::WriteSpeaker(wxDWParagraph& paragraph, bool reapply)
+{
+    if (paragraph.actions.size() != 1) return;
+    tesActDialogue* dialogue = AsDialogue(paragraph.actions.front());
+    if (dialogue == nullptr) return;
+    const std::string speaker = ToEngine(paragraph.caption);
+    if (dialogue->GetSpeaker() == speaker) return;
+    m_writing = true;
+    dialogue->SetSpeaker(speaker, reapply);
+    m_writing = false;
+    MarkModified();
+}
+
+// ---- Attaching and rebuilding ----
+
+void wxDialogueWriter::SetActionList(tesActionList* list)
+{
+    if (m_list != nullptr && m_observing) m_list->RemoveObserver(this);
+    m_observing = false;
+    SelectParagraph(-1);
+    m_list = list;
+    m_history.Clear();
+    if (m_list == nullptr) {
+        ClearParagraphs();
+        Refresh();
+        return;
+    }
+    Enable();
+    m_list->AddObserver(this);
+    m_observing = true;
+    Rebuild(false);
+    m_current = GetParagraphCount() - 1;
+    m_caret = m_anchor = 0;
+    m_rangePivot = m_current;
+    ScrollToRow(0);
+    Refresh();
+}
+
+void wxDialogueWriter::Rebuild(bool keepCurrent)
+{
+    // A caption being edited is written before its paragraph goes.
+    CommitCaption();
+    tesAction* remembered = nullptr;
+    if (keepCurrent && m_current >= 0 && m_current < GetParagraphCount() &&
+        !m_paragraphs[size_t(m_current)].actions.empty())
+        remembered = m_paragraphs[size_t(m_current)].actions.front();
+    if (remembered == nullptr && !keepCurrent) m_current = -1;
+    m_paragraphs.clear();
+    m_rangeFirst = m_rangeLast = -1;
+    m_selectionMode = 0;
+    if (m_list == nullptr) {
+        SetRowCount(0);
+        return;
+    }
+    wxClientDC dc(this);
+    dc.SetFont(m_textFont);
+    const std::vector<tesAction*> actions = m_list->GetActions();
+    std::vector<tesAction*> run;
+    auto flushRun = [&] {
+        if (run.empty()) return;
+        wxDWParagraph group;
+        group.kind = wxDW_GROUP;
+        group.caption = GroupCaption(run);
+        group.actions.swap(run);
+        LayoutParagraphWith(dc, group);
+        m_paragraphs.push_back(std::move(group));
+        run.clear();
+    };
+    m_paragraphs.reserve(actions.size() + 1);
+    for (tesAction* action : actions) {
+        tesActDialogue* dialogue = AsDialogue(action);
+        if (dialogue == nullptr) {
+            run.push_back(action);
+            continue;
+        }
+        flushRun();
+        wxDWParagraph paragraph;
+        paragraph.kind = wxDW_DIALOGUE;
+        paragraph.caption = FromEngine(dialogue->GetSpeaker());
+        paragraph.captionShown = !paragraph.caption.empty();
+        paragraph.text = FromEngine(dialogue->GetPhrase());
+        paragraph.actions.push_back(action);
+        LayoutParagraphWith(dc, paragraph);
+        m_paragraphs.push_back(std::move(paragraph));
+    }
+    flushRun();
+    wxDWParagraph end;
+    end.kind = wxDW_END;
+    LayoutParagraphWith(dc, end);
+    m_paragraphs.push_back(std::move(end));
+    SetRowCount(m_paragraphs.size());
+    RefreshHeights();
+    if (remembered != nullptr) SelectAction(remembered, false);
+    m_current = std::min(m_current, GetParagraphCount() - 1);
+    m_caret = std::clamp(m_caret, 0, m_current >= 0 ? int(m_paragraphs[size_t(m_current)].text.length()) : 0);
+    m_anchor = std::clamp(m_anchor, 0, m_current >= 0 ? int(m_paragraphs[size_t(m_current)].text.length()) : 0);
+}
+
+void wxDialogueWriter::RefreshFromActions()
+{
+    CommitCaption();
+    wxClientDC dc(this);
+    dc.SetFont(m_textFont);
+    for (wxDWParagraph& paragraph : m_paragraphs) {
+        if (paragraph.kind != wxDW_DIALOGUE || paragraph.actions.empty()) continue;
+        tesActDialogue* dialogue = AsDialogue(paragraph.actions.front());
+        if (dialogue == nullptr) continue;
+        paragraph.caption = FromEngine(dialogue->GetSpeaker());
+        paragraph.captionShown = !paragraph.caption.empty();
+        paragraph.text = FromEngine(dialogue->GetPhrase());
+        LayoutParagraphWith(dc, paragraph);
+    }
+    if (m_current >= 0 && m_current < GetParagraphCount()) {
+        const int length = int(m_paragraphs[size_t(m_current)].text.length());
+        m_caret = std::min(m_caret, length);
+        m_anchor = std::min(m_anchor, length);
+    }
+    RefreshHeights();
+}
+
+// ---- The current paragraph and the action list box ----
+
+tesAction* wxDialogueWriter::GetCurrentAction() const
+{
+    if (m_current < 0 || m_current >= GetParagraphCount()) return nullptr;
+    const wxDWParagraph& paragraph = m_paragraphs[size_t(m_current)];
+    if (paragraph.kind == wxDW_END) {
+        if (m_current == 0) return nullptr;
+        const wxDWParagraph& before = m_paragraphs[size_t(m_current - 1)];
+        return before.actions.empty() ? nullptr : before.actions.back();
+    }
+    return paragraph.actions.empty() ? nullptr : paragraph.actions.back();
+}
+
+void wxDialogueWriter::NotifySelectionChanged()
+{
+    wxCommandEvent event(wxEVT_DW_SELECTION_CHANGED, GetId());
+    event.SetEventObject(this);
+    event.SetClientData(GetCurrentAction());
+    GetEventHandler()->ProcessEvent(event);
+}
+
+void wxDialogueWriter::NotifySelectionCleared()
+{
+    wxCommandEvent event(wxEVT_DW_SELECTION_CHANGED, GetId());
+    event.SetEventObject(this);
+    event.SetClientData(nullptr);
+    GetEventHandler()->ProcessEvent(event);
+}
+
+void wxDialogueWriter::SelectAction(tesAction* action, bool notify)
+{
+    CommitCaption();
+    if (action != nullptr) {
+        for (size_t i = 0; i < m_paragraphs.size(); ++i) {
+            if (!m_paragraphs[i].actions.empty() && m_paragraphs[i].actions.front() == action) {
+                m_current = int(i);
+                break;
+            }
+        }
+    } else {
+        m_current = GetParagraphCount() - 1;
+    }
+    m_rangeFirst = m_rangeLast = -1;
+    m_caret = m_anchor = 0;
+    m_editMode = 0;
+    m_rangePivot = m_current;
+    m_selectionMode = 0;
+    ResetCaret(m_current);
+    EnsureVisible(m_current);
+    if (notify) NotifySelectionChanged();
+}
+
+// ---- Folding ----
+
+void wxDialogueWriter::ExpandGroup(int index)
+{
+    if (index < 0 || index >= GetParagraphCount() - 1) return;
+    wxDWParagraph& group = m_paragraphs[size_t(index)];
+    if (group.kind != wxDW_GROUP || group.actions.size() < 2) return;
+    std::vector<wxDWParagraph> members;
+    for (size_t i = 1; i < group.actions.size(); ++i) members.push_back(MakeGroup({group.actions[i]}));
+    group.actions.resize(1);
+    group.caption = GroupCaption(group.actions);
+    m_paragraphs.insert(m_paragraphs.begin() + index + 1, std::make_move_iterator(members.begin()),
+                        std::make_move_iterator(members.end()));
+    SetRowCount(m_paragraphs.size());
+    RefreshHeights();
+    const int last = index + int(members.size());
+    if (last < int(GetVisibleRowsBegin()) || last >= int(GetVisibleRowsEnd()) - 1) EnsureVisible(last);
+    Refresh();
+}
+
+void wxDialogueWriter::CollapseGroup(int index)
+{
+    if (index < 0 || index >= GetParagraphCount() - 1) return;
+    if (m_paragraphs[size_t(index)].kind != wxDW_GROUP || m_paragraphs[size_t(index)].actions.size() >= 2) return;
+    while (index + 1 < GetParagraphCount() - 1 && m_paragraphs[size_t(index + 1)].kind == wxDW_GROUP) {
+        std::vector<tesAction*>& into = m_paragraphs[size_t(index)].actions;
+        const std::vector<tesAction*>& from = m_paragraphs[size_t(index + 1)].actions;
+        into.insert(into.end(), from.begin(), from.end());
+        m_paragraphs.erase(m_paragraphs.begin() + index + 1);
+    }
+    wxDWParagraph& group = m_paragraphs[size_t(index)];
+    group.caption = GroupCaption(group.actions);
+    SetRowCount(m_paragraphs.size());
+    if (m_current >= GetParagraphCount()) m_current = GetParagraphCount() - 1;
+    RefreshHeights();
+    if (index < int(GetVisibleRowsBegin()) || index + 1 >= int(GetVisibleRowsEnd()) - 1) EnsureVisible(index);
+    Refresh();
+}
+
+// ---- Observer hooks ----
+
+void wxDialogueWriter::OnActionsReordered()
+{
+    if (m_suppress) return;
+    Rebuild(true);
+    m_history.Clear();
+    Refresh();
+}
+
+void wxDialogueWriter::OnActionAdded(tesAction* action)
+{
+    (void)action;
+    OnActionsReordered();
+}
+
+void wxDialogueWriter::OnActionRemoved(tesAction* action)
+{
+    // The list has already let go of the action when it announces the removal.
+    (void)action;
+    OnActionsReordered();
+}
+
+void wxDialogueWriter::OnActionListDestroyed()
+{
+    m_observing = false;
+    m_list = nullptr;
+    m_editMode = 0;
+    ClearParagraphs();
+    m_current = -1;
+    m_history.Clear();
+    Refresh();
+}
+
+void wxDialogueWriter::OnActionChanged(tesAction* action)
+{
+    // A phrase or speaker edited elsewhere (the inspector) is shown at once, so that typing here never writes
+    // a stale text back over it.
+    if (m_writing || action == nullptr || !IsDialogue(action)) return;
+    for (size_t i = 0; i < m_paragraphs.size(); ++i) {
+        wxDWParagraph& paragraph = m_paragraphs[i];
+        if (paragraph.kind != wxDW_DIALOGUE || paragraph.actions.size() != 1 || paragraph.actions.front() != action)
+            continue;
+        auto* dialogue = static_cast<tesActDialogue*>(action);
+        const wxString text = FromEngine(dialogue->GetPhrase());
+        const wxString caption = FromEngine(dialogue->GetSpeaker());
+        const bool editingCaption = int(i) == m_current && m_editMode == 1;
+        if (text == paragraph.text && (editingCaption || caption == paragraph.caption)) return;
+        paragraph.text = text;
+        if (!editingCaption) {
+            paragraph.caption = caption;
+            paragraph.captionShown = !caption.empty();
+        }
+        LayoutParagraph(paragraph);
+        if (int(i) == m_current && m_editMode == 0) {
+            m_caret = std::min(m_caret, int(text.length()));
+            m_anchor = std::min(m_anchor, int(text.length()));
+        }
+        RefreshHeights();
+        return;
+    }
+}

@@ -1,0 +1,181 @@
+// The writer's paragraphs mirror the action list: dialogues as paragraphs, runs of other actions as folded
+// groups, an End paragraph last; changes made elsewhere rebuild the view (and drop the writer's history) or,
+// for an edited phrase, refresh its paragraph at once.
+#include "WriterFixture.h"
+#include "story/actions/ActionRegistry.h"
+#include "story/actions/tesActDialogue.h"
+#include "story/actions/tesAction.h"
+
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
+
+using writertest::WriterFixture;
+
+namespace {
+
+const char* const kSay = "<Action type=\"say\" who=\"ann\" phrase=\"Hi\"/>";
+const char* const kWait = "<Action type=\"wait\" time=\"1\"/>";
+
+} // namespace
+
+TEST_F(WriterFixture, ParagraphsFollowTheListWithGroupsAndAnEndParagraph)
+{
+    struct Case
+    {
+        std::string actions;
+        std::string paragraphs;
+    };
+    const std::string wait = kWait;
+    const std::vector<Case> cases = {
+        {"", "E"},
+        {std::string(kSay) + kWait + "<Action type=\"say\" phrase=\"Bye\"/>", "D:ann:Hi|G:[Wait]|D::Bye|E"},
+        {wait + wait + wait + wait + kSay, "G:[Wait, Wait, ...]|D:ann:Hi|E"},
+        {wait + wait, "G:[Wait, Wait]|E"},
+        {"<Action type=\"say\" who=\"ann\" phrase=\"Caf\xC3\xA9 \xF0\x9F\x98\x80\"/>", "D:ann:Caf\xC3\xA9 \xF0\x9F\x98\x80|E"},
+    };
+    for (const Case& c : cases) {
+        Read(c.actions);
+        EXPECT_EQ(Paragraphs(), c.paragraphs) << c.actions;
+        EXPECT_EQ(writer->GetCurrentParagraph(), writer->GetParagraphCount() - 1) << "the End paragraph is current";
+        EXPECT_EQ(size_t(writer->GetParagraphCount()), writer->GetRowCount());
+    }
+    // A speakerless paragraph has no caption line: it is one caption line lower than one with a speaker.
+    Read(std::string(kSay) + "<Action type=\"say\" phrase=\"Hi\"/>");
+    EXPECT_FALSE(writer->GetParagraphs()[1].captionShown);
+    EXPECT_EQ(writer->GetParagraphs()[1].height, writer->GetTextLineHeight() + 6);
+    EXPECT_EQ(writer->OnGetRowHeight(0) - writer->OnGetRowHeight(1), writer->GetCaptionLineHeight());
+}
+
+TEST_F(WriterFixture, GroupsUnfoldAndFoldAgainWithUndo)
+{
+    const std::string wait = kWait;
+    Read(wait + "<Action type=\"label\" name=\"L\"/>" + wait + kSay);
+    const std::string folded = Paragraphs();
+    ASSERT_EQ(writer->GetParagraphs()[0].actions.size(), 3u);
+    // A click at the right edge of the group unfolds it.
+    const int y = writer->ParagraphTop(0) + 4;
+    Click(writer->GetClientSize().x - 10, y);
+    EXPECT_EQ(writer->GetParagraphCount(), 5);
+    EXPECT_EQ(writer->GetParagraphs()[1].actions.size(), 1u);
+    EXPECT_EQ(writer->GetParagraphs()[2].caption, "[Wait]");
+    // The first member folds the rest back; undo unfolds and folds in turn.
+    Click(writer->GetClientSize().x - 10, y);
+    EXPECT_EQ(Paragraphs(), folded);
+    Key('Z', wxMOD_CONTROL);
+    EXPECT_EQ(writer->GetParagraphCount(), 5);
+    Key('Z', wxMOD_CONTROL);
+    EXPECT_EQ(Paragraphs(), folded);
+}
+
+TEST_F(WriterFixture, ChangesMadeElsewhereRebuildAndEmptyTheHistory)
+{
+    Read(kSay);
+    writer->SelectParagraph(0);
+    writer->SetCaret(2, 2);
+    Type("!");
+    ASSERT_EQ(Actions(), "ann:Hi!");
+    ASSERT_EQ(writer->GetUndoHistory().GetUndoCount(), 1u);
+    // The Actions view appends an action: the writer shows it and its history is gone.
+    List().Append(ActionRegistry::Get()->Create("wait"));
+    EXPECT_EQ(Paragraphs(), "D:ann:Hi!|G:[Wait]|E");
+    EXPECT_EQ(writer->GetUndoHistory().GetUndoCount(), 0u);
+    EXPECT_EQ(writer->GetCurrentParagraph(), 0) << "the current paragraph follows its action";
+    Key('Z', wxMOD_CONTROL);
+    EXPECT_EQ(Actions(), "ann:Hi!|(wait)");
+    List().RemoveAt(0, true);
+    EXPECT_EQ(Paragraphs(), "G:[Wait]|E");
+}
+
+TEST_F(WriterFixture, APhraseEditedInTheInspectorIsShownAndNotWrittenOver)
+{
+    Read(kSay);
+    writer->SelectParagraph(0);
+    writer->SetCaret(2, 2);
+    auto* dialogue = wxDialogueWriter::AsDialogue(List().GetAt(0));
+    // The inspector writes the phrase and announces it.
+    dialogue->SetPhrase("Hello there", false);
+    EXPECT_EQ(Paragraphs(), "D:ann:Hello there|E");
+    Key(WXK_END);
+    Type("!");
+    EXPECT_EQ(dialogue->GetPhrase(), "Hello there!");
+}
+
+TEST_F(WriterFixture, WrappingCutsAtBreaksAndKeepsAnEmptyLastLine)
+{
+    Read("<Action type=\"say\" phrase=\"abc&#10;\"/>");
+    const wxDWParagraph& twoLines = writer->GetParagraphs()[0];
+    ASSERT_EQ(twoLines.lines.size(), 2u);
+    EXPECT_EQ(twoLines.lines[0].text, "abc\n");
+    EXPECT_EQ(twoLines.lines[1].first, 3);
+    EXPECT_EQ(twoLines.height, 2 * writer->GetTextLineHeight() + 6);
+    // The caret can stand on the empty last line: a click below the first line puts it at the end.
+    writer->SelectParagraph(0);
+    const wxPoint below = TextPoint(0) + wxPoint(0, writer->GetTextLineHeight());
+    Click(below.x, below.y);
+    EXPECT_EQ(writer->GetCaret(), 4);
+
+    // Words move whole to the next line; a word longer than the width is cut where it overflows.
+    const std::string words(40, 'w');
+    Read("<Action type=\"say\" phrase=\"one two three four five six seven eight nine ten eleven twelve\"/>"
+         "<Action type=\"say\" phrase=\"" + words + words + "\"/>");
+    const int width = writer->GetClientSize().x - 12;
+    for (int p = 0; p < 2; ++p) {
+        const wxDWParagraph& paragraph = writer->GetParagraphs()[size_t(p)];
+        ASSERT_GE(paragraph.lines.size(), 2u) << p;
+        int next = 0;
+        for (const wxDWLine& line : paragraph.lines) {
+            EXPECT_EQ(line.first, next);
+            next = line.last + 1;
+            EXPECT_LE(line.extents[line.extents.size() - 2], width) << "all but the overflowing character fit";
+        }
+        EXPECT_EQ(next, int(paragraph.text.length()));
+        if (p == 0)
+            for (size_t l = 0; l + 1 < paragraph.lines.size(); ++l) EXPECT_EQ(paragraph.lines[l].text.Last(), ' ');
+    }
+}
+
+TEST_F(WriterFixture, FontSizesHaveAFloorAndCaptionsAreThreeQuarters)
+{
+    struct Case
+    {
+        int size;
+        int text;
+        int caption;
+    };
+    for (const Case& c : {Case{6, 8, 8}, Case{20, 20, 15}, Case{11, 11, 8}, Case{14, 14, 10}}) {
+        writer->SetWriterFont(wxFont(wxFontInfo(c.size)));
+        EXPECT_EQ(writer->GetWriterFont().GetPointSize(), c.text) << c.size;
+    }
+    // Ctrl + wheel makes the text one point larger per notch.
+    writer->SetWriterFont(wxFont(wxFontInfo(14)));
+    const int line = writer->GetTextLineHeight();
+    wxMouseEvent wheel(wxEVT_MOUSEWHEEL);
+    wheel.m_wheelRotation = 120;
+    wheel.m_wheelDelta = 120;
+    wheel.SetControlDown(true);
+    writer->GetEventHandler()->ProcessEvent(wheel);
+    EXPECT_EQ(writer->GetWriterFont().GetPointSize(), 15);
+    EXPECT_GT(writer->GetTextLineHeight(), line);
+}
+
+TEST_F(WriterFixture, AClickPutsTheCaretBeforeTheCharacterUnderIt)
+{
+    // Ligatures ("ffi", "fi") are measured per character: the click lands between the letters of a ligature.
+    Read("<Action type=\"say\" phrase=\"office fine\"/>");
+    writer->SelectParagraph(0);
+    wxClientDC dc(writer);
+    dc.SetFont(writer->GetWriterFont());
+    const int beforeI = dc.GetTextExtent("office f").x;
+    const wxPoint point = TextPoint(0, beforeI + 1);
+    Click(point.x, point.y);
+    EXPECT_EQ(writer->GetCaret(), 8);
+    EXPECT_EQ(writer->GetAnchor(), 8);
+    // Shift keeps the anchor; a click right of the text goes to its end.
+    const wxPoint start = TextPoint(0, 0);
+    Click(start.x, start.y, wxMOD_SHIFT);
+    EXPECT_EQ(writer->GetCaret(), 0);
+    EXPECT_EQ(writer->GetAnchor(), 8);
+    const wxPoint right = TextPoint(0, 400);
+    Click(right.x, right.y);
+    EXPECT_EQ(writer->GetCaret(), 11);
+}
