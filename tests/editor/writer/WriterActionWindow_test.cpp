@@ -103,7 +103,9 @@ TEST_F(WriterWindowTest, TheSampleNovelsFirstPageReadsAsProse)
                 grey += r == 224 && image.GetGreen(x, y) == 224 && image.GetBlue(x, y) == 224;
             }
         EXPECT_GT(dark, 50) << "paragraph " << p;
-        if (writer->GetParagraphs()[size_t(p)].kind == wxDW_GROUP) EXPECT_GT(grey, size.x * 4) << "paragraph " << p;
+        if (writer->GetParagraphs()[size_t(p)].kind == wxDW_GROUP) {
+            EXPECT_GT(grey, size.x * 4) << "paragraph " << p;
+        }
     }
     EXPECT_GE(checked, 2);
 }

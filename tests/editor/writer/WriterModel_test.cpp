@@ -129,8 +129,9 @@ TEST_F(WriterFixture, WrappingCutsAtBreaksAndKeepsAnEmptyLastLine)
             EXPECT_LE(line.extents[line.extents.size() - 2], width) << "all but the overflowing character fit";
         }
         EXPECT_EQ(next, int(paragraph.text.length()));
-        if (p == 0)
+        if (p == 0) {
             for (size_t l = 0; l + 1 < paragraph.lines.size(); ++l) EXPECT_EQ(paragraph.lines[l].text.Last(), ' ');
+        }
     }
 }
 

@@ -4,9 +4,9 @@
 #include "editor/app/IconRegistry.h"
 #include "editor/frame/PopupMenus.h"
 #include "editor/frame/tesAuiNotebook.h"
+#include "editor/panes/StoredFont.h"
 #include "editor/panes/actions/EventPane.h"
 #include "editor/panes/writer/DialogueWriter.h"
-#include "engine/core/hcDebug.h"
 #include "engine/core/properties/hcPropertyNotifier.h"
 #include "story/actions/tesAction.h"
 
@@ -42,17 +42,9 @@ ActionTabPane::ActionTabPane(wxWindow* parent, EditorApp* app)
     m_notebook->AddPage(m_writer, "Author mode", false, TabIcon(kAuthorModeIcon));
     sizer->Add(m_notebook, 1, wxEXPAND);
 
-    // A stored font is used only when its description reads back unchanged (any text parses as some font).
-    const std::string description = EditorConfig::Get()->GetString(kWriterFontSetting, "");
-    if (!description.empty()) {
-        wxFont font;
-        if (font.SetNativeFontInfo(wxString::FromUTF8(description)) &&
-            font.GetNativeFontInfoDesc().utf8_string() == description)
-            m_writer->SetWriterFont(font);
-        else
-            LogWarning(hcDebug::Get(), "The writer font \"%s\" is not available; the default font is used",
-                       description.c_str());
-    }
+    wxFont font;
+    if (ReadStoredFont(EditorConfig::Get()->GetString(kWriterFontSetting, ""), "writer", font))
+        m_writer->SetWriterFont(font);
     SetSizer(sizer);
     sizer->SetSizeHints(this);
     m_writer->SetActionList(m_eventPane->GetEditedList());

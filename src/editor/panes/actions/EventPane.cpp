@@ -4,6 +4,7 @@
 #include "editor/app/IconRegistry.h"
 #include "editor/frame/MainFrame.h"
 #include "editor/panes/actions/ActionListBox.h"
+#include "editor/panes/StoredFont.h"
 #include "editor/panes/actions/ActionTabPane.h"
 #include "editor/panes/writer/DialogueWriter.h"
 #include "engine/core/hcDebug.h"
@@ -48,21 +49,6 @@ wxMenuItem* AppendItem(wxMenu* menu, int id, const char* label, int icon = -1)
     if (icon >= 0)
         if (const wxIcon* picture = IconRegistry::Get()->GetIcon(icon)) item->SetBitmap(wxBitmap(*picture));
     return menu->Append(item);
-}
-
-// A stored font description is used only when it reads back unchanged (any text parses as some font).
-bool ReadStoredFont(const std::string& description, wxFont& font)
-{
-    if (description.empty()) return false;
-    wxFont candidate;
-    if (!candidate.SetNativeFontInfo(wxString::FromUTF8(description))) return false;
-    if (candidate.GetNativeFontInfoDesc().utf8_string() != description) {
-        LogWarning(hcDebug::Get(), "The action list font \"%s\" is not available; the default font is used",
-                   description.c_str());
-        return false;
-    }
-    font = candidate;
-    return true;
 }
 
 MainFrame* FindMainPanel(wxWindow* window)
@@ -155,7 +141,8 @@ EventPane::EventPane(wxWindow* parent, EditorApp* app)
     EditorDialogueNotifier::Get()->AddObserver(this);
 
     wxFont font;
-    if (ReadStoredFont(EditorConfig::Get()->GetString(kFontSetting, ""), font)) m_listBox->SetListFont(font);
+    if (ReadStoredFont(EditorConfig::Get()->GetString(kFontSetting, ""), "action list", font))
+        m_listBox->SetListFont(font);
     // A project may already be open when the pane is made.
     m_listBox->SetActionList(GetEditedList());
     WatchList(GetEditedList());

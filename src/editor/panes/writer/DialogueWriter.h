@@ -48,6 +48,11 @@ struct wxDWParagraph
     int32_t kind = wxDW_DIALOGUE;
     std::vector<wxDWLine> lines;
     std::vector<tesAction*> actions;
+    // The per-character extents of the text as last measured, with the text and the font they belong to: a
+    // new width wraps again without measuring again.
+    std::vector<int> extents;
+    wxString measuredText;
+    int measuredFont = -1;
 };
 
 class wxDialogueWriter : public wxVScrolledWindow,
@@ -195,6 +200,8 @@ private:
     void OnRightDown(wxMouseEvent& event);
     void OnMouseWheel(wxMouseEvent& event);
     bool HandleRangeChar(wxKeyEvent& event);
+    // One paragraph down (1) or up (-1), over groups, keeping the caret's column.
+    void StepToParagraph(int forward);
 
     void MeasureMetrics();
     void LayoutParagraphWith(wxDC& dc, wxDWParagraph& paragraph);
@@ -252,4 +259,6 @@ private:
     wxDWUndoBatch* m_batch = nullptr;
     int m_batchDepth = 0;
     int m_wheelRotation = 0;
+    // Counts font changes, so that extents measured in an earlier font are not reused.
+    int m_fontSerial = 0;
 };

@@ -102,44 +102,39 @@ void wxDialogueWriter::GetCaretLineAndColumn(int& line, int& column) const
     column = lines.back().last - lines.back().first;
 }
 
-void wxDialogueWriter::NextParagraph()
+void wxDialogueWriter::StepToParagraph(int forward)
 {
-    if (m_current >= GetParagraphCount() - 1) return;
     int line = 0;
     int column = 0;
     GetCaretLineAndColumn(line, column);
     CommitCaption();
-    int next = m_current + 1;
-    while (next < GetParagraphCount() - 1 && m_paragraphs[size_t(next)].kind == wxDW_GROUP) ++next;
-    m_current = next;
+    int target = m_current + forward;
+    // Groups are stepped over; the End paragraph stops a step down, paragraph 0 a step up.
+    auto more = [&] { return forward > 0 ? target < GetParagraphCount() - 1 : target > 0; };
+    while (more() && m_paragraphs[size_t(target)].kind == wxDW_GROUP) target += forward;
+    m_current = target;
     ResetSelectionState();
     const wxDWParagraph& paragraph = m_paragraphs[size_t(m_current)];
-    if (paragraph.kind != wxDW_GROUP && !paragraph.lines.empty())
-        m_caret = m_anchor = std::min(paragraph.lines.front().first + column, int(paragraph.text.length()));
+    if (paragraph.kind != wxDW_GROUP && !paragraph.lines.empty()) {
+        const wxDWLine& line = forward > 0 ? paragraph.lines.front() : paragraph.lines.back();
+        m_caret = m_anchor = std::min(line.first + column, int(paragraph.text.length()));
+    }
     m_caretVisible = true;
     Refresh();
     EnsureVisible(m_current);
     NotifySelectionChanged();
 }
 
+void wxDialogueWriter::NextParagraph()
+{
+    if (m_current >= GetParagraphCount() - 1) return;
+    StepToParagraph(1);
+}
+
 void wxDialogueWriter::PreviousParagraph()
 {
     if (m_current <= 0) return;
-    int line = 0;
-    int column = 0;
-    GetCaretLineAndColumn(line, column);
-    CommitCaption();
-    int previous = m_current - 1;
-    while (previous > 0 && m_paragraphs[size_t(previous)].kind == wxDW_GROUP) --previous;
-    m_current = previous;
-    ResetSelectionState();
-    const wxDWParagraph& paragraph = m_paragraphs[size_t(m_current)];
-    if (paragraph.kind != wxDW_GROUP && !paragraph.lines.empty())
-        m_caret = m_anchor = std::min(paragraph.lines.back().first + column, int(paragraph.text.length()));
-    m_caretVisible = true;
-    Refresh();
-    EnsureVisible(m_current);
-    NotifySelectionChanged();
+    StepToParagraph(-1);
 }
 
 // ---- Caret moves ----

@@ -97,6 +97,7 @@ void wxDialogueWriter::SetWriterFont(const wxFont& font)
     const int captionSize = int(float(font.GetPointSize()) * 0.75f);
     m_captionFont.SetPointSize(captionSize <= 8 ? 8 : captionSize);
     m_captionItalicFont = m_captionFont.Italic();
+    ++m_fontSerial;
     MeasureMetrics();
     wxClientDC dc(this);
     dc.SetFont(m_textFont);
@@ -120,8 +121,12 @@ void wxDialogueWriter::LayoutParagraphWith(wxDC& dc, wxDWParagraph& paragraph)
     const int count = int(text.length());
     if (count > 0) {
         const int maxWidth = std::max(kMinWrapWidth, GetClientSize().x - 2 * kMargin);
-        std::vector<int> extents;
-        GetCharacterExtents(dc, text, extents);
+        if (paragraph.measuredFont != m_fontSerial || paragraph.measuredText != text) {
+            GetCharacterExtents(dc, text, paragraph.extents);
+            paragraph.measuredText = text;
+            paragraph.measuredFont = m_fontSerial;
+        }
+        const std::vector<int>& extents = paragraph.extents;
         auto extentBefore = [&](int s) { return s > 0 ? extents[size_t(s - 1)] : 0; };
         int start = 0;
         int breakAt = 0;
