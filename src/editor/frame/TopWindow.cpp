@@ -17,6 +17,10 @@
 #include "editor/frame/ProjectCommands.h"
 #include "editor/frame/ProjectPane.h"
 #include "editor/frame/StartScreen.h"
+#include "editor/packaging/ImportWizardParts.h"
+#include "editor/packaging/wxImportAudio.h"
+#include "editor/packaging/wxImportFont.h"
+#include "editor/packaging/wxImportTexture.h"
 #include "engine/core/hcDebug.h"
 #include "engine/assets/hcTexture.h"
 #include "engine/graphics/hcDirectXDevice.h"
@@ -32,6 +36,7 @@
 #include <wx/utils.h>
 
 #include <chrono>
+#include <memory>
 #include <filesystem>
 #include <system_error>
 #include <unistd.h>
@@ -373,11 +378,11 @@ void TopWindow::BindCommands()
     }, cmd::kZoomFirst, cmd::kZoomLast);
     on(cmd::kZoomTool, [this](wxCommandEvent& e) { OnZoomMenu(e); });
 
-    // Imports, exports and templates: their dialogs come with the import and export work.
-    const std::pair<int, const char*> later[] = {{cmd::kImportImages, "Import images"},
-                                                 {cmd::kImportAudio, "Import audio files"},
-                                                 {cmd::kImportBitmapFonts, "Import bitmap fonts"},
-                                                 {cmd::kExportStandAlone, "Export stand-alone game"},
+    on(cmd::kImportImages, [this](wxCommandEvent& e) { OnImport(e); });
+    on(cmd::kImportAudio, [this](wxCommandEvent& e) { OnImport(e); });
+    on(cmd::kImportBitmapFonts, [this](wxCommandEvent& e) { OnImport(e); });
+    // Exports and templates: their dialogs come with the export work.
+    const std::pair<int, const char*> later[] = {{cmd::kExportStandAlone, "Export stand-alone game"},
                                                  {cmd::kExportTemplate, "Export project template"},
                                                  {cmd::kNewFromTemplate, "New project from template"}};
     for (const auto& [id, name] : later)
@@ -610,6 +615,25 @@ void TopWindow::AskToReloadAssets()
         return;
     if (RefusedDuringPlay("Rebuilding the asset library")) return;
     m_app.RebuildAssetLibrary();
+}
+
+void TopWindow::OnImport(wxCommandEvent& event)
+{
+    const int id = event.GetId();
+    const char* name = id == cmd::kImportImages ? "Import images"
+                       : id == cmd::kImportAudio ? "Import audio files"
+                                                 : "Import bitmap fonts";
+    if (RefusedDuringPlay(name)) return;
+    std::unique_ptr<wxDialog> wizard;
+    if (id == cmd::kImportImages)
+        wizard = std::make_unique<wxImportTexture>(this);
+    else if (id == cmd::kImportAudio)
+        wizard = std::make_unique<wxImportAudio>(this);
+    else
+        wizard = std::make_unique<wxImportFont>(this);
+    const int result = wizard->ShowModal();
+    wizard.reset();
+    if (result == wxID_OK) RefreshAssetLibraryAfterImport(m_app);
 }
 
 void TopWindow::OnZoomMenu(wxCommandEvent&)

@@ -72,6 +72,7 @@ private:
     // Play from current page follows the current page and play.
     void UpdatePlayFromPage(tesPage* page);
     // True, after a log line, when test play runs and the command must wait until it stops.
+    void OnImport(wxCommandEvent& event);
     bool RefusedDuringPlay(const char* command);
     void NotAvailableYet(const char* command);
 

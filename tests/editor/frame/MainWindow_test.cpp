@@ -408,10 +408,8 @@ TEST_F(MainWindowTest, SavingShowsSuccessOrTheErrorAndOnlyASavedFileJoinsTheRece
 
     // Commands whose dialogs are not built yet say so in the log and change nothing.
     LogCapture log;
-    for (int id : {cmd::kImportImages, cmd::kImportAudio, cmd::kImportBitmapFonts, cmd::kExportStandAlone,
-                   cmd::kExportTemplate, cmd::kNewFromTemplate})
-        Command(id);
-    EXPECT_EQ(log.Count("not available yet"), 6);
+    for (int id : {cmd::kExportStandAlone, cmd::kExportTemplate, cmd::kNewFromTemplate}) Command(id);
+    EXPECT_EQ(log.Count("not available yet"), 3);
     EXPECT_EQ(App().GetProjectPath(), other);
 }
 

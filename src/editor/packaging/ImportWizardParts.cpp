@@ -1,0 +1,163 @@
+#include "editor/packaging/ImportWizardParts.h"
+
+#include "editor/app/EditorApp.h"
+#include "editor/app/RootFolder.h"
+#include "engine/core/hcDebug.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/filedlg.h>
+#include <wx/msgdlg.h>
+#include <wx/notebook.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+namespace {
+
+assetimport::Answer Ask(wxWindow* parent, const std::string& text)
+{
+    const int answer = wxMessageBox(wxString::FromUTF8(text), "Confirm", wxYES_NO | wxCANCEL | wxICON_QUESTION, parent);
+    if (answer == wxYES) return assetimport::Answer::Yes;
+    if (answer == wxNO) return assetimport::Answer::No;
+    return assetimport::Answer::Cancel;
+}
+
+} // namespace
+
+void ImportSettingsPage::Build(wxNotebook* notebook, const char* defaultFolder)
+{
+    page = new wxPanel(notebook, wxID_ANY);
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    auto row = [&](const char* label, wxWindow* control) {
+        auto* line = new wxBoxSizer(wxHORIZONTAL);
+        line->Add(new wxStaticText(page, wxID_ANY, label, wxDefaultPosition, wxSize(140, -1)), 0, wxALIGN_CENTER_VERTICAL);
+        line->Add(control, 0, wxALIGN_CENTER_VERTICAL);
+        column->Add(line, 0, wxALL, 4);
+    };
+    folder = new wxTextCtrl(page, wxID_ANY, defaultFolder, wxDefaultPosition, wxSize(150, -1));
+    library = new wxTextCtrl(page, wxID_ANY, "Assets\\Assets.tml", wxDefaultPosition, wxSize(150, -1));
+    row("Save files to", folder);
+    row("Asset library file", library);
+    rows = new wxBoxSizer(wxVERTICAL);
+    column->Add(rows, 0);
+    rename = new wxCheckBox(page, wxID_ANY, wxEmptyString);
+    rename->SetValue(true);
+    row("Rename copied files  ", rename);
+    rowsAfter = new wxBoxSizer(wxVERTICAL);
+    column->Add(rowsAfter, 0);
+    page->SetSizer(column);
+    notebook->AddPage(page, "Settings");
+}
+
+void ImportSettingsPage::AddRow(const char* label, wxWindow* control, bool afterRename)
+{
+    auto* line = new wxBoxSizer(wxHORIZONTAL);
+    line->Add(new wxStaticText(page, wxID_ANY, label, wxDefaultPosition, wxSize(140, -1)), 0, wxALIGN_CENTER_VERTICAL);
+    line->Add(control, 0, wxALIGN_CENTER_VERTICAL);
+    (afterRename ? rowsAfter : rows)->Add(line, 0, wxALL, 4);
+}
+
+bool ImportSettingsPage::Read(wxWindow* parent, assetimport::Settings& settings, bool withLibrary) const
+{
+    std::string error;
+    if (!assetimport::NormaliseFolder(folder->GetValue().utf8_string(), settings.folder, error) ||
+        (withLibrary && !assetimport::NormaliseLibraryFile(library->GetValue().utf8_string(), settings.library, error))) {
+        ShowImportError(parent, error);
+        return false;
+    }
+    settings.rename = rename->GetValue();
+    return true;
+}
+
+wxBoxSizer* ImportButtons::Build(wxDialog* dialog)
+{
+    library = new wxButton(dialog, wxID_ANY, "Add to library");
+    package = new wxButton(dialog, wxID_ANY, "Save as package...");
+    cancel = new wxButton(dialog, wxID_CANCEL, "Cancel");
+    Enable(false);
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    row->Add(library, 0, wxALL, 4);
+    row->Add(package, 0, wxALL, 4);
+    row->Add(cancel, 0, wxALL, 4);
+    return row;
+}
+
+void ImportButtons::Enable(bool enable)
+{
+    library->Enable(enable);
+    package->Enable(enable);
+}
+
+assetimport::Answer WizardQuestions::CreateFolder(const std::string& folder)
+{
+    return Ask(m_parent, "Path doesn't exists.\nCreate '" + folder + "'?");
+}
+
+assetimport::Answer WizardQuestions::Overwrite(const std::string& path)
+{
+    return Ask(m_parent, path + " already exists.\nOverwrite it?");
+}
+
+void WizardQuestions::Error(const std::string& text) { ShowImportError(m_parent, text); }
+
+wxTextCtrl* AddPropertyField(wxStaticBoxSizer* box, const char* label, const char* value)
+{
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    row->Add(new wxStaticText(box->GetStaticBox(), wxID_ANY, label, wxDefaultPosition, wxSize(80, -1)), 0,
+             wxALIGN_CENTER_VERTICAL);
+    auto* text = new wxTextCtrl(box->GetStaticBox(), wxID_ANY, value, wxDefaultPosition, wxSize(150, -1));
+    text->Disable();
+    row->Add(text, 0);
+    box->Add(row, 0, wxALL, 2);
+    return text;
+}
+
+void ShowImportError(wxWindow* parent, const std::string& text)
+{
+    LogError(hcDebug::Get(), "%s", text.c_str());
+    wxMessageBox(wxString::FromUTF8(text), "Error", wxOK | wxICON_ERROR, parent);
+}
+
+bool ReportImportResult(wxWindow* parent, const assetimport::ImportResult& result)
+{
+    if (result.aborted) {
+        LogWarning(hcDebug::Get(), "Asset import was aborted");
+        wxMessageBox("Asset import was aborted", "Import", wxOK | wxICON_INFORMATION, parent);
+        return false;
+    }
+    if (!result.failed.empty()) {
+        std::string list;
+        for (const std::string& file : result.failed) list += "\n" + file;
+        ShowImportError(parent, "These files could not be read and were left out:" + list);
+    }
+    if (!result.done) {
+        ShowImportError(parent, result.error);
+        return false;
+    }
+    return true;
+}
+
+std::string AskPackagePath(wxWindow* parent)
+{
+    wxFileDialog dialog(parent, "Save as content package", wxString::FromUTF8(RootPath("Assets")), wxEmptyString,
+                        "Tessivo package (*.tsz)|*.tsz", wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    if (dialog.ShowModal() != wxID_OK) return {};
+    return dialog.GetPath().utf8_string();
+}
+
+void FinishWizard(wxDialog* dialog, int code)
+{
+    if (dialog->IsModal())
+        dialog->EndModal(code);
+    else
+        dialog->SetReturnCode(code);
+}
+
+void RefreshAssetLibraryAfterImport(EditorApp& app)
+{
+    // The browsers read the asset manager's definitions, which the rebuild reloads from "Assets\".
+    app.RebuildAssetLibrary();
+}
