@@ -59,18 +59,20 @@ bool hcGlyphPageTextures::Upload(const platform::fonts::GlyphCache& cache, int p
             delete entry.texture;
         }
         entry.texture = hcDirectXDevice::Get()->CreateTexture(uint32_t(pixels.width), uint32_t(pixels.height),
-                                                              hcUsageDynamic, gfx::Format::A8R8G8B8,
+                                                              hcUsageDynamic, gfx::Format::A8,
                                                               gfx::Pool::Default);
         if (entry.texture == nullptr) return false;
         entry.texture->AddObserver(this);
     }
     gfx::Texture* texture = entry.texture->GetTexture();
     if (texture == nullptr) return false;
-    const std::vector<uint8_t> bgra = platform::fonts::GlyphAtlas::ToBGRA(pixels);
+    // The page's coverage bytes go up as they are: a one-byte texture samples as white with the coverage as
+    // alpha, the same texels a 32-bit copy would give at a quarter of the memory and no conversion.
     gfx::Texture::Locked locked = texture->Lock();
     if (locked.bits == nullptr) return false;
-    const size_t row = size_t(pixels.width) * 4;
-    for (int y = 0; y < pixels.height; ++y) std::memcpy(locked.bits + size_t(y) * size_t(locked.pitch), &bgra[y * row], row);
+    const size_t row = size_t(pixels.width);
+    for (int y = 0; y < pixels.height; ++y)
+        std::memcpy(locked.bits + size_t(y) * size_t(locked.pitch), &pixels.pixels[size_t(y) * row], row);
     texture->Unlock();
     entry.revision = pixels.revision;
     entry.width = pixels.width;

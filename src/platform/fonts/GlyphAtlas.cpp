@@ -68,10 +68,4 @@ AtlasSlot GlyphAtlas::Insert(int width, int height, const uint8_t* pixels) {
   return slot;
 }
 
-std::vector<uint8_t> GlyphAtlas::ToBGRA(const AtlasPage& page) {
-  std::vector<uint8_t> texels(page.pixels.size() * 4, 0xFF);
-  for (size_t i = 0; i < page.pixels.size(); ++i) texels[i * 4 + 3] = page.pixels[i];
-  return texels;
-}
-
 }  // namespace platform::fonts

@@ -43,9 +43,6 @@ class GlyphAtlas {
   int PageSize() const { return pageSize_; }
   void Clear() { pages_.clear(); }
 
-  // The page as 32-bit texels, bytes B, G, R, A per pixel: white with the coverage as alpha.
-  static std::vector<uint8_t> ToBGRA(const AtlasPage& page);
-
  private:
   struct Shelf {
     int y = 0;

@@ -267,3 +267,35 @@ TEST_F(NativeText, SystemFontListIsSortedAndBounded)
     EXPECT_NE(std::find(families.begin(), families.end(), "DejaVu Sans"), families.end());
     EXPECT_EQ(std::find(families.begin(), families.end(), "DejaVu Sans Mono"), families.end());
 }
+
+// Glyph pages draw their coverage as the alpha of a white texel: over black, every pixel is the text colour
+// scaled by one coverage for all three channels, solid inside the strokes and partial along their edges.
+TEST_F(NativeText, GlyphCoverageScalesTheTextColour)
+{
+    ASSERT_TRUE(scope.Ok());
+    hcSmartText text(nullptr, "t");
+    text.SetFontSize(20);
+    text.SetSizeToScale(false);
+    ASSERT_TRUE(text.LoadFont("DejaVu Sans", 0));
+    text.SetPositionXY(3, 3);
+    text.SetColor(hcColor(0xFFC08040u));
+    text.SetText("Harbour", true);
+    Frame(text);
+    int solid = 0, partial = 0;
+    for (int y = 0; y < texttest::kCanvas.h; ++y)
+        for (int x = 0; x < texttest::kCanvas.w; ++x) {
+            const uint32_t p = At(x, y);
+            const int r = int(p >> 16 & 0xFF), g = int(p >> 8 & 0xFF), b = int(p & 0xFF);
+            if (p == texttest::kBlack) continue;
+            if ((p & 0xFFFFFFu) == 0xC08040u) {
+                ++solid;
+                continue;
+            }
+            ++partial;
+            const double a = r / double(0xC0);
+            EXPECT_NEAR(g, a * 0x80, 1.5) << x << "," << y;
+            EXPECT_NEAR(b, a * 0x40, 1.5) << x << "," << y;
+        }
+    EXPECT_GT(solid, 20);
+    EXPECT_GT(partial, 20);
+}

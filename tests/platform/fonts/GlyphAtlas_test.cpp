@@ -90,14 +90,6 @@ TEST(GlyphAtlas, RevisionGrowsWithEveryWrite) {
   EXPECT_GT(atlas.Page(0).revision, first);
 }
 
-TEST(GlyphAtlas, ToBGRAIsWhiteWithCoverageAsAlpha) {
-  AtlasPage page;
-  page.width = 2;
-  page.height = 1;
-  page.pixels = {0, 128};
-  EXPECT_EQ(GlyphAtlas::ToBGRA(page), (std::vector<uint8_t>{255, 255, 255, 0, 255, 255, 255, 128}));
-}
-
 TEST(GlyphCache, GlyphsOfATextLandOnPagesWithInk) {
   FaceRequest request;
   request.family = "DejaVu Sans";
