@@ -1,10 +1,9 @@
 #include "platform/media/FfmpegAudioSource.h"
 
 extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
 #include <libavutil/opt.h>
 }
+#include "platform/media/FfmpegLibrary.h"
 
 #include <algorithm>
 #include <cstring>
@@ -50,12 +49,14 @@ FfmpegAudioSource::FfmpegAudioSource(AudioBytes bytes, RawFormat raw) : m_fromMe
 
 FfmpegAudioSource::~FfmpegAudioSource()
 {
+    if (!ffmpeg::Loaded()) return; // nothing was ever opened
     Close();
     avcodec_parameters_free(&m_params);
 }
 
 void FfmpegAudioSource::Close()
 {
+    if (!ffmpeg::Loaded()) return;
     av_frame_free(&m_frame);
     av_packet_free(&m_packet);
     avcodec_free_context(&m_codec);
@@ -110,6 +111,11 @@ int64_t FfmpegAudioSource::SeekMemory(void* opaque, int64_t offset, int whence)
 
 bool FfmpegAudioSource::Open(std::string* err)
 {
+    std::string missing;
+    if (!ffmpeg::Load(&missing)) {
+        SetError(err, missing);
+        return false;
+    }
     Close();
     QuietLibraryLog();
     if (m_fromMemory && (!m_memory.bytes.data || m_memory.bytes.size == 0)) {

@@ -3,11 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-extern "C" {
-#include <libavutil/channel_layout.h>
-#include <libavutil/frame.h>
-#include <libswresample/swresample.h>
-}
+#include "platform/media/FfmpegLibrary.h"
 
 namespace platform::media {
 
@@ -39,7 +35,10 @@ float* SampleBuffer::Extend(size_t samples)
 
 SoundResampler::SoundResampler(int outChannels, int outRate) : m_outChannels(outChannels), m_outRate(outRate) {}
 
-SoundResampler::~SoundResampler() { swr_free(&m_swr); }
+SoundResampler::~SoundResampler()
+{
+    if (m_swr != nullptr) swr_free(&m_swr);
+}
 
 bool SoundResampler::Convert(const AVFrame* frame, SampleBuffer& out)
 {

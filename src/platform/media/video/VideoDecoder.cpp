@@ -3,11 +3,7 @@
 #include "platform/media/SoundResampler.h"
 #include "platform/media/video/VideoSoundSink.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libswscale/swscale.h>
-}
+#include "platform/media/FfmpegLibrary.h"
 
 #include <algorithm>
 #include <chrono>
@@ -62,6 +58,7 @@ struct VideoDecoder::Impl
 {
     ~Impl()
     {
+        if (!ffmpeg::Loaded()) return; // nothing was ever opened
         DropQueuedPackets();
         sws_freeContext(scaler);
         av_frame_free(&frame);
@@ -156,6 +153,7 @@ struct VideoDecoder::Impl
 
 bool VideoDecoder::Impl::OpenInput(std::string* err)
 {
+    if (!ffmpeg::Load(err)) return false;
     int r = avformat_open_input(&format, path.c_str(), nullptr, nullptr);
     if (r < 0) {
         *err = "cannot open '" + path + "': " + AvError(r);
