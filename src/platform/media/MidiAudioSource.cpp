@@ -4,7 +4,10 @@
 #include <filesystem>
 
 #ifdef TESSIVO_HAVE_FLUIDSYNTH
+#include <dlfcn.h>
 #include <fluidsynth.h>
+
+#include <mutex>
 #endif
 
 namespace platform::media {
@@ -30,15 +33,66 @@ std::string FindSoundFont()
 
 namespace {
 
-// FluidSynth prints to stderr by default; our callers report failures through their own log instead.
-void SilenceFluidLog()
+// FluidSynth and the libraries it pulls in are opened when the first MIDI music plays, not at start-up: most
+// games never play MIDI, and loading them costs every start time and memory.
+#define TESSIVO_FLUID_CALLS(X)                                                                                     \
+    X(delete_fluid_player)                                                                                         \
+    X(delete_fluid_settings)                                                                                       \
+    X(delete_fluid_synth)                                                                                          \
+    X(fluid_player_add_mem)                                                                                        \
+    X(fluid_player_get_status)                                                                                     \
+    X(fluid_player_play)                                                                                           \
+    X(fluid_player_stop)                                                                                           \
+    X(fluid_set_log_function)                                                                                      \
+    X(fluid_settings_setint)                                                                                       \
+    X(fluid_settings_setnum)                                                                                       \
+    X(fluid_settings_setstr)                                                                                       \
+    X(fluid_synth_sfload)                                                                                          \
+    X(fluid_synth_write_float)                                                                                     \
+    X(new_fluid_player)                                                                                            \
+    X(new_fluid_settings)                                                                                          \
+    X(new_fluid_synth)
+
+struct FluidCalls
 {
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
-        fluid_set_log_function(level, nullptr, nullptr);
+#define TESSIVO_FLUID_MEMBER(name) decltype(&::name) name = nullptr;
+    TESSIVO_FLUID_CALLS(TESSIVO_FLUID_MEMBER)
+#undef TESSIVO_FLUID_MEMBER
+};
+
+FluidCalls g_fluid;
+
+// Opens the library once and silences its printing to stderr (our callers report failures through their own
+// log); false with *err set when it cannot be opened.
+bool LoadFluid(std::string* err)
+{
+    static std::once_flag once;
+    static bool loaded = false;
+    static std::string problem;
+    std::call_once(once, [] {
+        void* library = dlopen(TESSIVO_FLUIDSYNTH_SONAME, RTLD_NOW | RTLD_LOCAL);
+        if (library == nullptr) {
+            const char* why = dlerror();
+            problem = std::string("cannot open " TESSIVO_FLUIDSYNTH_SONAME) + (why ? std::string(": ") + why : "");
+            return;
+        }
+        FluidCalls calls;
+#define TESSIVO_FLUID_RESOLVE(name)                                                                                \
+    calls.name = reinterpret_cast<decltype(calls.name)>(dlsym(library, #name));                                    \
+    if (calls.name == nullptr) {                                                                                   \
+        problem = TESSIVO_FLUIDSYNTH_SONAME " has no " #name;                                                      \
+        return;                                                                                                    \
+    }
+        TESSIVO_FLUID_CALLS(TESSIVO_FLUID_RESOLVE)
+#undef TESSIVO_FLUID_RESOLVE
+        g_fluid = calls;
+        for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
+            g_fluid.fluid_set_log_function(level, nullptr, nullptr);
+        loaded = true;
+    });
+    if (!loaded && err)
+        *err = "MIDI is not supported: " + problem;
+    return loaded;
 }
 
 class MidiAudioSource : public AudioSource
@@ -52,23 +106,23 @@ public:
     bool Open(std::string* err)
     {
         Close();
-        m_settings = new_fluid_settings();
+        m_settings = g_fluid.new_fluid_settings();
         if (!m_settings)
             return Fail(err, "cannot create MIDI settings");
-        fluid_settings_setnum(m_settings, "synth.sample-rate", kRate);
-        fluid_settings_setstr(m_settings, "player.timing-source", "sample");
-        fluid_settings_setint(m_settings, "synth.threadsafe-api", 0);
-        m_synth = new_fluid_synth(m_settings);
+        g_fluid.fluid_settings_setnum(m_settings, "synth.sample-rate", kRate);
+        g_fluid.fluid_settings_setstr(m_settings, "player.timing-source", "sample");
+        g_fluid.fluid_settings_setint(m_settings, "synth.threadsafe-api", 0);
+        m_synth = g_fluid.new_fluid_synth(m_settings);
         if (!m_synth)
             return Fail(err, "cannot create the MIDI synthesizer");
-        if (fluid_synth_sfload(m_synth, m_soundFont.c_str(), 1) == FLUID_FAILED)
+        if (g_fluid.fluid_synth_sfload(m_synth, m_soundFont.c_str(), 1) == FLUID_FAILED)
             return Fail(err, "cannot load the sound font " + m_soundFont);
-        m_player = new_fluid_player(m_synth);
+        m_player = g_fluid.new_fluid_player(m_synth);
         if (!m_player)
             return Fail(err, "cannot create the MIDI player");
-        if (fluid_player_add_mem(m_player, m_bytes.data.get(), m_bytes.size) != FLUID_OK)
+        if (g_fluid.fluid_player_add_mem(m_player, m_bytes.data.get(), m_bytes.size) != FLUID_OK)
             return Fail(err, "not a MIDI file");
-        if (fluid_player_play(m_player) != FLUID_OK)
+        if (g_fluid.fluid_player_play(m_player) != FLUID_OK)
             return Fail(err, "cannot start the MIDI player");
         return true;
     }
@@ -77,9 +131,9 @@ public:
     {
         if (!m_player || frames <= 0)
             return 0;
-        if (fluid_player_get_status(m_player) != FLUID_PLAYER_PLAYING)
+        if (g_fluid.fluid_player_get_status(m_player) != FLUID_PLAYER_PLAYING)
             return 0;
-        fluid_synth_write_float(m_synth, frames, lr, 0, 2, lr, 1, 2);
+        g_fluid.fluid_synth_write_float(m_synth, frames, lr, 0, 2, lr, 1, 2);
         return frames;
     }
 
@@ -98,13 +152,13 @@ private:
     void Close()
     {
         if (m_player) {
-            fluid_player_stop(m_player);
-            delete_fluid_player(m_player);
+            g_fluid.fluid_player_stop(m_player);
+            g_fluid.delete_fluid_player(m_player);
         }
         if (m_synth)
-            delete_fluid_synth(m_synth);
+            g_fluid.delete_fluid_synth(m_synth);
         if (m_settings)
-            delete_fluid_settings(m_settings);
+            g_fluid.delete_fluid_settings(m_settings);
         m_player = nullptr;
         m_synth = nullptr;
         m_settings = nullptr;
@@ -121,13 +175,14 @@ private:
 
 std::unique_ptr<AudioSource> OpenMidi(const AudioBytes& bytes, std::string* err)
 {
-    SilenceFluidLog();
     const std::string font = FindSoundFont();
     if (font.empty()) {
         if (err)
             *err = "MIDI is not supported: no General MIDI sound font is installed";
         return nullptr;
     }
+    if (!LoadFluid(err))
+        return nullptr;
     auto source = std::make_unique<MidiAudioSource>(bytes, font);
     if (!source->Open(err))
         return nullptr;
