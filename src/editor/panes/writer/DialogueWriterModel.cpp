@@ -5,7 +5,10 @@
 #include "story/actions/tesActDialogue.h"
 #include "story/actions/tesAction.h"
 
+#include <wx/dcclient.h>
+
 #include <algorithm>
+#include <unordered_map>
 
 wxDEFINE_EVENT(wxEVT_DW_SELECTION_CHANGED, wxCommandEvent);
 wxDEFINE_EVENT(wxEVT_DW_CONTEXT_MENU, wxCommandEvent);
@@ -124,7 +127,12 @@ void wxDialogueWriter::Rebuild(bool keepCurrent)
         !m_paragraphs[size_t(m_current)].actions.empty())
         remembered = m_paragraphs[size_t(m_current)].actions.front();
     if (remembered == nullptr && !keepCurrent) m_current = -1;
-    m_paragraphs.clear();
+    // Texts measured before are not measured again: a change elsewhere in a long page stays cheap.
+    std::vector<wxDWParagraph> before;
+    before.swap(m_paragraphs);
+    std::unordered_map<const tesAction*, size_t> measured;
+    for (size_t i = 0; i < before.size(); ++i)
+        if (before[i].kind == wxDW_DIALOGUE && !before[i].actions.empty()) measured[before[i].actions.front()] = i;
     m_rangeFirst = m_rangeLast = -1;
     m_selectionMode = 0;
     if (m_list == nullptr) {
@@ -159,6 +167,13 @@ void wxDialogueWriter::Rebuild(bool keepCurrent)
         paragraph.captionShown = !paragraph.caption.empty();
         paragraph.text = FromEngine(dialogue->GetPhrase());
         paragraph.actions.push_back(action);
+        const auto found = measured.find(action);
+        if (found != measured.end() && before[found->second].measuredText == paragraph.text) {
+            wxDWParagraph& old = before[found->second];
+            paragraph.extents.swap(old.extents);
+            paragraph.measuredText = paragraph.text;
+            paragraph.measuredFont = old.measuredFont;
+        }
         LayoutParagraphWith(dc, paragraph);
         m_paragraphs.push_back(std::move(paragraph));
     }
