@@ -9,6 +9,7 @@
 #include "editor/panes/writer/DialogueWriter.h"
 #include "story/actions/tesActDialogue.h"
 #include "story/actions/tesAction.h"
+#include "story/player/tesStoryPlayer.h"
 
 #include <wx/dcmemory.h>
 #include <wx/menu.h>
@@ -143,6 +144,13 @@ TEST_F(WriterWindowTest, TypingReachesTheActionsTabAndBothTabsStayOnOneAction)
     pane->SelectActionAt(1, true);
     ActionTabPane::Get()->ShowTab(ActionTabPane::kAuthorModeTab, false);
     EXPECT_EQ(writer->GetCurrentParagraph(), 0);
+
+    // During a test play the writer takes no input, as the list does not.
+    ASSERT_TRUE(App().PlayFromCurrentPage());
+    EXPECT_FALSE(writer->IsEnabled());
+    App().GetStoryManager().GetStoryPlayer()->Stop();
+    EXPECT_TRUE(writer->IsEnabled());
+    EXPECT_EQ(writer->GetParagraphCount(), 3);
 }
 
 TEST_F(WriterWindowTest, TheContextMenuEnablesCopyAndCutOnlyWithASelection)

@@ -477,12 +477,17 @@ void EventPane::OnPlayStarting()
     RevertPreview();
     ClearSelection();
     m_listBox->Disable();
+    // The writer edits the same list: it takes no input during play either.
+    if (wxDialogueWriter* writer = ActionTabPane::Get() != nullptr ? ActionTabPane::Get()->GetWriter() : nullptr)
+        writer->Disable();
     m_editing = false;
 }
 
 void EventPane::OnPlayStopped()
 {
     m_listBox->Enable();
+    if (wxDialogueWriter* writer = ActionTabPane::Get() != nullptr ? ActionTabPane::Get()->GetWriter() : nullptr)
+        writer->Enable();
     m_editing = true;
 }
 

@@ -107,7 +107,6 @@ void wxDialogueWriter::SetActionList(tesActionList* list)
         Refresh();
         return;
     }
-    Enable();
     m_list->AddObserver(this);
     m_observing = true;
     Rebuild(false);
