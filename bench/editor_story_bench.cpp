@@ -1,10 +1,12 @@
 // The story outline and the story clipboard.
 // - OutlineBuild (filling the outline list of 500 pages in 50 chapters, rebuilding its rows and painting the
-//   first screen of them) against ReadStory (the story manager reading the same story): ratio OutlineBuild /
-//   ReadStory.
-// - OutlineScroll (scrolling the outline of 500 pages with pictures from top to bottom, a painted screen per
-//   step) against BlitScroll (a plain window that draws the same pictures at the same places): ratio
-//   OutlineScroll / BlitScroll.
+//   first screen of them) against ReadStory (the story manager reading the same story, whose pages are written
+//   like the sample novel's: a background, a scene, a transition, a few lines of dialogue and a thread): ratio
+//   OutlineBuild / ReadStory.
+// - OutlineScroll (scrolling the outline of 500 pages with pictures from top to bottom, four rows a step, each
+//   step painted) against BlitScroll (a plain window that draws the same 500 thumbnail bitmaps at the places of
+//   their rows, each step painted): ratio OutlineScroll / BlitScroll. Both sides scroll once before they are
+//   timed, so that each works with ready bitmaps.
 // - PastePage (reading a copied page of 200 objects from clipboard text, adding it to a chapter and counting its
 //   asset uses) against LoadPage (parsing the same markup and loading a page from it): ratio PastePage / LoadPage.
 // Run under a virtual display (xvfb-run).
@@ -21,8 +23,10 @@
 #include <wx/dcclient.h>
 #include <wx/frame.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -35,10 +39,22 @@ std::string StoryText()
     int uid = 10;
     for (int c = 0; c < kChapters; ++c) {
         story += "<Chapter name=\"Chapter " + std::to_string(c + 1) + "\">";
-        for (int p = 0; p < kPagesPerChapter; ++p, ++uid)
-            story += "<Page name=\"Page " + std::to_string(p + 1) + "\" uid=\"" + std::to_string(uid) +
-                     "\"><Scene><Layer name=\"Scene layer\" uid=\"" + std::to_string(100000 + uid) + "\"/></Scene>"
-                     "<Thread name=\"Side\" uid=\"" + std::to_string(200000 + uid) + "\"/></Page>";
+        for (int p = 0; p < kPagesPerChapter; ++p, ++uid) {
+            const std::string n = std::to_string(uid);
+            story += "<Page name=\"Page " + std::to_string(p + 1) + "\" uid=\"" + n + "\" background=\"Pier\">"
+                     "<Scene><Layer name=\"Stage\" uid=\"1" + n + "\">"
+                     "<Image name=\"Lamp\" texture=\"Lamp\" position=\"40,80\" size=\"120,200\" uid=\"2" + n + "\"/>"
+                     "</Layer></Scene>"
+                     "<Transition type=\"cross\" time=\"1\" color=\"#000000\" pause=\"true\"/>"
+                     "<Action type=\"actor-enter\" actor=\"mira\" layer=\"Stage\" top=\"true\" location=\"2\" "
+                     "fade=\"true\" wait=\"true\" time=\"0.5\" state=\"calm\"/>"
+                     "<Action type=\"say\" who=\"mira\" phrase=\"Another ship, another evening.\"/>"
+                     "<Action type=\"say\" who=\"tomas\" phrase=\"A letter came with the mail boat.\"/>"
+                     "<Action type=\"setvar\" op=\"+\" variable=\"letters\" value=\"1\"/>"
+                     "<Action type=\"say\" who=\"mira\" phrase=\"Come up, the tea is ready.\"/>"
+                     "<Thread name=\"Side\" uid=\"3" + n + "\">"
+                     "<Action type=\"say\" who=\"tomas\" phrase=\"As you wish, Keeper.\"/></Thread></Page>";
+        }
         story += "</Chapter>";
     }
     return story + "</Story>";
@@ -74,10 +90,17 @@ struct Story
     }
 };
 
-// A shown frame around a window.
+// A shown frame around a window. Its font and colours are set, so that its own painting under the measured
+// window does not ask the toolkit for its defaults on every paint, on either side of a comparison.
 struct Shown
 {
     wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "bench", wxPoint(0, 0), wxSize(300, 900));
+    Shown()
+    {
+        frame->SetFont(wxFont(wxFontInfo(10)));
+        frame->SetForegroundColour(*wxBLACK);
+        frame->SetBackgroundColour(*wxWHITE);
+    }
     ~Shown() { frame->Destroy(); wxTheApp->ProcessIdle(); }
     void Show()
     {
@@ -114,21 +137,30 @@ void OutlineBuild(benchmark::State& state)
     if (list->GetRowCount() != size_t(kChapters * (1 + 2 * kPagesPerChapter))) state.SkipWithError("rows missing");
 }
 
-// A window that draws the pictures of the rows in view, as the outline places them.
+// A window that draws the thumbnails of the rows in view at the places where the outline draws them (chapter
+// rows 24 pixels high without a picture, page rows 56 pixels high), the whole view on each step.
 class BlitWindow : public wxWindow
 {
 public:
-    BlitWindow(wxWindow* parent, const wxBitmap& bitmap, int rows) : wxWindow(parent, wxID_ANY), m_bitmap(bitmap), m_rows(rows)
+    BlitWindow(wxWindow* parent, std::vector<wxBitmap> rows) : wxWindow(parent, wxID_ANY), m_rows(std::move(rows))
     {
         SetBackgroundStyle(wxBG_STYLE_PAINT);
         Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
             wxPaintDC dc(this);
             const int height = GetClientSize().y;
-            for (int row = m_first; row < m_rows && (row - m_first) * 56 < height; ++row)
-                dc.DrawBitmap(m_bitmap, 6, (row - m_first) * 56 + 4, true);
+            int y = 0;
+            for (size_t row = m_first; row < m_rows.size() && y < height; ++row) {
+                if (m_rows[row].IsOk()) {
+                    dc.DrawBitmap(m_rows[row], 6, y + 4, true);
+                    y += 56;
+                } else {
+                    y += 24;
+                }
+            }
         });
     }
-    void ScrollTo(int row)
+    size_t GetRowCount() const { return m_rows.size(); }
+    void ScrollTo(size_t row)
     {
         m_first = row;
         Refresh();
@@ -136,40 +168,59 @@ public:
     }
 
 private:
-    wxBitmap m_bitmap;
-    int m_rows;
-    int m_first = 0;
+    std::vector<wxBitmap> m_rows; // a page's thumbnail; invalid for a chapter row
+    size_t m_first = 0;
 };
+
+// The outline's rows without threads: one per chapter and one per page.
+void DropThreads(Story& story)
+{
+    for (tesChapter* chapter : story.manager.GetChapters())
+        for (tesPage* page : chapter->GetPages())
+            while (!page->GetThreads().empty()) page->RemoveThread(page->GetThreads().back(), true);
+}
 
 void BlitScroll(benchmark::State& state)
 {
-    wxImage image(ThumbnailPicture::kWidth, ThumbnailPicture::kHeight);
-    image.InitAlpha();
-    const int rows = kChapters * kPagesPerChapter;
+    Story story;
+    std::vector<wxBitmap> rows;
+    for (tesChapter* chapter : story.manager.GetChapters()) {
+        rows.emplace_back();
+        for (tesPage* page : chapter->GetPages()) {
+            const ThumbnailPicture* picture = ThumbnailManager::Get()->FindThumbnail(static_cast<int32_t>(page->GetUID()));
+            wxImage image(ThumbnailPicture::kWidth, ThumbnailPicture::kHeight, false);
+            std::memcpy(image.GetData(), picture->rgb.data(), ThumbnailPicture::kBytes);
+            image.InitAlpha();
+            rows.emplace_back(image);
+        }
+    }
     Shown shown;
-    auto* window = new BlitWindow(shown.frame, wxBitmap(image), rows);
+    auto* window = new BlitWindow(shown.frame, std::move(rows));
     shown.Show();
+    const size_t count = window->GetRowCount();
+    for (size_t row = 0; row < count; row += 4) window->ScrollTo(row);
     for (auto _ : state)
-        for (int row = 0; row < rows; row += 4) window->ScrollTo(row);
+        for (size_t row = 0; row < count; row += 4) window->ScrollTo(row);
 }
 
 void OutlineScroll(benchmark::State& state)
 {
     Story story;
-    for (tesChapter* chapter : story.manager.GetChapters())
-        for (tesPage* page : chapter->GetPages())
-            while (!page->GetThreads().empty()) page->RemoveThread(page->GetThreads().back(), true);
+    DropThreads(story);
     Shown shown;
     auto* list = new wxStoryListBox(shown.frame, 1);
     for (tesChapter* chapter : story.manager.GetChapters()) list->AddChapter(chapter);
     list->Update();
     shown.Show();
-    const int rows = static_cast<int>(list->GetRowCount());
-    for (auto _ : state)
-        for (int row = 0; row < rows; row += 4) {
-            list->ScrollToRow(static_cast<size_t>(row));
+    const size_t rows = list->GetRowCount();
+    auto scroll = [&] {
+        for (size_t row = 0; row < rows; row += 4) {
+            list->ScrollToRow(row);
             list->wxWindow::Update();
         }
+    };
+    scroll();
+    for (auto _ : state) scroll();
 }
 
 void LoadPage(benchmark::State& state)

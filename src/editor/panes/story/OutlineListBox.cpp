@@ -6,6 +6,8 @@
 #include "story/model/tesPage.h"
 
 #include <wx/dc.h>
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
 #include <wx/textctrl.h>
 
 #include <algorithm>
@@ -32,9 +34,10 @@ tesOutlineListBox::tesOutlineListBox(wxWindow* parent, wxWindowID id)
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     m_normalFont = wxFont(wxFontInfo(10));
     m_boldFont = wxFont(wxFontInfo(10).Bold());
-    m_editor = new wxTextCtrl(this, kEditorId, wxEmptyString, wxDefaultPosition, wxSize(128, -1),
-                              wxBORDER_STATIC | wxTE_PROCESS_ENTER, wxDefaultValidator, "text");
-    m_editor->Hide();
+    // Set here, so that no paint asks the toolkit for a list's default font and colours.
+    SetFont(m_normalFont);
+    SetForegroundColour(*wxBLACK);
+    SetBackgroundColour(*wxWHITE);
 
     Bind(wxEVT_LEFT_DOWN, &tesOutlineListBox::OnLeftDown, this);
     Bind(wxEVT_LEFT_UP, &tesOutlineListBox::OnLeftUp, this);
@@ -43,13 +46,31 @@ tesOutlineListBox::tesOutlineListBox(wxWindow* parent, wxWindowID id)
     Bind(wxEVT_RIGHT_DCLICK, &tesOutlineListBox::OnRightDown, this);
     Bind(wxEVT_KEY_DOWN, &tesOutlineListBox::OnKeyDown, this);
     Bind(wxEVT_TIMER, [this](wxTimerEvent&) { OnRenameTick(); }, kTimerId);
+    Bind(wxEVT_PAINT, &tesOutlineListBox::OnPaint, this);
+    MakeEditor();
+}
+
+tesOutlineListBox::~tesOutlineListBox() { m_renameTimer.Stop(); }
+
+// The editor stays a shown child, disabled and parked out of view while no rename runs: a hidden child would be
+// moved along on every scroll of the list, which the toolkit refuses for a hidden window with a warning each time.
+void tesOutlineListBox::MakeEditor()
+{
+    m_editor = new wxTextCtrl(this, kEditorId, wxEmptyString, wxDefaultPosition, wxSize(128, -1),
+                              wxBORDER_STATIC | wxTE_PROCESS_ENTER, wxDefaultValidator, "text");
+    ParkEditor();
     m_editor->Bind(wxEVT_TEXT, &tesOutlineListBox::OnEditorText, this);
     m_editor->Bind(wxEVT_TEXT_ENTER, &tesOutlineListBox::OnEditorEnter, this);
     m_editor->Bind(wxEVT_KEY_DOWN, &tesOutlineListBox::OnEditorKey, this);
     m_editor->Bind(wxEVT_KILL_FOCUS, &tesOutlineListBox::OnEditorFocusLost, this);
 }
 
-tesOutlineListBox::~tesOutlineListBox() { m_renameTimer.Stop(); }
+void tesOutlineListBox::ParkEditor()
+{
+    m_editor->Disable();
+    m_editor->Move(-10000, -10000);
+}
+
 
 void tesOutlineListBox::SelectRow(int row)
 {
@@ -115,8 +136,8 @@ void tesOutlineListBox::OnRenameTick()
         return;
     }
     if (m_renameState == RenamePending) {
+        m_editor->Enable();
         PlaceEditor();
-        m_editor->Show();
         m_editor->SetFocus();
         m_editor->SelectAll();
         m_renameState = RenameEditing;
@@ -130,7 +151,7 @@ void tesOutlineListBox::EndRename(bool notify)
     if (m_renameState == RenameIdle) return;
     m_renameState = RenameIdle;
     m_renameTimer.Stop();
-    m_editor->Hide();
+    ParkEditor();
     if (HasRenameTarget() && StoryClipboard::IsBlankName(GetTargetName())) SetTargetName(m_oldName);
     const int row = HasRenameTarget() ? FindTargetRow() : -1;
     RefreshAll();
@@ -151,7 +172,7 @@ void tesOutlineListBox::AbandonRename()
     if (m_renameState == RenameIdle) return;
     m_renameState = RenameIdle;
     m_renameTimer.Stop();
-    m_editor->Hide();
+    ParkEditor();
     ClearRenameTarget();
     RefreshAll();
 }
@@ -266,6 +287,31 @@ void tesOutlineListBox::OnKeyDown(wxKeyEvent& event)
 
 // ---- Drawing --------------------------------------------------------------------------------------------
 
+// The rows in the update area, each drawn whole from its pictures (which never reach past the row, so no row
+// needs a clip), and white below the last row.
+void tesOutlineListBox::OnPaint(wxPaintEvent& event)
+{
+    (void)event;
+    wxPaintDC dc(this);
+    const wxRect update = GetUpdateClientRect();
+    const wxSize client = GetClientSize();
+    wxRect row(0, 0, client.x, 0);
+    const size_t end = GetVisibleRowsEnd();
+    for (size_t n = GetVisibleRowsBegin(); n < end && row.y <= update.GetBottom(); ++n) {
+        row.height = OnGetRowHeight(n);
+        if (row.Intersects(update)) {
+            OnDrawBackground(dc, row, n);
+            OnDrawItem(dc, row, n);
+        }
+        row.y += row.height;
+    }
+    if (row.y <= update.GetBottom()) {
+        dc.SetPen(*wxTRANSPARENT_PEN);
+        dc.SetBrush(*wxWHITE_BRUSH);
+        dc.DrawRectangle(0, row.y, client.x, client.y - row.y);
+    }
+}
+
 void tesOutlineListBox::DrawIcon(wxDC& dc, int slot, int x, int y)
 {
     if (const wxIcon* icon = IconRegistry::Get()->GetIcon(slot)) dc.DrawIcon(*icon, x, y);
@@ -284,7 +330,89 @@ const wxBitmap* tesOutlineListBox::Thumbnail(tesPage* page) const
     return &m_bitmaps.emplace(uid, wxBitmap(image)).first->second;
 }
 
-void tesOutlineListBox::DrawCardBackground(wxDC& dc, const wxRect& r, bool selected, bool playing) const
+int tesOutlineListBox::TextHeight() const
+{
+    if (m_textHeight < 0) {
+        int width = 0;
+        GetTextExtent("Ag", &width, &m_textHeight, nullptr, nullptr, &m_normalFont);
+    }
+    return m_textHeight;
+}
+
+size_t tesOutlineListBox::GetPictureCount() const
+{
+    size_t count = m_names.size() + m_bitmaps.size();
+    for (const Chrome& chrome : m_chrome) count += chrome.ready.IsOk() ? 1 : 0;
+    return count;
+}
+
+void tesOutlineListBox::PrunePictures() const
+{
+    if (m_names.size() > 2 * GetItemCount() + 64) m_names.clear();
+}
+
+namespace {
+
+// A bitmap drawn off screen, as one whose pixels the window system takes as they are: drawn into a window, it is
+// turned once into the display's own kind of image and kept so, where a bitmap straight from a memory context
+// would be copied to the display on every paint.
+wxBitmap ReadyForWindow(const wxBitmap& drawn) { return wxBitmap(drawn.ConvertToImage()); }
+
+} // namespace
+
+void tesOutlineListBox::BlitChrome(wxDC& dc, const wxRect& r, int slot) const
+{
+    if (slot < 0) return;
+    if (m_chrome.size() <= static_cast<size_t>(slot)) m_chrome.resize(static_cast<size_t>(slot) + 1);
+    Chrome& chrome = m_chrome[static_cast<size_t>(slot)];
+    if (!chrome.ready.IsOk() || chrome.ready.GetSize() != r.GetSize()) {
+        if (r.width <= 0 || r.height <= 0) return;
+        chrome.drawn = wxBitmap(r.width, r.height, 24);
+        wxMemoryDC memory(chrome.drawn);
+        DrawChrome(memory, wxRect(0, 0, r.width, r.height), slot);
+        memory.SelectObject(wxNullBitmap);
+        chrome.ready = ReadyForWindow(chrome.drawn);
+    }
+    dc.DrawBitmap(chrome.ready, r.x, r.y, false);
+}
+
+void tesOutlineListBox::DrawName(wxDC& dc, const wxRect& r, int slot, const void* owner, const std::string& name,
+                                 const wxPoint& offset, bool bold, const wxColour& colour, int maxWidth) const
+{
+    if (slot < 0 || static_cast<size_t>(slot) >= m_chrome.size() || !m_chrome[static_cast<size_t>(slot)].ready.IsOk())
+        return;
+    const wxBitmap& chrome = m_chrome[static_cast<size_t>(slot)].drawn;
+    NamePicture& entry = m_names[owner];
+    if (entry.slot != slot || entry.bold != bold || entry.chromeSize != chrome.GetSize() || entry.name != name) {
+        entry.name = name;
+        entry.slot = slot;
+        entry.bold = bold;
+        entry.chromeSize = chrome.GetSize();
+        entry.bitmap = wxNullBitmap;
+        const wxString text = wxString::FromUTF8(name);
+        const wxFont& font = bold ? m_boldFont : m_normalFont;
+        int width = 0, height = 0;
+        if (!text.empty()) GetTextExtent(text, &width, &height, nullptr, nullptr, &font);
+        const int room = chrome.GetWidth() - offset.x;
+        width = std::min(width, maxWidth >= 0 ? std::min(maxWidth, room) : room);
+        height = std::min(height, chrome.GetHeight() - offset.y);
+        if (width > 0 && height > 0) {
+            // The text over the very pixels it covers in the slot's picture.
+            wxBitmap drawn(width, height, 24);
+            wxMemoryDC memory(drawn);
+            memory.DrawBitmap(chrome, -offset.x, -offset.y, false);
+            memory.SetFont(font);
+            memory.SetTextForeground(colour);
+            memory.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+            memory.DrawText(text, 0, 0);
+            memory.SelectObject(wxNullBitmap);
+            entry.bitmap = ReadyForWindow(drawn);
+        }
+    }
+    if (entry.bitmap.IsOk()) dc.DrawBitmap(entry.bitmap, r.x + offset.x, r.y + offset.y, false);
+}
+
+void tesOutlineListBox::DrawCard(wxDC& dc, const wxRect& r, bool selected, bool playing, bool transition) const
 {
     const wxRect inner(r.x + 1, r.y + 1, r.width - 1, r.height - 1);
     if (playing)
@@ -298,17 +426,23 @@ void tesOutlineListBox::DrawCardBackground(wxDC& dc, const wxRect& r, bool selec
     dc.DrawRoundedRectangle(r.x, r.y, r.width + 1, r.height + 1, 4);
     dc.SetPen(*wxGREY_PEN);
     dc.DrawRoundedRectangle(inner, 5);
-}
-
-void tesOutlineListBox::DrawCardContent(wxDC& dc, const wxRect& r, tesPage* page, bool hasTransition,
-                                        bool selected) const
-{
+    // The thumbnail's frame, and the mark of a page with a transition of its own.
     dc.SetPen(*wxBLACK_PEN);
     dc.SetBrush(*wxWHITE_BRUSH);
     dc.DrawRectangle(r.x + 5, r.y + 3, 66, 50);
+    if (transition) DrawIcon(dc, kTransitionIcon, r.x + r.width - 20, r.y + r.height - 16);
+}
+
+void tesOutlineListBox::DrawChrome(wxDC& dc, const wxRect& r, int slot) const
+{
+    dc.SetPen(*wxWHITE_PEN);
+    dc.SetBrush(*wxWHITE_BRUSH);
+    dc.DrawRectangle(r);
+    if (slot < kCardSlots) DrawCard(dc, r, slot % 3 == 1, slot % 3 == 2, slot >= 3);
+}
+
+void tesOutlineListBox::DrawCardContent(wxDC& dc, const wxRect& r, int slot, tesPage* page, bool selected) const
+{
     if (const wxBitmap* bitmap = Thumbnail(page)) dc.DrawBitmap(*bitmap, r.x + 6, r.y + 4, true);
-    if (hasTransition) DrawIcon(dc, kTransitionIcon, r.x + r.width - 20, r.y + r.height - 16);
-    dc.SetFont(RowFont(selected));
-    dc.SetTextForeground(*wxBLACK);
-    dc.DrawText(wxString::FromUTF8(page->GetName()), r.x + 75, r.y + 2);
+    DrawName(dc, r, slot, page, page->GetName(), wxPoint(75, 2), selected, *wxBLACK);
 }

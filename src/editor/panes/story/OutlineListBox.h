@@ -4,12 +4,19 @@
 // pane (context menu, delete, rename finished) and the in-place rename. A rename works on the object that was
 // on the row when it began, never on whatever row later sits there; an empty name is put back to the old
 // one on every way out.
+//
+// Painting is mostly blits of ready pictures: the parts that many rows share (a card, a bar, a branch, with
+// their frames and fixed icons) are drawn once per kind and state into a picture of the row's size, each row's
+// name is drawn once over that picture's pixels, and thumbnails are turned into bitmaps once, when their row is
+// first shown.
+#include <wx/bitmap.h>
 #include <wx/timer.h>
 #include <wx/vlbox.h>
 
 #include <cstdint>
-#include <map>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 class tesPage;
 class wxTextCtrl;
@@ -52,6 +59,8 @@ public:
     void SelectRow(int row);
     // The page pictures changed: bitmaps are made again when next drawn.
     void ForgetThumbnails() { m_bitmaps.clear(); }
+    // How many ready pictures are kept (chrome slots in use, row names, thumbnails).
+    size_t GetPictureCount() const;
 
 protected:
     // The rename target: remembered from the row when the rename begins.
@@ -74,17 +83,38 @@ protected:
         event.Skip();
     }
 
-    // The page card of a page or screen row (background), and its content: frame, thumbnail, transition mark
-    // and name.
-    void DrawCardBackground(wxDC& dc, const wxRect& rect, bool selected, bool playing) const;
-    void DrawCardContent(wxDC& dc, const wxRect& rect, tesPage* page, bool hasTransition, bool selected) const;
+    // Chrome slots: the page card in its states (plain, selected or playing; with or without the transition
+    // mark); lists number their own slots from kFirstListSlot.
+    enum CardSlot { kCardSlots = 6, kFirstListSlot = kCardSlots };
+    static int CardSlotFor(bool selected, bool playing, bool transition)
+    {
+        return (playing ? 2 : selected ? 1 : 0) + (transition ? 3 : 0);
+    }
+    // Draws a slot's shared part of a row into `rect` (at 0, 0 of a picture of the row's size). The card slots
+    // are drawn here; lists draw their own.
+    virtual void DrawChrome(wxDC& dc, const wxRect& rect, int slot) const;
+    // Draws the slot's picture at the row, made first when it is missing or of another size.
+    void BlitChrome(wxDC& dc, const wxRect& rect, int slot) const;
+    // Draws a row's name at `offset` inside the row: a picture of the text over the slot's own pixels, made
+    // again when the name, the slot or the font changes. At most `maxWidth` pixels wide (-1: up to the row's
+    // right edge). `owner` is the row's object.
+    void DrawName(wxDC& dc, const wxRect& rect, int slot, const void* owner, const std::string& name,
+                  const wxPoint& offset, bool bold, const wxColour& colour, int maxWidth = -1) const;
+    // The page card's content over its chrome: thumbnail and name.
+    void DrawCardContent(wxDC& dc, const wxRect& rect, int slot, tesPage* page, bool selected) const;
     static void DrawIcon(wxDC& dc, int slot, int x, int y);
-    const wxFont& RowFont(bool selected) const { return selected ? m_boldFont : m_normalFont; }
+    // The height of a line of text in the normal font.
+    int TextHeight() const;
+    // Drops the name pictures when many belong to rows that are gone (called after a rebuild).
+    void PrunePictures() const;
     void SendRequest(const wxEventType& type, int row);
     void SendSelection(int row);
     bool IsRowSelected(size_t row) const { return GetSelection() == static_cast<int>(row); }
 
 private:
+    void OnPaint(wxPaintEvent& event);
+    void MakeEditor();
+    void ParkEditor();
     void OnLeftDown(wxMouseEvent& event);
     void OnLeftUp(wxMouseEvent& event);
     void OnLeftDouble(wxMouseEvent& event);
@@ -96,6 +126,23 @@ private:
     void OnEditorFocusLost(wxFocusEvent& event);
     void PlaceEditor();
     const wxBitmap* Thumbnail(tesPage* page) const;
+    void DrawCard(wxDC& dc, const wxRect& rect, bool selected, bool playing, bool transition) const;
+
+    // A slot's picture twice: as drawn (the source when a name is drawn over it) and ready for the window.
+    struct Chrome
+    {
+        wxBitmap drawn;
+        wxBitmap ready;
+    };
+
+    struct NamePicture
+    {
+        std::string name;
+        int slot = -1;
+        bool bold = false;
+        wxSize chromeSize;
+        wxBitmap bitmap; // invalid for a name that draws nothing
+    };
 
     wxTextCtrl* m_editor = nullptr;
     wxTimer m_renameTimer;
@@ -105,5 +152,8 @@ private:
     int m_clipboardCommands[4] = {0, 0, 0, 0}; // copy, cut, paste, duplicate
     wxFont m_normalFont;
     wxFont m_boldFont;
-    mutable std::map<uint32_t, wxBitmap> m_bitmaps; // page uid -> picture made from the thumbnail manager's
+    mutable std::unordered_map<uint32_t, wxBitmap> m_bitmaps; // page uid -> picture made from the thumbnail manager's
+    mutable std::vector<Chrome> m_chrome;            // by slot
+    mutable std::unordered_map<const void*, NamePicture> m_names;
+    mutable int m_textHeight = -1;
 };

@@ -21,6 +21,7 @@ void wxScreenListBox::Update()
     if (selected != wxNOT_FOUND && static_cast<size_t>(selected) >= m_screens.size())
         SetSelection(m_screens.empty() ? wxNOT_FOUND : static_cast<int>(m_screens.size()) - 1);
     SetItemCount(m_screens.size());
+    PrunePictures();
     Thaw();
     RefreshAll();
 }
@@ -64,19 +65,21 @@ wxCoord wxScreenListBox::OnMeasureItem(size_t n) const
     return kPageRowHeight;
 }
 
+int wxScreenListBox::Slot(const tesScreenPage* screen, size_t n) const
+{
+    // The page's own transition flag (not the screen's show and hide effect).
+    return CardSlotFor(IsRowSelected(n), false, static_cast<const tesPage*>(screen)->HasTransition());
+}
+
 void wxScreenListBox::OnDrawBackground(wxDC& dc, const wxRect& r, size_t n) const
 {
-    if (GetScreen(static_cast<int>(n)) == nullptr) return;
-    dc.SetPen(*wxWHITE_PEN);
-    dc.SetBrush(*wxWHITE_BRUSH);
-    dc.DrawRectangle(r);
-    DrawCardBackground(dc, r, IsRowSelected(n), false);
+    tesScreenPage* screen = GetScreen(static_cast<int>(n));
+    if (screen != nullptr) BlitChrome(dc, r, Slot(screen, n));
 }
 
 void wxScreenListBox::OnDrawItem(wxDC& dc, const wxRect& r, size_t n) const
 {
     tesScreenPage* screen = GetScreen(static_cast<int>(n));
     if (screen == nullptr) return;
-    // The page's own transition flag (not the screen's show and hide effect).
-    DrawCardContent(dc, r, screen, static_cast<const tesPage*>(screen)->HasTransition(), IsRowSelected(n));
+    DrawCardContent(dc, r, Slot(screen, n), screen, IsRowSelected(n));
 }

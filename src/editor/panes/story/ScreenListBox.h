@@ -40,6 +40,8 @@ protected:
     void OnEmptyReleased() override { SelectRow(-1); }
 
 private:
+    int Slot(const tesScreenPage* screen, size_t n) const;
+
     tesStoryManager* m_story;
     std::vector<tesScreenPage*> m_screens;
     tesScreenPage* m_target = nullptr;

@@ -57,6 +57,7 @@ void wxStoryListBox::Update()
     }
     if (GetSelection() != wxNOT_FOUND && static_cast<size_t>(GetSelection()) >= m_rows.size()) SetSelection(wxNOT_FOUND);
     SetItemCount(m_rows.size());
+    PrunePictures();
     Thaw();
     RefreshAll();
 }
@@ -248,29 +249,56 @@ wxCoord wxStoryListBox::OnMeasureItem(size_t n) const
     return row != nullptr && row->kind == PageRow ? kPageRowHeight : 24;
 }
 
-void wxStoryListBox::OnDrawBackground(wxDC& dc, const wxRect& r, size_t n) const
+int wxStoryListBox::RowSlot(size_t n) const
 {
     const Row* row = GetRow(static_cast<int>(n));
-    dc.SetPen(*wxWHITE_PEN);
-    dc.SetBrush(*wxWHITE_BRUSH);
-    dc.DrawRectangle(r);
-    if (row == nullptr) return;
+    if (row == nullptr) return -1;
     const bool selected = IsRowSelected(n);
     switch (row->kind) {
-    case ChapterRow:
-        dc.GradientFillLinear(wxRect(r.x + 1, r.y + 1, r.width - 1, r.height), ChapterTop(selected), kChapterBottom, wxSOUTH);
-        break;
+    case ChapterRow: return ChapterSlot + (selected ? 1 : 0) + (row->chapter->IsClosed() ? 2 : 0);
     case PageRow:
-        DrawCardBackground(dc, r, selected && m_playingRow < 0, static_cast<int>(n) == m_playingRow);
-        break;
+        return CardSlotFor(selected && m_playingRow < 0, static_cast<int>(n) == m_playingRow, row->page->HasTransition());
     case ThreadRow: {
+        const Row* next = GetRow(static_cast<int>(n) + 1);
+        const bool last = next == nullptr || next->kind != ThreadRow;
+        return (last ? ThreadLastSlot : ThreadBranchSlot) + (selected ? 1 : 0);
+    }
+    }
+    return -1;
+}
+
+void wxStoryListBox::DrawChrome(wxDC& dc, const wxRect& r, int slot) const
+{
+    tesOutlineListBox::DrawChrome(dc, r, slot);
+    switch (slot) {
+    case ChapterSlot:
+    case ChapterSelectedSlot:
+    case ClosedChapterSlot:
+    case ClosedChapterSelectedSlot: {
+        const bool selected = slot == ChapterSelectedSlot || slot == ClosedChapterSelectedSlot;
+        const bool closed = slot == ClosedChapterSlot || slot == ClosedChapterSelectedSlot;
+        dc.GradientFillLinear(wxRect(r.x + 1, r.y + 1, r.width - 1, r.height), ChapterTop(selected), kChapterBottom, wxSOUTH);
+        DrawIcon(dc, kChapterIcon, r.x + 4, r.y + r.height / 2 - 8);
+        dc.GradientFillLinear(wxRect(r.width - 20, r.y + 1, 20, r.height), ChapterTop(selected), kChapterBottom, wxSOUTH);
+        dc.SetPen(*wxWHITE_PEN);
+        dc.SetBrush(*wxTRANSPARENT_BRUSH);
+        dc.DrawRoundedRectangle(r.x, r.y, r.width + 1, r.height + 1, 3);
+        dc.DrawRectangle(r.x, r.y, r.width + 1, r.height + 1);
+        DrawIcon(dc, closed ? kClosedIcon : kOpenIcon, r.x + r.width - 20, r.y + r.height / 2 - 8);
+        break;
+    }
+    case ThreadBranchSlot:
+    case ThreadBranchSelectedSlot:
+    case ThreadLastSlot:
+    case ThreadLastSelectedSlot: {
+        const bool selected = slot == ThreadBranchSelectedSlot || slot == ThreadLastSelectedSlot;
         dc.SetPen(*wxGREY_PEN);
         dc.SetBrush(*wxTRANSPARENT_BRUSH);
-        const Row* next = GetRow(static_cast<int>(n) + 1);
-        if (next != nullptr && next->kind == ThreadRow) {
+        if (slot == ThreadBranchSlot || slot == ThreadBranchSelectedSlot) {
             dc.DrawLine(r.x + 12, r.y, r.x + 12, r.y + r.height);
             dc.DrawLine(r.x + 12, r.y + r.height / 2, r.x + 25, r.y + r.height / 2);
         } else {
+            // The last thread of its page: an L-shaped connector with a rounded corner.
             dc.DrawRoundedRectangle(r.x + 12, r.y - 5, 29, r.height / 2 + 5, 4.5);
             dc.SetPen(*wxWHITE_PEN);
             dc.SetBrush(*wxWHITE_BRUSH);
@@ -283,37 +311,32 @@ void wxStoryListBox::OnDrawBackground(wxDC& dc, const wxRect& r, size_t n) const
         dc.DrawRectangle(card);
         dc.SetPen(*wxGREY_PEN);
         dc.DrawRoundedRectangle(card, 2.5);
+        DrawIcon(dc, kThreadIcon, r.x + 29, r.y + r.height / 2 - 7);
         break;
     }
+    default: break;
     }
 }
+
+void wxStoryListBox::OnDrawBackground(wxDC& dc, const wxRect& r, size_t n) const { BlitChrome(dc, r, RowSlot(n)); }
 
 void wxStoryListBox::OnDrawItem(wxDC& dc, const wxRect& r, size_t n) const
 {
     const Row* row = GetRow(static_cast<int>(n));
     if (row == nullptr) return;
     const bool selected = IsRowSelected(n);
-    if (row->kind == PageRow) {
-        DrawCardContent(dc, r, row->page, row->page->HasTransition(), selected);
-        return;
+    const int slot = RowSlot(n);
+    const int textY = r.height / 2 - TextHeight() / 2;
+    switch (row->kind) {
+    case PageRow: DrawCardContent(dc, r, slot, row->page, selected); break;
+    case ChapterRow:
+        // The name stops at the open/closed strip.
+        DrawName(dc, r, slot, row->chapter, row->chapter->GetName(), wxPoint(24, textY), selected, *wxWHITE, r.width - 20 - 24);
+        break;
+    case ThreadRow: {
+        tesThread* thread = GetRowThread(*row);
+        if (thread != nullptr) DrawName(dc, r, slot, thread, thread->GetName(), wxPoint(48, textY), selected, *wxBLACK);
+        break;
     }
-    dc.SetFont(RowFont(selected));
-    const int textHeight = dc.GetCharHeight();
-    if (row->kind == ChapterRow) {
-        dc.SetTextForeground(*wxWHITE);
-        DrawIcon(dc, kChapterIcon, r.x + 4, r.y + r.height / 2 - 8);
-        dc.DrawText(wxString::FromUTF8(row->chapter->GetName()), r.x + 24, r.y + r.height / 2 - textHeight / 2);
-        dc.GradientFillLinear(wxRect(r.width - 20, r.y + 1, 20, r.height), ChapterTop(selected), kChapterBottom, wxSOUTH);
-        dc.SetPen(*wxWHITE_PEN);
-        dc.SetBrush(*wxTRANSPARENT_BRUSH);
-        dc.DrawRoundedRectangle(r.x, r.y, r.width + 1, r.height + 1, 3);
-        dc.DrawRectangle(r.x, r.y, r.width + 1, r.height + 1);
-        DrawIcon(dc, row->chapter->IsClosed() ? kClosedIcon : kOpenIcon, r.width - 20, r.y + r.height / 2 - 8);
-        return;
     }
-    tesThread* thread = GetRowThread(*row);
-    dc.SetTextForeground(*wxBLACK);
-    DrawIcon(dc, kThreadIcon, r.x + 29, r.y + r.height / 2 - 7);
-    dc.DrawText(thread != nullptr ? wxString::FromUTF8(thread->GetName()) : wxString(), r.x + 48,
-                r.y + r.height / 2 - textHeight / 2);
 }

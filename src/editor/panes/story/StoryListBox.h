@@ -65,6 +65,7 @@ public:
 
 protected:
     wxCoord OnMeasureItem(size_t n) const override;
+    void DrawChrome(wxDC& dc, const wxRect& rect, int slot) const override;
     void OnDrawBackground(wxDC& dc, const wxRect& rect, size_t n) const override;
     void OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const override;
 
@@ -79,6 +80,19 @@ protected:
     void OnRowDoubleClicked(int row, const wxPoint& position, wxMouseEvent& event) override;
 
 private:
+    enum ListSlot
+    {
+        ChapterSlot = kFirstListSlot,
+        ChapterSelectedSlot,
+        ClosedChapterSlot,
+        ClosedChapterSelectedSlot,
+        ThreadBranchSlot,
+        ThreadBranchSelectedSlot,
+        ThreadLastSlot,
+        ThreadLastSelectedSlot
+    };
+    // The chrome slot of a row by its kind and state; -1 for no row.
+    int RowSlot(size_t n) const;
     bool IsKind(int row, RowKind kind) const;
     bool InToggleStrip(const wxPoint& position) const;
     tesThread* TargetThread() const;
