@@ -1,13 +1,20 @@
 #include "editor/app/UndoStack.h"
 
 #include "engine/core/hcDebug.h"
+#include "story/app/tesApplication.h"
 #include "story/model/tesSceneNotifier.h"
 #include "story/model/tesStoryManager.h"
 #include "story/player/tesStoryPlayer.h"
 
 namespace {
 UndoStack* g_undoStack = nullptr;
+
+// Every push, undo and redo changes the story: the project is marked modified, so that closing asks first.
+void MarkProjectModified()
+{
+    if (tesApplication* app = tesApplication::Get()) app->MarkProjectModified();
 }
+} // namespace
 
 UndoStack* UndoStack::Get()
 {
@@ -43,6 +50,7 @@ void UndoStack::DropAll(std::deque<tesUndo*>& list)
 void UndoStack::Push(tesUndo* command)
 {
     if (command == nullptr) return;
+    MarkProjectModified();
     m_undo.push_back(command);
     DropAll(m_redo);
     if (m_undo.size() > m_limit) {
@@ -82,6 +90,7 @@ void UndoStack::Step(std::deque<tesUndo*>& from, std::deque<tesUndo*>& to, bool 
         else
             command->Redo();
         to.push_back(command);
+        MarkProjectModified();
     }
     m_running = false;
 }

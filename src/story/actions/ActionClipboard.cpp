@@ -5,6 +5,7 @@
 #include "story/actions/StoryLookups.h"
 #include "story/actions/tesAction.h"
 #include "story/actions/tesActionList.h"
+#include "story/app/ClipboardText.h"
 #include "story/app/tesApplication.h"
 #include "story/model/tesPage.h"
 #include "story/model/tesPageUID.h"
@@ -22,16 +23,6 @@ ActionClipboardContent& ActionClipboardContent::operator=(ActionClipboardContent
 namespace {
 
 constexpr const char* kRoot = "Tessivo";
-constexpr const char* kProjectAttribute = "project-uid";
-
-bool DeclaresDocumentType(const std::string& text)
-{
-    static const std::string kMark = "<!doctype";
-    auto it = std::search(text.begin(), text.end(), kMark.begin(), kMark.end(), [](char a, char b) {
-        return std::tolower(static_cast<unsigned char>(a)) == b;
-    });
-    return it != text.end();
-}
 
 // The names an "Action" element refers to, by the attributes the action kinds write them under.
 void CollectReferences(const hcXML& xml, size_t action, std::vector<ActionReference>& out)
@@ -61,7 +52,7 @@ void CollectReferences(const hcXML& xml, size_t action, std::vector<ActionRefere
 std::string WriteActionClipboard(const std::vector<tesAction*>& actions, int32_t projectUid)
 {
     hcXML xml(kRoot);
-    xml.SetInt(kProjectAttribute, projectUid);
+    ClipboardText::WriteSourceProject(xml, projectUid);
     for (tesAction* action : actions) {
         if (action == nullptr) continue;
         xml.AddChild("Action");
@@ -79,7 +70,7 @@ ActionClipboardContent ReadActionClipboard(const std::string& text)
         content.error = "the clipboard text is larger than 8 MiB";
         return content;
     }
-    if (DeclaresDocumentType(text)) {
+    if (ClipboardText::DeclaresDocumentType(text)) {
         content.error = "the clipboard text declares a document type";
         return content;
     }
@@ -92,10 +83,7 @@ ActionClipboardContent ReadActionClipboard(const std::string& text)
         content.error = "the clipboard text holds no actions";
         return content;
     }
-    if (xml.HasAttribute(kProjectAttribute)) {
-        content.hasSourceProject = true;
-        content.sourceProject = xml.GetInt(kProjectAttribute);
-    }
+    content.hasSourceProject = ClipboardText::ReadSourceProject(xml, content.sourceProject);
     if (!xml.EnterChild("Action")) {
         content.error = "the clipboard text holds no actions";
         return content;

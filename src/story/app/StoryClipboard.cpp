@@ -4,6 +4,7 @@
 #include "engine/assets/hcAssetManager.h"
 #include "engine/core/hcDebug.h"
 #include "engine/core/hcXML.h"
+#include "story/app/ClipboardText.h"
 #include "story/model/tesCastManager.h"
 #include "story/model/tesChapter.h"
 #include "story/model/tesPage.h"
@@ -29,7 +30,7 @@ constexpr const char* kRoot = "Tessivo";
 hcXML NewDocument()
 {
     hcXML xml(kRoot);
-    xml.SetInt("project", tesProjectManager::Get()->GetUID());
+    ClipboardText::WriteSourceProject(xml, tesProjectManager::Get()->GetUID());
     return xml;
 }
 
@@ -120,12 +121,18 @@ Contents Read(const std::string& text, bool screens)
         out.problem = "The clipboard text is too long to paste (more than 8 MiB).";
         return out;
     }
+    if (ClipboardText::DeclaresDocumentType(text)) {
+        out.problem = "The clipboard text declares a document type; it is not pasted.";
+        return out;
+    }
     hcXML xml;
     if (!xml.ParseBody("Clipboard", text) || !xml.EnterChild(kRoot)) {
         out.problem = screens ? "The clipboard holds no screens." : "The clipboard holds no pages or chapters.";
         return out;
     }
-    out.fromOtherProject = xml.HasAttribute("project") && xml.GetInt("project") != tesProjectManager::Get()->GetUID();
+    int32_t source = 0;
+    out.fromOtherProject =
+        ClipboardText::ReadSourceProject(xml, source) && source != tesProjectManager::Get()->GetUID();
     if (screens) {
         if (xml.CountChildren("Screen") > 0) {
             out.kind = Contents::Screens;

@@ -126,6 +126,17 @@ TEST_F(ScreenPaneTest, RenamesRefuseEmptyAndTakenNamesAndCopiesGetNewUids)
     EXPECT_EQ(Story().GetScreens().size(), 4u);
 }
 
+TEST_F(ScreenPaneTest, ARightClickSelectsTheScreenAndOpensItsMenu)
+{
+    Open(storytest::OutlineProject());
+    storytest::MenuRecorder menus;
+    storytest::RightClickRow(list, 1);
+    EXPECT_EQ(list->GetSelectedScreen(), Named("Options"));
+    ASSERT_FALSE(menus.labels.empty());
+    EXPECT_EQ(menus.labels.front(), "New Screen");
+    EXPECT_EQ(menus.labels.back(), "Delete");
+}
+
 TEST_F(ScreenPaneTest, CutNeedsTheCopyAndPlayLocksTheList)
 {
     Open(storytest::OutlineProject(1, "<Action type=\"wait\" infinite=\"true\"/>"));

@@ -33,6 +33,8 @@ TEST(StoryClipboard, ReadsOnlyTheDocumentsOfItsOwnListAndSaysWhyNot)
         {"<Tessivo/>", false, Contents::Nothing, 0, "holds no pages or chapters"},
         {"<Other><Page/></Other>", false, Contents::Nothing, 0, "holds no pages or chapters"},
         {"<Tessivo><Page", true, Contents::Nothing, 0, "holds no screens"},
+        {"<!DOCTYPE Tessivo [<!ENTITY e \"x\">]><Tessivo><Page name=\"&e;\"/></Tessivo>", false, Contents::Nothing, 0,
+         "declares a document type"},
         {"<Tessivo>" + std::string(StoryClipboard::kMaxTextBytes, ' ') + "</Tessivo>", false, Contents::Nothing, 0,
          "too long"},
     };
@@ -42,8 +44,9 @@ TEST(StoryClipboard, ReadsOnlyTheDocumentsOfItsOwnListAndSaysWhyNot)
         EXPECT_EQ(read.kind, c.kind) << shown;
         EXPECT_EQ(read.pages.size(), c.pages) << shown;
         EXPECT_NE(read.problem.find(c.problem), std::string::npos) << shown << ": " << read.problem;
-        if (c.kind == Contents::Screens)
+        if (c.kind == Contents::Screens) {
             for (const auto& p : read.pages) EXPECT_EQ(p->GetKind(), 1);
+        }
     }
     const Contents chapterRead = StoryClipboard::Read(chapter, false);
     EXPECT_EQ(chapterRead.chapterName, "Act");
@@ -52,16 +55,23 @@ TEST(StoryClipboard, ReadsOnlyTheDocumentsOfItsOwnListAndSaysWhyNot)
     EXPECT_EQ(StoryClipboard::Read(page, false).pages[1]->GetName(), "B C");
 }
 
-TEST(StoryClipboard, NamesTheProjectItCameFrom)
+TEST(StoryClipboard, NamesTheProjectItCameFromAsTheActionListDoes)
 {
     tesPage page("Here");
     const std::string text = StoryClipboard::WritePage(&page);
     EXPECT_FALSE(StoryClipboard::Read(text, false).fromOtherProject);
-    std::string foreign = text;
-    const size_t at = foreign.find("project=\"");
-    ASSERT_NE(at, std::string::npos);
-    foreign.insert(at + 9, "1");
-    EXPECT_TRUE(StoryClipboard::Read(foreign, false).fromOtherProject);
+    const std::string here = std::to_string(tesProjectManager::Get()->GetUID());
+    const std::string other = std::to_string(tesProjectManager::Get()->GetUID() + 1);
+    EXPECT_NE(text.find("project-uid=\"" + here + "\""), std::string::npos) << text;
+    // Texts copied before the attribute had its present name are still read.
+    const std::pair<std::string, bool> roots[] = {
+        {"<Tessivo project-uid=\"" + other + "\">", true},
+        {"<Tessivo project=\"" + other + "\">", true},
+        {"<Tessivo project=\"" + here + "\">", false},
+        {"<Tessivo>", false},
+    };
+    for (const auto& [root, foreign] : roots)
+        EXPECT_EQ(StoryClipboard::Read(root + "<Page name=\"A\"/></Tessivo>", false).fromOtherProject, foreign) << root;
 }
 
 TEST(StoryClipboard, ADuplicateKeepsThreadUidsAndKindAndAddsCopyToTheName)

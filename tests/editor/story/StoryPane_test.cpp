@@ -21,6 +21,8 @@
 
 #include <wx/textctrl.h>
 
+#include <algorithm>
+
 using storytest::OutlineProject;
 
 namespace {
@@ -398,6 +400,39 @@ TEST_F(StoryPaneTest, PastesOfForeignOrBadClipboardTextsAreToldAndChangeNothingT
     EXPECT_NE(text.find("another project"), std::string::npos) << text;
     EXPECT_NE(text.find("thread 'Elsewhere'"), std::string::npos) << text;
     EXPECT_NE(text.find("page uid 99"), std::string::npos) << text;
+}
+
+TEST_F(StoryPaneTest, ARightClickSelectsTheRowAndOpensTheMenuOfItsKind)
+{
+    Open(OutlineProject());
+    tesPage* source = Chapter(0)->GetPage(0);
+    struct Case
+    {
+        int row;
+        tesPage* current;
+        const char* first;
+        const char* unique;
+    };
+    const Case cases[] = {
+        {list->FindPage(source), source, "Add page", "Duplicate\tCtrl+D"},
+        {list->FindThread(source->GetThreads()[1]), source, "Add Thread", "Rename...\tF2"},
+        {list->FindChapter(Chapter(1)), nullptr, "Add chapter", "Add page"},
+    };
+    storytest::MenuRecorder menus;
+    for (const Case& c : cases) {
+        storytest::RightClickRow(list, c.row);
+        EXPECT_EQ(list->GetSelection(), c.row);
+        EXPECT_EQ(Story().GetCurrentPage(), c.current) << c.first;
+        ASSERT_FALSE(menus.labels.empty());
+        EXPECT_EQ(menus.labels.front(), c.first);
+        EXPECT_NE(std::find(menus.labels.begin(), menus.labels.end(), c.unique), menus.labels.end()) << c.first;
+    }
+    // Below the last row: no menu.
+    menus.labels.clear();
+    wxMouseEvent below(wxEVT_RIGHT_DOWN);
+    below.SetPosition(wxPoint(30, list->GetClientSize().y - 2));
+    list->ProcessWindowEvent(below);
+    EXPECT_TRUE(menus.labels.empty());
 }
 
 TEST_F(StoryPaneTest, DuringPlayTheOutlineIgnoresInputAndMarksThePagePlayed)

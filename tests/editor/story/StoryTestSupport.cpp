@@ -4,6 +4,7 @@
 #include "platform/gfx/Image.h"
 
 #include "editor/frame/MainFrame.h"
+#include "editor/frame/PopupMenus.h"
 #include "editor/frame/NovelTabPane.h"
 #include "editor/frame/TopWindow.h"
 #include "editor/frame/tesAuiNotebook.h"
@@ -11,6 +12,7 @@
 #include "editor/panes/story/ScreenPane.h"
 #include "editor/panes/story/StoryPane.h"
 
+#include <wx/menu.h>
 #include <wx/textctrl.h>
 
 namespace storytest {
@@ -106,6 +108,41 @@ void PressKey(tesOutlineListBox* list, int keyCode)
     event.m_keyCode = keyCode;
     event.SetEventObject(list);
     list->ProcessWindowEvent(event);
+}
+
+void RightClickRow(tesOutlineListBox* list, int row)
+{
+    list->ScrollToRow(static_cast<size_t>(row));
+    const wxRect rect = list->GetItemRect(static_cast<size_t>(row));
+    wxMouseEvent event(wxEVT_RIGHT_DOWN);
+    event.SetPosition(wxPoint(rect.x + 30, rect.y + rect.height / 2));
+    event.SetEventObject(list);
+    event.SetRightDown(true);
+    list->ProcessWindowEvent(event);
+}
+
+namespace {
+MenuRecorder* g_recorder = nullptr;
+
+void Record(wxWindow*, wxMenu* menu)
+{
+    if (g_recorder == nullptr) return;
+    g_recorder->labels.clear();
+    for (const wxMenuItem* item : menu->GetMenuItems())
+        g_recorder->labels.push_back(item->IsSeparator() ? "-" : item->GetItemLabel().utf8_string());
+}
+} // namespace
+
+MenuRecorder::MenuRecorder()
+{
+    g_recorder = this;
+    PopupMenus::SetPresenter(Record);
+}
+
+MenuRecorder::~MenuRecorder()
+{
+    g_recorder = nullptr;
+    PopupMenus::SetPresenter([](wxWindow*, wxMenu*) {});
 }
 
 } // namespace storytest

@@ -2,6 +2,7 @@
 // Shared by the outline and screens tests: small projects, the story window's pages, and input sent to the
 // lists and their rename editor.
 #include <string>
+#include <vector>
 
 class ScreenPane;
 class StoryPane;
@@ -28,5 +29,15 @@ void TypeIntoRename(tesOutlineListBox* list, const std::string& text);
 void PressEnter(tesOutlineListBox* list);
 void ClickRow(tesOutlineListBox* list, int row);
 void PressKey(tesOutlineListBox* list, int keyCode);
+// A right button press over the row.
+void RightClickRow(tesOutlineListBox* list, int row);
+
+// While it lives, context menus are not shown but their item labels recorded (separators as "-").
+struct MenuRecorder
+{
+    MenuRecorder();
+    ~MenuRecorder();
+    std::vector<std::string> labels;
+};
 
 } // namespace storytest

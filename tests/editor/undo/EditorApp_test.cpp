@@ -197,6 +197,33 @@ TEST(UndoDuringPlay, IsRefusedAndStoppingClearsTheHistoryBeforeAnyoneHearsOfIt)
     EXPECT_FALSE(UndoStack::Exists()) << "the application takes its history with it";
 }
 
+// Every recorded step changes the story, and so does taking it back or doing it again: each marks the project
+// modified, so that closing asks before the change is lost. A step refused (nothing to undo) marks nothing.
+TEST(UndoHistory, PushUndoAndRedoMarkTheProjectModified)
+{
+    HeadlessEditor editor;
+    ASSERT_TRUE(editor.Start());
+    EditorApp& app = *editor.app;
+    tesChapter* chapter = app.GetStoryManager().GetChapter(0);
+    UndoStack& stack = *UndoStack::Get();
+    stack.Clear();
+    app.SetModified(false);
+    stack.Undo();
+    EXPECT_FALSE(app.IsModified());
+
+    chapter->SetName("First");
+    stack.Push(new tesUndoRenameChapter(chapter, "One", "First"));
+    EXPECT_TRUE(app.IsModified());
+    const std::pair<void (UndoStack::*)(), const char*> steps[] = {{&UndoStack::Undo, "One"}, {&UndoStack::Redo, "First"}};
+    for (const auto& [step, name] : steps) {
+        app.SetModified(false);
+        (stack.*step)();
+        EXPECT_EQ(chapter->GetName(), name);
+        EXPECT_TRUE(app.IsModified()) << name;
+    }
+    stack.Clear();
+}
+
 TEST(EditedPagePicture, FollowsEverySceneChange)
 {
     HeadlessEditor editor;

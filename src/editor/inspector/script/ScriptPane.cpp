@@ -3,6 +3,7 @@
 #include "editor/app/HelpPages.h"
 #include "editor/app/IconRegistry.h"
 #include "editor/app/RootFolder.h"
+#include "editor/frame/PopupMenus.h"
 #include "editor/inspector/script/ScriptPage.h"
 #include "editor/inspector/script/ScriptText.h"
 #include "engine/assets/hcScriptModule.h"
@@ -422,7 +423,7 @@ void ScriptPane::OnSaveAsMenu(wxCommandEvent&)
     wxMenu menu;
     menu.Append(kSaveAsFileItem, "Save as file...");
     menu.Append(kSaveToLibraryItem, "Save to asset library...");
-    PopupMenu(&menu);
+    PopupMenus::Show(this, &menu);
 }
 
 void ScriptPane::OnSaveAsFile(wxCommandEvent&)
@@ -559,7 +560,7 @@ void ScriptPane::OnTreeMenu(wxTreeEvent& event)
     } else {
         MenuItem(menu, kDeleteAllItem, "Delete all scripts", "Delete all scripts", 15);
     }
-    PopupMenu(&menu);
+    PopupMenus::Show(this, &menu);
 }
 
 void ScriptPane::OnTreeSelect(wxTreeEvent& event)

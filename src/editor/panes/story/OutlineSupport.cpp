@@ -2,7 +2,6 @@
 
 #include "editor/app/EditorApp.h"
 #include "editor/app/IconRegistry.h"
-#include "editor/app/UndoStack.h"
 #include "engine/core/hcDebug.h"
 #include "engine/core/properties/hcPropertyNotifier.h"
 #include "story/app/StoryClipboard.h"
@@ -26,13 +25,6 @@ void CommitScene(EditorApp& app)
         scene->UpdateMarkup(); // announces the commit itself
     else
         tesActionNotifier::Get()->CommitEdits();
-}
-
-void Push(EditorApp& app, tesUndo* command)
-{
-    if (command == nullptr) return;
-    UndoStack::Get()->Push(command);
-    app.SetModified(true);
 }
 
 bool Ask(wxWindow* parent, const std::string& text, const std::string& caption, bool warning)

@@ -1,6 +1,6 @@
 #pragma once
 // What the story outline and the screens list do alike around their commands: the scene commit before a
-// command reads or removes pages, pushing an undo step (which marks the project modified), questions and
+// command reads or removes pages, questions and
 // messages to the author, the inspector, the clipboard text and the report of a paste.
 #include <functional>
 #include <string>
@@ -9,7 +9,6 @@
 class EditorApp;
 class hcPropertyOwner;
 class tesPage;
-class tesUndo;
 class wxBitmap;
 class wxMenu;
 class wxToolBar;
@@ -31,8 +30,6 @@ struct BusyScope
 
 // Takes back action previews and writes the edits of the scene being edited into its markup.
 void CommitScene(EditorApp& app);
-// Records an edit that is done and marks the project modified.
-void Push(EditorApp& app, tesUndo* command);
 // A Yes/No question; false only for No.
 bool Ask(wxWindow* parent, const std::string& text, const std::string& caption, bool warning);
 // Logged, and shown in a message box.

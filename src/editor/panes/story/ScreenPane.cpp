@@ -1,6 +1,8 @@
 #include "editor/panes/story/ScreenPane.h"
 
 #include "editor/app/StoryUndo.h"
+#include "editor/app/UndoStack.h"
+#include "editor/frame/PopupMenus.h"
 #include "editor/panes/story/OutlineSupport.h"
 #include "editor/panes/story/ScreenListBox.h"
 #include "story/app/StoryClipboard.h"
@@ -101,7 +103,7 @@ void ScreenPane::OnAddScreen()
     screen->SetName(StoryClipboard::FirstFreeName("Screen", OtherNames(nullptr)));
     screen->AssignUID();
     AddAndShow(screen);
-    Push(*m_app, new tesUndoCreateScreen(screen));
+    UndoStack::Get()->Push(new tesUndoCreateScreen(screen));
     m_list->Update();
     const int row = m_list->FindScreen(screen);
     m_list->SelectRow(row);
@@ -125,7 +127,7 @@ void ScreenPane::OnRemoveScreen()
         removed = Story().RemoveScreen(screen, false);
     }
     if (removed) {
-        Push(*m_app, command);
+        UndoStack::Get()->Push(command);
     } else {
         delete command; // the screen is still in the story: the command must never delete it
         Tell(this, "Screen '" + screen->GetName() + "' could not be removed.", "Remove screen");
@@ -153,7 +155,7 @@ void ScreenPane::OnScreenRenamed(wxCommandEvent& event)
     }
     auto* batch = new tesUndoBatch("Rename screen");
     batch->Add(new tesUndoRenamePage(screen, old, name));
-    Push(*m_app, batch);
+    UndoStack::Get()->Push(batch);
     RefreshInspector();
 }
 
@@ -212,7 +214,7 @@ void ScreenPane::OnPasteScreen()
         m_list->SelectRow(m_list->FindScreen(screen));
     }
     if (batch->GetCount() > 0)
-        Push(*m_app, batch);
+        UndoStack::Get()->Push(batch);
     else
         delete batch;
     m_list->Thaw();
@@ -235,7 +237,7 @@ void ScreenPane::OnDuplicateScreen()
     AddAndShow(screen);
     auto* batch = new tesUndoBatch("Duplicate page");
     batch->Add(new tesUndoCreateScreen(screen));
-    Push(*m_app, batch);
+    UndoStack::Get()->Push(batch);
     m_list->Update();
     m_list->SelectRow(m_list->FindScreen(screen));
 }
@@ -267,7 +269,7 @@ void ScreenPane::OnContextMenu(wxCommandEvent& event)
     menu.AppendSeparator();
     AppendItem(menu, CmdRename, "Rename...\tF2");
     AppendItem(menu, CmdRemove, "Delete", 15);
-    PopupMenu(&menu);
+    PopupMenus::Show(this, &menu);
 }
 
 // ---- Observers ------------------------------------------------------------------------------------------

@@ -1,6 +1,8 @@
 #include "editor/panes/story/StoryPane.h"
 
 #include "editor/app/StoryUndo.h"
+#include "editor/app/UndoStack.h"
+#include "editor/frame/PopupMenus.h"
 #include "editor/panes/story/OutlineSupport.h"
 #include "editor/panes/story/StoryListBox.h"
 #include "engine/core/hcDebug.h"
@@ -79,7 +81,7 @@ void StoryPane::CommitRename()
 
 void StoryPane::CommitScene() { OutlineSupport::CommitScene(*m_app); }
 
-void StoryPane::Push(tesUndo* command) { OutlineSupport::Push(*m_app, command); }
+void StoryPane::Push(tesUndo* command) { UndoStack::Get()->Push(command); }
 
 void StoryPane::MakeCurrent(tesPage* page, tesThread* thread)
 {
@@ -395,7 +397,7 @@ void StoryPane::OnContextMenu(wxCommandEvent& event)
         AppendItem(menu, CmdRename, "Rename...\tF2");
         AppendItem(menu, CmdDelete, "Delete", 15);
     }
-    PopupMenu(&menu);
+    PopupMenus::Show(this, &menu);
 }
 
 // ---- Clipboard ------------------------------------------------------------------------------------------
