@@ -1,5 +1,5 @@
-// The asset library pane. Rebuilding "All assets" from 5,000 asset definitions (writing them into a document,
-// reading the folders' records, filling the tree) against parsing the same library markup; and the
+// The asset library pane. Rebuilding "All assets" from 5,000 asset definitions (reading the definitions'
+// records, sorting them into folders, filling the tree) against parsing the same library markup; and the
 // information window's thumbnail of a 4000 x 3000 JPEG against reading and decoding the file alone. The ratios
 // RebuildAllAssets / ParseLibrary and JpegThumbnail / JpegDecode are the pane's cost.
 #include "EditorBench.h"
@@ -7,6 +7,9 @@
 #include "editor/panes/assets/AssetThumbnail.h"
 #include "editor/panes/assets/wxAssetBrowser.h"
 #include "engine/assets/hcAssetManager.h"
+#include "engine/assets/hcResourceKinds.h"
+#include "engine/scene/hcObjectTagRegistry.h"
+#include "story/model/tesObjectFactory.h"
 #include "engine/core/hcXML.h"
 #include "platform/os/ReadFile.h"
 
@@ -64,12 +67,10 @@ void RebuildAllAssets(benchmark::State& state)
     auto* frame = new wxFrame(nullptr, wxID_ANY, "Bench", wxDefaultPosition, wxSize(300, 600));
     auto* browser = new wxDefaultAssetBrowser(frame, 1);
     frame->Show();
-    for (auto _ : state) {
-        hcXML document("Resources");
-        assets->WriteDefinitions(&document, hcAssetManager::kBothCatalogues);
-        browser->Rebuild(document);
-    }
+    // What the pane does on every change of the library.
+    for (auto _ : state) browser->Rebuild(RecordsOfDefinitions());
     state.counters["items"] = double(browser->GetModel().Size());
+    if (browser->GetModel().Size() < 5000) state.SkipWithError("the definitions were not all listed");
     frame->Destroy();
     assets->ClearDefinitions(hcAssetManager::kBothCatalogues, false);
 }
@@ -133,4 +134,12 @@ BENCHMARK(JpegThumbnail)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv) { return RunEditorBenchmarks(argc, argv); }
+// The kinds and tags the library's elements are accepted under, as the application registers them.
+void RegisterKinds()
+{
+    RegisterBuiltInResourceKinds();
+    hcObjectTagRegistry::RegisterBuiltInTags();
+    ObjectTypeRegistration();
+}
+
+int main(int argc, char** argv) { return RunEditorBenchmarks(argc, argv, RegisterKinds); }

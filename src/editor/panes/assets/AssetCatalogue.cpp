@@ -1,10 +1,13 @@
 #include "editor/panes/assets/AssetCatalogue.h"
 
+#include "engine/assets/hcAssetManager.h"
 #include "engine/core/Conversions.h"
 #include "engine/core/hcDebug.h"
 #include "engine/core/hcXML.h"
 
+#include <algorithm>
 #include <cstring>
+#include <unordered_map>
 
 const char* const kNativeTextObject = "Native text object";
 
@@ -29,6 +32,8 @@ constexpr int kActorImage = 6;
 // ---- The tree ----------------------------------------------------------------------------------------------
 
 AssetTree::AssetTree() { Clear(); }
+
+void AssetTree::Reserve(size_t count) { m_nodes.reserve(count); }
 
 void AssetTree::Clear()
 {
@@ -91,6 +96,29 @@ std::vector<AssetRecord> ReadAssetRecords(hcXML& document)
         records.push_back(std::move(record));
     } while (document.NextElement());
     document.Leave();
+    return records;
+}
+
+std::vector<AssetRecord> RecordsOfDefinitions()
+{
+    static const std::string prefabTag = "Prefab";
+    std::vector<AssetRecord> records;
+    const hcAssetManager* assets = hcAssetManager::Get();
+    for (int catalogue : {0, 1}) {
+        const auto& definitions = assets->GetCatalogue(catalogue).GetDefinitions();
+        records.reserve(records.size() + definitions.size());
+        for (const auto& [key, definition] : definitions) {
+            const hcXML& markup = definition.GetMarkup();
+            AssetRecord record;
+            record.name = definition.GetName();
+            record.tag = definition.GetTag();
+            record.filter = definition.GetFilter();
+            record.cls = definition.GetMeta().GetClass();
+            record.hidden = markup.GetBool(kHidden, false);
+            record.includesPrefabs = record.tag == kPrefab && markup.CountChildren(prefabTag) > 0;
+            records.push_back(std::move(record));
+        }
+    }
     return records;
 }
 
@@ -165,49 +193,118 @@ bool AssetCatalogue::Accepts(const AssetRecord& record) const
 {
     if (record.name.empty()) return false;
     if (record.hidden && (m_flags & ShowHidden) == 0) return false;
-    if (m_kinds.count(record.tag) == 0) return false;
     if ((m_flags & ExcludeClasses) != 0 && m_classes.count(record.cls) != 0) return false;
     if ((m_flags & OnlyClasses) != 0 && m_classes.count(record.cls) == 0) return false;
     return true;
 }
 
-uint32_t AssetCatalogue::GetFolderFor(const std::string& filter) const
+namespace {
+
+// Orders records as their keys name + "." + tag would be ordered byte by byte, without making the keys.
+int CompareKeys(const AssetRecord& a, const AssetRecord& b)
 {
-    const uint32_t folder = m_folders.Find(filter);
-    return folder != 0 ? folder : m_folder;
+    const size_t common = std::min(a.name.size(), b.name.size());
+    if (const int c = std::memcmp(a.name.data(), b.name.data(), common); c != 0) return c < 0 ? -1 : 1;
+    if (a.name.size() == b.name.size()) {
+        const int c = a.tag.compare(b.tag);
+        return c < 0 ? -1 : c > 0 ? 1 : 0;
+    }
+    // One name is a prefix of the other: the rest of the longer key against "." and the shorter one's tag.
+    auto at = [](const AssetRecord& r, size_t i) -> int {
+        if (i < r.name.size()) return static_cast<unsigned char>(r.name[i]);
+        if (i == r.name.size()) return '.';
+        i -= r.name.size() + 1;
+        return i < r.tag.size() ? static_cast<unsigned char>(r.tag[i]) : -1;
+    };
+    const size_t n = std::max(a.name.size() + 1 + a.tag.size(), b.name.size() + 1 + b.tag.size());
+    for (size_t i = common; i < n; ++i) {
+        const int x = at(a, i), y = at(b, i);
+        if (x != y) return x < y ? -1 : 1;
+    }
+    return 0;
 }
 
-void AssetCatalogue::Read(const std::vector<AssetRecord>& records)
+} // namespace
+
+AssetRecordIndex::AssetRecordIndex(const std::vector<AssetRecord>& list) : records(list)
 {
-    // Entries by name, a dot and the tag (byte order); the first record of a key wins.
-    std::map<std::string, const AssetRecord*> entries;
-    for (const AssetRecord& record : records) {
-        if (!Accepts(record)) continue;
-        entries.emplace(record.name + "." + record.tag, &record);
+    order.resize(records.size());
+    for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [this](uint32_t a, uint32_t b) { return CompareKeys(records[a], records[b]) < 0; });
+    std::unordered_map<std::string, uint32_t> tagIds, filterIds;
+    std::map<std::string, std::vector<uint32_t>> keys; // folder key -> filters
+    tagOf.resize(records.size());
+    filterOf.assign(records.size(), -1);
+    for (uint32_t i = 0; i < records.size(); ++i) {
+        const AssetRecord& record = records[i];
+        auto tag = tagIds.emplace(record.tag, uint32_t(tags.size()));
+        if (tag.second) tags.push_back(record.tag);
+        tagOf[i] = tag.first->second;
+        if (record.filter.empty()) continue;
+        auto filter = filterIds.emplace(record.filter, uint32_t(filterPaths.size()));
+        if (filter.second) {
+            bool deep = false;
+            filterPaths.push_back(NormaliseFolderPath(record.filter, &deep));
+            filterDeep.push_back(deep);
+            if (!filterPaths.back().empty()) keys[ToLower(filterPaths.back())].push_back(filter.first->second);
+        }
+        if (!filterPaths[filter.first->second].empty()) filterOf[i] = int32_t(filter.first->second);
+    }
+    folderOf.assign(filterPaths.size(), 0);
+    for (auto& [key, filters] : keys) {
+        for (uint32_t filter : filters) folderOf[filter] = uint32_t(folderKeys.size());
+        folderKeys.push_back(key);
+    }
+}
+
+void AssetCatalogue::Read(const std::vector<AssetRecord>& records) { Read(AssetRecordIndex(records)); }
+
+void AssetCatalogue::Read(const AssetRecordIndex& index)
+{
+    const std::vector<AssetRecord>& records = index.records;
+    std::vector<const Kind*> kinds(index.tags.size(), nullptr);
+    for (size_t t = 0; t < index.tags.size(); ++t) {
+        auto found = m_kinds.find(index.tags[t]);
+        if (found != m_kinds.end()) kinds[t] = &found->second;
+    }
+    // Entries in key order; of equal keys the first in the document stays.
+    std::vector<uint32_t> entries;
+    for (uint32_t i : index.order) {
+        if (kinds[index.tagOf[i]] == nullptr || !Accepts(records[i])) continue;
+        if (!entries.empty() && CompareKeys(records[entries.back()], records[i]) == 0) continue;
+        entries.push_back(i);
     }
 
-    // One folder per distinct filter (normalised, letter case ignored), written as the first entry wrote it.
-    std::map<std::string, std::string> filters;
+    // One folder per distinct filter (normalised, letter case ignored), in ascending order of the folded
+    // paths, written as the first entry (in key order) wrote it.
+    std::vector<int32_t> writer(index.folderKeys.size(), -1);
     bool capped = false;
-    for (const auto& [key, record] : entries) {
-        if (record->filter.empty()) continue;
-        bool deep = false;
-        const std::string normalised = NormaliseFolderPath(record->filter, &deep);
-        capped = capped || deep;
-        if (!normalised.empty()) filters.emplace(ToLower(normalised), normalised);
+    for (uint32_t i : entries) {
+        const int32_t filter = index.filterOf[i];
+        if (filter < 0) continue;
+        int32_t& first = writer[index.folderOf[size_t(filter)]];
+        if (first < 0) first = filter;
+        capped = capped || index.filterDeep[size_t(filter)];
     }
     if (capped)
         LogWarning(hcDebug::Get(), "Asset library: a filter is nested deeper than %d folders; its assets are listed "
                                    "at that depth", int(kMaxFolderDepth));
-    for (const auto& [key, path] : filters) m_folders.GetFolder(path, m_folder, 0);
+    std::vector<uint32_t> nodes(index.folderKeys.size(), 0);
+    for (size_t k = 0; k < writer.size(); ++k)
+        if (writer[k] >= 0) nodes[k] = m_folders.GetFolder(index.filterPaths[size_t(writer[k])], m_folder, 0);
 
-    for (const auto& [key, record] : entries) {
-        const Kind& kind = m_kinds[record->tag];
+    for (uint32_t i : entries) {
+        const AssetRecord& record = records[i];
+        const Kind& kind = *kinds[index.tagOf[i]];
         int image = kind.image;
-        if (record->tag == kTexture && record->hidden) image = kHiddenTextureImage;
-        if (record->tag == kPrefab && record->includesPrefabs) image = kPrefabOfPrefabsImage;
-        if (record->cls == "actor") image = kActorImage;
-        m_tree.Append(GetFolderFor(record->filter), record->name, image, kind.type, record->name, record->tag);
+        if (record.hidden && record.tag == kTexture) image = kHiddenTextureImage;
+        if (record.includesPrefabs && record.tag == kPrefab) image = kPrefabOfPrefabsImage;
+        if (record.cls == "actor") image = kActorImage;
+        uint32_t folder = m_folder;
+        if (const int32_t filter = index.filterOf[i]; filter >= 0 && nodes[index.folderOf[size_t(filter)]] != 0)
+            folder = nodes[index.folderOf[size_t(filter)]];
+        m_tree.Append(folder, record.name, image, kind.type, record.name, record.tag);
     }
     if ((m_flags & ExpandFolder) != 0) m_tree.Node(m_folder).expand = true;
 }
@@ -245,6 +342,8 @@ void Populate(AssetTree& tree, const std::vector<AssetRecord>& records, const st
               const char* nativeTextFolder)
 {
     tree.Clear();
+    tree.Reserve(records.size() + 64);
+    const AssetRecordIndex index(records);
     AssetFolderIndex folders(tree);
     for (const FolderLayout& entry : layout) {
         const uint32_t folder = folders.GetFolder(entry.path, 0, entry.image);
@@ -255,7 +354,7 @@ void Populate(AssetTree& tree, const std::vector<AssetRecord>& records, const st
         for (const KindImage& kind : entry.kinds) catalogue.RegisterKind(kind.tag, kind.image, kind.type);
         catalogue.SetFlags(entry.flags);
         for (const char* cls : entry.classes) catalogue.AddClass(cls);
-        catalogue.Read(records);
+        catalogue.Read(index);
     }
 }
 

@@ -39,6 +39,7 @@ public:
     AssetNode& Node(uint32_t index) { return m_nodes[index]; }
     size_t Size() const { return m_nodes.size(); }
     void Clear();
+    void Reserve(size_t count);
     // The first node of that kind and name (folders excluded), or 0.
     uint32_t Find(const std::string& kind, const std::string& name) const;
     // The texts from the root down to the node, the root excluded.
@@ -59,8 +60,28 @@ struct AssetRecord
     bool includesPrefabs = false;
 };
 
+// What the folders of one browser share about its records, worked out once: the order of their keys (name,
+// a dot and the tag, byte order; equal keys in document order), their tags and their filters' folder paths.
+struct AssetRecordIndex
+{
+    explicit AssetRecordIndex(const std::vector<AssetRecord>& records);
+
+    const std::vector<AssetRecord>& records;
+    std::vector<uint32_t> order;
+    std::vector<uint32_t> tagOf;          // per record, into tags
+    std::vector<std::string> tags;
+    std::vector<int32_t> filterOf;        // per record, into filterPaths; -1 without a filter
+    std::vector<std::string> filterPaths; // normalised, as written
+    std::vector<bool> filterDeep;         // per filter: deeper than kMaxFolderDepth, cut there
+    std::vector<uint32_t> folderOf;       // per filter: its folder key, into folderKeys
+    std::vector<std::string> folderKeys;  // normalised and case-folded, in ascending order
+};
+
 // Every child element of the document's root that has a "name"; the cursor is left on the root.
 std::vector<AssetRecord> ReadAssetRecords(hcXML& document);
+// The same records for every definition of the asset manager's catalogues (the library's, then the
+// project's), as a document written from them would give, without writing one.
+std::vector<AssetRecord> RecordsOfDefinitions();
 
 // Folder paths of filters: trimmed, "/" read as "\", empty levels dropped, at most kMaxFolderDepth levels
 // (deeper levels are left out, so a filter of thousands of levels still makes a short chain of folders).
@@ -100,6 +121,8 @@ public:
     // folders and appends the items in name order.
     void Read(const std::vector<AssetRecord>& records);
     void Read(hcXML& document) { Read(ReadAssetRecords(document)); }
+    // The same with the records indexed once for many folders.
+    void Read(const AssetRecordIndex& index);
 
 private:
     struct Kind
@@ -108,9 +131,8 @@ private:
         int type;
     };
 
+    // The hidden and class rules (the kind is tested by the caller).
     bool Accepts(const AssetRecord& record) const;
-    // The folder that receives an entry: its filter's folder, else the catalogue's own.
-    uint32_t GetFolderFor(const std::string& filter) const;
 
     AssetTree& m_tree;
     uint32_t m_folder;

@@ -144,9 +144,9 @@ ResourcePane::~ResourcePane()
 void ResourcePane::RefreshLibraryBrowser()
 {
     m_libraryRefreshPending = false;
-    hcXML document("Resources");
-    hcAssetManager::Get()->WriteDefinitions(&document, hcAssetManager::kBothCatalogues);
-    m_library->Rebuild(document);
+    // Every definition of both catalogues, read straight from the asset manager: the same records a document
+    // written from them would give.
+    m_library->Rebuild(RecordsOfDefinitions());
 }
 
 void ResourcePane::RefreshProjectBrowser()

@@ -199,13 +199,15 @@ void wxAssetBrowserBase::CreateImageList()
     m_tree->SetImageList(m_images.get());
 }
 
-void wxAssetBrowserBase::Rebuild(hcXML& document)
+void wxAssetBrowserBase::Rebuild(hcXML& document) { Rebuild(ReadAssetRecords(document)); }
+
+void wxAssetBrowserBase::Rebuild(const std::vector<AssetRecord>& records)
 {
     m_rebuilding = true;
     m_selected = wxTreeItemId();
     m_tree->Freeze();
     m_tree->DeleteAllItems();
-    Populate(m_model, ReadAssetRecords(document));
+    Populate(m_model, records);
     m_items.assign(m_model.Size(), wxTreeItemId());
     const wxTreeItemId root = m_tree->AddRoot("Root");
     m_items[0] = root;

@@ -88,8 +88,9 @@ public:
     wxAssetBrowserBase(wxWindow* parent, wxWindowID id, const wxPoint& position, const wxSize& size, long style);
     ~wxAssetBrowserBase() override;
 
-    // Replaces the tree by the assets of the document (root "Resources").
+    // Replaces the tree by the assets of the document (root "Resources"), or of records read before.
     void Rebuild(hcXML& document);
+    void Rebuild(const std::vector<AssetRecord>& records);
     // The data of the item of the last menu, activation or selection, or none.
     wxAssetItemData* GetSelectedItemData() const;
     // Opens the folders above the asset and selects it as a click would; false when it is not listed.
