@@ -17,6 +17,7 @@
 class tesAction;
 class tesActDialogue;
 class wxDC;
+namespace WriterClipboard { struct Paragraph; }
 
 wxDECLARE_EVENT(wxEVT_DW_SELECTION_CHANGED, wxCommandEvent);
 wxDECLARE_EVENT(wxEVT_DW_CONTEXT_MENU, wxCommandEvent);
@@ -227,6 +228,9 @@ private:
     int ListInsertAfterParagraph(int paragraphBefore, tesAction* action);
     // The caption of a speaker id shown beside it while the caption is edited: the member's display name.
     wxString SpeakerHint(const wxString& caption) const;
+    // Pasted paragraphs after the current one (a selected range deleted first), as one undo step.
+    void InsertParagraphs(const std::vector<WriterClipboard::Paragraph>& paragraphs);
+    void ReplaceRangeWith(const std::vector<WriterClipboard::Paragraph>& paragraphs);
 
     wxTimer m_blinkTimer;
     int m_current = 0;

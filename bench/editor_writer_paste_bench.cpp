@@ -1,0 +1,100 @@
+// The dialogue writer's paste: 1,000 paragraphs pasted from the clipboard on the End paragraph of a page shown
+// in the writer (each made a dialogue action, laid out and recorded for undo as one step) against inserting
+// 1,000 dialogue actions with the same speakers and phrases into the list directly (PasteParagraphs /
+// InsertDialogueActions, expected under 2).
+#include "EditorBench.h"
+#include "editor/app/EditorApp.h"
+#include "editor/panes/story/OutlineSupport.h"
+#include "editor/panes/writer/DialogueWriter.h"
+#include "editor/panes/writer/WriterClipboard.h"
+#include "story/actions/tesActDialogue.h"
+#include "story/actions/tesActionList.h"
+
+#include <wx/frame.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kParagraphs = 1000;
+
+const std::vector<WriterClipboard::Paragraph>& Pasted()
+{
+    static const std::vector<WriterClipboard::Paragraph> paragraphs = [] {
+        std::vector<WriterClipboard::Paragraph> out;
+        for (int i = 0; i < kParagraphs; ++i)
+            out.push_back({i % 2 == 0 ? "Ann" : "Bob", true,
+                           "Line " + std::to_string(i) + " of the story, long enough to wrap once or twice"});
+        return out;
+    }();
+    return paragraphs;
+}
+
+struct WriterWindow
+{
+    std::unique_ptr<EditorApp> app = std::make_unique<EditorApp>();
+    wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "Writer", wxPoint(0, 0), wxSize(520, 800));
+    wxDialogueWriter* writer = new wxDialogueWriter(frame, 1);
+    tesActionList list;
+
+    WriterWindow()
+    {
+        frame->Show();
+        for (int i = 0; i < 20 && !writer->IsShownOnScreen(); ++i) wxYield();
+    }
+    ~WriterWindow()
+    {
+        writer->SetActionList(nullptr);
+        frame->Destroy();
+        wxYield();
+    }
+};
+
+void InsertDialogueActions(benchmark::State& state)
+{
+    WriterWindow window;
+    for (auto _ : state) {
+        for (const WriterClipboard::Paragraph& paragraph : Pasted()) {
+            auto* dialogue = new tesActDialogue();
+            dialogue->SetSpeaker(paragraph.caption, false);
+            dialogue->SetPhrase(paragraph.text, false);
+            window.list.Append(dialogue);
+        }
+        state.PauseTiming();
+        window.list.Clear();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kParagraphs);
+}
+BENCHMARK(InsertDialogueActions)->Unit(benchmark::kMillisecond);
+
+void PasteParagraphs(benchmark::State& state)
+{
+    WriterWindow window;
+    if (!OutlineSupport::PutText(WriterClipboard::WriteMarkedBlock(Pasted()))) {
+        state.SkipWithError("the clipboard did not take the text");
+        return;
+    }
+    window.writer->SetActionList(&window.list);
+    for (auto _ : state) {
+        window.writer->SelectParagraph(window.writer->GetParagraphCount() - 1);
+        window.writer->Paste();
+        state.PauseTiming();
+        if (window.list.GetCount() != size_t(kParagraphs)) state.SkipWithError("not every paragraph was pasted");
+        window.writer->SetActionList(nullptr);
+        window.list.Clear();
+        window.writer->SetActionList(&window.list);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kParagraphs);
+}
+BENCHMARK(PasteParagraphs)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return RunEditorBenchmarks(argc, argv);
+}
