@@ -4,6 +4,7 @@
 // data in a source file.
 // Usage: EditorPictures SOURCE_OUTPUT ROOT_FOLDER
 //        EditorPictures --splash SOURCE_OUTPUT
+#include "platform/exe/IconGroup.h"
 #include "platform/gfx/Image.h"
 
 #include <stb_image_write.h>
@@ -234,13 +235,37 @@ bool WriteJpeg(const std::string& path, const gfx::Image& img)
     return stbi_write_jpg(path.c_str(), img.w, img.h, 4, img.rgba.data(), 90) != 0;
 }
 
+// The program's default icon (16, 32 and 48 pixels, PNG images): written as the root's "tessivo.ico" and as
+// the runner's icon group 110, so that an exported game without an icon of the author's still has one.
+int WriteRunnerIcon(const std::string& runner, const std::string& root)
+{
+    platform::exe::IconFile icon;
+    for (int size : {16, 32, 48}) {
+        platform::exe::IconImage image;
+        image.width = image.height = uint8_t(size);
+        image.planes = 1;
+        image.bitCount = 32;
+        image.bytes = gfx::EncodePng(Logo(size));
+        icon.images.push_back(std::move(image));
+    }
+    if (!platform::exe::WriteIconGroup(runner, platform::exe::ResourceName::Id(110), platform::exe::kLanguageUserDefault,
+                                       icon))
+        return 1;
+    const std::vector<uint8_t> bytes = platform::exe::WriteIconFile(icon);
+    std::ofstream out(root + "/tessivo.ico", std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    out.close();
+    return out ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     if (argc == 3 && std::string(argv[1]) == "--splash") return WriteSplash(argv[2]);
+    if (argc == 4 && std::string(argv[1]) == "--runner-icon") return WriteRunnerIcon(argv[2], argv[3]);
     if (argc != 3) {
-        std::fprintf(stderr, "usage: EditorPictures SOURCE_OUTPUT ROOT_FOLDER | --splash SOURCE_OUTPUT\n");
+        std::fprintf(stderr, "usage: EditorPictures SOURCE_OUTPUT ROOT_FOLDER | --splash SOURCE_OUTPUT | --runner-icon RUNNER ROOT_FOLDER\n");
         return 2;
     }
     const std::string source = argv[1], root = argv[2];

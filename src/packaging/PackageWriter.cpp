@@ -134,19 +134,6 @@ void ReplaceFirstTransition(hcXML& index)
     index.Leave();
 }
 
-// The index text: printed from the root with tabs, each line ended by CR LF.
-std::string PrintIndex(const hcXML& index)
-{
-    const std::string text = index.ToString();
-    std::string out;
-    out.reserve(text.size() + text.size() / 16);
-    for (char c : text) {
-        if (c == '\n') out += '\r';
-        out += c;
-    }
-    return out;
-}
-
 // The archive of the asset provider whose entry for the asset `name` is `file`, or null.
 tesArchive* ArchiveHolding(const std::string& name, const std::string& file)
 {
@@ -208,50 +195,113 @@ std::string ResolveSource(const std::string& root, const std::string& file)
     return path;
 }
 
-// Puts every asset file the definitions name into the archive, each "/" name once.
-void AddAssetFiles(hcXML& definitions, const std::string& root, const Options& options, ZipWriter& zip, Report& report)
+// Reads an archived asset's thumbnail whole; false (logged) when the provider has none or it cannot be read.
+bool ReadArchivedThumbnail(const std::string& name, const std::string& file, std::vector<uint8_t>& bytes)
 {
-    std::vector<std::pair<std::string, std::string>> files; // name, file
+    std::unique_ptr<hcExternalAsset> asset(hcAssetManager::Get()->GetExternalProvider()->OpenThumbnail(name));
+    uint8_t* data = nullptr;
+    uint32_t size = 0;
+    if (!asset || !asset->Open(data, size)) {
+        LogWarning(hcDebug::Get(), "Warning: Failed to open %s", file.c_str());
+        return false;
+    }
+    bytes.assign(data, data + size);
+    asset->Close();
+    return true;
+}
+
+struct AssetFile
+{
+    std::string name, file, thumbnail;
+};
+
+} // namespace
+
+void AddAssetFiles(hcXML& definitions, const std::string& root, bool thumbnails,
+                   const std::function<void(float, const std::string&)>& progress, ZipWriter& zip,
+                   std::vector<std::string>& missing)
+{
+    std::vector<AssetFile> files;
     if (definitions.EnterFirstChild()) {
         do {
-            const std::string file =
-                definitions.HasAttribute("source") ? definitions.GetString("source") : definitions.GetString("src");
-            files.emplace_back(definitions.GetString("name"), file);
+            AssetFile asset;
+            asset.name = definitions.GetString("name");
+            asset.file = definitions.HasAttribute("source") ? definitions.GetString("source") : definitions.GetString("src");
+            if (thumbnails && definitions.EnterChild("Meta")) {
+                asset.thumbnail = definitions.GetString("thumbnail");
+                definitions.Leave();
+            }
+            files.push_back(std::move(asset));
         } while (definitions.NextElement());
         definitions.Leave();
     }
-    std::set<std::string> stored;
-    for (size_t i = 0; i < 3; ++i) {
-        std::string name;
-        ZipWriter::StoredName(kSplashEntries[i], name);
-        stored.insert(name);
-    }
-    size_t done = 0;
-    for (const auto& [name, file] : files) {
-        if (file.empty()) continue;
-        ++done;
-        Progress(options, float(done) / float(files.size()), "Compressing " + name);
+    // Puts one file under its own name, unless an entry of that name is there already (the first stays).
+    const auto add = [&](const std::string& name, const std::string& file, bool archived, bool thumbnail) {
         std::string entry;
-        if (ZipWriter::StoredName(file, entry) && stored.count(entry) != 0) continue;
-        if (ArchiveHolding(name, file) != nullptr) {
-            std::vector<uint8_t> bytes;
-            if (!ReadArchived(name, file, bytes)) {
-                report.missing.push_back(file);
-                continue;
-            }
-            LogInfo(hcDebug::Get(), "Compressing resource: %s", file.c_str());
-            zip.Add(file, std::move(bytes));
-        } else {
-            const std::string path = ResolveSource(root, file);
-            if (path.empty() || !zip.AddFile(file, path)) {
-                report.missing.push_back(file);
-                continue;
-            }
-            LogInfo(hcDebug::Get(), "Compressing resource: %s", file.c_str());
+        if (!ZipWriter::StoredName(file, entry)) {
+            LogWarning(hcDebug::Get(), "Warning: Refused %s: asset files must lie below the root folder", file.c_str());
+            missing.push_back(file);
+            return false;
         }
-        stored.insert(entry);
+        if (zip.Has(entry)) return true;
+        if (archived) {
+            std::vector<uint8_t> bytes;
+            if (!(thumbnail ? ReadArchivedThumbnail(name, file, bytes) : ReadArchived(name, file, bytes))) {
+                missing.push_back(file);
+                return false;
+            }
+            LogInfo(hcDebug::Get(), "Compressing resource: %s", file.c_str());
+            return zip.Add(file, std::move(bytes));
+        }
+        const std::string path = ResolveSource(root, file);
+        if (path.empty() || !zip.AddFile(file, path)) {
+            missing.push_back(file);
+            return false;
+        }
+        LogInfo(hcDebug::Get(), "Compressing resource: %s", file.c_str());
+        return true;
+    };
+    size_t done = 0;
+    for (const AssetFile& asset : files) {
+        if (asset.file.empty()) continue;
+        ++done;
+        if (progress) progress(float(done) / float(files.size()), "Compressing " + asset.name);
+        const bool archived = ArchiveHolding(asset.name, asset.file) != nullptr;
+        // A thumbnail follows its asset; an asset left out leaves its thumbnail out too.
+        if (add(asset.name, asset.file, archived, false) && !asset.thumbnail.empty())
+            add(asset.name, asset.thumbnail, archived, true);
     }
 }
+
+void DropExportSettings(hcXML& index)
+{
+    for (bool removed = true; removed;) {
+        removed = false;
+        if (!index.EnterChild("Meta")) return;
+        do {
+            if (index.GetString("name").rfind("Settings.Export.", 0) == 0) {
+                index.RemoveCurrent();
+                removed = true;
+                break;
+            }
+        } while (index.NextSibling("Meta"));
+        if (!removed) index.Leave();
+    }
+}
+
+std::string PrintIndex(const hcXML& index)
+{
+    const std::string text = index.ToString();
+    std::string out;
+    out.reserve(text.size() + text.size() / 16);
+    for (char c : text) {
+        if (c == '\n') out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+namespace {
 
 // Copies a file to a target that does not exist yet; a failed copy leaves no part of it behind.
 bool CopyNewFile(const std::string& source, const std::string& target)
@@ -352,6 +402,7 @@ bool WritePackage(tesStoryManager& story, const std::string& path, const Options
     hcXML index("Project");
     project->NewUID();
     project->Write(&index, true);
+    DropExportSettings(index);
     index.AddChild("Resources");
     for (size_t i = 0; i < 3; ++i) AddSplashTexture(index, kSplashTextures[i], kSplashEntries[i]);
     hcAssetDependencySet dependencies;
@@ -379,7 +430,7 @@ bool WritePackage(tesStoryManager& story, const std::string& path, const Options
     const SplashPicture* pictures[3] = {&kSplashLogo, &kSplashCreated, &kSplashBottom};
     for (size_t i = 0; i < 3; ++i)
         zip.Add(kSplashEntries[i], std::vector<uint8_t>(pictures[i]->data, pictures[i]->data + pictures[i]->size));
-    AddAssetFiles(definitions, root, options, zip, report);
+    AddAssetFiles(definitions, root, false, options.progress, zip, report.missing);
     if (!zip.Commit(path)) {
         report.error = zip.GetError();
         LogError(hcDebug::Get(), "Error: Unable to write the package %s: %s", path.c_str(), report.error.c_str());

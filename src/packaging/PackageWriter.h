@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
+class hcXML;
 class tesStoryManager;
+class ZipWriter;
 
 namespace tesPackageWriter {
 
@@ -39,6 +41,24 @@ struct Report
 
 // The entry names of the splash pictures, as the index names them.
 extern const char* const kSplashEntries[3];
+
+// Puts the files that the asset definitions under `definitions`' root name into `zip`, each "/" name once
+// (a name the archive holds already is skipped): taken from the archives the asset manager's provider has
+// loaded, else from below `rootFolder` through the stored-path resolver (absolute sources and sources with
+// ".." are refused). With `thumbnails`, each definition's "Meta" thumbnail follows its asset. `progress` is
+// told "Compressing <name>" per asset; files left out are logged and added to `missing`.
+void AddAssetFiles(hcXML& definitions, const std::string& rootFolder, bool thumbnails,
+                   const std::function<void(float fraction, const std::string& message)>& progress, ZipWriter& zip,
+                   std::vector<std::string>& missing);
+
+// Takes the stand-alone export's settings ("Meta" entries named "Settings.Export.*": the author's own paths
+// and choices) out of a project header written at the cursor: they belong in the project file only, never
+// in a package or a template. A header read back from a project file no longer knows they were marked so.
+void DropExportSettings(hcXML& index);
+
+// An index document as packages and templates store it: printed from its root with tabs, lines ended by
+// CR LF.
+std::string PrintIndex(const hcXML& index);
 
 // Writes the package of the story (with the project header, the asset manager's definitions and the active
 // script engine's meta data) to `path`. The project gets a fresh uid and its asset counter is rebuilt. True

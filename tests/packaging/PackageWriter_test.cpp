@@ -375,3 +375,23 @@ TEST_F(PackageWriterTest, StoryPagesWithLowUidsAreRenumberedSoTheSplashPagesStay
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PackageWriterTest, TheExportSettingsOfAProjectFileStayOutOfThePackage)
+{
+    std::string project = Project("", PageUsing({}));
+    project.insert(project.find("<Resources>"), "<Meta name=\"Author\">Ada</Meta>"
+                                                "<Meta name=\"Settings.Export.IconFilename\">/home/ada/icon.ico</Meta>"
+                                                "<Meta name=\"Settings.Export.ShouldCompile\">1</Meta>");
+    Open(project);
+    tesPackageWriter::Report report;
+    ASSERT_TRUE(Package("out.tsz", report)) << report.error;
+    auto zip = ZipReader::Open((root / "out.tsz").string());
+    ASSERT_NE(zip, nullptr);
+    const std::string index = Entry(*zip, "index.xml");
+    EXPECT_NE(index.find("Ada"), std::string::npos);
+    EXPECT_EQ(index.find("Settings.Export"), std::string::npos) << index;
+}
+
+} // namespace

@@ -12,7 +12,13 @@
 
 namespace {
 
-// The files a package was written without, as lines of a message (a long list is cut short).
+void TellAuthor(const std::string& text, const std::string& caption, long icon)
+{
+    wxMessageBox(wxString::FromUTF8(text), wxString::FromUTF8(caption), wxOK | icon);
+}
+
+} // namespace
+
 std::string MissingList(const std::vector<std::string>& missing)
 {
     constexpr size_t kShown = 20;
@@ -21,13 +27,6 @@ std::string MissingList(const std::vector<std::string>& missing)
     if (missing.size() > kShown) list += "\n(and " + std::to_string(missing.size() - kShown) + " more)";
     return list;
 }
-
-void TellAuthor(const std::string& text, const std::string& caption, long icon)
-{
-    wxMessageBox(wxString::FromUTF8(text), wxString::FromUTF8(caption), wxOK | icon);
-}
-
-} // namespace
 
 bool WriteEditorPackage(EditorApp& app, const std::string& path, bool copyExternals, tesPackageWriter::Report* result)
 {

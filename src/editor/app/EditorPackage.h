@@ -3,9 +3,13 @@
 // progress told to the editor application's observers, and its end (OnPackageWritten) announced only once
 // the file is in place. What goes wrong is logged by the writer and shown to the author here.
 #include <string>
+#include <vector>
 
 class EditorApp;
 namespace tesPackageWriter { struct Report; }
+
+// The files a package or template was written without, as lines of a message (a long list is cut short).
+std::string MissingList(const std::vector<std::string>& missing);
 
 // Writes the open project's game package. Not announced when it could not be written: callers end their
 // progress display themselves. True when written with every file; the report, when given, says more.

@@ -1,4 +1,5 @@
 #include "editor/frame/TopWindow.h"
+#include "editor/packaging/ExportGameDialog.h"
 
 #include "editor/app/ChildProcess.h"
 #include "editor/app/DesignTool.h"
@@ -381,14 +382,19 @@ void TopWindow::BindCommands()
     on(cmd::kImportImages, [this](wxCommandEvent& e) { OnImport(e); });
     on(cmd::kImportAudio, [this](wxCommandEvent& e) { OnImport(e); });
     on(cmd::kImportBitmapFonts, [this](wxCommandEvent& e) { OnImport(e); });
-    // Exports and templates: their dialogs come with the export work.
-    const std::pair<int, const char*> later[] = {{cmd::kExportStandAlone, "Export stand-alone game"},
-                                                 {cmd::kExportTemplate, "Export project template"},
+    // Templates: their dialogs come with the template work.
+    const std::pair<int, const char*> later[] = {{cmd::kExportTemplate, "Export project template"},
                                                  {cmd::kNewFromTemplate, "New project from template"}};
     for (const auto& [id, name] : later)
         on(id, [this, name = name](wxCommandEvent&) {
             if (!RefusedDuringPlay(name)) NotAvailableYet(name);
         });
+
+    on(cmd::kExportStandAlone, [this](wxCommandEvent&) {
+        if (RefusedDuringPlay("Export stand-alone game")) return;
+        ExportGameDialog dialog(this, &m_app);
+        dialog.ShowModal();
+    });
 
     on(cmd::kUndo, [this](wxCommandEvent& e) { OnUndoRedo(e); });
     on(cmd::kRedo, [this](wxCommandEvent& e) { OnUndoRedo(e); });
