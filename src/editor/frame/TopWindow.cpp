@@ -1,5 +1,7 @@
 #include "editor/frame/TopWindow.h"
 #include "editor/packaging/ExportGameDialog.h"
+#include "editor/packaging/ExportTemplateDlg.h"
+#include "editor/packaging/LoadTemplateDlg.h"
 
 #include "editor/app/ChildProcess.h"
 #include "editor/app/DesignTool.h"
@@ -382,18 +384,21 @@ void TopWindow::BindCommands()
     on(cmd::kImportImages, [this](wxCommandEvent& e) { OnImport(e); });
     on(cmd::kImportAudio, [this](wxCommandEvent& e) { OnImport(e); });
     on(cmd::kImportBitmapFonts, [this](wxCommandEvent& e) { OnImport(e); });
-    // Templates: their dialogs come with the template work.
-    const std::pair<int, const char*> later[] = {{cmd::kExportTemplate, "Export project template"},
-                                                 {cmd::kNewFromTemplate, "New project from template"}};
-    for (const auto& [id, name] : later)
-        on(id, [this, name = name](wxCommandEvent&) {
-            if (!RefusedDuringPlay(name)) NotAvailableYet(name);
-        });
 
     on(cmd::kExportStandAlone, [this](wxCommandEvent&) {
         if (RefusedDuringPlay("Export stand-alone game")) return;
         ExportGameDialog dialog(this, &m_app);
         dialog.ShowModal();
+    });
+    on(cmd::kExportTemplate, [this](wxCommandEvent&) {
+        if (RefusedDuringPlay("Export project template")) return;
+        ExportTemplateDlg dialog(this, wxID_ANY, &m_app);
+        dialog.ShowModal();
+    });
+    on(cmd::kNewFromTemplate, [this](wxCommandEvent&) {
+        LoadTemplateDlg dialog(this, wxID_ANY);
+        if (dialog.ShowModal() != wxID_OK || dialog.GetTemplatePath().empty()) return;
+        m_projectCommands->NewFromTemplate(dialog.GetTemplatePath().utf8_string());
     });
 
     on(cmd::kUndo, [this](wxCommandEvent& e) { OnUndoRedo(e); });
