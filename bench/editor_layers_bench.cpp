@@ -173,10 +173,17 @@ void DropThroughList(benchmark::State& state)
         for (tesObject* object : a->GetObjects()) manipulator->AddToSelection(object, false);
         s_editor->pane->OnSelectionChanged();
         const std::string payload = list->BeginDragPayload(list->FindObjectRow(a->GetObject(0)));
+        // The author drops onto a row they can see: B's row is scrolled into view below the 5,000 objects.
+        list->ScrollToRow(size_t(list->FindLayerRow(b)));
         const wxRect target = list->GetRowRect(list->FindLayerRow(b));
         state.ResumeTiming();
         list->DropPayload(payload, 5, target.y + 5);
         state.PauseTiming();
+        if (b->GetObjectCount() != 200 || a->GetObjectCount() != 0) {
+            state.SkipWithError(("the drop moved " + std::to_string(b->GetObjectCount()) + " of 200 objects; payload " +
+                                 payload.substr(0, 40)).c_str());
+            break;
+        }
         UndoStack::Get()->Undo();
         UndoStack::Get()->Clear();
         state.ResumeTiming();
@@ -209,8 +216,8 @@ BENCHMARK(PasteThroughPane)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(FactoryBaseline)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(ListUpdate)->Unit(benchmark::kMillisecond);
 BENCHMARK(RowVectorBaseline)->Unit(benchmark::kMillisecond);
-BENCHMARK(DropThroughList)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BareLayerMoves)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(DropThroughList)->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(BareLayerMoves)->Unit(benchmark::kMillisecond)->Iterations(50);
 
 void Prepare()
 {

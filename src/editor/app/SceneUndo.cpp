@@ -225,6 +225,21 @@ void tesUndoLockLayer::SetLocked(bool locked)
     Announce(tesSceneNotifier::TargetLayerChanged);
 }
 
+tesUndoSignificantLayer::tesUndoSignificantLayer(tesSceneLayer* layer)
+    : m_layer(layer), m_significant(layer != nullptr && layer->IsSignificant())
+{
+}
+
+void tesUndoSignificantLayer::Undo()
+{
+    if (m_layer != nullptr) m_layer->SetSignificant(!m_significant);
+}
+
+void tesUndoSignificantLayer::Redo()
+{
+    if (m_layer != nullptr) m_layer->SetSignificant(m_significant);
+}
+
 tesUndoChangeLayer::tesUndoChangeLayer(tesObject* object, tesScene* scene, tesSceneLayer* from, int32_t index)
     : m_object(object), m_scene(scene), m_from(from), m_index(index),
       m_to(object != nullptr ? object->GetLayer() : nullptr)
@@ -237,7 +252,7 @@ void tesUndoChangeLayer::Undo()
     m_to->RemoveObject(m_object, false);
     m_from->AddObject(m_object);
     if (m_index >= 0) m_from->MoveObject(m_object, static_cast<uint32_t>(m_index));
-    if (IsCurrent(m_scene)) Announce(tesSceneNotifier::LayerContentChanged);
+    if (m_announce && IsCurrent(m_scene)) Announce(tesSceneNotifier::LayerContentChanged);
 }
 
 void tesUndoChangeLayer::Redo()
@@ -245,7 +260,7 @@ void tesUndoChangeLayer::Redo()
     if (m_object == nullptr || m_from == nullptr || m_to == nullptr) return;
     m_from->RemoveObject(m_object, false);
     m_to->AddObject(m_object);
-    if (IsCurrent(m_scene)) Announce(tesSceneNotifier::LayerContentChanged);
+    if (m_announce && IsCurrent(m_scene)) Announce(tesSceneNotifier::LayerContentChanged);
 }
 
 // ---- Objects ------------------------------------------------------------------------------------------------

@@ -155,6 +155,21 @@ public:
     std::string GetDescription() const override { return "Unlock layer"; }
 };
 
+// "Add layer to new pages": a global layer's flag that puts it on every page made from now on.
+class tesUndoSignificantLayer : public tesUndo
+{
+public:
+    // Built after the flag was changed: it keeps the new value.
+    explicit tesUndoSignificantLayer(tesSceneLayer* layer);
+    void Undo() override;
+    void Redo() override;
+    std::string GetDescription() const override { return "Add layer to new pages"; }
+
+private:
+    tesSceneLayer* m_layer;
+    bool m_significant;
+};
+
 class tesUndoChangeLayer : public tesUndo
 {
 public:
@@ -163,6 +178,8 @@ public:
     void Undo() override;
     void Redo() override;
     std::string GetDescription() const override { return "Change layer"; }
+    // Whether undo and redo announce the change; a batch of many moves keeps it on a few.
+    void SetAnnounce(bool announce) { m_announce = announce; }
 
 private:
     tesObject* m_object;
@@ -170,6 +187,7 @@ private:
     tesSceneLayer* m_from;
     int32_t m_index;
     tesSceneLayer* m_to;
+    bool m_announce = true;
 };
 
 // Scene objects.

@@ -1,6 +1,7 @@
 // The cast manager pane and the cast member dialog in a running editor: the sample novel's actors edited,
 // created, given a gender and removed, with the project marked modified; names that cannot serve as ids.
 #include "EditorFixture.h"
+#include "ExpectCast.h"
 
 #include "editor/frame/GameWindow.h"
 #include "editor/frame/ImageWindow.h"
@@ -24,30 +25,7 @@
 
 namespace fs = std::filesystem;
 
-// The editor's cast dialog answered by a function that fills its fields; its result is the dialog's result.
-template <>
-class wxExpectModal<CastMemberDialog> : public wxExpectModalBase<CastMemberDialog>
-{
-public:
-    explicit wxExpectModal(std::function<int(CastMemberDialog*)> fill) : m_fill(std::move(fill)) {}
-
-protected:
-    int OnInvoked(CastMemberDialog* dialog) const override { return m_fill(dialog); }
-
-private:
-    std::function<int(CastMemberDialog*)> m_fill;
-};
-
 namespace {
-
-using ExpectCast = wxExpectModal<CastMemberDialog>;
-
-// Types the name and presses OK as the author would: the dialog's own OK check decides.
-int TypeNameAndOk(CastMemberDialog* dialog, const std::string& name)
-{
-    dialog->GetNameField()->ChangeValue(wxString::FromUTF8(name));
-    return dialog->ApplyName() ? wxID_OK : wxID_CANCEL;
-}
 
 struct CastTest : EditorFixture
 {

@@ -1,6 +1,7 @@
 // The layers pane in a real editor window: objects created at the pointer, copied and pasted, dragged between
 // layers, deleted and reordered with undo; layer renames that would break global layers; commands that must
 // commit the scene's pending edits first; the background command.
+#include "ExpectCast.h"
 #include "LayersFixture.h"
 
 #include "editor/app/UndoStack.h"
@@ -10,6 +11,7 @@
 #include "engine/input/hcInputManager.h"
 #include "engine/scene/hcObject.h"
 #include "engine/text/hcTextBase.h"
+#include "story/model/tesCastManager.h"
 #include "story/app/tesSceneManipulator.h"
 #include "story/model/tesActionNotifier.h"
 #include "story/model/tesChapter.h"
@@ -18,6 +20,8 @@
 #include "story/model/tesSceneLayer.h"
 #include "story/model/tesStoryManager.h"
 
+#include <wx/combobox.h>
+#include <wx/menu.h>
 #include <wx/stc/stc.h>
 #include <wx/textctrl.h>
 
@@ -127,6 +131,11 @@ TEST_F(LayersTest, DraggedObjectsMoveAsOneStepAndOnlyThisListsOwnDragIsAccepted)
     UndoStack::Get()->Undo();
     EXPECT_EQ(Names("A"), (std::vector<std::string>{"a1", "a2", "a3"}));
     EXPECT_EQ(Names("B"), (std::vector<std::string>{"b1"}));
+    // Undo and redo announce the moves once for the whole drop: the rows still follow every object.
+    for (const char* name : {"a1", "a2", "a3"}) EXPECT_EQ(list->GetRow(list->FindObjectRow(Object(name)))->layer, Layer("A"));
+    UndoStack::Get()->Redo();
+    EXPECT_EQ(Names("B"), (std::vector<std::string>{"b1", "a1", "a3"}));
+    for (const char* name : {"a1", "a3"}) EXPECT_EQ(list->GetRow(list->FindObjectRow(Object(name)))->layer, Layer("B"));
 }
 
 TEST_F(LayersTest, GlobalLayerRenamesThatWouldLoseTheLayerAreRefusedAndItSurvivesSaveAndReopen)
@@ -340,4 +349,69 @@ TEST_F(LayersTest, EditedMarkupSourceStartsFromCommittedEditsReplacesTheObjectAn
     EXPECT_TRUE(App().IsModified());
     UndoStack::Get()->Undo();
     EXPECT_EQ(TextOf(Object("x"))->GetText(), "Edited");
+}
+
+TEST_F(LayersTest, AddLayerToNewPagesIsAnUndoStepThatMarksTheProjectModified)
+{
+    Start("<Layer name=\"hud\" import=\"true\"/><Layer name=\"Own\" uid=\"3\"/>", "<Layer name=\"hud\" uid=\"90\"/>");
+    tesSceneLayer* hud = Layer("hud");
+    ASSERT_NE(hud, nullptr);
+    ASSERT_FALSE(hud->IsSignificant());
+    pane->GetList()->SelectRow(pane->GetList()->FindLayerRow(hud));
+    App().SetModified(false);
+    pane->RunCommand(LayersPane::IdAddToNewPages);
+    EXPECT_TRUE(hud->IsSignificant());
+    EXPECT_TRUE(App().IsModified());
+    EXPECT_EQ(UndoName(), "Add layer to new pages");
+    // The menu item shows the flag as it stands after undo and redo.
+    auto checked = [this] {
+        wxMenu* menu = pane->BuildLayerMenu();
+        const bool on = menu->FindItem(LayersPane::IdAddToNewPages)->IsChecked();
+        delete menu;
+        return on;
+    };
+    UndoStack::Get()->Undo();
+    EXPECT_FALSE(hud->IsSignificant());
+    EXPECT_FALSE(checked());
+    UndoStack::Get()->Redo();
+    EXPECT_TRUE(hud->IsSignificant());
+    EXPECT_TRUE(checked());
+}
+
+TEST_F(LayersTest, CreateNewActorAddsTheSelectedImageToTheCastThroughTheActorDialog)
+{
+    Start(kTwoLayers);
+    tesCastManager& cast = App().GetStoryManager().GetCastManager();
+    const size_t members = cast.GetMembers().size();
+    SelectObjects({"a1"});
+    wxMenu* menu = pane->BuildObjectMenu();
+    EXPECT_NE(menu->FindItem(LayersPane::IdCreateActor), nullptr);
+    delete menu;
+
+    // Cancel adds nothing.
+    wxTEST_DIALOG(pane->RunCommand(LayersPane::IdCreateActor), ExpectCast([](CastMemberDialog*) { return wxID_CANCEL; }));
+    EXPECT_EQ(cast.GetMembers().size(), members);
+
+    App().SetModified(false);
+    std::string title, shownName;
+    bool preview = false, gender = false;
+    wxTEST_DIALOG(pane->RunCommand(LayersPane::IdCreateActor), ExpectCast([&](CastMemberDialog* dialog) {
+                      title = dialog->GetTitle().utf8_string();
+                      shownName = dialog->GetNameField()->GetValue().utf8_string();
+                      preview = dialog->GetPreview() != nullptr;
+                      gender = dialog->GetGenderChoice()->IsEnabled();
+                      return TypeNameAndOk(dialog, "  Heroine ");
+                  }));
+    EXPECT_EQ(title, "Add actor to cast");
+    EXPECT_EQ(shownName, "a1");
+    // The member carries the object's appearance: the dialog previews it and offers the gender.
+    EXPECT_TRUE(preview);
+    EXPECT_TRUE(gender);
+    tesCastMember* heroine = cast.FindMember("Heroine");
+    ASSERT_NE(heroine, nullptr);
+    EXPECT_TRUE(heroine->HasMarkup());
+    EXPECT_EQ(cast.GetMembers().size(), members + 1);
+    EXPECT_TRUE(App().IsModified());
+    // The object itself stays where it was.
+    EXPECT_EQ(Names("A"), (std::vector<std::string>{"a1", "a2", "a3"}));
 }

@@ -561,9 +561,8 @@ void LayersPane::OnToggleAddToNewPages()
 {
     tesSceneLayer* layer = m_list->IsLayerSelected() ? m_list->GetSelectedLayer() : nullptr;
     if (layer == nullptr || !layer->IsGlobal()) return;
-    // No undo command covers this flag; the project is still marked changed.
     layer->SetSignificant(!layer->IsSignificant());
-    m_app->MarkProjectModified();
+    Push(new tesUndoSignificantLayer(layer));
     m_list->Refresh();
 }
 
@@ -648,8 +647,14 @@ void LayersPane::OnDropBegin(wxCommandEvent&)
 void LayersPane::OnObjectMoved(wxCommandEvent&)
 {
     if (m_dragBatch == nullptr) return;
-    const wxLayerListBox::Move& move = m_list->GetLastMove();
-    m_dragBatch->Add(new tesUndoChangeLayer(move.object, CurrentScene(), move.from, move.index));
+    const std::vector<wxLayerListBox::Move>& moves = m_list->GetLastMoves();
+    tesScene* scene = CurrentScene();
+    for (size_t i = 0; i < moves.size(); ++i) {
+        auto* step = new tesUndoChangeLayer(moves[i].object, scene, moves[i].from, moves[i].index);
+        // Undoing or redoing the drop rebuilds the list at most twice, however many objects moved.
+        step->SetAnnounce(i == 0 || i + 1 == moves.size());
+        m_dragBatch->Add(step);
+    }
 }
 
 void LayersPane::OnDropEnd(wxCommandEvent&)

@@ -4,6 +4,7 @@
 #include "editor/app/RootFolder.h"
 #include "editor/app/SceneUndo.h"
 #include "editor/app/ThumbnailManager.h"
+#include "editor/panes/cast/CastMemberDialog.h"
 #include "editor/panes/layers/ImportedAssets.h"
 #include "editor/panes/layers/LayerClipboard.h"
 #include "editor/panes/layers/LayerNames.h"
@@ -28,6 +29,7 @@
 #include "engine/text/hcSmartText.h"
 #include "platform/os/StoredPath.h"
 #include "story/model/tesActionNotifier.h"
+#include "story/model/tesCastManager.h"
 #include "story/model/tesDependencyNotifier.h"
 #include "story/model/tesObjectFactory.h"
 #include "story/model/tesPage.h"
@@ -660,7 +662,19 @@ void LayersPane::OnCopyUniqueID()
 
 void LayersPane::OnCreateActor()
 {
-    LogNotice(hcDebug::Get(), "Create new actor: not available yet");
+    tesSceneManipulator* manipulator = Manipulator();
+    tesObject* object = manipulator != nullptr ? manipulator->GetSingleSelection() : nullptr;
+    tesScene* scene = CurrentScene();
+    if (object == nullptr || object->GetEngineObject() == nullptr || scene == nullptr) return;
+    m_list->EndRename();
+    // The actor looks like the object as it stands once pending edits and the action preview are settled.
+    scene->UpdateMarkup();
+    tesCastMember actor(object->GetName(), object->GetEngineObject());
+    CastMemberDialog dialog(this, &actor, "Add actor to cast");
+    if (dialog.ShowModal() != wxID_OK) return;
+    const std::string id = m_app->GetStoryManager().GetCastManager().AddMember(actor.m_name, actor);
+    LogInfo(hcDebug::Get(), "Cast: actor \"%s\" added from object \"%s\"", id.c_str(), object->GetName().c_str());
+    m_app->MarkProjectModified();
 }
 
 void LayersPane::OnToggleNamedTrait(const std::string& key)

@@ -10,6 +10,7 @@
 #include <wx/settings.h>
 #include <wx/textctrl.h>
 
+#include <charconv>
 #include <sstream>
 #include <unistd.h>
 
@@ -127,8 +128,10 @@ void wxLayerListBox::Update()
     if (m_dropping) return;
     EndRename();
     m_rows.clear();
+    m_layerRows.clear();
     for (tesSceneLayer* layer : m_layers) {
         const int layerRow = static_cast<int>(m_rows.size());
+        m_layerRows.push_back(layerRow);
         m_rows.push_back(LayerRow{layer, nullptr, LayerRow::LayerKind, -1});
         if (layer->IsClosed()) continue;
         for (tesObject* object : layer->GetObjects())
@@ -188,12 +191,9 @@ std::vector<tesObject*> wxLayerListBox::GetSelectedObjects() const
 
 int wxLayerListBox::FindLayerRow(const tesSceneLayer* layer) const
 {
-    // Layer rows are few: walk from layer row to layer row.
-    for (size_t row = 0; row < m_rows.size();) {
-        if (m_rows[row].layer == layer) return int(row);
-        ++row;
-        while (row < m_rows.size() && m_rows[row].kind == LayerRow::ObjectKind) ++row;
-    }
+    // Layers are few: their rows are kept apart from the object rows.
+    for (int row : m_layerRows)
+        if (m_rows[size_t(row)].layer == layer) return row;
     return -1;
 }
 
@@ -434,15 +434,24 @@ bool wxLayerListBox::CanDropAt(int x, int y) const
 
 bool wxLayerListBox::DropPayload(const std::string& payload, int x, int y)
 {
-    std::istringstream in(payload);
+    // The payload: process id, drag serial, then the uids, separated by single spaces.
+    const char* at = payload.data();
+    const char* const end = at + payload.size();
+    const auto next = [&](auto& value) {
+        while (at < end && *at == ' ') ++at;
+        const auto [stop, error] = std::from_chars(at, end, value);
+        if (error != std::errc() || stop == at) return false;
+        at = stop;
+        return true;
+    };
     long pid = 0;
     uint64_t serial = 0;
-    if (!(in >> pid >> serial) || pid != long(getpid()) || serial == 0 || serial != m_dragSerial) {
+    if (!next(pid) || !next(serial) || pid != long(getpid()) || serial == 0 || serial != m_dragSerial) {
         wxLogWarning("Layers: a drop that this list did not start was refused");
         return false;
     }
     std::vector<int32_t> uids;
-    for (int32_t uid = 0; in >> uid;) uids.push_back(uid);
+    for (int32_t uid = 0; next(uid);) uids.push_back(uid);
     const LayerRow* target = GetRow(RowAt(x, y));
     tesSceneLayer* source = m_dragSourceLayer;
     m_dragSerial = 0;
@@ -452,15 +461,18 @@ bool wxLayerListBox::DropPayload(const std::string& payload, int x, int y)
     tesSceneLayer* destination = target->layer;
     Send(EVT_LAYERLIST_DROP_BEGIN);
     m_dropping = true;
+    m_lastMoves.clear();
+    m_lastMoves.reserve(uids.size());
     for (int32_t uid : uids) {
         tesObject* object = source->FindObjectByUID(uid);
         if (object == nullptr) continue;
         const int32_t index = source->GetObjectIndex(object);
         source->RemoveObject(object, false);
         destination->AddObject(object);
-        m_lastMove = Move{object, source, index};
-        Send(EVT_LAYERLIST_OBJECT_MOVED);
+        m_lastMoves.push_back(Move{object, source, index});
     }
+    // One report for all the moves: an event per object would cost more than the moves themselves.
+    if (!m_lastMoves.empty()) Send(EVT_LAYERLIST_OBJECT_MOVED, int(m_lastMoves.size()));
     m_dropping = false;
     DeselectAll();
     Update();

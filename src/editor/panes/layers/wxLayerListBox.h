@@ -38,7 +38,7 @@ struct LayerRow
 class wxLayerListBox : public wxVListBox
 {
 public:
-    // The object moved by the last drop step, where it came from.
+    // An object moved by a drop, and where it came from.
     struct Move
     {
         tesObject* object = nullptr;
@@ -86,9 +86,10 @@ public:
     // is carried out only for the drag this list started last.
     std::string BeginDragPayload(int row);
     bool CanDropAt(int x, int y) const;
-    // False (nothing moved) for a payload of another process, another drag, or no row under the point.
+    // False (nothing moved) for a payload of another process, another drag, or no row under the point. The
+    // moves are reported to the parent once, after the last one (EVT_LAYERLIST_OBJECT_MOVED with their count).
     bool DropPayload(const std::string& payload, int x, int y);
-    const Move& GetLastMove() const { return m_lastMove; }
+    const std::vector<Move>& GetLastMoves() const { return m_lastMoves; }
     // The row's rectangle in client coordinates (tests aim drops with it).
     wxRect GetRowRect(int row) const;
 
@@ -120,6 +121,7 @@ private:
 
     std::vector<tesSceneLayer*> m_layers;
     std::vector<LayerRow> m_rows;
+    std::vector<int> m_layerRows; // the layer rows among m_rows, in order
     tesSceneLayer* m_targetLayer = nullptr;
     wxFont m_normalFont;
     wxFont m_boldFont;
@@ -133,5 +135,5 @@ private:
     tesSceneLayer* m_dragSourceLayer = nullptr;
     uint64_t m_dragSerial = 0;
     bool m_dropping = false;
-    Move m_lastMove;
+    std::vector<Move> m_lastMoves;
 };
