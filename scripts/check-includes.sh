@@ -37,9 +37,10 @@ for folder in platform engine story script packaging runner; do
     check "$folder" 'wx/' "src/$folder includes a wx header"
 done
 
-# The runner's build names no wx target and no editor library.
+# The runner's build names no wx target and no editor library. The picture generator (tessivo_editor_pictures)
+# links only the platform layer; the runner's build runs it to give the program its icon.
 if [ -f "$src/runner/CMakeLists.txt" ]; then
-    hits=$(grep -nE 'tessivo_wx|tessivo_editor|wxWidgets' "$src/runner/CMakeLists.txt" || true)
+    hits=$(grep -nE 'tessivo_wx|tessivo_editor([^_]|$)|wxWidgets' "$src/runner/CMakeLists.txt" || true)
     if [ -n "$hits" ]; then
         echo "the runner links wx or the editor:"
         echo "$hits" | sed "s#^#  src/runner/CMakeLists.txt:#"

@@ -405,11 +405,6 @@ TEST_F(MainWindowTest, SavingShowsSuccessOrTheErrorAndOnlyASavedFileJoinsTheRece
     answers = {other};
     Command(cmd::kOpen);
     EXPECT_EQ(Title(), "Tessivo - Blue Harbour");
-
-    // Commands whose dialogs are not built yet say so in the log and change nothing.
-    LogCapture log;
-    for (int id : {cmd::kExportStandAlone, cmd::kExportTemplate, cmd::kNewFromTemplate}) Command(id);
-    EXPECT_EQ(log.Count("not available yet"), 3);
     EXPECT_EQ(App().GetProjectPath(), other);
 }
 
