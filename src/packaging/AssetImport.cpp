@@ -201,29 +201,15 @@ Placing PrepareDestination(const std::string& root, const std::string& source, c
 
 bool CopyFileAtomically(const std::string& source, const std::string& target, std::string& error)
 {
-    const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) {
-        error = std::strerror(errno);
-        return false;
+    int reason = 0;
+    switch (platform::os::CopyFileAtomically(source, target, 0666, &reason)) {
+    case platform::os::CopyResult::Copied: return true;
+    case platform::os::CopyResult::SourceUnreadable:
+    case platform::os::CopyResult::ReadFailed: error = std::strerror(reason); return false;
+    case platform::os::CopyResult::WriteFailed: break;
     }
-    platform::os::AtomicFile out;
-    bool ok = out.Begin(target);
-    std::vector<char> buffer(1 << 16);
-    while (ok) {
-        const ssize_t count = ::read(in, buffer.data(), buffer.size());
-        if (count < 0 && errno == EINTR) continue;
-        if (count < 0) {
-            error = std::strerror(errno);
-            ok = false;
-            break;
-        }
-        if (count == 0) break;
-        ok = out.Write(buffer.data(), static_cast<size_t>(count));
-    }
-    ::close(in);
-    if (ok) ok = out.Commit();
-    if (!ok && error.empty()) error = "the file could not be written";
-    return ok;
+    if (error.empty()) error = "the file could not be written";
+    return false;
 }
 
 Placing CopyIntoRoot(const std::string& root, const std::string& source, const std::string& destination,

@@ -3,6 +3,7 @@
 #include "engine/assets/hcAssetManager.h"
 #include "engine/core/hcDebug.h"
 #include "engine/core/hcXML.h"
+#include "ProjectFolderFixture.h"
 #include "packaging/PackageWriter.h"
 #include "packaging/ProjectLoading.h"
 #include "packaging/ZipReader.h"
@@ -41,34 +42,12 @@ std::string PageUsing(const std::vector<std::string>& textures, const std::strin
            "</Layer></Scene>" + extra + "</Page></Chapter>";
 }
 
-struct PackageWriterTest : ::testing::Test
+struct PackageWriterTest : ProjectFolderTest
 {
     void SetUp() override
     {
-        root = fs::temp_directory_path() /
-               ("tessivo-package-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root);
-        fs::create_directories(root / "Assets" / "Pics");
-        hcAssetManager::Get()->ClearDefinitions(0, true);
-        hcAssetManager::Get()->ClearDefinitions(1, true);
-    }
-    void TearDown() override
-    {
-        hcAssetManager::Get()->SetExternalAssetProvider(nullptr);
-        fs::remove_all(root);
-    }
-
-    void Write(const std::string& relative, const std::string& content) const
-    {
-        fs::create_directories((root / relative).parent_path());
-        std::ofstream(root / relative, std::ios::binary) << content;
-    }
-    void Open(const std::string& project)
-    {
-        hcXML document;
-        ASSERT_TRUE(document.Parse(project));
-        ASSERT_TRUE(tesProjectLoading::ReadProject(app, &document));
+        MakeRoot("package");
+        std::filesystem::create_directories(root / "Assets" / "Pics");
     }
     bool Package(const std::string& relative, tesPackageWriter::Report& report, bool copyExternals = false)
     {
@@ -78,15 +57,6 @@ struct PackageWriterTest : ::testing::Test
         options.progress = [this](float fraction, const std::string& message) { progress.emplace_back(fraction, message); };
         return tesPackageWriter::WritePackage(app.GetStoryManager(), (root / relative).string(), options, report);
     }
-    static std::string Entry(const ZipReader& zip, const std::string& name)
-    {
-        std::vector<uint8_t> bytes;
-        EXPECT_TRUE(zip.Read(name, ZipReader::kEntryCap, bytes)) << name;
-        return std::string(bytes.begin(), bytes.end());
-    }
-
-    tesApplication app;
-    fs::path root;
     std::vector<std::pair<float, std::string>> progress;
 };
 

@@ -5,6 +5,7 @@
 #include "engine/assets/hcExternalAssetProvider.h"
 #include "engine/core/hcXML.h"
 #include "packaging/ProjectLoading.h"
+#include "ProjectFolderFixture.h"
 #include "packaging/ProjectTemplate.h"
 #include "packaging/ZipReader.h"
 #include "packaging/ZipWriter.h"
@@ -41,33 +42,12 @@ std::string Project(const std::string& resources, const std::vector<std::string>
            images + "</Layer></Scene></Page></Chapter></Story></Project>";
 }
 
-struct ProjectTemplateTest : ::testing::Test
+struct ProjectTemplateTest : ProjectFolderTest
 {
     void SetUp() override
     {
-        root = fs::temp_directory_path() / ("tessivo-template-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root);
-        fs::create_directories(root / "Projects" / "Templates");
-        fs::create_directories(root / "Assets");
-        hcAssetManager::Get()->ClearDefinitions(0, true);
-        hcAssetManager::Get()->ClearDefinitions(1, true);
-    }
-    void TearDown() override
-    {
-        hcAssetManager::Get()->SetExternalAssetProvider(nullptr);
-        fs::remove_all(root);
-    }
-    void Write(const std::string& relative, const std::string& content) const
-    {
-        fs::create_directories((root / relative).parent_path());
-        std::ofstream(root / relative, std::ios::binary) << content;
-    }
-    void Open(const std::string& project)
-    {
-        hcXML document;
-        ASSERT_TRUE(document.Parse(project));
-        ASSERT_TRUE(tesProjectLoading::ReadProject(app, &document));
+        MakeRoot("template");
+        std::filesystem::create_directories(root / "Projects" / "Templates");
     }
     bool Save(const std::string& file, tesProjectTemplate::Report& report)
     {
@@ -75,15 +55,6 @@ struct ProjectTemplateTest : ::testing::Test
         return tesProjectTemplate::WriteTemplate(app.GetStoryManager(), (root / "Projects" / "Templates" / file).string(),
                                                  content, report);
     }
-    static std::string Entry(const ZipReader& zip, const std::string& name)
-    {
-        std::vector<uint8_t> bytes;
-        EXPECT_TRUE(zip.Read(name, ZipReader::kEntryCap, bytes)) << name;
-        return std::string(bytes.begin(), bytes.end());
-    }
-
-    tesApplication app;
-    fs::path root;
     tesProjectTemplate::Content content;
 };
 

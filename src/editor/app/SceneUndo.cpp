@@ -1,12 +1,14 @@
 #include "editor/app/SceneUndo.h"
 
 #include "engine/core/hcDebug.h"
+#include "engine/scene/hcObject.h"
 #include "story/app/tesApplication.h"
 #include "story/app/tesSceneManipulator.h"
 #include "story/model/tesChapter.h"
 #include "story/model/tesObjectFactory.h"
 #include "story/model/tesPage.h"
 #include "story/model/tesPageBackground.h"
+#include "story/model/tesProjectManager.h"
 #include "story/model/tesScene.h"
 #include "story/model/tesSceneLayer.h"
 #include "story/model/tesSceneNotifier.h"
@@ -78,6 +80,16 @@ void PutLayerBack(tesScene* scene, tesSceneLayer* layer, int32_t index)
 using tesManipulation::Finite;
 
 } // namespace
+
+void CentreOnCanvas(hcObject* object)
+{
+    const hcPoint canvas = tesProjectManager::Get()->GetCanvasSize();
+    const float scale = object->GetScale();
+    const Vector2 size = object->GetSize();
+    const Vector2 pivot = object->GetPivot();
+    object->SetPosition(Vector2(pivot.x * scale + (float(canvas.x) - size.x * scale) / 2,
+                                pivot.y * scale + (float(canvas.y) - size.y * scale) / 2));
+}
 
 bool SanitizeTransform(tesObjectTransform& transform)
 {

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+class hcObject;
 class tesPage;
 class tesScene;
 class tesSceneLayer;
@@ -24,6 +25,8 @@ extern template class tesOwningUndo<tesObject>;
 // Makes a placement safe to store: a non-finite value takes its default and a scale of 0 (also what a
 // markup without "scale" reads as) becomes 1. True when something was changed.
 bool SanitizeTransform(tesObjectTransform& transform);
+// Places an engine object so that its bounds, at its current scale, are centred on the project's canvas.
+void CentreOnCanvas(hcObject* object);
 
 // Layers.
 

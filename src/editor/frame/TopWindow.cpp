@@ -540,11 +540,6 @@ bool TopWindow::RefusedDuringPlay(const char* command)
     return true;
 }
 
-void TopWindow::NotAvailableYet(const char* command)
-{
-    LogNotice(hcDebug::Get(), "%s: not available yet", command);
-}
-
 void TopWindow::OnClose(wxCloseEvent& event)
 {
     if (m_app.IsPlaying()) m_app.GetStoryManager().GetStoryPlayer()->Stop();

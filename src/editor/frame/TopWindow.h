@@ -71,10 +71,9 @@ private:
     void EnableCommand(int id, bool enable);
     // Play from current page follows the current page and play.
     void UpdatePlayFromPage(tesPage* page);
-    // True, after a log line, when test play runs and the command must wait until it stops.
     void OnImport(wxCommandEvent& event);
+    // True, after a log line, when test play runs and the command must wait until it stops.
     bool RefusedDuringPlay(const char* command);
-    void NotAvailableYet(const char* command);
 
     void OnMenuOpen(wxMenuEvent& event);
     // Closing the window asks about unsaved changes first (a veto keeps it open).

@@ -118,4 +118,30 @@ bool SyncFolder(const std::string& folder)
     return synced;
 }
 
+CopyResult CopyFileAtomically(const std::string& from, const std::string& to, mode_t mode, int* systemError)
+{
+    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) {
+        if (systemError != nullptr) *systemError = errno;
+        return CopyResult::SourceUnreadable;
+    }
+    AtomicFile out;
+    CopyResult result = out.Begin(to, mode) ? CopyResult::Copied : CopyResult::WriteFailed;
+    char buffer[65536];
+    while (result == CopyResult::Copied) {
+        const ssize_t got = ::read(in, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            if (systemError != nullptr) *systemError = errno;
+            result = CopyResult::ReadFailed;
+            break;
+        }
+        if (got == 0) break;
+        if (!out.Write(buffer, size_t(got))) result = CopyResult::WriteFailed;
+    }
+    ::close(in);
+    if (result == CopyResult::Copied && !out.Commit()) result = CopyResult::WriteFailed;
+    return result;
+}
+
 } // namespace platform::os

@@ -43,4 +43,10 @@ private:
 // Flushes a folder's entry list to disk (after a rename or an unlink inside it).
 bool SyncFolder(const std::string& folder);
 
+enum class CopyResult { Copied, SourceUnreadable, ReadFailed, WriteFailed };
+// Copies a file through an AtomicFile, so the target is either as it was or the complete copy; a new target
+// gets `mode`. When the source cannot be opened or read, `systemError` (when given) receives errno.
+CopyResult CopyFileAtomically(const std::string& from, const std::string& to, mode_t mode = 0666,
+                              int* systemError = nullptr);
+
 } // namespace platform::os

@@ -3,11 +3,8 @@
 #include "EditorTestSupport.h"
 #include "engine/core/hcXML.h"
 #include "story/actions/tesAction.h"
-#include "story/model/tesChapter.h"
 #include "story/model/tesPage.h"
-#include "story/model/tesProjectFile.h"
 #include "story/model/tesProjectManager.h"
-#include "story/model/tesStoryManager.h"
 
 #include <wx/clipbrd.h>
 #include <wx/frame.h>
@@ -38,13 +35,8 @@ void ActionListFixture::Read(const std::string& storyText)
     const std::string text =
         "<Project type=\"Tessivo Visual Novel\" version=\"1.5\" name=\"N\" uid=\"77\"><Story>" + storyText +
         "</Story></Project>";
-    hcXML xml;
-    ASSERT_TRUE(xml.Parse(text));
-    tesStoryManager& story = app->GetStoryManager();
-    ASSERT_TRUE(tesProjectFile::Read(&xml, &story));
-    tesPage* page = story.GetChapter(0) != nullptr ? story.GetChapter(0)->GetPage(0) : nullptr;
+    tesPage* page = editortest::ReadProjectAndSelectFirstPage(*app, text);
     ASSERT_NE(page, nullptr);
-    story.SelectPage(page, nullptr);
     box->SetActionList(&page->GetActions());
     app->SetModified(false);
 }

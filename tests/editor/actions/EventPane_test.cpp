@@ -336,16 +336,7 @@ TEST_F(EventPaneTest, ClosingTheEditorForgetsTheActionWindowAndNoRequestReachesI
 // it; leaving the page takes the preview back so the stored story is as it was.
 TEST_F(EventPaneTest, TheSampleNovelsPagesListAndPreviewTheirActions)
 {
-    namespace fs = std::filesystem;
-    fs::copy(TESSIVO_ROOT_DIR "/Assets", root.Path("Assets"),
-             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    std::ifstream sample(TESSIVO_ROOT_DIR "/Projects/Sample/Sample.tes", std::ios::binary);
-    ASSERT_TRUE(sample.good());
-    root.Write("Projects/Sample/Sample.tes", std::string(std::istreambuf_iterator<char>(sample), {}));
-    startedIn = wxFileName::GetCwd().utf8_string();
-    ASSERT_EQ(chdir(root.folder.c_str()), 0);
-    top = StartEditor({root.folder, root.Path("tessivo"), root.Path("Projects/Sample/Sample.tes")});
-    ASSERT_NE(top, nullptr);
+    ASSERT_NE(StartSample(), nullptr);
     pane = ActionTabPane::Get()->GetEventPane();
     list = pane->GetListBox();
     tesStoryManager& story = App().GetStoryManager();

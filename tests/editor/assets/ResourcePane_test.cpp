@@ -2,6 +2,7 @@
 // commands (backgrounds, placing objects, prefabs, project resources, the design tool) with their undo, the
 // information window's thumbnail, and the sample novel's library.
 #include "AnswerMessage.h"
+#include "EditorFixture.h"
 #include "EditorTestSupport.h"
 #include "editor/app/ChildProcess.h"
 #include "editor/app/RootFolder.h"
@@ -86,12 +87,9 @@ const char* const kLibrary = R"(<?xml version="1.0" encoding="utf-8"?>
 </Resources>
 )";
 
-struct AssetPaneTest : testing::Test
+struct AssetPaneTest : EditorFixture
 {
-    editortest::StagedRoot root;
-    TopWindow* top = nullptr;
     ResourcePane* pane = nullptr;
-    std::string startedIn;
 
     void SetUp() override
     {
@@ -103,21 +101,13 @@ struct AssetPaneTest : testing::Test
     // The project: one page on an 800 x 600 canvas with the scene's markup and the page's actions.
     void Start(const std::string& scene, const std::string& actions = "")
     {
-        root.Write("Projects/Test.tes",
-                   "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-                   "<Project type=\"Tessivo Visual Novel\" version=\"1.5\" name=\"Assets\" uid=\"77\">\n"
-                   "<Settings canvas-size=\"800,600\"/>\n<Story>\n<Chapter name=\"One\"><Page name=\"First\" uid=\"10\" "
-                   "color=\"#102030\"><Scene>" +
-                       scene + "</Scene>" + actions + "</Page></Chapter>\n</Story>\n</Project>\n");
-        startedIn = wxFileName::GetCwd().utf8_string();
-        EditorStart start;
-        start.workingFolder = root.folder;
-        start.programPath = root.Path("tessivo");
-        start.argument = "Projects/Test.tes";
-        ASSERT_EQ(chdir(root.folder.c_str()), 0);
-        top = StartEditor(start);
-        ASSERT_NE(top, nullptr);
-        editortest::YieldUntil([this] { return top->GetSceneView()->IsShownOnScreen(); });
+        ASSERT_NE(EditorFixture::Start(
+                      "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                      "<Project type=\"Tessivo Visual Novel\" version=\"1.5\" name=\"Assets\" uid=\"77\">\n"
+                      "<Settings canvas-size=\"800,600\"/>\n<Story>\n<Chapter name=\"One\"><Page name=\"First\" uid=\"10\" "
+                      "color=\"#102030\"><Scene>" +
+                      scene + "</Scene>" + actions + "</Page></Chapter>\n</Story>\n</Project>\n"),
+                  nullptr);
         pane = dynamic_cast<ResourcePane*>(top->GetMainFrame()->GetPane(MainFrame::kSlotAssets));
         ASSERT_NE(pane, nullptr);
         PopupMenus::SetPresenter([](wxWindow*, wxMenu*) {});
@@ -127,17 +117,9 @@ struct AssetPaneTest : testing::Test
     {
         PopupMenus::SetPresenter(nullptr);
         SetProcessSpawner(nullptr);
-        if (top != nullptr) {
-            delete top;
-            top = nullptr;
-            editortest::YieldOnce();
-        }
-        DropEditorSettings();
-        SetRootFolder("");
-        if (!startedIn.empty() && chdir(startedIn.c_str()) != 0) ADD_FAILURE() << "cannot return to " << startedIn;
+        EditorFixture::TearDown();
     }
 
-    EditorApp& App() { return top->GetApp(); }
     tesPage* Page() { return App().GetStoryManager().GetCurrentPage(); }
     tesScene* Scene() { return App().GetStoryManager().GetCurrentScene(); }
     wxAssetBrowserBase* Library() { return pane->GetLibraryBrowser(); }
@@ -490,14 +472,7 @@ TEST_F(AssetPaneTest, ScriptImportAndDesignToolArguments)
 
 TEST_F(AssetPaneTest, SampleLibraryAppearsInBothTreesWithThumbnails)
 {
-    fs::copy(TESSIVO_ROOT_DIR "/Assets", root.Path("Assets"), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    std::ifstream sample(TESSIVO_ROOT_DIR "/Projects/Sample/Sample.tes", std::ios::binary);
-    root.Write("Projects/Sample/Sample.tes", std::string(std::istreambuf_iterator<char>(sample), {}));
-    startedIn = wxFileName::GetCwd().utf8_string();
-    ASSERT_EQ(chdir(root.folder.c_str()), 0);
-    top = StartEditor({root.folder, root.Path("tessivo"), root.Path("Projects/Sample/Sample.tes")});
-    ASSERT_NE(top, nullptr);
-    ASSERT_TRUE(editortest::YieldUntil([this] { return top->GetSceneView()->IsShownOnScreen(); }));
+    ASSERT_NE(StartSample(), nullptr);
     pane = dynamic_cast<ResourcePane*>(top->GetMainFrame()->GetPane(MainFrame::kSlotAssets));
     ASSERT_NE(pane, nullptr);
     const std::vector<std::string> backgrounds = Children(Library(), {"Backgrounds", "Sample"});

@@ -479,15 +479,7 @@ TEST_F(MainWindowTest, DesignToolsAreTrackedByPidWithTheirPathAsOneArgument)
 // the device); F5 plays it in the view and Stop returns to editing.
 TEST_F(MainWindowTest, SampleNovelShowsItsFirstPageAndPlaysInTheSceneView)
 {
-    fs::copy(TESSIVO_ROOT_DIR "/Assets", root.Path("Assets"),
-             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    std::ifstream sample(TESSIVO_ROOT_DIR "/Projects/Sample/Sample.tes", std::ios::binary);
-    root.Write("Projects/Sample/Sample.tes", std::string(std::istreambuf_iterator<char>(sample), {}));
-    startedIn = wxFileName::GetCwd().utf8_string();
-    ASSERT_EQ(chdir(root.folder.c_str()), 0);
-    top = StartEditor({root.folder, root.Path("tessivo"), root.Path("Projects/Sample/Sample.tes")});
-    ASSERT_NE(top, nullptr);
-    ASSERT_TRUE(editortest::YieldUntil([this] { return top->GetSceneView()->IsShownOnScreen(); }));
+    ASSERT_NE(StartSample(), nullptr);
     EXPECT_EQ(Title(), "Tessivo - The Keeper's Letter");
     ASSERT_NE(top->GetMenuBar(), nullptr);
     EXPECT_EQ(top->GetMenuBar()->GetMenuCount(), 6u);

@@ -49,24 +49,11 @@ struct CastTest : EditorFixture
         List()->ProcessWindowEvent(event);
     }
     tesCastManager& Cast() { return App().GetStoryManager().GetCastManager(); }
-
-    void StartSample()
-    {
-        fs::copy(TESSIVO_ROOT_DIR "/Assets", root.Path("Assets"),
-                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-        std::ifstream sample(TESSIVO_ROOT_DIR "/Projects/Sample/Sample.tes", std::ios::binary);
-        root.Write("Projects/Sample/Sample.tes", std::string(std::istreambuf_iterator<char>(sample), {}));
-        startedIn = wxFileName::GetCwd().utf8_string();
-        ASSERT_EQ(chdir(root.folder.c_str()), 0);
-        top = StartEditor({root.folder, root.Path("tessivo"), root.Path("Projects/Sample/Sample.tes")});
-        ASSERT_NE(top, nullptr);
-        ASSERT_TRUE(editortest::YieldUntil([this] { return top->GetSceneView()->IsShownOnScreen(); }));
-    }
 };
 
 TEST_F(CastTest, SampleActorsAreEditedGivenAGenderAndRemoved)
 {
-    StartSample();
+    ASSERT_NE(StartSample(), nullptr);
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(Labels(), (std::vector<std::string>{"Mira (mira)", "Tomas (tomas)"}));
     ASSERT_FALSE(App().IsModified());

@@ -8,6 +8,9 @@
 
 #include <wx/filename.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <unistd.h>
 
 TopWindow* EditorFixture::Start(const std::string& project, const std::string& argument)
@@ -21,6 +24,28 @@ TopWindow* EditorFixture::Start(const std::string& project, const std::string& a
     if (chdir(root.folder.c_str()) != 0) ADD_FAILURE() << "cannot enter " << root.folder;
     top = StartEditor(start);
     if (top != nullptr) editortest::YieldUntil([this] { return top->GetSceneView()->IsShownOnScreen(); });
+    return top;
+}
+
+TopWindow* EditorFixture::StartSample()
+{
+    namespace fs = std::filesystem;
+    fs::copy(TESSIVO_ROOT_DIR "/Assets", root.Path("Assets"),
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    std::ifstream sample(TESSIVO_ROOT_DIR "/Projects/Sample/Sample.tes", std::ios::binary);
+    if (!sample.good()) {
+        ADD_FAILURE() << "the sample novel is staged by the build";
+        return nullptr;
+    }
+    root.Write("Projects/Sample/Sample.tes", std::string(std::istreambuf_iterator<char>(sample), {}));
+    startedIn = wxFileName::GetCwd().utf8_string();
+    if (chdir(root.folder.c_str()) != 0) {
+        ADD_FAILURE() << "cannot enter " << root.folder;
+        return nullptr;
+    }
+    top = StartEditor({root.folder, root.Path("tessivo"), root.Path("Projects/Sample/Sample.tes")});
+    if (top == nullptr || !editortest::YieldUntil([this] { return top->GetSceneView()->IsShownOnScreen(); }))
+        return nullptr;
     return top;
 }
 

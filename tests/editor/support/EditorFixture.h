@@ -22,6 +22,9 @@ struct EditorFixture : testing::Test
 
     // Starts the editor in the root folder with the project (written first when given).
     TopWindow* Start(const std::string& project = "", const std::string& argument = "Projects/Test.tes");
+    // Starts the editor as ./run.sh does: on a copy of the staged sample novel, with the staged assets copied
+    // into the root, and waits until the scene view is on screen.
+    TopWindow* StartSample();
     void Close();
     void TearDown() override;
     EditorApp& App() { return top->GetApp(); }

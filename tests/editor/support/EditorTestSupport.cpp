@@ -1,7 +1,13 @@
 #include "EditorTestSupport.h"
 #include "editor/frame/PopupMenus.h"
 
+#include "editor/app/EditorApp.h"
 #include "engine/core/hcDebug.h"
+#include "engine/core/hcXML.h"
+#include "story/model/tesChapter.h"
+#include "story/model/tesPage.h"
+#include "story/model/tesProjectFile.h"
+#include "story/model/tesStoryManager.h"
 
 #include <gtest/gtest.h>
 
@@ -141,6 +147,27 @@ std::string ColourPageProject(uint32_t rgb, const std::string& actions)
            "        </Chapter>\n"
            "    </Story>\n"
            "</Project>\n";
+}
+
+tesPage* ReadProjectAndSelectFirstPage(EditorApp& app, const std::string& projectText)
+{
+    hcXML xml;
+    if (!xml.Parse(projectText)) {
+        ADD_FAILURE() << "the project text does not parse";
+        return nullptr;
+    }
+    tesStoryManager& story = app.GetStoryManager();
+    if (!tesProjectFile::Read(&xml, &story)) {
+        ADD_FAILURE() << "the project does not read";
+        return nullptr;
+    }
+    tesPage* page = story.GetChapter(0) != nullptr ? story.GetChapter(0)->GetPage(0) : nullptr;
+    if (page == nullptr) {
+        ADD_FAILURE() << "the project has no page";
+        return nullptr;
+    }
+    story.SelectPage(page, nullptr);
+    return page;
 }
 
 } // namespace editortest

@@ -1,8 +1,12 @@
 #pragma once
 // Shared by the editor's test programs: wx is started once per program (a test application without a main
 // loop), any wx assertion fails the running test, and toolkit messages go to stderr instead of message boxes.
+#include <cstdint>
 #include <functional>
 #include <string>
+
+class EditorApp;
+class tesPage;
 
 namespace editortest {
 
@@ -30,5 +34,9 @@ struct StagedRoot
 // A project of one page filled with a colour (0xRRGGBB) on a 320 x 240 canvas, named "Blue Harbour"; extra
 // actions go into the page's action list.
 std::string ColourPageProject(uint32_t rgb, const std::string& actions = "");
+
+// Reads a project from its text into the application's story and makes the first page current; nothing, after
+// a test failure, when the text does not read or holds no page.
+tesPage* ReadProjectAndSelectFirstPage(EditorApp& app, const std::string& projectText);
 
 } // namespace editortest

@@ -1,14 +1,10 @@
 #include "WriterFixture.h"
 
 #include "EditorTestSupport.h"
-#include "engine/core/hcXML.h"
 #include "story/actions/tesActDialogue.h"
 #include "story/actions/tesAction.h"
-#include "story/model/tesChapter.h"
 #include "story/model/tesPage.h"
-#include "story/model/tesProjectFile.h"
 #include "story/model/tesProjectManager.h"
-#include "story/model/tesStoryManager.h"
 
 #include <wx/frame.h>
 
@@ -39,13 +35,8 @@ void WriterFixture::Read(const std::string& actions, const std::string& cast)
         "<Project type=\"Tessivo Visual Novel\" version=\"1.5\" name=\"N\" uid=\"77\"><Story><Chapter name=\"C\">"
         "<Page name=\"P\" uid=\"10\"><Scene><Layer name=\"Stage\" uid=\"11\"/></Scene>" +
         actions + "</Page></Chapter><Cast>" + cast + "</Cast></Story></Project>";
-    hcXML xml;
-    ASSERT_TRUE(xml.Parse(text));
-    tesStoryManager& story = app->GetStoryManager();
-    ASSERT_TRUE(tesProjectFile::Read(&xml, &story));
-    tesPage* page = story.GetChapter(0) != nullptr ? story.GetChapter(0)->GetPage(0) : nullptr;
+    tesPage* page = editortest::ReadProjectAndSelectFirstPage(*app, text);
     ASSERT_NE(page, nullptr);
-    story.SelectPage(page, nullptr);
     writer->SetActionList(&page->GetActions());
     app->SetModified(false);
 }

@@ -78,17 +78,6 @@ const hcAssetDefinition& Definition(const std::string& kind, const std::string& 
     return hcAssetManager::Get()->FindAssetDefinition(kind, name, hcAssetManager::kBothCatalogues);
 }
 
-// Centres an object's bounds on the project's canvas.
-void CentreOnCanvas(hcObject* object)
-{
-    const hcPoint canvas = tesProjectManager::Get()->GetCanvasSize();
-    const float scale = object->GetScale();
-    const Vector2 size = object->GetSize();
-    const Vector2 pivot = object->GetPivot();
-    object->SetPosition(Vector2(pivot.x * scale + (float(canvas.x) - size.x * scale) / 2,
-                                pivot.y * scale + (float(canvas.y) - size.y * scale) / 2));
-}
-
 } // namespace
 
 ResourcePane::ResourcePane(wxWindow* parent, EditorApp* app)

@@ -8,9 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -90,28 +88,14 @@ bool CopyFileSafely(const std::string& from, const std::string& to, std::string&
     }
     if (stat(to.c_str(), &target) == 0 && source.st_dev == target.st_dev && source.st_ino == target.st_ino)
         return true;
-    const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) {
-        error = "\"" + from + "\" cannot be read: " + SystemError();
-        return false;
-    }
-    platform::os::AtomicFile out;
-    bool ok = out.Begin(to, 0644);
-    char buffer[65536];
-    while (ok) {
-        const ssize_t got = read(in, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) {
-            ok = false;
-            break;
-        }
-        if (got == 0) break;
-        ok = out.Write(buffer, size_t(got));
-    }
-    close(in);
-    if (ok) ok = out.Commit();
-    if (!ok) error = "\"" + from + "\" could not be copied to \"" + to + "\"";
-    return ok;
+    int reason = 0;
+    const platform::os::CopyResult result = platform::os::CopyFileAtomically(from, to, 0644, &reason);
+    if (result == platform::os::CopyResult::Copied) return true;
+    if (result == platform::os::CopyResult::SourceUnreadable)
+        error = "\"" + from + "\" cannot be read: " + std::strerror(reason);
+    else
+        error = "\"" + from + "\" could not be copied to \"" + to + "\"";
+    return false;
 }
 
 std::string MakeUniqueAssetName(const std::string& base, const std::function<bool(const std::string&)>& taken)

@@ -551,9 +551,7 @@ void LayersPane::FitToCanvas(tesObject* object, bool scale)
         engine->SetScale(s);
         engine->SetRotation(0);
     }
-    const float s = engine->GetScale();
-    const Vector2 pivot = engine->GetPivot();
-    engine->SetPosition(Vector2((W - s * size.x) / 2 + s * pivot.x, (H - s * size.y) / 2 + s * pivot.y));
+    CentreOnCanvas(engine);
     object->UpdateMarkup(false);
 }
 
