@@ -22,6 +22,7 @@
 #include "engine/script/hcScriptEngine.h"
 #include "engine/script/hcScriptEngineHolder.h"
 #include "platform/gfx/Image.h"
+#include "platform/media/TestSounds.h"
 #include "story/model/tesObject.h"
 #include "story/model/tesPage.h"
 #include "story/model/tesPageBackground.h"
@@ -30,6 +31,7 @@
 #include "story/model/tesSceneLayer.h"
 #include "story/model/tesScreenPage.h"
 #include "story/model/tesStoryManager.h"
+#include "story/player/tesStoryPlayer.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -86,6 +88,23 @@ const char* const kLibrary = R"(<?xml version="1.0" encoding="utf-8"?>
     <Texture name="say &quot;hi&quot;; rm -rf x" source="Assets\Pics\tree.png"/>
 </Resources>
 )";
+
+// Closes the audio preview dialog and keeps whether it was playing.
+class ClosePreview : public wxExpectModalBase<wxAudioPreviewDialog, ClosePreview>
+{
+public:
+    explicit ClosePreview(bool* playing) : m_playing(playing) {}
+
+protected:
+    int OnInvoked(wxAudioPreviewDialog* dialog) const override
+    {
+        *m_playing = dialog->IsPlaying();
+        return wxID_OK;
+    }
+
+private:
+    bool* m_playing;
+};
 
 struct AssetPaneTest : EditorFixture
 {
@@ -242,6 +261,68 @@ TEST_F(AssetPaneTest, MenusOfferWhatTheAssetAllows)
     // "Used": nothing selected leaves removing off.
     EXPECT_EQ(MenuLabels(pane->BuildProjectMenu()),
               (std::vector<std::string>{"Remove from project resources (off)", "-", "Refresh dependencies"}));
+}
+
+TEST_F(AssetPaneTest, ListenReportsASoundItCannotLoadAndGoesOn)
+{
+    root.Write("Assets/Sounds.tml", R"(<Resources><Audio name="gone" source="Assets\gone.wav"/>)"
+                                    R"(<Audio name="noise" source="Assets\noise.wav"/>)"
+                                    R"(<Audio name="tone" source="Assets\tone.wav"/></Resources>)");
+    root.Write("Assets/noise.wav", "RIFF and nothing a decoder can read");
+    const std::vector<uint8_t> wav = testsounds::WavBytes(testsounds::Tone(4800, 48000, 1), 48000, 1);
+    root.Write("Assets/tone.wav", std::string(wav.begin(), wav.end()));
+    Start(R"(<Layer name="Main" uid="20"/>)");
+    ASSERT_FALSE(HasFatalFailure());
+    struct Case
+    {
+        const char* name;
+        bool plays;
+    };
+    // The good sound last: a failed preview leaves nothing behind that stops the next one.
+    for (const Case& c : {Case{"gone", false}, Case{"noise", false}, Case{"tone", true}}) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        ASSERT_TRUE(Library()->SelectAsset("Audio", c.name));
+        ASSERT_EQ(MenuLabels(pane->BuildLibraryMenu())[0], "Listen");
+        std::string text, caption;
+        bool playing = !c.plays;
+        if (c.plays) {
+            wxTEST_DIALOG(Command(ResourcePane::IdListen), ClosePreview(&playing));
+        } else {
+            wxTEST_DIALOG(Command(ResourcePane::IdListen), AnswerMessage(wxID_OK, &text, &caption),
+                          ClosePreview(&playing));
+        }
+        EXPECT_EQ(playing, c.plays);
+        EXPECT_EQ(text, c.plays ? "" : "Error: Unable to load audio source");
+        EXPECT_EQ(caption, c.plays ? "" : "Error");
+        EXPECT_EQ(log.Has(2, std::string("unable to load audio source ") + c.name), !c.plays);
+    }
+    // Double click on a sound runs the same preview.
+    bool playing = true;
+    wxTEST_DIALOG(Activate(Library(), "Audio", "gone"), AnswerMessage(wxID_OK), ClosePreview(&playing));
+    EXPECT_FALSE(playing);
+}
+
+TEST_F(AssetPaneTest, BrowsersAreOffWhileTheNovelPlays)
+{
+    Start(R"(<Layer name="Main" uid="20"/>)", R"(<Action type="wait" infinite="true"/>)");
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(Library()->IsEnabled());
+    const size_t steps = UndoStack::Get()->GetUndoCount();
+    ASSERT_TRUE(App().PlayFromStart());
+    ASSERT_TRUE(App().IsPlaying());
+    EXPECT_FALSE(Library()->IsEnabled());
+    EXPECT_FALSE(Project()->IsEnabled());
+    // A double click that still reaches the pane changes nothing while playing.
+    Activate(Library(), "Texture", "forest");
+    EXPECT_EQ(UndoStack::Get()->GetUndoCount(), steps);
+    App().GetStoryManager().GetStoryPlayer()->Stop();
+    ASSERT_FALSE(App().IsPlaying());
+    EXPECT_TRUE(Library()->IsEnabled());
+    EXPECT_TRUE(Project()->IsEnabled());
+    Activate(Library(), "Texture", "forest");
+    EXPECT_EQ(Page()->GetBackground()->GetTextureName(), "forest");
+    EXPECT_EQ(UndoStack::Get()->GetUndoCount(), steps + 1);
 }
 
 TEST_F(AssetPaneTest, DoubleClickOnABackgroundSetsItWithUndo)

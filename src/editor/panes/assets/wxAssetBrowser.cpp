@@ -407,10 +407,11 @@ wxAudioPreviewDialog::wxAudioPreviewDialog(wxWindow* parent, const std::string& 
 {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(new wxButton(this, wxID_OK, " Close "), 0, wxEXPAND | wxALL, 4);
+    // The audio resource only names its file: a missing or undecodable file shows when playing starts, and
+    // is reported like an unknown asset.
     auto* audio = dynamic_cast<tesPlayableAudio*>(hcAssetManager::Get()->GetAudio(audioName));
-    if (audio != nullptr) {
-        m_playing = tesAudioManager::Get()->Play(audio, tesAudioManager::kReserved, 1.0f, 0.0f, 0);
-    } else {
+    if (audio != nullptr) m_playing = tesAudioManager::Get()->Play(audio, tesAudioManager::kReserved, 1.0f, 0.0f, 0);
+    if (!m_playing) {
         LogError(hcDebug::Get(), "Audio preview: unable to load audio source %s", audioName.c_str());
         wxMessageBox("Error: Unable to load audio source", "Error", wxOK | wxICON_ERROR, parent);
     }
