@@ -106,6 +106,29 @@ TEST(AssetCatalogue, LibraryAndProjectLayouts)
     EXPECT_EQ(At(project, {"Scripts"}), 0u);
 }
 
+TEST(AssetCatalogue, ItemsFollowTheKeysInByteOrder)
+{
+    // Keys are name, a dot and the tag: capitals first, "a-x" before "a" before "a0", and one name in two
+    // kinds of one folder ordered by the tag; the records come in no order.
+    const std::vector<AssetRecord> records =
+        Records(R"(<Image name="b"/><Image name="a0"/><Text name="a"/><Image name="a"/><Image name="a-x"/>)"
+                R"(<Image name="B"/><Image name="Z"/>)"
+                R"(<Texture name="t" source="1.png" hidden="true"/><Texture name="t" source="2.png"/>)");
+    AssetTree library;
+    PopulateLibraryTree(library, records);
+    const uint32_t objects = At(library, {"Objects"});
+    EXPECT_EQ(Texts(library, objects), (std::vector<std::string>{"B", "Z", "a-x", "a", "a", "a0", "b"}));
+    EXPECT_EQ(library.Node(library.Node(objects).children[3]).kind, "Image");
+    EXPECT_EQ(library.Node(library.Node(objects).children[4]).kind, "Text");
+    // Of one key the first record that passes the folder's rules is listed: the hidden one only in "Used".
+    EXPECT_EQ(Texts(library, At(library, {"Textures"})), (std::vector<std::string>{"t"}));
+    EXPECT_EQ(library.Node(Child(library, At(library, {"Textures"}), "t")).image, 3);
+    AssetTree project;
+    PopulateProjectTree(project, records);
+    EXPECT_EQ(Texts(project, At(project, {"Textures"})), (std::vector<std::string>{"t"}));
+    EXPECT_EQ(project.Node(Child(project, At(project, {"Textures"}), "t")).image, 13);
+}
+
 TEST(AssetCatalogue, FiltersWrittenAnyWayShareOneFolder)
 {
     // Separators, letter case, blanks and empty levels do not make folders of their own.

@@ -101,22 +101,20 @@ std::vector<AssetRecord> ReadAssetRecords(hcXML& document)
 
 std::vector<AssetRecord> RecordsOfDefinitions()
 {
-    static const std::string prefabTag = "Prefab";
     std::vector<AssetRecord> records;
     const hcAssetManager* assets = hcAssetManager::Get();
     for (int catalogue : {0, 1}) {
         const auto& definitions = assets->GetCatalogue(catalogue).GetDefinitions();
         records.reserve(records.size() + definitions.size());
         for (const auto& [key, definition] : definitions) {
-            const hcXML& markup = definition.GetMarkup();
-            AssetRecord record;
+            AssetRecord& record = records.emplace_back();
             record.name = definition.GetName();
             record.tag = definition.GetTag();
             record.filter = definition.GetFilter();
             record.cls = definition.GetMeta().GetClass();
+            const hcXML& markup = definition.GetMarkup();
             record.hidden = markup.GetBool(kHidden, false);
-            record.includesPrefabs = record.tag == kPrefab && markup.CountChildren(prefabTag) > 0;
-            records.push_back(std::move(record));
+            record.includesPrefabs = record.tag == kPrefab && markup.CountChildren(kPrefab) > 0;
         }
     }
     return records;
@@ -152,8 +150,13 @@ std::string NormaliseFolderPath(const std::string& path, bool* capped)
 uint32_t AssetFolderIndex::GetFolder(const std::string& path, uint32_t parent, int image)
 {
     const std::string normalised = NormaliseFolderPath(path);
+    return GetNormalisedFolder(normalised, ToLower(normalised), parent, image);
+}
+
+uint32_t AssetFolderIndex::GetNormalisedFolder(const std::string& normalised, const std::string& key,
+                                               uint32_t parent, int image)
+{
     if (normalised.empty()) return 0;
-    const std::string key = ToLower(normalised);
     if (auto found = m_folders.find(key); found != m_folders.end()) return found->second;
     // Levels from the top down; each missing one is made below the one before.
     uint32_t folder = parent;
@@ -189,12 +192,10 @@ void AssetCatalogue::RegisterKind(const std::string& tag, int image, int type)
     if (type != kAssetFolder) m_kinds[tag] = Kind{image, type};
 }
 
-bool AssetCatalogue::Accepts(const AssetRecord& record) const
+bool AssetCatalogue::AcceptsClass(const std::string& cls) const
 {
-    if (record.name.empty()) return false;
-    if (record.hidden && (m_flags & ShowHidden) == 0) return false;
-    if ((m_flags & ExcludeClasses) != 0 && m_classes.count(record.cls) != 0) return false;
-    if ((m_flags & OnlyClasses) != 0 && m_classes.count(record.cls) == 0) return false;
+    if ((m_flags & ExcludeClasses) != 0 && m_classes.count(cls) != 0) return false;
+    if ((m_flags & OnlyClasses) != 0 && m_classes.count(cls) == 0) return false;
     return true;
 }
 
@@ -224,33 +225,69 @@ int CompareKeys(const AssetRecord& a, const AssetRecord& b)
     return 0;
 }
 
+// The id of a text in a small table of distinct texts; records of one kind or class mostly come in runs, so
+// the last id found is tried first.
+uint32_t IdOf(const std::string& text, std::unordered_map<std::string, uint32_t>& ids, std::vector<std::string>& texts,
+              uint32_t& last)
+{
+    if (last < texts.size() && texts[last] == text) return last;
+    auto [entry, added] = ids.try_emplace(text, uint32_t(texts.size()));
+    if (added) texts.push_back(text);
+    return last = entry->second;
+}
+
 } // namespace
 
 AssetRecordIndex::AssetRecordIndex(const std::vector<AssetRecord>& list) : records(list)
 {
-    order.resize(records.size());
-    for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(),
-                     [this](uint32_t a, uint32_t b) { return CompareKeys(records[a], records[b]) < 0; });
-    std::unordered_map<std::string, uint32_t> tagIds, filterIds;
-    std::map<std::string, std::vector<uint32_t>> keys; // folder key -> filters
-    tagOf.resize(records.size());
-    filterOf.assign(records.size(), -1);
-    for (uint32_t i = 0; i < records.size(); ++i) {
+    const auto count = uint32_t(records.size());
+    // The records mostly come in ordered runs (a catalogue lists each kind's assets by name): the runs are
+    // found and merged pairwise, which keeps equal keys in document order as a stable sort does.
+    std::vector<uint32_t> order(count);
+    for (uint32_t i = 0; i < count; ++i) order[i] = i;
+    const auto less = [this](uint32_t a, uint32_t b) { return CompareKeys(records[a], records[b]) < 0; };
+    std::vector<size_t> runs{0};
+    for (size_t i = 1; i < count; ++i)
+        if (less(order[i], order[i - 1])) runs.push_back(i);
+    runs.push_back(count);
+    while (runs.size() > 2) {
+        std::vector<size_t> merged{0};
+        for (size_t r = 0; r + 2 < runs.size(); r += 2) {
+            std::inplace_merge(order.begin() + long(runs[r]), order.begin() + long(runs[r + 1]),
+                               order.begin() + long(runs[r + 2]), less);
+            merged.push_back(runs[r + 2]);
+        }
+        if ((runs.size() - 1) % 2 == 1) merged.push_back(runs.back());
+        runs = std::move(merged);
+    }
+    rank.resize(count);
+    for (uint32_t r = 0; r < count; ++r) rank[order[r]] = r;
+
+    std::unordered_map<std::string, uint32_t> tagIds, classIds, filterIds;
+    std::vector<std::string> written; // the filters as written, by id
+    uint32_t lastTag = 0, lastClass = 0, lastFilter = 0;
+    tagOf.resize(count);
+    classOf.resize(count);
+    filterOf.assign(count, -1);
+    for (uint32_t i = 0; i < count; ++i) {
         const AssetRecord& record = records[i];
-        auto tag = tagIds.emplace(record.tag, uint32_t(tags.size()));
-        if (tag.second) tags.push_back(record.tag);
-        tagOf[i] = tag.first->second;
+        tagOf[i] = IdOf(record.tag, tagIds, tags, lastTag);
+        classOf[i] = IdOf(record.cls, classIds, classes, lastClass);
         if (record.filter.empty()) continue;
-        auto filter = filterIds.emplace(record.filter, uint32_t(filterPaths.size()));
-        if (filter.second) {
+        const uint32_t filter = IdOf(record.filter, filterIds, written, lastFilter);
+        if (filter == filterPaths.size()) {
             bool deep = false;
             filterPaths.push_back(NormaliseFolderPath(record.filter, &deep));
             filterDeep.push_back(deep);
-            if (!filterPaths.back().empty()) keys[ToLower(filterPaths.back())].push_back(filter.first->second);
         }
-        if (!filterPaths[filter.first->second].empty()) filterOf[i] = int32_t(filter.first->second);
+        if (!filterPaths[filter].empty()) filterOf[i] = int32_t(filter);
     }
+    std::map<std::string, std::vector<uint32_t>> keys; // folder key -> filters
+    for (uint32_t filter = 0; filter < filterPaths.size(); ++filter)
+        if (!filterPaths[filter].empty()) keys[ToLower(filterPaths[filter])].push_back(filter);
+    byTag.resize(tags.size());
+    for (uint32_t i : order)
+        if (!records[i].name.empty()) byTag[tagOf[i]].push_back(i);
     folderOf.assign(filterPaths.size(), 0);
     for (auto& [key, filters] : keys) {
         for (uint32_t filter : filters) folderOf[filter] = uint32_t(folderKeys.size());
@@ -264,15 +301,32 @@ void AssetCatalogue::Read(const AssetRecordIndex& index)
 {
     const std::vector<AssetRecord>& records = index.records;
     std::vector<const Kind*> kinds(index.tags.size(), nullptr);
+    std::vector<uint32_t> candidates;
+    size_t listed = 0;
     for (size_t t = 0; t < index.tags.size(); ++t) {
         auto found = m_kinds.find(index.tags[t]);
-        if (found != m_kinds.end()) kinds[t] = &found->second;
+        if (found == m_kinds.end()) continue;
+        kinds[t] = &found->second;
+        candidates.insert(candidates.end(), index.byTag[t].begin(), index.byTag[t].end());
+        ++listed;
     }
-    // Entries in key order; of equal keys the first in the document stays.
+    // Each tag's records are in key order already; records of several tags are merged by their places.
+    if (listed > 1)
+        std::sort(candidates.begin(), candidates.end(),
+                  [&index](uint32_t a, uint32_t b) { return index.rank[a] < index.rank[b]; });
+    std::vector<char> classAccepted(index.classes.size());
+    for (size_t c = 0; c < index.classes.size(); ++c) classAccepted[c] = AcceptsClass(index.classes[c]);
+    const bool showHidden = (m_flags & ShowHidden) != 0;
+    // Entries in key order; of equal keys (same name and tag) the first in the document stays.
     std::vector<uint32_t> entries;
-    for (uint32_t i : index.order) {
-        if (kinds[index.tagOf[i]] == nullptr || !Accepts(records[i])) continue;
-        if (!entries.empty() && CompareKeys(records[entries.back()], records[i]) == 0) continue;
+    entries.reserve(candidates.size());
+    for (uint32_t i : candidates) {
+        const AssetRecord& record = records[i];
+        if ((record.hidden && !showHidden) || !classAccepted[index.classOf[i]]) continue;
+        if (!entries.empty()) {
+            const uint32_t last = entries.back();
+            if (index.tagOf[last] == index.tagOf[i] && records[last].name == record.name) continue;
+        }
         entries.push_back(i);
     }
 
@@ -292,7 +346,8 @@ void AssetCatalogue::Read(const AssetRecordIndex& index)
                                    "at that depth", int(kMaxFolderDepth));
     std::vector<uint32_t> nodes(index.folderKeys.size(), 0);
     for (size_t k = 0; k < writer.size(); ++k)
-        if (writer[k] >= 0) nodes[k] = m_folders.GetFolder(index.filterPaths[size_t(writer[k])], m_folder, 0);
+        if (writer[k] >= 0)
+            nodes[k] = m_folders.GetNormalisedFolder(index.filterPaths[size_t(writer[k])], index.folderKeys[k], m_folder, 0);
 
     for (uint32_t i : entries) {
         const AssetRecord& record = records[i];

@@ -61,20 +61,24 @@ struct AssetRecord
 };
 
 // What the folders of one browser share about its records, worked out once: the order of their keys (name,
-// a dot and the tag, byte order; equal keys in document order), their tags and their filters' folder paths.
+// a dot and the tag, byte order; equal keys in document order), each tag's records in that order, their
+// classes and their filters' folder paths.
 struct AssetRecordIndex
 {
     explicit AssetRecordIndex(const std::vector<AssetRecord>& records);
 
     const std::vector<AssetRecord>& records;
-    std::vector<uint32_t> order;
-    std::vector<uint32_t> tagOf;          // per record, into tags
+    std::vector<uint32_t> rank;                  // per record, its place in key order
     std::vector<std::string> tags;
-    std::vector<int32_t> filterOf;        // per record, into filterPaths; -1 without a filter
-    std::vector<std::string> filterPaths; // normalised, as written
-    std::vector<bool> filterDeep;         // per filter: deeper than kMaxFolderDepth, cut there
-    std::vector<uint32_t> folderOf;       // per filter: its folder key, into folderKeys
-    std::vector<std::string> folderKeys;  // normalised and case-folded, in ascending order
+    std::vector<std::vector<uint32_t>> byTag;    // per tag, its records in key order
+    std::vector<uint32_t> tagOf;                 // per record, into tags
+    std::vector<std::string> classes;
+    std::vector<uint32_t> classOf;               // per record, into classes
+    std::vector<int32_t> filterOf;               // per record, into filterPaths; -1 without a filter
+    std::vector<std::string> filterPaths;        // normalised, as written
+    std::vector<bool> filterDeep;                // per filter: deeper than kMaxFolderDepth, cut there
+    std::vector<uint32_t> folderOf;              // per filter: its folder key, into folderKeys
+    std::vector<std::string> folderKeys;         // normalised and case-folded, in ascending order
 };
 
 // Every child element of the document's root that has a "name"; the cursor is left on the root.
@@ -96,6 +100,8 @@ public:
     explicit AssetFolderIndex(AssetTree& tree) : m_tree(tree) {}
     // The folder's node, made with its missing levels; 0 for an empty path.
     uint32_t GetFolder(const std::string& path, uint32_t parent, int image);
+    // The same for a path already normalised, with its case-folded key.
+    uint32_t GetNormalisedFolder(const std::string& normalised, const std::string& key, uint32_t parent, int image);
     // The folder made for that path, or 0.
     uint32_t Find(const std::string& path) const;
     void Clear() { m_folders.clear(); }
@@ -131,8 +137,8 @@ private:
         int type;
     };
 
-    // The hidden and class rules (the kind is tested by the caller).
-    bool Accepts(const AssetRecord& record) const;
+    // The class rule for one (lower-case) class.
+    bool AcceptsClass(const std::string& cls) const;
 
     AssetTree& m_tree;
     uint32_t m_folder;
