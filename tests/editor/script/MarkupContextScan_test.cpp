@@ -1,7 +1,8 @@
-// The context scan skips runs of bytes that cannot change its state; this checks it against a plain scan that
-// looks at every byte, on every caret position of generated markup (tags, quotes of both kinds, "/" in
-// unquoted values, comments, character data, "<" followed by a blank, blank runs across blocks, values and
-// text longer than a block).
+// The context scan skips runs of bytes that cannot change its state and reads plain markup tag by tag; this
+// checks it against a plain scan that looks at every byte, on every caret position of generated markup (tags,
+// quotes of both kinds and inside each other, "/" in unquoted values and tag names, comments with and without
+// blanks, quotes or ">", character data, "<" followed by a blank or inside a tag, blank runs across blocks,
+// values, names and text longer than a block), with each width of vector compares.
 #include "editor/inspector/markup/MarkupContext.h"
 
 #include <gtest/gtest.h>
@@ -165,6 +166,17 @@ std::string Generate(std::mt19937& random)
         "a long run of plain text between tags, with  blanks,\tand tabs, running past a whole block of sixty-four "
         "bytes ",
         "<!-- a comment that runs past a whole block of sixty-four bytes, with words and blanks in it -->",
+        // Markup as the editor's own files hold it.
+        "<Set name=\"Actor 7\" position=\"7,120\" size=\"320,480\" state=\"Default\">\n\t<!-- states of actor 7 -->\n"
+        "\t<State name=\"Default\">\n\t\t<Image name=\"Body\" texture=\"actor_7_body\" opacity='0.9'/>\n\t</State>\n"
+        "\t<Traits>\n\t\t<AnimateX from=\"0\" to=\"100\" mode=\"curve\" />\n\t</Traits>\n</Set>\n",
+        // Quotes of one kind inside values of the other, attributes set inside comments, odd tag names.
+        "<Image a='x \"y' b=\"it's\">", "<!-- a=b c -->", "<!-- a b--><Traits>", "<!-- a  -->",
+        "<!-- it's \"odd -->", "<a\"x\"y=", "\"q\"y=",
+        // A comment pseudo-element left open by a comment inside a comment, then comments with and without blanks.
+        "<!-- a > <!-- b --><!--x --><!--y-->", "<!-->", "<!--a/b c-->",
+        "<a\"x\"/>", "<a<b>", "</a b>", "<a/b c>", "<a/b/>", "<![CDATA[x/]]>", "<Set\n>", "a > b",
+        "<AVeryLongElementNameThatRunsPastAWholeBlockOfSixtyFourBytesAndOnAndOn attribute=\"1\">",
     };
     std::uniform_int_distribution<size_t> pick(0, std::size(kPieces) - 1);
     std::uniform_int_distribution<int> count(5, 40);
@@ -175,23 +187,28 @@ std::string Generate(std::mt19937& random)
 
 TEST(MarkupContextScanTest, MatchesPlainScanAtEveryCaret)
 {
-    std::mt19937 random(4711);
-    for (int document = 0; document < 60; ++document) {
-        const std::string markup = Generate(random);
-        for (size_t caret = 0; caret <= markup.size(); ++caret) {
-            // A copy of exactly the bytes before the caret, so that reading past them is caught by sanitizers.
-            const std::vector<char> bytes(markup.begin(), markup.begin() + static_cast<long>(caret));
-            MarkupContext context;
-            context.Scan(bytes.data(), bytes.size());
-            const Result expected = PlainScan(markup.substr(0, caret));
-            const std::string where = "\"" + markup.substr(0, caret) + "\"";
-            ASSERT_EQ(context.GetState(), expected.state) << where;
-            ASSERT_EQ(context.GetName(), expected.name) << where;
-            ASSERT_EQ(context.GetAttribute(), expected.attribute) << where;
-            ASSERT_EQ(context.GetValue(), expected.value) << where;
-            ASSERT_EQ(context.GetStack(), expected.stack) << where;
+    // 16, 32 and 64-byte compares (a width the processor lacks falls back to the widest it has).
+    for (const int width : {16, 32, 64}) {
+        SetMarkupScanVectorWidth(width);
+        std::mt19937 random(4711);
+        for (int document = 0; document < 80; ++document) {
+            const std::string markup = Generate(random);
+            for (size_t caret = 0; caret <= markup.size(); ++caret) {
+                // A copy of exactly the bytes before the caret, so that reading past them is caught by sanitizers.
+                const std::vector<char> bytes(markup.begin(), markup.begin() + static_cast<long>(caret));
+                MarkupContext context;
+                context.Scan(bytes.data(), bytes.size());
+                const Result expected = PlainScan(markup.substr(0, caret));
+                const std::string where = std::to_string(width) + " \"" + markup.substr(0, caret) + "\"";
+                ASSERT_EQ(context.GetState(), expected.state) << where;
+                ASSERT_EQ(context.GetName(), expected.name) << where;
+                ASSERT_EQ(context.GetAttribute(), expected.attribute) << where;
+                ASSERT_EQ(context.GetValue(), expected.value) << where;
+                ASSERT_EQ(context.GetStack(), expected.stack) << where;
+            }
         }
     }
+    SetMarkupScanVectorWidth(0);
 }
 
 } // namespace

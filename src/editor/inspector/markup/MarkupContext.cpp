@@ -9,6 +9,9 @@
 
 namespace {
 
+// The widest vector compares the scan may use, in bytes; 0 for the widest the processor has.
+int g_vectorWidth = 0;
+
 bool IsBlank(char c)
 {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
@@ -21,6 +24,11 @@ bool Follows(const char* text, size_t length, long at, const char* word)
 }
 
 } // namespace
+
+void SetMarkupScanVectorWidth(int bytes)
+{
+    g_vectorWidth = bytes;
+}
 
 std::string MarkupContext::GetOpenElement() const
 {
@@ -81,14 +89,29 @@ Span CutSpan(const char* text, long start, long end)
     return {start, stop - start};
 }
 
-bool SameName(const char* text, const Span& a, const Span& b)
+// Whether two names are the same; `end` is the length of the text, so that names are compared eight bytes at a
+// time where the text runs on far enough.
+bool SameName(const char* text, long end, const Span& a, const Span& b)
 {
     if (a.start == Span::kRoot || b.start == Span::kRoot) return a.start == b.start;
     if (a.length != b.length) return false;
-    // Names are short: compared in place.
-    for (long k = 0; k < a.length; ++k)
-        if (text[a.start + k] != text[b.start + k]) return false;
-    return true;
+    if (a.start == b.start) return true;
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    long k = 0;
+    for (; k < a.length; k += 8) {
+        if (a.start + k + 8 > end || b.start + k + 8 > end) break;
+        uint64_t x, y;
+        std::memcpy(&x, text + a.start + k, 8);
+        std::memcpy(&y, text + b.start + k, 8);
+        const long rest = a.length - k;
+        if (rest < 8) return ((x ^ y) & ((uint64_t(1) << (8 * rest)) - 1)) == 0;
+        if (x != y) return false;
+    }
+    if (k >= a.length) return true;
+    return std::memcmp(text + a.start + k, text + b.start + k, static_cast<size_t>(a.length - k)) == 0;
+#else
+    return std::memcmp(text + a.start, text + b.start, static_cast<size_t>(a.length)) == 0;
+#endif
 }
 
 // The open elements while the scan runs (the root first); pushing stays inline, growing does not.
@@ -194,7 +217,7 @@ ClassifyFunction ChooseClassify()
         __builtin_cpu_init();
         return __builtin_cpu_supports("avx2") ? ClassifyAvx2 : ClassifySse2;
     }();
-    return chosen;
+    return g_vectorWidth > 0 && g_vectorWidth < 32 ? ClassifySse2 : chosen;
 }
 #else
 void ClassifyBytes(const unsigned char* bytes, Block& block)
@@ -336,29 +359,503 @@ uint64_t Stops(const Block& block, int state, bool inComment)
     return stops;
 }
 
-} // namespace
 
-void MarkupContext::Scan(const char* text, size_t length)
+// ---- The tag walk ----
+// Markup as people write it is read tag by tag: from a "<" in text to the ">" that ends its tag and on to the next
+// "<". Each 64-byte block is turned into a few masks once, with the quoted values of the whole block found through
+// the running parity of its quotes; a tag then costs a handful of bit searches whatever its length. Anything
+// unusual (a quote in text, character data, a comment holding quotes or a ">", a quote in a tag name, a tag the
+// text ends in) goes back to the general scan in MarkupContext::Scan, which hands back once it is in plain text
+// again.
+
+// The state both scans share.
+struct ScanState
 {
-    const long end = static_cast<long>(length);
-    const Span empty{0, 0};
-    int state = kText;
-    Span name;               // the root
-    Span attribute = empty;
-    Span value = empty;
+    int state = MarkupContext::kText;
+    Span name;                 // the root
+    Span attribute{0, 0};
+    Span value{0, 0};
     OpenStack stack;
     long blank = 0;
     long quote = -1;
     long tagStart = 0;
     long slash = -1;
     bool inComment = false;
+};
+
+// Masks of one block for the tag walk, bit k standing for byte base + k.
+struct TagMasks
+{
+    uint64_t text = 0;  // what ends plain text: "<" and quotes
+    uint64_t quote = 0; // both quotes
+    uint64_t stop = 0;  // what ends or changes a tag name: blanks, ">", "/" and quotes
+    uint64_t gt = 0;    // ">"
+    uint64_t close = 0; // ">" outside quoted values
+};
+
+struct RawMasks
+{
+    uint64_t open, gt, doubleQuote, singleQuote, stop;
+};
+
+#if defined(__SSE2__)
+struct Sse2Bytes
+{
+    static RawMasks Read(const unsigned char* bytes)
+    {
+        const __m128i open = _mm_set1_epi8('<'), gt = _mm_set1_epi8('>'), dq = _mm_set1_epi8('"'),
+                      sq = _mm_set1_epi8('\''), slash = _mm_set1_epi8('/'), space = _mm_set1_epi8(' '),
+                      tab = _mm_set1_epi8('\t'), cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+        RawMasks masks{0, 0, 0, 0, 0};
+        for (int k = 0; k < 4; ++k) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * k));
+            const __m128i isGt = _mm_cmpeq_epi8(x, gt), isDq = _mm_cmpeq_epi8(x, dq), isSq = _mm_cmpeq_epi8(x, sq);
+            const __m128i stop = _mm_or_si128(
+                _mm_or_si128(_mm_or_si128(isGt, isDq), _mm_or_si128(isSq, _mm_cmpeq_epi8(x, slash))),
+                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, space), _mm_cmpeq_epi8(x, tab)),
+                             _mm_or_si128(_mm_cmpeq_epi8(x, cr), _mm_cmpeq_epi8(x, lf))));
+            const int shift = 16 * k;
+            masks.open |= uint64_t(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, open)))) << shift;
+            masks.gt |= uint64_t(static_cast<unsigned>(_mm_movemask_epi8(isGt))) << shift;
+            masks.doubleQuote |= uint64_t(static_cast<unsigned>(_mm_movemask_epi8(isDq))) << shift;
+            masks.singleQuote |= uint64_t(static_cast<unsigned>(_mm_movemask_epi8(isSq))) << shift;
+            masks.stop |= uint64_t(static_cast<unsigned>(_mm_movemask_epi8(stop))) << shift;
+        }
+        return masks;
+    }
+    static uint64_t Parity(uint64_t x) { return PrefixParity(x); }
+};
+
+// 32-byte compares; the name stops come from one table lookup, as each of them has a low half-byte of its own
+// (blank 0, '"' 2, '\'' 7, tab 9, line feed A, carriage return D, '>' E, '/' F).
+struct Avx2Bytes
+{
+    __attribute__((target("avx2,pclmul"))) static uint64_t Mask(__m256i low, __m256i high)
+    {
+        return uint64_t(static_cast<uint32_t>(_mm256_movemask_epi8(low))) |
+               uint64_t(static_cast<uint32_t>(_mm256_movemask_epi8(high))) << 32;
+    }
+    __attribute__((target("avx2,pclmul"))) static RawMasks Read(const unsigned char* bytes)
+    {
+        const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes));
+        const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + 32));
+        const __m256i table = _mm256_setr_epi8(' ', -1, '"', -1, -1, -1, -1, '\'', -1, '\t', '\n', -1, -1, '\r', '>',
+                                               '/', ' ', -1, '"', -1, -1, -1, -1, '\'', -1, '\t', '\n', -1, -1,
+                                               '\r', '>', '/');
+        RawMasks masks;
+        masks.open = Equal(low, high, '<');
+        masks.gt = Equal(low, high, '>');
+        masks.doubleQuote = Equal(low, high, '"');
+        masks.singleQuote = Equal(low, high, '\'');
+        masks.stop = Mask(_mm256_cmpeq_epi8(_mm256_shuffle_epi8(table, low), low),
+                          _mm256_cmpeq_epi8(_mm256_shuffle_epi8(table, high), high));
+        return masks;
+    }
+    // The carry-less product with all ones is the running parity.
+    __attribute__((target("avx2,pclmul"))) static uint64_t Parity(uint64_t x)
+    {
+        return static_cast<uint64_t>(
+            _mm_cvtsi128_si64(_mm_clmulepi64_si128(_mm_cvtsi64_si128(static_cast<long long>(x)),
+                                                   _mm_set1_epi8(-1), 0)));
+    }
+};
+
+// 64-byte compares straight into masks.
+struct Avx512Bytes
+{
+    __attribute__((target("avx512f,avx512bw,pclmul"))) static __m512i Repeat(char c)
+    {
+        return _mm512_set1_epi32(static_cast<int>(0x01010101u * static_cast<unsigned char>(c)));
+    }
+    __attribute__((target("avx512f,avx512bw,pclmul"))) static RawMasks Read(const unsigned char* bytes)
+    {
+        const __m512i x = _mm512_loadu_si512(bytes);
+        static const char kTable[64] = {
+            ' ', -1, '"', -1, -1, -1, -1, '\'', -1, '\t', '\n', -1, -1, '\r', '>', '/',
+            ' ', -1, '"', -1, -1, -1, -1, '\'', -1, '\t', '\n', -1, -1, '\r', '>', '/',
+            ' ', -1, '"', -1, -1, -1, -1, '\'', -1, '\t', '\n', -1, -1, '\r', '>', '/',
+            ' ', -1, '"', -1, -1, -1, -1, '\'', -1, '\t', '\n', -1, -1, '\r', '>', '/'};
+        const __m512i table = _mm512_loadu_si512(kTable);
+        RawMasks masks;
+        masks.open = _mm512_cmpeq_epi8_mask(x, Repeat('<'));
+        masks.gt = _mm512_cmpeq_epi8_mask(x, Repeat('>'));
+        masks.doubleQuote = _mm512_cmpeq_epi8_mask(x, Repeat('"'));
+        masks.singleQuote = _mm512_cmpeq_epi8_mask(x, Repeat('\''));
+        masks.stop = _mm512_cmpeq_epi8_mask(_mm512_shuffle_epi8(table, x), x);
+        return masks;
+    }
+    __attribute__((target("avx512f,avx512bw,pclmul"))) static uint64_t Parity(uint64_t x)
+    {
+        return static_cast<uint64_t>(
+            _mm_cvtsi128_si64(_mm_clmulepi64_si128(_mm_cvtsi64_si128(static_cast<long long>(x)),
+                                                   _mm_set1_epi8(-1), 0)));
+    }
+};
+#else
+struct PlainBytes
+{
+    static RawMasks Read(const unsigned char* bytes)
+    {
+        RawMasks masks{0, 0, 0, 0, 0};
+        for (unsigned k = 0; k < 64; ++k) {
+            const uint64_t bit = uint64_t(1) << k;
+            const char c = static_cast<char>(bytes[k]);
+            if (c == '<') masks.open |= bit;
+            if (c == '>') masks.gt |= bit;
+            if (c == '"') masks.doubleQuote |= bit;
+            if (c == '\'') masks.singleQuote |= bit;
+            if (c == '>' || c == '/' || c == '"' || c == '\'' || IsBlank(c)) masks.stop |= bit;
+        }
+        return masks;
+    }
+    static uint64_t Parity(uint64_t x) { return PrefixParity(x); }
+};
+#endif
+
+// The bytes inside quoted values (an opening quote and what follows it up to its closing quote), given the quote
+// left open by the block before ('"', '\'' or 0); open is updated for the next block. A value opens at either
+// quote and only its own kind closes it.
+template<class Bytes> uint64_t InsideValues(uint64_t dq, uint64_t sq, char& open)
+{
+    if (!sq && open != '\'') {
+        const uint64_t inside = Bytes::Parity(dq) ^ (open == '"' ? ~uint64_t(0) : 0);
+        open = inside >> 63 ? '"' : 0;
+        return inside;
+    }
+    // Both kinds: take each kind's parity alone; that is the answer when no double quote falls inside a single-
+    // quoted value (single quotes inside double-quoted values are left out of their parity).
+    const uint64_t doubled = Bytes::Parity(dq) ^ (open == '"' ? ~uint64_t(0) : 0);
+    const uint64_t single = Bytes::Parity(sq & ~doubled) ^ (open == '\'' ? ~uint64_t(0) : 0);
+    if (!(dq & single)) {
+        open = doubled >> 63 ? '"' : single >> 63 ? '\'' : 0;
+        return doubled | single;
+    }
+    // Otherwise quote by quote.
+    uint64_t inside = 0;
+    unsigned from = 0;
+    for (uint64_t quotes = dq | sq; quotes; quotes &= quotes - 1) {
+        const unsigned k = static_cast<unsigned>(__builtin_ctzll(quotes));
+        const char c = (dq >> k) & 1 ? '"' : '\'';
+        if (!open) {
+            open = c;
+            from = k;
+        } else if (c == open) {
+            inside |= (~uint64_t(0) << from) & ((uint64_t(1) << k) - 1);
+            open = 0;
+        }
+    }
+    if (open) inside |= ~uint64_t(0) << from;
+    return inside;
+}
+
+// The text as a run of blocks of tag masks, read forwards only, a few blocks at a time (so that the vector work
+// runs in one stretch); quotes before the position the walk starts at are left out (it starts in plain text).
+template<class Bytes> class TagBlocks
+{
+public:
+    TagBlocks(const unsigned char* text, long end, long from)
+        : m_text(text), m_end(end), m_blocks((end + 63) >> 6), m_first(from >> 6), m_last(from >> 6)
+    {
+        Fill(from);
+    }
+
+    // The first position from `from` with a bit in the chosen mask (end when none).
+    template<uint64_t TagMasks::*Mask> long Next(long from)
+    {
+        long k = from >> 6;
+        if (k >= m_last && !Advance(k)) return m_end;
+        uint64_t bits = m_masks[k - m_first].*Mask & (~uint64_t(0) << (from & 63));
+        while (!bits) {
+            if (++k >= m_last && !Advance(k)) return m_end;
+            bits = m_masks[k - m_first].*Mask;
+        }
+        return (k << 6) + __builtin_ctzll(bits);
+    }
+
+    // The first ">" from `from`, and whether a quote comes before it.
+    long NextGt(long from, bool& quoted)
+    {
+        quoted = false;
+        long k = from >> 6;
+        if (k >= m_last && !Advance(k)) return m_end;
+        uint64_t ahead = ~uint64_t(0) << (from & 63);
+        while (true) {
+            const TagMasks& masks = m_masks[k - m_first];
+            const uint64_t bits = masks.gt & ahead;
+            const uint64_t before = bits ? (bits & (0 - bits)) - 1 : ~uint64_t(0);
+            if (masks.quote & ahead & before) quoted = true;
+            if (bits) return (k << 6) + __builtin_ctzll(bits);
+            if (++k >= m_last && !Advance(k)) return m_end;
+            ahead = ~uint64_t(0);
+        }
+    }
+
+private:
+    static constexpr long kChunk = 8;
+
+    // Reads the blocks up to block k; false past the end of the text. The masks of the blocks already read are
+    // dropped, except while the chunk still holds the block asked for.
+    bool Advance(long k)
+    {
+        if (k >= m_blocks) return false;
+        while (m_last <= k) {
+            m_first = m_last;
+            Fill(m_first << 6);
+        }
+        return true;
+    }
+
+    void Fill(long from)
+    {
+        const long stop = m_first + kChunk < m_blocks ? m_first + kChunk : m_blocks;
+        uint64_t ahead = ~uint64_t(0) << (from & 63);
+        for (long k = m_first; k < stop; ++k) {
+            const long base = k << 6;
+            RawMasks raw;
+            if (base + 64 <= m_end) {
+                raw = Bytes::Read(m_text + base);
+            } else {
+                // The last, partial block from a copy padded with zero bytes, which belong to no mask.
+                unsigned char tail[64] = {};
+                std::memcpy(tail, m_text + base, static_cast<size_t>(m_end - base));
+                raw = Bytes::Read(tail);
+            }
+            const uint64_t inside = InsideValues<Bytes>(raw.doubleQuote & ahead, raw.singleQuote & ahead, m_open);
+            TagMasks& masks = m_masks[k - m_first];
+            masks.quote = raw.doubleQuote | raw.singleQuote;
+            masks.text = raw.open | masks.quote;
+            masks.stop = raw.stop;
+            masks.gt = raw.gt;
+            masks.close = raw.gt & ~inside;
+            ahead = ~uint64_t(0);
+        }
+        m_last = stop;
+    }
+
+    const unsigned char* m_text;
+    long m_end;
+    long m_blocks;
+    long m_first; // the block m_masks[0] stands for
+    long m_last;  // the block after the last one read
+    char m_open = 0;
+    TagMasks m_masks[kChunk];
+};
+
+// The last quote at or after `from` and before `to`, or -1.
+long LastQuote(const char* text, long from, long to)
+{
+    if (to <= from) return -1;
+    const void* dq = memrchr(text + from, '"', static_cast<size_t>(to - from));
+    const void* sq = memrchr(text + from, '\'', static_cast<size_t>(to - from));
+    const long d = dq ? static_cast<const char*>(dq) - text : -1;
+    const long s = sq ? static_cast<const char*>(sq) - text : -1;
+    return d > s ? d : s;
+}
+
+// The opening quote of the value that the quote at `at` closes (the walk read it, so there is one).
+long OpeningQuote(const char* text, long from, long at)
+{
+    const void* open = memrchr(text + from, text[at], static_cast<size_t>(at - from));
+    return open ? static_cast<const char*>(open) - text : from;
+}
+
+// A comment's words pass through the attribute states (quotes, "/" and "<" change nothing in it): the attribute
+// becomes the word before each blank that follows a word, and the word before the first "=".
+void CommentAttribute(const char* text, const std::pair<long, long>& comment, Span& attribute)
+{
+    int state = MarkupContext::kTagName;
+    long blank = -1;
+    for (long k = comment.first + 1; k < comment.second; ++k) {
+        const char b = text[k];
+        if (IsBlank(b)) {
+            if (!IsBlank(text[k - 1])) {
+                if (state == MarkupContext::kTagName || state == MarkupContext::kUnquotedValue)
+                    state = MarkupContext::kInTag;
+                else if (state == MarkupContext::kAttributeName)
+                    attribute = CutSpan(text, blank + 1, k);
+            }
+            blank = k;
+        } else if (b == '=') {
+            if (state == MarkupContext::kAttributeName) {
+                attribute = CutSpan(text, blank + 1, k);
+                state = MarkupContext::kAfterEquals;
+            }
+        } else if (b != '/' && b != '<' && b != '"' && b != '\'') {
+            if (state == MarkupContext::kInTag)
+                state = MarkupContext::kAttributeName;
+            else if (state == MarkupContext::kAfterEquals)
+                state = MarkupContext::kUnquotedValue;
+        }
+    }
+}
+
+// What the tag walk leaves to be worked out when it stops: the last value and the last blank outside values,
+// read backwards from `to` over the text walked since `from`. Every quote in that text closes or opens a value
+// of a tag (the walk takes no comment with quotes), so going backwards the first quote closes the last value,
+// and the one before it of the same kind opens it.
+void SettleWalk(const char* text, long from, long to, ScanState& s)
+{
+    const long last = LastQuote(text, from, to);
+    if (last >= 0) {
+        const long open = OpeningQuote(text, from, last);
+        s.value = {open + 1, last - open - 1};
+    }
+    for (long k = to - 1; k >= from;) {
+        if (IsBlank(text[k])) {
+            s.blank = k;
+            break;
+        }
+        k = text[k] == '"' || text[k] == '\'' ? OpeningQuote(text, from, k) - 1 : k - 1;
+    }
+}
+
+bool StartsComment(const char* text, const Span& span)
+{
+    return span.start >= 0 && span.length >= 3 && std::memcmp(text + span.start, "!--", 3) == 0;
+}
+
+// Walks tags from `from` (plain text, no value open, no "/" pending) while they are of the usual kinds; returns
+// where it stopped: the end of the text, or a byte the general scan is to take on from.
+template<class Bytes> long WalkTags(const char* text, long end, long from, ScanState& s)
+{
+    const Span empty{0, 0};
+    OpenStack& stack = s.stack;
+    auto top = [&stack, &empty] { return stack.empty() ? empty : stack.back(); };
+    TagBlocks<Bytes> blocks(reinterpret_cast<const unsigned char*>(text), end, from);
+    // The attribute the last comment leaves ("<" to ">") is worked out only when no tag with attributes
+    // follows it.
+    std::pair<long, long> attributeComment{-1, -1};
+    long i = from;
+    while (true) {
+        // Text: up to the next "<"; a quote in text opens a value there.
+        const long p = blocks.template Next<&TagMasks::text>(i);
+        i = p;
+        if (p >= end || text[p] != '<') break;
+        if (p + 1 < end && text[p + 1] == '!') {
+            if (Follows(text, static_cast<size_t>(end), p + 1, "![CDATA[")) break;
+            if (Follows(text, static_cast<size_t>(end), p + 1, "!--")) {
+                // A comment that its first ">" ends and that holds no quote: its pseudo-element opens at its first
+                // blank and closes with it, so only a comment without blanks can close an open one.
+                bool quoted = false;
+                const long c = blocks.NextGt(p + 4, quoted);
+                if (c >= end || quoted || text[c - 1] != '-' || text[c - 2] != '-') break;
+                long b = p + 4;
+                while (b < c - 2 && !IsBlank(text[b])) ++b;
+                if (b >= c - 2 && !stack.empty() && StartsComment(text, stack.back())) stack.pop_back();
+                s.name = top();
+                if (attributeComment.first >= 0) CommentAttribute(text, attributeComment, s.attribute);
+                attributeComment = {p, c};
+                i = c + 1;
+                continue;
+            }
+        }
+        // The tag name, with the "/" of an end tag or of an empty element.
+        long e = blocks.template Next<&TagMasks::stop>(p + 1);
+        long slash = -1;
+        while (e < end && text[e] == '/') {
+            slash = e + 1;
+            e = blocks.template Next<&TagMasks::stop>(e + 1);
+        }
+        if (e >= end || text[e] == '"' || text[e] == '\'') break;
+        if (text[e] == '>') {
+            if (slash == e) {
+                if (!SameName(text, end, s.name, top())) s.name = empty;
+            } else if (slash < 1) {
+                s.name = {p + 1, e - p - 1};
+                if (s.name.length > 0) stack.push_back(s.name);
+            } else {
+                if (!stack.empty() && SameName(text, end, Span{slash, e - slash}, stack.back())) stack.pop_back();
+                s.name = top();
+            }
+            i = e + 1;
+            continue;
+        }
+        // A blank ends the name; the tag ends at the first ">" outside values.
+        const long c = blocks.template Next<&TagMasks::close>(e + 1);
+        if (c >= end) break;
+        s.name = {p + 1, e - p - 1};
+        if (s.name.length > 0) stack.push_back(s.name);
+        if (text[c - 1] == '/') {
+            if (!stack.empty() && SameName(text, end, stack.back(), s.name)) stack.pop_back();
+            s.name = top();
+        }
+        s.attribute = empty;
+        attributeComment = {-1, -1};
+        i = c + 1;
+    }
+    if (attributeComment.first >= 0) CommentAttribute(text, attributeComment, s.attribute);
+    SettleWalk(text, from, i, s);
+    return i;
+}
+
+using WalkFunction = long (*)(const char*, long, long, ScanState&);
+#if defined(__SSE2__)
+long WalkTagsSse2(const char* text, long end, long from, ScanState& s)
+{
+    return WalkTags<Sse2Bytes>(text, end, from, s);
+}
+
+__attribute__((target("avx2,pclmul"), flatten)) long WalkTagsAvx2(const char* text, long end, long from,
+                                                                    ScanState& s)
+{
+    return WalkTags<Avx2Bytes>(text, end, from, s);
+}
+
+__attribute__((target("avx512f,avx512bw,pclmul"), flatten)) long WalkTagsAvx512(const char* text, long end,
+                                                                                   long from, ScanState& s)
+{
+    return WalkTags<Avx512Bytes>(text, end, from, s);
+}
+
+WalkFunction ChooseWalk()
+{
+    static const int widest = [] {
+        __builtin_cpu_init();
+        if (!__builtin_cpu_supports("pclmul")) return 16;
+        if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw")) return 64;
+        return __builtin_cpu_supports("avx2") ? 32 : 16;
+    }();
+    const int width = g_vectorWidth > 0 && g_vectorWidth < widest ? g_vectorWidth : widest;
+    return width >= 64 ? WalkTagsAvx512 : width >= 32 ? WalkTagsAvx2 : WalkTagsSse2;
+}
+#else
+WalkFunction ChooseWalk()
+{
+    return WalkTags<PlainBytes>;
+}
+#endif
+
+} // namespace
+
+void MarkupContext::Scan(const char* text, size_t length)
+{
+    const long end = static_cast<long>(length);
+    const Span empty{0, 0};
+    ScanState scan;
+    int& state = scan.state;
+    Span& name = scan.name;
+    Span& attribute = scan.attribute;
+    Span& value = scan.value;
+    OpenStack& stack = scan.stack;
+    long& blank = scan.blank;
+    long& quote = scan.quote;
+    long& tagStart = scan.tagStart;
+    long& slash = scan.slash;
+    bool& inComment = scan.inComment;
     bool partialTag = false; // the tag being scanned does not end before the end of the text
+    const WalkFunction walkTags = ChooseWalk();
+    long handedOver = -1;    // where the tag walk last stopped
     auto top = [&stack, &empty] { return stack.empty() ? empty : stack.back(); };
     const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text);
     Blocks blocks(text, end);
 
     long i = 0;
     while (i < end) {
+        // In plain text the tag walk takes over; what it stops at is taken on here.
+        if (state == kText && !inComment && slash < 0 && i != handedOver) {
+            i = handedOver = walkTags(text, end, i, scan);
+            continue;
+        }
         // Inside a quoted value only the closing quote matters: jump to it.
         if (state == kDoubleQuoted || state == kSingleQuoted) {
             const long close = state == kDoubleQuoted
@@ -438,7 +935,7 @@ void MarkupContext::Scan(const char* text, size_t length)
             blank = lastBlank;
             value = lastValue;
             if (at > i && text[at - 1] == '/') {
-                if (!stack.empty() && SameName(text, stack.back(), name)) stack.pop_back();
+                if (!stack.empty() && SameName(text, end, stack.back(), name)) stack.pop_back();
                 name = top();
             }
             slash = -1;
@@ -497,7 +994,7 @@ void MarkupContext::Scan(const char* text, size_t length)
                     i = close;
                     continue;
                 }
-                if (!stack.empty() && SameName(text, Span{slash, close - slash}, stack.back())) stack.pop_back();
+                if (!stack.empty() && SameName(text, end, Span{slash, close - slash}, stack.back())) stack.pop_back();
                 name = top();
                 slash = -1;
                 state = kText;
@@ -589,20 +1086,20 @@ void MarkupContext::Scan(const char* text, size_t length)
             }
             if (state == kTagName) {
                 if (slash == i) {
-                    if (!SameName(text, name, top())) name = empty;
+                    if (!SameName(text, end, name, top())) name = empty;
                 } else if (slash < 1) {
                     name = CutSpan(text, tagStart, i);
                     if (name.length > 0) stack.push_back(name);
                 } else {
                     // An end tag closes the open element only when the names match.
-                    if (!stack.empty() && SameName(text, CutSpan(text, slash, i), stack.back())) stack.pop_back();
+                    if (!stack.empty() && SameName(text, end, CutSpan(text, slash, i), stack.back())) stack.pop_back();
                     name = top();
                 }
                 slash = -1;
                 state = kText;
             } else if (state != kText) {
                 if (slash == i) {
-                    if (!stack.empty() && SameName(text, stack.back(), name)) stack.pop_back();
+                    if (!stack.empty() && SameName(text, end, stack.back(), name)) stack.pop_back();
                     name = top();
                 }
                 // A "/" inside an unquoted value must not turn the next tag into an end tag.

@@ -48,6 +48,10 @@ private:
     std::vector<std::pair<std::string, long>> m_stack;
 };
 
+// The widest vector compares the scan may use, in bytes (16, 32 or 64; 0, the default, for the widest the
+// processor has), so that tests can check each kind of scan on one machine.
+void SetMarkupScanVectorWidth(int bytes);
+
 // Tab and Shift+Tab between the attribute values of a tag. Declined (handled false) unless the position is
 // inside a quoted value or right before a value's opening quote; otherwise the key is handled and, when
 // moved is set, the selection runs from anchor to caret.
