@@ -136,7 +136,11 @@ TEST_F(RichTextTest, WrappingBreaksAtSpacesCutsLongWordsAndShowsATrailingNewline
 
 TEST_F(RichTextTest, ExtentsFollowCharactersThroughLigaturesAndCombiningMarks)
 {
-    for (const char* text : {"fi fl office", "e\xCC\x81x", "plain"}) {
+    // Ligatures, a combining accent, emoji (one alone, two joined into one cluster) and plain text: each
+    // character's extent is the width of the text up to it, as measured prefix by prefix.
+    for (const char* text : {"fi fl office", "e\xCC\x81x", "plain", "office fine, the raffle's fjord",
+                             "a\xF0\x9F\x98\x80" "b", "\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9 x",
+                             "cafe\xCC\x81 fine"}) {
         const wxString s = wxString::FromUTF8(text);
         std::vector<int> extents;
         GetCharacterExtents(dc, s, extents);
@@ -144,6 +148,15 @@ TEST_F(RichTextTest, ExtentsFollowCharactersThroughLigaturesAndCombiningMarks)
         for (size_t k = 0; k < s.length(); ++k)
             EXPECT_EQ(extents[k], Width(s.substr(0, k + 1))) << text << " at " << k;
     }
+    // A line feed adds nothing: the next line's characters follow on from the end of the line before.
+    const wxString lines = "offi\nfine";
+    std::vector<int> extents;
+    GetCharacterExtents(dc, lines, extents);
+    ASSERT_EQ(extents.size(), lines.length());
+    EXPECT_EQ(extents[3], Width("offi"));
+    EXPECT_EQ(extents[4], extents[3]);
+    for (size_t k = 5; k < lines.length(); ++k)
+        EXPECT_EQ(extents[k] - extents[4], Width(lines.substr(5, k - 4))) << "at " << k;
 }
 
 TEST_F(RichTextTest, ThousandsOfTagsLayOutOnlyWhatTheLineLimitShows)

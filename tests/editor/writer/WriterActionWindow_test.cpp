@@ -1,7 +1,8 @@
 // The writer as the "Author mode" tab of the running editor's action window: the sample novel's first page
 // reads as prose, typing reaches the Actions tab and the modified flag, both tabs stay on the same action,
-// and the writer's context menu enables its items from the selection.
+// the writer's context menu enables its items from the selection, and a stored writer font is used when readable.
 #include "EditorFixture.h"
+#include "editor/app/EditorConfig.h"
 #include "editor/frame/PopupMenus.h"
 #include "editor/panes/actions/ActionListBox.h"
 #include "editor/panes/actions/ActionTabPane.h"
@@ -181,4 +182,24 @@ TEST_F(WriterWindowTest, TheContextMenuEnablesCopyAndCutOnlyWithASelection)
     EXPECT_EQ(text[2], std::make_pair(std::string("Copy (unformatted)"), false));
     EXPECT_EQ(text[3].second, true);
     EXPECT_EQ(range[2].second, true);
+}
+
+TEST_F(WriterWindowTest, AStoredWriterFontIsUsedAndAnUnreadableOneKeepsTheDefault)
+{
+    const wxString standard = wxFont(wxFontInfo(14).Family(wxFONTFAMILY_DEFAULT)).GetNativeFontInfoDesc();
+    struct Case
+    {
+        const char* stored;
+        wxString expected;
+    };
+    // The second is not a description the toolkit writes: it would come back different.
+    for (const Case& c : {Case{"DejaVu Serif 17", "DejaVu Serif 17"}, Case{"Sans 12 Bold ###", standard}}) {
+        EditorConfig::Get()->Set("WriterFont", c.stored);
+        ASSERT_NE(Start(editortest::ColourPageProject(0x204060, "<Action type=\"say\" phrase=\"Hello\"/>")), nullptr);
+        EditorConfig::Get()->Erase("WriterFont");
+        ShowAuthorMode();
+        EXPECT_EQ(writer->GetWriterFont().GetNativeFontInfoDesc(), c.expected) << c.stored;
+        EXPECT_EQ(writer->GetParagraphs()[0].text, "Hello");
+        Close();
+    }
 }

@@ -180,3 +180,64 @@ TEST_F(WriterFixture, AClickPutsTheCaretBeforeTheCharacterUnderIt)
     Click(right.x, right.y);
     EXPECT_EQ(writer->GetCaret(), 11);
 }
+
+TEST_F(WriterFixture, ALargePageScrolledToItsEndShowsAndHitsParagraphsLaidOutOnlyThen)
+{
+    // Paragraphs of one to four lines; the last one has a ligature on each of its two lines.
+    std::string actions;
+    for (int i = 0; i < 400; ++i)
+        actions += "<Action type=\"say\" who=\"ann\" phrase=\"Line " + std::to_string(i) + std::string(size_t(i % 4) * 30, 'w') + "\"/>";
+    actions += "<Action type=\"say\" phrase=\"office fine&#10;deft fish\"/>";
+    Read(actions);
+    const int end = writer->GetParagraphCount() - 1;
+    const int last = end - 1;
+    // The view samples a few rows at its start, middle and end; the others wait until they are shown.
+    EXPECT_EQ(writer->GetParagraphs()[100].layoutSerial, -1) << "not laid out before it is shown";
+
+    writer->ScrollToRow(size_t(end));
+    const wxSize client = writer->GetClientSize();
+    ASSERT_EQ(writer->GetVisibleRowsEnd(), size_t(end + 1));
+    // The rows above the End paragraph fill the window down to it, each as high as its lines.
+    const int endTop = writer->ParagraphTop(end);
+    EXPECT_LE(endTop + int(writer->OnGetRowHeight(size_t(end))), client.y);
+    int top = writer->ParagraphTop(int(writer->GetVisibleRowsBegin()));
+    for (int p = int(writer->GetVisibleRowsBegin()); p < end; ++p) {
+        const wxDWParagraph& paragraph = writer->GetLaidOutParagraph(p);
+        const int caption = paragraph.captionShown ? writer->GetCaptionLineHeight() : 0;
+        ASSERT_FALSE(paragraph.lines.empty()) << p;
+        for (const wxDWLine& line : paragraph.lines)
+            if (line.extents.size() > 1) {
+                EXPECT_LE(line.extents[line.extents.size() - 2], client.x - 12) << p;
+            }
+        top += caption + std::max(1, int(paragraph.lines.size())) * writer->GetTextLineHeight() + 6;
+    }
+    EXPECT_EQ(top, endTop);
+    // Drawn: the End paragraph's dotted frame where its row starts.
+    wxBitmap bitmap(client.x, client.y, 24);
+    {
+        wxMemoryDC dc(bitmap);
+        writer->DrawVisible(dc);
+    }
+    const wxImage image = bitmap.ConvertToImage();
+    int dotted = 0;
+    for (int x = 0; x < client.x; ++x) dotted += image.GetRed(x, endTop) == 160;
+    EXPECT_GT(dotted, client.x / 5);
+
+    // Clicks on the last paragraph land on the character under them, on either of its lines; so do they on a
+    // paragraph shown for the first time.
+    writer->SelectParagraph(last);
+    wxClientDC dc(writer);
+    dc.SetFont(writer->GetWriterFont());
+    const wxPoint first = TextPoint(last, dc.GetTextExtent("office f").x + 1);
+    Click(first.x, first.y);
+    EXPECT_EQ(writer->GetCaret(), 8);
+    const wxPoint second = TextPoint(last, dc.GetTextExtent("deft f").x + 1) + wxPoint(0, writer->GetTextLineHeight());
+    Click(second.x, second.y);
+    EXPECT_EQ(writer->GetCaret(), 12 + 6);
+    writer->ScrollToRow(99);
+    writer->SelectParagraph(100);
+    const wxPoint middle = TextPoint(100, dc.GetTextExtent("Line 1").x + 1);
+    Click(middle.x, middle.y);
+    EXPECT_EQ(writer->GetCurrentParagraph(), 100);
+    EXPECT_EQ(writer->GetCaret(), 6);
+}

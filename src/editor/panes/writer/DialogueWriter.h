@@ -48,6 +48,9 @@ struct wxDWParagraph
     int32_t height = 0;
     int32_t kind = wxDW_DIALOGUE;
     std::vector<wxDWLine> lines;
+    // The writer's layout serial the lines and height were made at (-1: not laid out yet). Paragraphs are laid
+    // out when first shown or when something needs their lines: a large paste or page measures only what is seen.
+    int32_t layoutSerial = -1;
     std::vector<tesAction*> actions;
     // The per-character extents of the text as last measured, with the text and the font they belong to: a
     // new width wraps again without measuring again.
@@ -81,7 +84,10 @@ public:
     // The selection event without action: sent before the writer removes or replaces actions.
     void NotifySelectionCleared();
 
+    // The paragraphs as they are: lines and heights only of those laid out so far (see GetLaidOutParagraph).
     const std::vector<wxDWParagraph>& GetParagraphs() const { return m_paragraphs; }
+    // A paragraph with its lines and height for the present width and font (laid out now if it was not).
+    const wxDWParagraph& GetLaidOutParagraph(int index) const;
     int GetParagraphCount() const { return int(m_paragraphs.size()); }
     int GetCurrentParagraph() const { return m_current; }
     int GetCaret() const { return m_caret; }
@@ -206,6 +212,10 @@ private:
 
     void MeasureMetrics();
     void LayoutParagraphWith(wxDC& dc, wxDWParagraph& paragraph);
+    // Lays a paragraph out when its lines are missing or were made for another width or font.
+    const wxDWParagraph& EnsureLaidOut(const wxDWParagraph& paragraph) const;
+    // The width or font changed: every paragraph is laid out again when next needed.
+    void InvalidateLayouts();
     void DrawParagraphFrame(wxDC& dc, const wxRect& rect, int index);
     void DrawParagraphContent(wxDC& dc, const wxRect& rect, int index);
     void DrawSelection(wxDC& dc, const wxPoint& origin, int index, bool caption, int a, int b);
@@ -265,4 +275,7 @@ private:
     int m_wheelRotation = 0;
     // Counts font changes, so that extents measured in an earlier font are not reused.
     int m_fontSerial = 0;
+    // Counts width and font changes, so that lines wrapped for an earlier one are made again when needed.
+    int m_layoutSerial = 0;
+    int m_layoutWidth = -1;
 };

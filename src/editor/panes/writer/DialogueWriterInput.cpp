@@ -67,6 +67,7 @@ wxDWParagraph* wxDialogueWriter::GetCurrentTextParagraph(bool excludeGroups)
     if (m_current < 0 || m_current >= GetParagraphCount()) return nullptr;
     wxDWParagraph& paragraph = m_paragraphs[size_t(m_current)];
     if (excludeGroups && paragraph.kind == wxDW_GROUP) return nullptr;
+    EnsureLaidOut(paragraph);
     return &paragraph;
 }
 
@@ -76,7 +77,7 @@ void wxDialogueWriter::SelectParagraph(int index, bool selectAll)
     m_current = std::clamp(index, -1, GetParagraphCount() - 1);
     ResetSelectionState();
     if (selectAll && m_current >= 0) {
-        const wxDWParagraph& paragraph = m_paragraphs[size_t(m_current)];
+        const wxDWParagraph& paragraph = GetLaidOutParagraph(m_current);
         if (paragraph.kind != wxDW_GROUP && !paragraph.lines.empty()) m_anchor = int(paragraph.text.length());
     }
     m_caretVisible = true;
@@ -89,7 +90,7 @@ void wxDialogueWriter::GetCaretLineAndColumn(int& line, int& column) const
     line = 0;
     column = 0;
     if (m_current < 0 || m_current >= GetParagraphCount()) return;
-    const std::vector<wxDWLine>& lines = m_paragraphs[size_t(m_current)].lines;
+    const std::vector<wxDWLine>& lines = GetLaidOutParagraph(m_current).lines;
     if (lines.empty()) return;
     for (size_t l = 0; l < lines.size(); ++l) {
         if (lines[l].first <= m_caret && m_caret <= lines[l].last + 1) {
@@ -114,7 +115,7 @@ void wxDialogueWriter::StepToParagraph(int forward)
     while (more() && m_paragraphs[size_t(target)].kind == wxDW_GROUP) target += forward;
     m_current = target;
     ResetSelectionState();
-    const wxDWParagraph& paragraph = m_paragraphs[size_t(m_current)];
+    const wxDWParagraph& paragraph = GetLaidOutParagraph(m_current);
     if (paragraph.kind != wxDW_GROUP && !paragraph.lines.empty()) {
         const wxDWLine& line = forward > 0 ? paragraph.lines.front() : paragraph.lines.back();
         m_caret = m_anchor = std::min(line.first + column, int(paragraph.text.length()));

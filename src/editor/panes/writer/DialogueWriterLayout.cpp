@@ -99,13 +99,28 @@ void wxDialogueWriter::SetWriterFont(const wxFont& font)
     m_captionItalicFont = m_captionFont.Italic();
     ++m_fontSerial;
     MeasureMetrics();
-    wxClientDC dc(this);
-    dc.SetFont(m_textFont);
-    for (wxDWParagraph& paragraph : m_paragraphs) LayoutParagraphWith(dc, paragraph);
+    InvalidateLayouts();
     RefreshHeights();
 }
 
 // ---- Wrapping ----
+
+void wxDialogueWriter::InvalidateLayouts()
+{
+    ++m_layoutSerial;
+}
+
+const wxDWParagraph& wxDialogueWriter::EnsureLaidOut(const wxDWParagraph& paragraph) const
+{
+    if (paragraph.layoutSerial != m_layoutSerial)
+        const_cast<wxDialogueWriter*>(this)->LayoutParagraph(const_cast<wxDWParagraph&>(paragraph));
+    return paragraph;
+}
+
+const wxDWParagraph& wxDialogueWriter::GetLaidOutParagraph(int index) const
+{
+    return EnsureLaidOut(m_paragraphs.at(size_t(index)));
+}
 
 void wxDialogueWriter::LayoutParagraph(wxDWParagraph& paragraph)
 {
@@ -168,6 +183,7 @@ void wxDialogueWriter::LayoutParagraphWith(wxDC& dc, wxDWParagraph& paragraph)
         }
     }
     paragraph.height = std::max(m_textLineHeight, m_textLineHeight * int(paragraph.lines.size())) + kBlockExtra;
+    paragraph.layoutSerial = m_layoutSerial;
 }
 
 void wxDialogueWriter::CommitParagraph(wxDWParagraph& paragraph, int index)
@@ -188,7 +204,7 @@ void wxDialogueWriter::CommitParagraph(wxDWParagraph& paragraph, int index)
 wxCoord wxDialogueWriter::OnGetRowHeight(size_t row) const
 {
     if (row >= m_paragraphs.size()) return 1;
-    const wxDWParagraph& paragraph = m_paragraphs[row];
+    const wxDWParagraph& paragraph = EnsureLaidOut(m_paragraphs[row]);
     switch (paragraph.kind) {
     case wxDW_GROUP: return m_captionLineHeight + kGroupExtra;
     case wxDW_END: return paragraph.height;
@@ -244,9 +260,12 @@ void wxDialogueWriter::EnsureVisible(int index)
 
 void wxDialogueWriter::OnSize(wxSizeEvent& event)
 {
-    wxClientDC dc(this);
-    dc.SetFont(m_textFont);
-    for (wxDWParagraph& paragraph : m_paragraphs) LayoutParagraphWith(dc, paragraph);
+    // A new width wraps every paragraph again, each when it is next shown or needed.
+    const int width = GetClientSize().x;
+    if (width != m_layoutWidth) {
+        m_layoutWidth = width;
+        InvalidateLayouts();
+    }
     RefreshHeights();
     event.Skip();
 }
@@ -447,7 +466,7 @@ void wxDialogueWriter::DrawCaret(wxDC& dc, const wxPoint& origin, int index, boo
 bool wxDialogueWriter::PositionFromPoint(int x, int y, int& position) const
 {
     if (m_current < 0 || m_current >= GetParagraphCount() || HitTest(y) < 0) return false;
-    const wxDWParagraph& paragraph = m_paragraphs[size_t(m_current)];
+    const wxDWParagraph& paragraph = EnsureLaidOut(m_paragraphs[size_t(m_current)]);
     const int top = ParagraphTop(m_current);
     const int d = HasCaptionLine(m_current) ? m_captionLineHeight : 0;
     const int f = m_editMode == 1 ? m_labelWidth : 0;

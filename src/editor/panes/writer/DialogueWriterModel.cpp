@@ -5,7 +5,6 @@
 #include "story/actions/tesActDialogue.h"
 #include "story/actions/tesAction.h"
 
-#include <wx/dcclient.h>
 
 #include <algorithm>
 #include <unordered_map>
@@ -40,7 +39,6 @@ wxDWParagraph wxDialogueWriter::MakeGroup(std::vector<tesAction*> actions)
     paragraph.kind = wxDW_GROUP;
     paragraph.caption = GroupCaption(actions);
     paragraph.actions = std::move(actions);
-    LayoutParagraph(paragraph);
     return paragraph;
 }
 
@@ -52,7 +50,6 @@ wxDWParagraph wxDialogueWriter::MakeDialogue(const wxString& caption, const wxSt
     paragraph.captionShown = !caption.empty();
     paragraph.text = text;
     if (action != nullptr) paragraph.actions.push_back(action);
-    LayoutParagraph(paragraph);
     return paragraph;
 }
 
@@ -138,8 +135,7 @@ void wxDialogueWriter::Rebuild(bool keepCurrent)
         SetRowCount(0);
         return;
     }
-    wxClientDC dc(this);
-    dc.SetFont(m_textFont);
+    // Paragraphs are laid out when shown or needed (see EnsureLaidOut).
     const std::vector<tesAction*> actions = m_list->GetActions();
     std::vector<tesAction*> run;
     auto flushRun = [&] {
@@ -148,7 +144,6 @@ void wxDialogueWriter::Rebuild(bool keepCurrent)
         group.kind = wxDW_GROUP;
         group.caption = GroupCaption(run);
         group.actions.swap(run);
-        LayoutParagraphWith(dc, group);
         m_paragraphs.push_back(std::move(group));
         run.clear();
     };
@@ -173,13 +168,11 @@ void wxDialogueWriter::Rebuild(bool keepCurrent)
             paragraph.measuredText = paragraph.text;
             paragraph.measuredFont = old.measuredFont;
         }
-        LayoutParagraphWith(dc, paragraph);
         m_paragraphs.push_back(std::move(paragraph));
     }
     flushRun();
     wxDWParagraph end;
     end.kind = wxDW_END;
-    LayoutParagraphWith(dc, end);
     m_paragraphs.push_back(std::move(end));
     SetRowCount(m_paragraphs.size());
     RefreshHeights();
@@ -192,8 +185,6 @@ void wxDialogueWriter::Rebuild(bool keepCurrent)
 void wxDialogueWriter::RefreshFromActions()
 {
     CommitCaption();
-    wxClientDC dc(this);
-    dc.SetFont(m_textFont);
     for (wxDWParagraph& paragraph : m_paragraphs) {
         if (paragraph.kind != wxDW_DIALOGUE || paragraph.actions.empty()) continue;
         tesActDialogue* dialogue = AsDialogue(paragraph.actions.front());
@@ -201,7 +192,7 @@ void wxDialogueWriter::RefreshFromActions()
         paragraph.caption = FromEngine(dialogue->GetSpeaker());
         paragraph.captionShown = !paragraph.caption.empty();
         paragraph.text = FromEngine(dialogue->GetPhrase());
-        LayoutParagraphWith(dc, paragraph);
+        paragraph.layoutSerial = -1;
     }
     if (m_current >= 0 && m_current < GetParagraphCount()) {
         const int length = int(m_paragraphs[size_t(m_current)].text.length());
