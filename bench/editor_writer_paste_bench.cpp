@@ -1,7 +1,8 @@
 // The dialogue writer's paste: 1,000 paragraphs pasted from the clipboard on the End paragraph of a page shown
-// in the writer (each made a dialogue action, laid out and recorded for undo as one step) against inserting
-// 1,000 dialogue actions with the same speakers and phrases into the list directly (PasteParagraphs /
-// InsertDialogueActions, expected under 2).
+// in the writer (each made a dialogue action and a paragraph, recorded for undo as one step, the page shown at
+// its end) against inserting 1,000 dialogue actions with the same speakers and phrases into the list directly
+// (PasteParagraphs / InsertDialogueActions, expected under 2). Both sides start from the same clipboard text,
+// read and parsed the same way, so the ratio is the writer's own work.
 #include "EditorBench.h"
 #include "editor/app/EditorApp.h"
 #include "editor/panes/story/OutlineSupport.h"
@@ -55,14 +56,23 @@ struct WriterWindow
 void InsertDialogueActions(benchmark::State& state)
 {
     WriterWindow window;
+    if (!OutlineSupport::PutText(WriterClipboard::WriteMarkedBlock(Pasted()))) {
+        state.SkipWithError("the clipboard did not take the text");
+        return;
+    }
     for (auto _ : state) {
-        for (const WriterClipboard::Paragraph& paragraph : Pasted()) {
+        std::string text;
+        std::string problem;
+        if (!OutlineSupport::GetText(text, problem)) state.SkipWithError(problem.c_str());
+        const WriterClipboard::Paste paste = WriterClipboard::ReadPaste(text);
+        for (const WriterClipboard::Paragraph& paragraph : paste.paragraphs) {
             auto* dialogue = new tesActDialogue();
             dialogue->SetSpeaker(paragraph.caption, false);
             dialogue->SetPhrase(paragraph.text, false);
             window.list.Append(dialogue);
         }
         state.PauseTiming();
+        if (window.list.GetCount() != size_t(kParagraphs)) state.SkipWithError("not every action was inserted");
         window.list.Clear();
         state.ResumeTiming();
     }

@@ -191,6 +191,9 @@ public:
 
     // The scrolled window's height of a paragraph.
     wxCoord OnGetRowHeight(size_t row) const override;
+    // The page's height for the scroll bar: paragraphs not laid out yet count with a height guessed from the
+    // length of their text, so that sizing the scroll bar lays nothing out.
+    wxCoord EstimateTotalHeight() const override;
 
 private:
     void OnPaint(wxPaintEvent& event);
@@ -211,7 +214,6 @@ private:
     void StepToParagraph(int forward);
 
     void MeasureMetrics();
-    void LayoutParagraphWith(wxDC& dc, wxDWParagraph& paragraph);
     // Lays a paragraph out when its lines are missing or were made for another width or font.
     const wxDWParagraph& EnsureLaidOut(const wxDWParagraph& paragraph) const;
     // The width or font changed: every paragraph is laid out again when next needed.
@@ -254,6 +256,7 @@ private:
     int m_captionLineHeight = 0;
     int m_textLineHeight = 0;
     int m_labelWidth = 0;
+    int m_averageCharWidth = 1;
     bool m_caretVisible = false;
     int m_caret = 0;
     int m_anchor = 0;

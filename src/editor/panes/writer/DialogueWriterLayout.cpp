@@ -86,6 +86,7 @@ void wxDialogueWriter::MeasureMetrics()
     dc.SetFont(m_textFont);
     dc.GetTextExtent(wxString::FromUTF8("ÅAgjy"), &width, &height);
     m_textLineHeight = height;
+    m_averageCharWidth = std::max(1, dc.GetCharWidth());
 }
 
 void wxDialogueWriter::SetWriterFont(const wxFont& font)
@@ -124,19 +125,15 @@ const wxDWParagraph& wxDialogueWriter::GetLaidOutParagraph(int index) const
 
 void wxDialogueWriter::LayoutParagraph(wxDWParagraph& paragraph)
 {
-    wxClientDC dc(this);
-    dc.SetFont(m_textFont);
-    LayoutParagraphWith(dc, paragraph);
-}
-
-void wxDialogueWriter::LayoutParagraphWith(wxDC& dc, wxDWParagraph& paragraph)
-{
     paragraph.lines.clear();
     const wxString& text = paragraph.text;
     const int count = int(text.length());
     if (count > 0) {
         const int maxWidth = std::max(kMinWrapWidth, GetClientSize().x - 2 * kMargin);
+        // Only a text not measured before (or measured in another font) needs a context to measure with.
         if (paragraph.measuredFont != m_fontSerial || paragraph.measuredText != text) {
+            wxClientDC dc(this);
+            dc.SetFont(m_textFont);
             GetCharacterExtents(dc, text, paragraph.extents);
             paragraph.measuredText = text;
             paragraph.measuredFont = m_fontSerial;
@@ -204,12 +201,29 @@ void wxDialogueWriter::CommitParagraph(wxDWParagraph& paragraph, int index)
 wxCoord wxDialogueWriter::OnGetRowHeight(size_t row) const
 {
     if (row >= m_paragraphs.size()) return 1;
-    const wxDWParagraph& paragraph = EnsureLaidOut(m_paragraphs[row]);
+    const wxDWParagraph& paragraph = m_paragraphs[row];
+    if (paragraph.kind == wxDW_GROUP) return m_captionLineHeight + kGroupExtra;
+    EnsureLaidOut(paragraph);
     switch (paragraph.kind) {
-    case wxDW_GROUP: return m_captionLineHeight + kGroupExtra;
     case wxDW_END: return paragraph.height;
     default: return paragraph.height + (HasCaptionLine(int(row)) ? m_captionLineHeight : 0);
     }
+}
+
+wxCoord wxDialogueWriter::EstimateTotalHeight() const
+{
+    const int wrapWidth = std::max(kMinWrapWidth, GetClientSize().x - 2 * kMargin);
+    wxCoord total = 0;
+    for (size_t row = 0; row < m_paragraphs.size(); ++row) {
+        const wxDWParagraph& paragraph = m_paragraphs[row];
+        if (paragraph.layoutSerial == m_layoutSerial || paragraph.kind != wxDW_DIALOGUE) {
+            total += OnGetRowHeight(row);
+            continue;
+        }
+        const int lines = 1 + int(paragraph.text.length()) * m_averageCharWidth / wrapWidth;
+        total += lines * m_textLineHeight + kBlockExtra + (HasCaptionLine(int(row)) ? m_captionLineHeight : 0);
+    }
+    return total;
 }
 
 bool wxDialogueWriter::HasCaptionLine(int index) const
