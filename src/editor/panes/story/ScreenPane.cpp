@@ -19,39 +19,26 @@ namespace {
 constexpr int kListId = 1;
 }
 
-ScreenPane::ScreenPane(wxWindow* parent, EditorApp* app) : wxPanel(parent, wxID_ANY), m_app(app)
+ScreenPane::ScreenPane(wxWindow* parent, EditorApp* app) : OutlinePane(parent, app)
 {
-    m_toolBar = NewToolBar(this);
     m_toolBar->AddTool(CmdAdd, "Add screen", IconBitmap(110), "Add screen");
     m_toolBar->AddSeparator();
     m_toolBar->AddTool(CmdRemove, "Remove", IconBitmap(15), "Remove");
     m_list = new wxScreenListBox(this, kListId, m_app != nullptr ? &m_app->GetStoryManager() : nullptr);
-    StackToolBarAndList(this, m_toolBar, m_list);
-
-    Bind(wxEVT_MENU, &ScreenPane::OnMenu, this);
-    m_list->Bind(wxEVT_LISTBOX, &ScreenPane::OnScreenSelected, this);
-    m_list->Bind(tesEVT_OUTLINE_MENU, &ScreenPane::OnContextMenu, this);
-    m_list->Bind(tesEVT_OUTLINE_DELETE, [this](wxCommandEvent&) { RunCommand(CmdRemove); });
-    m_list->Bind(tesEVT_OUTLINE_RENAMED, &ScreenPane::OnScreenRenamed, this);
-    m_list->SetClipboardCommands(CmdCopy, CmdCut, CmdPaste, CmdDuplicate);
-
-    if (m_app != nullptr) {
-        m_app->hcObservable<EditorApp>::AddObserver(this);
-        Story().AddObserver(this);
-    }
-    ThumbnailManager::Get()->AddObserver(this);
-    tesStoryNotifier::Get()->AddObserver(this);
-    tesSceneNotifier::Get()->AddObserver(this);
+    Attach(m_list,
+           {{CmdAdd, [this] { OnAddScreen(); }},
+            {CmdRemove, [this] { OnRemoveScreen(); }},
+            {CmdRename, [this] { OnRenameScreen(); }},
+            {CmdCopy, [this] { OnCopyScreen(); }},
+            {CmdCut, [this] { OnCutScreen(); }},
+            {CmdPaste, [this] { OnPasteScreen(); }},
+            {CmdDuplicate, [this] { OnDuplicateScreen(); }}},
+           {CmdCopy, CmdCut, CmdPaste, CmdDuplicate, CmdRemove});
     if (m_app != nullptr) m_list->Reset();
 }
 
 // Every subject forgets a destroyed observer by itself (hcObserverBase).
 ScreenPane::~ScreenPane() = default;
-
-void ScreenPane::CommitRename()
-{
-    if (m_list->GetRenameState() != tesOutlineListBox::RenameIdle) m_list->EndRename(true);
-}
 
 std::vector<std::string> ScreenPane::OtherNames(const tesScreenPage* except) const
 {
@@ -66,31 +53,6 @@ void ScreenPane::AddAndShow(tesScreenPage* screen)
     BusyScope busy(m_busy);
     Story().AddScreen(screen);
     Story().SelectPage(screen, nullptr);
-}
-
-void ScreenPane::RunCommand(int id)
-{
-    if (m_app == nullptr || m_app->IsPlaying()) return;
-    switch (id) {
-    case CmdAdd: OnAddScreen(); break;
-    case CmdRemove: OnRemoveScreen(); break;
-    case CmdRename: OnRenameScreen(); break;
-    case CmdCopy: OnCopyScreen(); break;
-    case CmdCut: OnCutScreen(); break;
-    case CmdPaste: OnPasteScreen(); break;
-    case CmdDuplicate: OnDuplicateScreen(); break;
-    default: break;
-    }
-}
-
-void ScreenPane::OnMenu(wxCommandEvent& event)
-{
-    switch (event.GetId()) {
-    case CmdAdd: case CmdRemove: case CmdRename: case CmdCopy: case CmdCut: case CmdPaste: case CmdDuplicate:
-        RunCommand(event.GetId());
-        break;
-    default: event.Skip(); break;
-    }
 }
 
 // ---- Commands -------------------------------------------------------------------------------------------
@@ -138,7 +100,7 @@ void ScreenPane::OnRemoveScreen()
 
 void ScreenPane::OnRenameScreen() { m_list->BeginRename(-1); }
 
-void ScreenPane::OnScreenRenamed(wxCommandEvent& event)
+void ScreenPane::OnRowRenamed(wxCommandEvent& event)
 {
     (void)event;
     tesScreenPage* screen = m_list->GetRenamedScreen();
@@ -244,7 +206,7 @@ void ScreenPane::OnDuplicateScreen()
 
 // ---- Selection and menu ---------------------------------------------------------------------------------
 
-void ScreenPane::OnScreenSelected(wxCommandEvent& event)
+void ScreenPane::OnRowSelected(wxCommandEvent& event)
 {
     (void)event;
     if (m_app == nullptr || m_app->IsPlaying()) return;
@@ -274,8 +236,6 @@ void ScreenPane::OnContextMenu(wxCommandEvent& event)
 
 // ---- Observers ------------------------------------------------------------------------------------------
 
-void ScreenPane::OnPlayStarting() { CommitRename(); }
-
 void ScreenPane::OnPlayStarted() { m_list->SetLocked(true); }
 
 void ScreenPane::OnPlayStopped()
@@ -286,16 +246,7 @@ void ScreenPane::OnPlayStopped()
     m_list->RefreshAll();
 }
 
-void ScreenPane::OnProjectCreated()
-{
-    m_list->AbandonRename();
-    m_list->ForgetThumbnails();
-    m_list->Reset();
-}
-
-void ScreenPane::OnProjectLoaded() { OnProjectCreated(); }
-
-void ScreenPane::OnProjectClosing() { CommitRename(); }
+void ScreenPane::RebuildList() { m_list->Reset(); }
 
 void ScreenPane::OnScreenAdded(tesScreenPage* screen)
 {
@@ -311,20 +262,7 @@ void ScreenPane::OnScreenRemoved(tesScreenPage* screen)
     m_list->Update();
 }
 
-void ScreenPane::OnThumbnailsChanged()
-{
-    m_list->ForgetThumbnails();
-    m_list->RefreshAll();
-}
-
 void ScreenPane::OnStoryNotification(int code)
 {
     if (code == tesStoryNotifier::PageRenamed) m_list->RefreshAll();
-}
-
-void ScreenPane::OnSceneNotification(int code, void* data)
-{
-    (void)data;
-    // An undo or redo is about to run: a rename in progress becomes its own step first.
-    if (code == tesSceneNotifier::UndoStarting) CommitRename();
 }

@@ -3,27 +3,15 @@
 // remove, rename, duplicate, copy, cut and paste them and to choose the one the scene view edits. Every change
 // is pushed on the undo stack and marks the project modified; the list follows the story (undo and redo
 // included), test play and the page pictures through its observers.
-#include "editor/app/EditorApp.h"
-#include "editor/app/ThumbnailManager.h"
-#include "story/model/tesSceneNotifier.h"
-#include "story/model/tesStoryManager.h"
-#include "story/model/tesStoryNotifier.h"
-
-#include <wx/panel.h>
+#include "editor/panes/story/OutlinePane.h"
 
 #include <string>
 #include <vector>
 
 class tesScreenPage;
 class wxScreenListBox;
-class wxToolBar;
 
-class ScreenPane : public wxPanel,
-                   public hcObserver<EditorApp>,
-                   public hcObserver<tesStoryManager>,
-                   public hcObserver<ThumbnailManager>,
-                   public hcObserver<tesStoryNotifier>,
-                   public hcObserver<tesSceneNotifier>
+class ScreenPane : public OutlinePane
 {
 public:
     enum Command {
@@ -40,8 +28,6 @@ public:
     ~ScreenPane() override;
 
     wxScreenListBox* GetList() const { return m_list; }
-    wxToolBar* GetToolBar() const { return m_toolBar; }
-    void RunCommand(int id);
 
     void OnAddScreen();
     void OnRemoveScreen();
@@ -52,38 +38,27 @@ public:
     void OnDuplicateScreen();
 
     // hcObserver<EditorApp>
-    void OnPlayStarting() override;
     void OnPlayStarted() override;
     void OnPlayStopped() override;
-    void OnProjectCreated() override;
-    void OnProjectLoaded() override;
-    void OnProjectClosing() override;
     // hcObserver<tesStoryManager>
     void OnScreenAdded(tesScreenPage* screen) override;
     void OnScreenRemoved(tesScreenPage* screen) override;
-    // hcObserver<ThumbnailManager>
-    void OnThumbnailsChanged() override;
     // hcObserver<tesStoryNotifier>
     void OnStoryNotification(int code) override;
-    // hcObserver<tesSceneNotifier>
-    void OnSceneNotification(int code, void* data) override;
+
+protected:
+    // The list's selection: the screen becomes the page the scene view edits.
+    void OnRowSelected(wxCommandEvent& event) override;
+    void OnContextMenu(wxCommandEvent& event) override;
+    void OnRowRenamed(wxCommandEvent& event) override;
+    void RebuildList() override;
 
 private:
-    void OnMenu(wxCommandEvent& event);
-    void OnScreenSelected(wxCommandEvent& event);
-    void OnContextMenu(wxCommandEvent& event);
-    void OnScreenRenamed(wxCommandEvent& event);
-
-    tesStoryManager& Story() const { return m_app->GetStoryManager(); }
-    void CommitRename();
     bool CopySelection();
     // The names of the story's screens but the one given.
     std::vector<std::string> OtherNames(const tesScreenPage* except) const;
     // Adds the screen to the story and makes it current, with the hooks quiet.
     void AddAndShow(tesScreenPage* screen);
 
-    EditorApp* m_app;
-    wxToolBar* m_toolBar = nullptr;
     wxScreenListBox* m_list = nullptr;
-    bool m_busy = false;
 };

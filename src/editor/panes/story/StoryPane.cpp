@@ -39,9 +39,8 @@ private:
 };
 
 StoryPane::StoryPane(wxWindow* parent, EditorApp* app)
-    : wxPanel(parent, wxID_ANY), m_app(app), m_playerWatch(std::make_unique<PlayerWatch>(this))
+    : OutlinePane(parent, app), m_playerWatch(std::make_unique<PlayerWatch>(this))
 {
-    m_toolBar = NewToolBar(this);
     m_toolBar->AddTool(CmdAddChapter, "Add chapter", IconBitmap(34), "Add chapter");
     m_toolBar->AddTool(CmdAddPage, "Add page", IconBitmap(33), "Add page");
     m_toolBar->AddSeparator();
@@ -49,35 +48,31 @@ StoryPane::StoryPane(wxWindow* parent, EditorApp* app)
     m_toolBar->AddTool(CmdMoveDown, "Move down", IconBitmap(6), "Move down");
     m_toolBar->AddTool(CmdDelete, "Remove", IconBitmap(15), "Remove");
     m_list = new wxStoryListBox(this, kListId);
-    StackToolBarAndList(this, m_toolBar, m_list);
-
-    Bind(wxEVT_MENU, &StoryPane::OnMenu, this);
-    m_list->Bind(wxEVT_LISTBOX, &StoryPane::OnRowSelected, this);
-    m_list->Bind(tesEVT_OUTLINE_MENU, &StoryPane::OnContextMenu, this);
-    m_list->Bind(tesEVT_OUTLINE_DELETE, &StoryPane::OnDeleteRequest, this);
-    m_list->Bind(tesEVT_OUTLINE_RENAMED, &StoryPane::OnRowRenamed, this);
-    m_list->SetClipboardCommands(CmdCopy, CmdCut, CmdPaste, CmdDuplicate);
-
+    Attach(m_list,
+           {{CmdAddChapter, [this] { OnAddChapter(); }},
+            {CmdAddChapterMenu, [this] { OnAddChapter(); }},
+            {CmdAddPage, [this] { OnAddPage(); }},
+            {CmdAddPageMenu, [this] { OnAddPage(); }},
+            {CmdAddThread, [this] { OnAddThread(); }},
+            {CmdRename, [this] { OnRename(); }},
+            {CmdDelete, [this] { OnDelete(); }},
+            {CmdMoveUp, [this] { OnMove(true); }},
+            {CmdMoveDown, [this] { OnMove(false); }},
+            {CmdCopy, [this] { OnCopy(); }},
+            {CmdCut, [this] { OnCut(); }},
+            {CmdPaste, [this] { OnPaste(); }},
+            {CmdDuplicate, [this] { OnDuplicate(); }}},
+           {CmdCopy, CmdCut, CmdPaste, CmdDuplicate, CmdDelete});
     if (m_app != nullptr) {
-        m_app->hcObservable<EditorApp>::AddObserver(this);
-        Story().AddObserver(this);
         if (tesStoryPlayer* player = Story().GetStoryPlayer()) player->AddObserver(m_playerWatch.get());
+        RebuildOutline();
     }
-    ThumbnailManager::Get()->AddObserver(this);
-    tesStoryNotifier::Get()->AddObserver(this);
-    tesSceneNotifier::Get()->AddObserver(this);
-    if (m_app != nullptr) RebuildOutline();
 }
 
 // Every subject forgets a destroyed observer by itself (hcObserverBase).
 StoryPane::~StoryPane() = default;
 
 // ---- Helpers --------------------------------------------------------------------------------------------
-
-void StoryPane::CommitRename()
-{
-    if (m_list->GetRenameState() != tesOutlineListBox::RenameIdle) m_list->EndRename(true);
-}
 
 void StoryPane::CommitScene() { OutlineSupport::CommitScene(*m_app); }
 
@@ -105,37 +100,6 @@ void StoryPane::RebuildOutline()
     m_list->Reset();
     for (tesChapter* chapter : Story().GetChapters()) m_list->AddChapter(chapter);
     m_list->Update();
-}
-
-void StoryPane::RunCommand(int id)
-{
-    if (m_app == nullptr || m_app->IsPlaying()) return;
-    switch (id) {
-    case CmdAddChapter:
-    case CmdAddChapterMenu: OnAddChapter(); break;
-    case CmdAddPage:
-    case CmdAddPageMenu: OnAddPage(); break;
-    case CmdAddThread: OnAddThread(); break;
-    case CmdRename: OnRename(); break;
-    case CmdDelete: OnDelete(); break;
-    case CmdMoveUp: OnMove(true); break;
-    case CmdMoveDown: OnMove(false); break;
-    case CmdCopy: OnCopy(); break;
-    case CmdCut: OnCut(); break;
-    case CmdPaste: OnPaste(); break;
-    case CmdDuplicate: OnDuplicate(); break;
-    default: break;
-    }
-}
-
-void StoryPane::OnMenu(wxCommandEvent& event)
-{
-    switch (event.GetId()) {
-    case CmdAddChapter: case CmdAddChapterMenu: case CmdAddPage: case CmdAddPageMenu: case CmdAddThread:
-    case CmdRename: case CmdDelete: case CmdMoveUp: case CmdMoveDown: case CmdCopy: case CmdCut: case CmdPaste:
-    case CmdDuplicate: RunCommand(event.GetId()); break;
-    default: event.Skip();
-    }
 }
 
 // ---- Structure commands ---------------------------------------------------------------------------------
@@ -307,12 +271,6 @@ void StoryPane::OnDelete()
         m_list->RefreshAll();
         Push(command);
     }
-}
-
-void StoryPane::OnDeleteRequest(wxCommandEvent& event)
-{
-    (void)event;
-    RunCommand(CmdDelete);
 }
 
 void StoryPane::OnMove(bool up)
@@ -541,8 +499,6 @@ void StoryPane::OnDuplicate()
 
 // ---- Observers ------------------------------------------------------------------------------------------
 
-void StoryPane::OnPlayStarting() { CommitRename(); }
-
 void StoryPane::OnPlayStarted()
 {
     m_list->SetLocked(true);
@@ -559,17 +515,6 @@ void StoryPane::OnPlayStopped()
     SelectRowOf(Story().GetCurrentPage());
     m_list->RefreshAll();
 }
-
-void StoryPane::OnProjectCreated()
-{
-    m_list->AbandonRename();
-    m_list->ForgetThumbnails();
-    RebuildOutline();
-}
-
-void StoryPane::OnProjectLoaded() { OnProjectCreated(); }
-
-void StoryPane::OnProjectClosing() { CommitRename(); }
 
 void StoryPane::OnPlayerPageEntered(tesPage* page)
 {
@@ -625,12 +570,6 @@ void StoryPane::OnThreadAdded(tesThread* thread)
     m_list->SelectRow(m_list->FindThread(thread));
 }
 
-void StoryPane::OnThumbnailsChanged()
-{
-    m_list->ForgetThumbnails();
-    m_list->RefreshAll();
-}
-
 void StoryPane::OnStoryNotification(int code)
 {
     switch (code) {
@@ -644,11 +583,4 @@ void StoryPane::OnStoryNotification(int code)
     case tesStoryNotifier::ThreadRenamed: m_list->RefreshAll(); break;
     default: break;
     }
-}
-
-void StoryPane::OnSceneNotification(int code, void* data)
-{
-    (void)data;
-    // An undo or redo is about to run: a rename in progress becomes its own step first.
-    if (code == tesSceneNotifier::UndoStarting) CommitRename();
 }

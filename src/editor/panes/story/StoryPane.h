@@ -4,14 +4,9 @@
 // and copies, cuts, pastes and duplicates pages and chapters. Every structural edit is pushed on the undo
 // stack and marks the project modified; the outline follows the story (undo and redo included), test play and
 // the page pictures through its observers.
-#include "editor/app/EditorApp.h"
-#include "editor/app/ThumbnailManager.h"
-#include "story/model/tesSceneNotifier.h"
-#include "story/model/tesStoryManager.h"
-#include "story/model/tesStoryNotifier.h"
+#include "editor/panes/story/OutlinePane.h"
 
-#include <wx/panel.h>
-
+#include <memory>
 #include <string>
 
 class tesChapter;
@@ -19,15 +14,9 @@ class tesPage;
 class tesThread;
 class tesUndo;
 class wxStoryListBox;
-class wxToolBar;
 namespace StoryClipboard { struct Contents; }
 
-class StoryPane : public wxPanel,
-                  public hcObserver<EditorApp>,
-                  public hcObserver<tesStoryManager>,
-                  public hcObserver<ThumbnailManager>,
-                  public hcObserver<tesStoryNotifier>,
-                  public hcObserver<tesSceneNotifier>
+class StoryPane : public OutlinePane
 {
 public:
     // Command ids of the toolbar and the menus.
@@ -51,9 +40,6 @@ public:
     ~StoryPane() override;
 
     wxStoryListBox* GetList() const { return m_list; }
-    wxToolBar* GetToolBar() const { return m_toolBar; }
-    // Runs a command as its tool or menu item does.
-    void RunCommand(int id);
     void RebuildOutline();
 
     void OnAddChapter();
@@ -68,12 +54,8 @@ public:
     void OnDuplicate();
 
     // hcObserver<EditorApp>
-    void OnPlayStarting() override;
     void OnPlayStarted() override;
     void OnPlayStopped() override;
-    void OnProjectCreated() override;
-    void OnProjectLoaded() override;
-    void OnProjectClosing() override;
     // hcObserver<tesStoryManager>
     void OnPageAdded(tesPage* page) override;
     void OnPageSelected(tesPage* page) override;
@@ -82,29 +64,23 @@ public:
     void OnChapterAdded(tesChapter* chapter) override;
     void OnChapterRemoved(tesChapter* chapter) override;
     void OnThreadAdded(tesThread* thread) override;
-    // hcObserver<ThumbnailManager>
-    void OnThumbnailsChanged() override;
     // hcObserver<tesStoryNotifier>
     void OnStoryNotification(int code) override;
-    // hcObserver<tesSceneNotifier>
-    void OnSceneNotification(int code, void* data) override;
 
     // The player moved to a page during test play.
     void OnPlayerPageEntered(tesPage* page);
 
+protected:
+    void OnRowSelected(wxCommandEvent& event) override;
+    void OnContextMenu(wxCommandEvent& event) override;
+    void OnRowRenamed(wxCommandEvent& event) override;
+    void RebuildList() override { RebuildOutline(); }
+
 private:
     class PlayerWatch;
 
-    void OnMenu(wxCommandEvent& event);
-    void OnRowSelected(wxCommandEvent& event);
-    void OnContextMenu(wxCommandEvent& event);
-    void OnDeleteRequest(wxCommandEvent& event);
-    void OnRowRenamed(wxCommandEvent& event);
     void SelectRowOf(tesPage* page);
 
-    tesStoryManager& Story() const { return m_app->GetStoryManager(); }
-    // A rename in progress is recorded before anything else changes the outline.
-    void CommitRename();
     // Takes back action previews and writes the edited scene into its markup.
     void CommitScene();
     void Push(tesUndo* command);
@@ -118,9 +94,6 @@ private:
     void PasteChapter(StoryClipboard::Contents& contents, tesChapter* after);
     void PastePages(StoryClipboard::Contents& contents, tesChapter* chapter, tesPage* after);
 
-    EditorApp* m_app;
-    wxToolBar* m_toolBar = nullptr;
     wxStoryListBox* m_list = nullptr;
-    bool m_busy = false;
     std::unique_ptr<PlayerWatch> m_playerWatch;
 };
