@@ -44,3 +44,6 @@ target_include_directories(tessivo_wx SYSTEM INTERFACE ${wxWidgets_INCLUDE_DIRS}
 target_compile_definitions(tessivo_wx INTERFACE ${wxWidgets_DEFINITIONS})
 target_compile_options(tessivo_wx INTERFACE ${wxWidgets_CXX_FLAGS})
 target_link_libraries(tessivo_wx INTERFACE ${wxWidgets_LIBRARIES})
+
+# GTK draws with cairo; the outline lists use it directly to keep their row pictures on the display server.
+pkg_check_modules(CAIRO REQUIRED cairo)

@@ -13,7 +13,10 @@
 #include <wx/frame.h>
 #include <wx/image.h>
 
+#include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -30,6 +33,17 @@ public:
             wxMemoryDC dc(bitmap);
             OnDrawBackground(dc, rect, static_cast<size_t>(row));
             OnDrawItem(dc, rect, static_cast<size_t>(row));
+        }
+        return bitmap.ConvertToImage();
+    }
+    // The list's view as a paint of all of it shows it now.
+    wxImage Paint()
+    {
+        const wxSize client = GetClientSize();
+        wxBitmap bitmap(client.x, client.y, 24);
+        {
+            wxMemoryDC dc(bitmap);
+            PaintView(dc, wxRect(client));
         }
         return bitmap.ConvertToImage();
     }
@@ -134,6 +148,52 @@ TEST_F(OutlineDrawing, RowPicturesFollowThumbnailNameStateAndWidth)
     const wxImage named = list->DrawRow(row + 1, 300);
     page->RemoveThread(thread, true);
     EXPECT_FALSE(SameArea(named, list->DrawRow(row + 1, 300), wxRect(48, 0, 80, 24)));
+}
+
+// The list keeps the picture of its view between paints: after scrolls either way (by a few rows, past a whole
+// view) and after a refresh of one row, a paint shows what drawing every row afresh shows.
+TEST_F(OutlineDrawing, KeptViewFollowsScrollsAndRefreshes)
+{
+    for (int i = 0; i < 3; ++i) story.AddChapter("Chapter " + std::to_string(i + 2));
+    std::vector<tesPage*> pages;
+    for (tesChapter* each : story.GetChapters())
+        for (int p = 0; p < 6; ++p) {
+            auto* added = new tesPage();
+            added->SetName("Page " + std::to_string(pages.size()));
+            added->AssignUID();
+            each->AddPage(added, false);
+            SetPicture(added->GetUID(), static_cast<uint8_t>(40 * p), static_cast<uint8_t>(200 - 30 * p), 90);
+            pages.push_back(added);
+        }
+    list->Reset();
+    for (tesChapter* each : story.GetChapters()) list->AddChapter(each);
+    list->Update();
+    list->SetSize(0, 0, 300, 330);
+    ASSERT_GT(list->GetRowCount(), 20u);
+
+    auto afresh = [&] {
+        list->Refresh();
+        return list->Paint();
+    };
+    auto same = [](const wxImage& a, const wxImage& b) {
+        return a.GetSize() == b.GetSize() && std::memcmp(a.GetData(), b.GetData(), size_t(a.GetWidth()) * a.GetHeight() * 3) == 0;
+    };
+    list->Paint();
+    const size_t steps[] = {3, 4, 9, 7, 2, 0, 20, 1, 12};
+    for (size_t first : steps) {
+        list->ScrollToRow(first);
+        const wxImage scrolled = list->Paint();
+        EXPECT_TRUE(same(scrolled, afresh())) << "first row " << first;
+    }
+    // A page renamed and its row refreshed, then scrolled a little.
+    const int row = list->FindPage(pages[14]);
+    list->ScrollToRow(static_cast<size_t>(row) - 1);
+    list->Paint();
+    pages[14]->SetName("Renamed");
+    list->RefreshRow(static_cast<size_t>(row));
+    list->ScrollToRow(static_cast<size_t>(row) - 2);
+    const wxImage renamed = list->Paint();
+    EXPECT_TRUE(same(renamed, afresh()));
 }
 
 } // namespace

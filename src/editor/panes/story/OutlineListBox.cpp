@@ -10,7 +10,10 @@
 #include <wx/dcmemory.h>
 #include <wx/textctrl.h>
 
+#include <cairo/cairo.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 wxDEFINE_EVENT(tesEVT_OUTLINE_MENU, wxCommandEvent);
@@ -287,25 +290,131 @@ void tesOutlineListBox::OnKeyDown(wxKeyEvent& event)
 
 // ---- Drawing --------------------------------------------------------------------------------------------
 
-// The rows in the update area, each drawn whole from its pictures (which never reach past the row, so no row
-// needs a clip), and white below the last row.
+void tesOutlineListBox::Refresh(bool eraseBackground, const wxRect* rect)
+{
+    // A named area of the view as it is kept; anything else (or a view kept at another scroll) is drawn whole.
+    if (rect == nullptr || m_viewFirst != GetVisibleRowsBegin())
+        m_viewAll = true;
+    else
+        m_viewDirty.Union(*rect);
+    wxVListBox::Refresh(eraseBackground, rect);
+}
+
+void tesOutlineListBox::ScrollWindow(int dx, int dy, const wxRect* rect)
+{
+    (void)dx, (void)dy, (void)rect;
+    wxVListBox::Refresh(false);
+    if (m_renameState == RenameEditing) PlaceEditor();
+}
+
+// The kept view brought up to date (moved to the first row in view, the areas named by refreshes drawn again),
+// then copied to the window; the toolkit clips the copy to the area being painted.
 void tesOutlineListBox::OnPaint(wxPaintEvent& event)
 {
     (void)event;
     wxPaintDC dc(this);
-    const wxRect update = GetUpdateClientRect();
+    PaintView(dc, GetUpdateClientRect());
+}
+
+void tesOutlineListBox::PaintView(wxDC& dc, const wxRect& update)
+{
+    const wxSize client = GetClientSize();
+    cairo_t* cr = PaintContext(dc);
+    if (cr == nullptr || client.x <= 0 || client.y <= 0) {
+        DrawRows(dc, update);
+        return;
+    }
+    if (m_view == nullptr || m_viewSize != client) {
+        m_view.reset(cairo_surface_create_similar(cairo_get_target(cr), CAIRO_CONTENT_COLOR, client.x, client.y));
+        m_viewSize = client;
+        m_ringTop = 0;
+        m_viewAll = true;
+    }
+    const size_t first = GetVisibleRowsBegin();
+    if (!m_viewAll && first != m_viewFirst) ShiftView(first);
+    m_viewFirst = first;
+    if (m_viewAll) {
+        m_viewDirty = wxRect(wxPoint(0, 0), client);
+        m_viewAll = false;
+    }
+    const int wrap = client.y - m_ringTop; // the client line that sits at the view's top line
+    if (!m_viewDirty.IsEmpty()) {
+        cairo_t* view = cairo_create(m_view.get());
+        DrawIntoView(dc, view, wxRect(0, 0, client.x, wrap).Intersect(m_viewDirty), m_ringTop);
+        DrawIntoView(dc, view, wxRect(0, wrap, client.x, m_ringTop).Intersect(m_viewDirty), -wrap);
+        cairo_destroy(view);
+        m_viewDirty = wxRect();
+    }
+    cairo_save(cr);
+    cairo_set_source_surface(cr, m_view.get(), 0, -m_ringTop);
+    cairo_rectangle(cr, 0, 0, client.x, wrap);
+    cairo_fill(cr);
+    if (m_ringTop > 0) {
+        cairo_set_source_surface(cr, m_view.get(), 0, wrap);
+        cairo_rectangle(cr, 0, wrap, client.x, m_ringTop);
+        cairo_fill(cr);
+    }
+    cairo_restore(cr);
+}
+
+void tesOutlineListBox::DrawIntoView(wxDC& dc, cairo_t* view, const wxRect& area, int shift)
+{
+    if (area.IsEmpty()) return;
+    cairo_save(view);
+    cairo_translate(view, 0, shift);
+    cairo_rectangle(view, area.x, area.y, area.width, area.height);
+    cairo_clip(view);
+    m_drawInto = view;
+    DrawRows(dc, area);
+    m_drawInto = nullptr;
+    cairo_restore(view);
+}
+
+void tesOutlineListBox::ShiftView(size_t first)
+{
+    // How far the kept rows move down (up when negative).
+    const int height = m_viewSize.y;
+    int dy = 0;
+    if (first > m_viewFirst)
+        for (size_t n = m_viewFirst; n < first && -dy < height; ++n) dy -= OnGetRowHeight(n);
+    else
+        for (size_t n = first; n < m_viewFirst && dy < height; ++n) dy += OnGetRowHeight(n);
+    if (std::abs(dy) >= height) {
+        m_viewAll = true;
+        return;
+    }
+    m_ringTop = ((m_ringTop - dy) % height + height) % height;
+    const wxRect view(wxPoint(0, 0), m_viewSize);
+    if (!m_viewDirty.IsEmpty()) {
+        m_viewDirty.Offset(0, dy);
+        m_viewDirty.Intersect(view);
+    }
+    m_viewDirty.Union(dy < 0 ? wxRect(0, height + dy, m_viewSize.x, -dy) : wxRect(0, 0, m_viewSize.x, dy));
+}
+
+// Each row in the area is drawn whole from its pictures (which never reach past the row, so no row needs a
+// clip), and white below the last row.
+void tesOutlineListBox::DrawRows(wxDC& dc, const wxRect& area) const
+{
     const wxSize client = GetClientSize();
     wxRect row(0, 0, client.x, 0);
     const size_t end = GetVisibleRowsEnd();
-    for (size_t n = GetVisibleRowsBegin(); n < end && row.y <= update.GetBottom(); ++n) {
+    for (size_t n = GetVisibleRowsBegin(); n < end && row.y <= area.GetBottom(); ++n) {
         row.height = OnGetRowHeight(n);
-        if (row.Intersects(update)) {
+        if (row.Intersects(area)) {
             OnDrawBackground(dc, row, n);
             OnDrawItem(dc, row, n);
         }
         row.y += row.height;
     }
-    if (row.y <= update.GetBottom()) {
+    if (row.y > area.GetBottom()) return;
+    if (cairo_t* cr = PaintContext(dc)) {
+        cairo_save(cr);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_rectangle(cr, 0, row.y, client.x, client.y - row.y);
+        cairo_fill(cr);
+        cairo_restore(cr);
+    } else {
         dc.SetPen(*wxTRANSPARENT_PEN);
         dc.SetBrush(*wxWHITE_BRUSH);
         dc.DrawRectangle(0, row.y, client.x, client.y - row.y);
@@ -317,17 +426,82 @@ void tesOutlineListBox::DrawIcon(wxDC& dc, int slot, int x, int y)
     if (const wxIcon* icon = IconRegistry::Get()->GetIcon(slot)) dc.DrawIcon(*icon, x, y);
 }
 
-const wxBitmap* tesOutlineListBox::Thumbnail(tesPage* page) const
+void tesOutlineListBox::SurfaceRelease::operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
+
+cairo_t* tesOutlineListBox::PaintContext(wxDC& dc) const
+{
+    if (m_drawInto != nullptr) return m_drawInto;
+    auto* cr = static_cast<cairo_t*>(dc.GetHandle());
+    if (cr == nullptr) return nullptr;
+    cairo_device_t* device = cairo_surface_get_device(cairo_get_target(cr));
+    if (!m_hasDevice || device != m_device) {
+        // Pictures of one display (or of memory) cannot be drawn on another.
+        m_thumbnails.clear();
+        for (Chrome& chrome : m_chrome) chrome.ready.reset();
+        m_names.clear();
+        m_view.reset();
+        m_device = device;
+        m_hasDevice = true;
+    }
+    return cr;
+}
+
+tesOutlineListBox::Surface tesOutlineListBox::MakeSurface(cairo_t* cr, const unsigned char* rgb, int width, int height)
+{
+    cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    if (cairo_surface_status(image) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(image);
+        return nullptr;
+    }
+    cairo_surface_flush(image);
+    unsigned char* data = cairo_image_surface_get_data(image);
+    const int stride = cairo_image_surface_get_stride(image);
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
+        const unsigned char* from = rgb + static_cast<ptrdiff_t>(y) * width * 3;
+        for (int x = 0; x < width; ++x, from += 3)
+            row[x] = 0xff000000u | uint32_t(from[0]) << 16 | uint32_t(from[1]) << 8 | uint32_t(from[2]);
+    }
+    cairo_surface_mark_dirty(image);
+    cairo_surface_t* similar = cairo_surface_create_similar(cairo_get_target(cr), CAIRO_CONTENT_COLOR, width, height);
+    cairo_t* copy = cairo_create(similar);
+    cairo_set_operator(copy, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(copy, image, 0, 0);
+    cairo_paint(copy);
+    cairo_destroy(copy);
+    cairo_surface_destroy(image);
+    if (cairo_surface_status(similar) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(similar);
+        return nullptr;
+    }
+    return Surface(similar);
+}
+
+tesOutlineListBox::Surface tesOutlineListBox::MakeSurface(cairo_t* cr, const wxBitmap& bitmap)
+{
+    const wxImage image = bitmap.ConvertToImage();
+    return MakeSurface(cr, image.GetData(), image.GetWidth(), image.GetHeight());
+}
+
+void tesOutlineListBox::Copy(cairo_t* cr, cairo_surface_t* surface, int x, int y, const wxSize& size)
+{
+    cairo_save(cr);
+    cairo_set_source_surface(cr, surface, x, y);
+    cairo_rectangle(cr, x, y, size.x, size.y);
+    cairo_fill(cr);
+    cairo_restore(cr);
+}
+
+cairo_surface_t* tesOutlineListBox::Thumbnail(cairo_t* cr, tesPage* page) const
 {
     const uint32_t uid = page->GetUID();
-    auto found = m_bitmaps.find(uid);
-    if (found != m_bitmaps.end()) return &found->second;
+    auto found = m_thumbnails.find(uid);
+    if (found != m_thumbnails.end()) return found->second.get();
     const ThumbnailPicture* picture = ThumbnailManager::Get()->FindThumbnail(static_cast<int32_t>(uid));
     if (picture == nullptr) return nullptr;
-    wxImage image(ThumbnailPicture::kWidth, ThumbnailPicture::kHeight, false);
-    std::memcpy(image.GetData(), picture->rgb.data(), ThumbnailPicture::kBytes);
-    image.InitAlpha();
-    return &m_bitmaps.emplace(uid, wxBitmap(image)).first->second;
+    Surface surface = MakeSurface(cr, picture->rgb.data(), ThumbnailPicture::kWidth, ThumbnailPicture::kHeight);
+    if (surface == nullptr) return nullptr;
+    return m_thumbnails.emplace(uid, std::move(surface)).first->second.get();
 }
 
 int tesOutlineListBox::TextHeight() const
@@ -341,8 +515,8 @@ int tesOutlineListBox::TextHeight() const
 
 size_t tesOutlineListBox::GetPictureCount() const
 {
-    size_t count = m_names.size() + m_bitmaps.size();
-    for (const Chrome& chrome : m_chrome) count += chrome.ready.IsOk() ? 1 : 0;
+    size_t count = m_names.size() + m_thumbnails.size();
+    for (const Chrome& chrome : m_chrome) count += chrome.ready != nullptr ? 1 : 0;
     return count;
 }
 
@@ -351,36 +525,34 @@ void tesOutlineListBox::PrunePictures() const
     if (m_names.size() > 2 * GetItemCount() + 64) m_names.clear();
 }
 
-namespace {
-
-// A bitmap drawn off screen, as one whose pixels the window system takes as they are: drawn into a window, it is
-// turned once into the display's own kind of image and kept so, where a bitmap straight from a memory context
-// would be copied to the display on every paint.
-wxBitmap ReadyForWindow(const wxBitmap& drawn) { return wxBitmap(drawn.ConvertToImage()); }
-
-} // namespace
-
 void tesOutlineListBox::BlitChrome(wxDC& dc, const wxRect& r, int slot) const
 {
     if (slot < 0) return;
+    cairo_t* cr = PaintContext(dc);
+    if (cr == nullptr) return;
     if (m_chrome.size() <= static_cast<size_t>(slot)) m_chrome.resize(static_cast<size_t>(slot) + 1);
     Chrome& chrome = m_chrome[static_cast<size_t>(slot)];
-    if (!chrome.ready.IsOk() || chrome.ready.GetSize() != r.GetSize()) {
+    if (chrome.ready == nullptr || chrome.drawn.GetSize() != r.GetSize()) {
+        chrome.ready.reset();
         if (r.width <= 0 || r.height <= 0) return;
         chrome.drawn = wxBitmap(r.width, r.height, 24);
-        wxMemoryDC memory(chrome.drawn);
-        DrawChrome(memory, wxRect(0, 0, r.width, r.height), slot);
-        memory.SelectObject(wxNullBitmap);
-        chrome.ready = ReadyForWindow(chrome.drawn);
+        {
+            wxMemoryDC memory(chrome.drawn);
+            DrawChrome(memory, wxRect(0, 0, r.width, r.height), slot);
+        }
+        chrome.ready = MakeSurface(cr, chrome.drawn);
+        if (chrome.ready == nullptr) return;
     }
-    dc.DrawBitmap(chrome.ready, r.x, r.y, false);
+    Copy(cr, chrome.ready.get(), r.x, r.y, r.GetSize());
 }
 
 void tesOutlineListBox::DrawName(wxDC& dc, const wxRect& r, int slot, const void* owner, const std::string& name,
                                  const wxPoint& offset, bool bold, const wxColour& colour, int maxWidth) const
 {
-    if (slot < 0 || static_cast<size_t>(slot) >= m_chrome.size() || !m_chrome[static_cast<size_t>(slot)].ready.IsOk())
+    if (slot < 0 || static_cast<size_t>(slot) >= m_chrome.size() || m_chrome[static_cast<size_t>(slot)].ready == nullptr)
         return;
+    cairo_t* cr = PaintContext(dc);
+    if (cr == nullptr) return;
     const wxBitmap& chrome = m_chrome[static_cast<size_t>(slot)].drawn;
     NamePicture& entry = m_names[owner];
     if (entry.slot != slot || entry.bold != bold || entry.chromeSize != chrome.GetSize() || entry.name != name) {
@@ -388,7 +560,7 @@ void tesOutlineListBox::DrawName(wxDC& dc, const wxRect& r, int slot, const void
         entry.slot = slot;
         entry.bold = bold;
         entry.chromeSize = chrome.GetSize();
-        entry.bitmap = wxNullBitmap;
+        entry.ready.reset();
         const wxString text = wxString::FromUTF8(name);
         const wxFont& font = bold ? m_boldFont : m_normalFont;
         int width = 0, height = 0;
@@ -399,17 +571,19 @@ void tesOutlineListBox::DrawName(wxDC& dc, const wxRect& r, int slot, const void
         if (width > 0 && height > 0) {
             // The text over the very pixels it covers in the slot's picture.
             wxBitmap drawn(width, height, 24);
-            wxMemoryDC memory(drawn);
-            memory.DrawBitmap(chrome, -offset.x, -offset.y, false);
-            memory.SetFont(font);
-            memory.SetTextForeground(colour);
-            memory.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
-            memory.DrawText(text, 0, 0);
-            memory.SelectObject(wxNullBitmap);
-            entry.bitmap = ReadyForWindow(drawn);
+            {
+                wxMemoryDC memory(drawn);
+                memory.DrawBitmap(chrome, -offset.x, -offset.y, false);
+                memory.SetFont(font);
+                memory.SetTextForeground(colour);
+                memory.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+                memory.DrawText(text, 0, 0);
+            }
+            entry.ready = MakeSurface(cr, drawn);
+            entry.size = wxSize(width, height);
         }
     }
-    if (entry.bitmap.IsOk()) dc.DrawBitmap(entry.bitmap, r.x + offset.x, r.y + offset.y, false);
+    if (entry.ready != nullptr) Copy(cr, entry.ready.get(), r.x + offset.x, r.y + offset.y, entry.size);
 }
 
 void tesOutlineListBox::DrawCard(wxDC& dc, const wxRect& r, bool selected, bool playing, bool transition) const
@@ -443,6 +617,8 @@ void tesOutlineListBox::DrawChrome(wxDC& dc, const wxRect& r, int slot) const
 
 void tesOutlineListBox::DrawCardContent(wxDC& dc, const wxRect& r, int slot, tesPage* page, bool selected) const
 {
-    if (const wxBitmap* bitmap = Thumbnail(page)) dc.DrawBitmap(*bitmap, r.x + 6, r.y + 4, true);
+    if (cairo_t* cr = PaintContext(dc))
+        if (cairo_surface_t* thumbnail = Thumbnail(cr, page))
+            Copy(cr, thumbnail, r.x + 6, r.y + 4, wxSize(ThumbnailPicture::kWidth, ThumbnailPicture::kHeight));
     DrawName(dc, r, slot, page, page->GetName(), wxPoint(75, 2), selected, *wxBLACK);
 }

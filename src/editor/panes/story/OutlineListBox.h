@@ -5,21 +5,27 @@
 // on the row when it began, never on whatever row later sits there; an empty name is put back to the old
 // one on every way out.
 //
-// Painting is mostly blits of ready pictures: the parts that many rows share (a card, a bar, a branch, with
+// Painting is mostly copies of ready pictures: the parts that many rows share (a card, a bar, a branch, with
 // their frames and fixed icons) are drawn once per kind and state into a picture of the row's size, each row's
-// name is drawn once over that picture's pixels, and thumbnails are turned into bitmaps once, when their row is
-// first shown.
+// name is drawn once over that picture's pixels, and thumbnails are turned into pictures once, when their row
+// is first shown. The pictures are kept where the window is drawn (on the display server for a window), so a
+// paint sends no pixels, only the copies. The list also keeps the picture of its whole view: a scroll moves
+// what stays in view and draws only the rows that come into view; a refresh draws again what it names.
 #include <wx/bitmap.h>
 #include <wx/timer.h>
 #include <wx/vlbox.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 class tesPage;
 class wxTextCtrl;
+typedef struct _cairo cairo_t;
+typedef struct _cairo_surface cairo_surface_t;
+typedef struct _cairo_device cairo_device_t;
 
 // Requests of the lists to their pane; the event's integer is the row (-1 for none).
 wxDECLARE_EVENT(tesEVT_OUTLINE_MENU, wxCommandEvent);
@@ -57,10 +63,16 @@ public:
     bool IsLocked() const { return m_locked; }
     // Selects a row without a selection event; out-of-range rows clear the selection.
     void SelectRow(int row);
-    // The page pictures changed: bitmaps are made again when next drawn.
-    void ForgetThumbnails() { m_bitmaps.clear(); }
+    // The page pictures changed: they are made again when next drawn.
+    void ForgetThumbnails() { m_thumbnails.clear(); }
     // How many ready pictures are kept (chrome slots in use, row names, thumbnails).
     size_t GetPictureCount() const;
+
+    // What a refresh names is drawn again into the kept view at the next paint.
+    void Refresh(bool eraseBackground = true, const wxRect* rect = nullptr) override;
+    // The list scrolls by moving its kept view at the next paint (not the window's pixels or children); a
+    // shown rename editor moves with its row.
+    void ScrollWindow(int dx, int dy, const wxRect* rect = nullptr) override;
 
 protected:
     // The rename target: remembered from the row when the rename begins.
@@ -107,12 +119,20 @@ protected:
     int TextHeight() const;
     // Drops the name pictures when many belong to rows that are gone (called after a rebuild).
     void PrunePictures() const;
+    // A paint of the area `update` with `dc`: the kept view brought up to date and copied out.
+    void PaintView(wxDC& dc, const wxRect& update);
     void SendRequest(const wxEventType& type, int row);
     void SendSelection(int row);
     bool IsRowSelected(size_t row) const { return GetSelection() == static_cast<int>(row); }
 
 private:
     void OnPaint(wxPaintEvent& event);
+    // Draws the rows that meet `area` (and white below the last row) with the paint's context.
+    void DrawRows(wxDC& dc, const wxRect& area) const;
+    // Moves the kept view from its first row to `first`, marking what comes into view for drawing.
+    void ShiftView(size_t first);
+    // Draws the rows that meet `area` (client coordinates) into the kept view, `shift` rows of pixels lower.
+    void DrawIntoView(wxDC& dc, cairo_t* view, const wxRect& area, int shift);
     void MakeEditor();
     void ParkEditor();
     void OnLeftDown(wxMouseEvent& event);
@@ -125,14 +145,28 @@ private:
     void OnEditorKey(wxKeyEvent& event);
     void OnEditorFocusLost(wxFocusEvent& event);
     void PlaceEditor();
-    const wxBitmap* Thumbnail(tesPage* page) const;
     void DrawCard(wxDC& dc, const wxRect& rect, bool selected, bool playing, bool transition) const;
 
-    // A slot's picture twice: as drawn (the source when a name is drawn over it) and ready for the window.
+    struct SurfaceRelease
+    {
+        void operator()(cairo_surface_t* surface) const;
+    };
+    using Surface = std::unique_ptr<cairo_surface_t, SurfaceRelease>;
+
+    // The context a paint draws with, null for none. Kept pictures made for another display are dropped first.
+    cairo_t* PaintContext(wxDC& dc) const;
+    // A picture like the paint's target (on the display server for a window) with the pixels of an RGB image
+    // (three bytes a pixel, rows packed).
+    static Surface MakeSurface(cairo_t* cr, const unsigned char* rgb, int width, int height);
+    static Surface MakeSurface(cairo_t* cr, const wxBitmap& bitmap);
+    static void Copy(cairo_t* cr, cairo_surface_t* surface, int x, int y, const wxSize& size);
+    cairo_surface_t* Thumbnail(cairo_t* cr, tesPage* page) const;
+
+    // A slot's picture twice: as drawn (the source when a name is drawn over it) and ready to be copied.
     struct Chrome
     {
         wxBitmap drawn;
-        wxBitmap ready;
+        Surface ready;
     };
 
     struct NamePicture
@@ -141,7 +175,8 @@ private:
         int slot = -1;
         bool bold = false;
         wxSize chromeSize;
-        wxBitmap bitmap; // invalid for a name that draws nothing
+        Surface ready; // null for a name that draws nothing
+        wxSize size;
     };
 
     wxTextCtrl* m_editor = nullptr;
@@ -152,8 +187,19 @@ private:
     int m_clipboardCommands[4] = {0, 0, 0, 0}; // copy, cut, paste, duplicate
     wxFont m_normalFont;
     wxFont m_boldFont;
-    mutable std::unordered_map<uint32_t, wxBitmap> m_bitmaps; // page uid -> picture made from the thumbnail manager's
-    mutable std::vector<Chrome> m_chrome;            // by slot
+    mutable std::unordered_map<uint32_t, Surface> m_thumbnails; // page uid -> the thumbnail manager's picture
+    mutable std::vector<Chrome> m_chrome;                       // by slot
     mutable std::unordered_map<const void*, NamePicture> m_names;
+    mutable cairo_device_t* m_device = nullptr; // where the kept pictures are (null: in memory)
+    mutable bool m_hasDevice = false;
+    // The kept view: the rows from m_viewFirst, m_viewDirty (or all of it) to be drawn again. It is a ring: the
+    // client's top line is the view's line m_ringTop and lines below wrap around, so a scroll moves no pixels.
+    mutable Surface m_view;
+    wxSize m_viewSize;
+    size_t m_viewFirst = 0;
+    int m_ringTop = 0;
+    wxRect m_viewDirty;
+    bool m_viewAll = true;
+    mutable cairo_t* m_drawInto = nullptr; // the kept view while rows are drawn into it
     mutable int m_textHeight = -1;
 };
