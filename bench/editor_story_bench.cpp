@@ -1,6 +1,6 @@
 // The story outline and the story clipboard.
-// - OutlineBuild (filling the outline list of 500 pages in 50 chapters, rebuilding its rows and painting the
-//   first screen of them) against ReadStory (the story manager reading the same story, whose pages are written
+// - OutlineBuild (filling the outline list of 500 pages in 50 chapters as the outline pane does, rebuilding its
+//   rows and painting the first screen of them) against ReadStory (the story manager reading the same story, whose pages are written
 //   like the sample novel's: a background, a scene, a transition, a few lines of dialogue and a thread): ratio
 //   OutlineBuild / ReadStory.
 // - OutlineScroll (scrolling the outline of 500 pages with pictures from top to bottom, four rows a step, each
@@ -129,10 +129,8 @@ void OutlineBuild(benchmark::State& state)
     auto* list = new wxStoryListBox(shown.frame, 1);
     shown.Show();
     for (auto _ : state) {
-        list->Reset();
-        for (tesChapter* chapter : story.manager.GetChapters()) list->AddChapter(chapter);
-        list->Update();
-        list->wxWindow::Update(); // paints the first screen now
+        list->SetChapters(story.manager.GetChapters()); // the outline pane's rebuild
+        list->wxWindow::Update();                        // paints the first screen now
     }
     if (list->GetRowCount() != size_t(kChapters * (1 + 2 * kPagesPerChapter))) state.SkipWithError("rows missing");
 }

@@ -151,7 +151,7 @@ TEST_F(OutlineDrawing, RowPicturesFollowThumbnailNameStateAndWidth)
 }
 
 // The list keeps the picture of its view between paints: after scrolls either way (by a few rows, past a whole
-// view) and after a refresh of one row, a paint shows what drawing every row afresh shows.
+// view), a refreshed rename and new thumbnails, a paint shows what a new list showing the same rows shows.
 TEST_F(OutlineDrawing, KeptViewFollowsScrollsAndRefreshes)
 {
     for (int i = 0; i < 3; ++i) story.AddChapter("Chapter " + std::to_string(i + 2));
@@ -165,25 +165,28 @@ TEST_F(OutlineDrawing, KeptViewFollowsScrollsAndRefreshes)
             SetPicture(added->GetUID(), static_cast<uint8_t>(40 * p), static_cast<uint8_t>(200 - 30 * p), 90);
             pages.push_back(added);
         }
-    list->Reset();
-    for (tesChapter* each : story.GetChapters()) list->AddChapter(each);
-    list->Update();
-    list->SetSize(0, 0, 300, 330);
+    const wxSize size(300, 330);
+    list->SetChapters(story.GetChapters());
+    list->SetSize(size);
     ASSERT_GT(list->GetRowCount(), 20u);
 
-    auto afresh = [&] {
-        list->Refresh();
-        return list->Paint();
+    auto fresh = [&](size_t first) {
+        auto* other = new DrawnList(frame, 2);
+        other->SetChapters(story.GetChapters());
+        other->SetSize(size);
+        other->ScrollToRow(first);
+        const wxImage image = other->Paint();
+        other->Destroy();
+        return image;
     };
     auto same = [](const wxImage& a, const wxImage& b) {
-        return a.GetSize() == b.GetSize() && std::memcmp(a.GetData(), b.GetData(), size_t(a.GetWidth()) * a.GetHeight() * 3) == 0;
+        return a.GetSize() == b.GetSize() &&
+               std::memcmp(a.GetData(), b.GetData(), size_t(a.GetWidth()) * a.GetHeight() * 3) == 0;
     };
     list->Paint();
-    const size_t steps[] = {3, 4, 9, 7, 2, 0, 20, 1, 12};
-    for (size_t first : steps) {
+    for (size_t first : {3, 4, 9, 7, 2, 0, 20, 1, 12}) {
         list->ScrollToRow(first);
-        const wxImage scrolled = list->Paint();
-        EXPECT_TRUE(same(scrolled, afresh())) << "first row " << first;
+        EXPECT_TRUE(same(list->Paint(), fresh(first))) << "first row " << first;
     }
     // A page renamed and its row refreshed, then scrolled a little.
     const int row = list->FindPage(pages[14]);
@@ -192,8 +195,12 @@ TEST_F(OutlineDrawing, KeptViewFollowsScrollsAndRefreshes)
     pages[14]->SetName("Renamed");
     list->RefreshRow(static_cast<size_t>(row));
     list->ScrollToRow(static_cast<size_t>(row) - 2);
-    const wxImage renamed = list->Paint();
-    EXPECT_TRUE(same(renamed, afresh()));
+    EXPECT_TRUE(same(list->Paint(), fresh(static_cast<size_t>(row) - 2)));
+    // New pictures for every page, as the outline pane hears of them.
+    for (tesPage* each : pages) SetPicture(each->GetUID(), 250, 250, 0);
+    list->ForgetThumbnails();
+    list->RefreshAll();
+    EXPECT_TRUE(same(list->Paint(), fresh(static_cast<size_t>(row) - 2)));
 }
 
 } // namespace

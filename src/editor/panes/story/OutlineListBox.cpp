@@ -329,6 +329,7 @@ void tesOutlineListBox::PaintView(wxDC& dc, const wxRect& update)
         m_viewSize = client;
         m_ringTop = 0;
         m_viewAll = true;
+        m_marks.clear();
     }
     const size_t first = GetVisibleRowsBegin();
     if (!m_viewAll && first != m_viewFirst) ShiftView(first);
@@ -343,6 +344,7 @@ void tesOutlineListBox::PaintView(wxDC& dc, const wxRect& update)
         DrawIntoView(dc, view, wxRect(0, 0, client.x, wrap).Intersect(m_viewDirty), m_ringTop);
         DrawIntoView(dc, view, wxRect(0, wrap, client.x, m_ringTop).Intersect(m_viewDirty), -wrap);
         cairo_destroy(view);
+        MarkRows(m_viewDirty);
         m_viewDirty = wxRect();
     }
     cairo_save(cr);
@@ -392,6 +394,58 @@ void tesOutlineListBox::ShiftView(size_t first)
     m_viewDirty.Union(dy < 0 ? wxRect(0, height + dy, m_viewSize.x, -dy) : wxRect(0, 0, m_viewSize.x, dy));
 }
 
+void tesOutlineListBox::MarkRows(const wxRect& area)
+{
+    const size_t end = GetVisibleRowsEnd();
+    int y = 0;
+    for (size_t n = GetVisibleRowsBegin(); n < end && y <= area.GetBottom(); ++n) {
+        const int height = OnGetRowHeight(n);
+        if (y + height > area.y) {
+            const int top = RingLine(y);
+            const RowLook look = LookOf(n);
+            if (y + height > m_viewSize.y) {
+                // Cut off by the bottom edge: the rest of it was never drawn, so it is not kept.
+                ForgetMarks(top, m_viewSize.y - y);
+            } else if (!KeepsRow(top, height, look)) {
+                ForgetMarks(top, height);
+                m_marks.push_back({top, height, look.owner, look.slot, look.bold,
+                                   look.name != nullptr ? *look.name : std::string(), look.thumbnail,
+                                   m_thumbnailGeneration});
+            }
+        }
+        y += height;
+    }
+    // White below the last row.
+    if (y <= area.GetBottom()) ForgetMarks(RingLine(std::max(y, area.y)), area.GetBottom() + 1 - std::max(y, area.y));
+}
+
+bool tesOutlineListBox::KeepsRow(int top, int height, const RowLook& look) const
+{
+    for (const RowMark& mark : m_marks)
+        if (mark.top == top)
+            return mark.height == height && mark.owner == look.owner && mark.slot == look.slot &&
+                   mark.bold == look.bold && mark.thumbnail == look.thumbnail &&
+                   mark.generation == m_thumbnailGeneration &&
+                   mark.name == (look.name != nullptr ? *look.name : std::string());
+    return false;
+}
+
+// Drops the marks of rows whose lines meet lines top .. top + height - 1 of the ring.
+void tesOutlineListBox::ForgetMarks(int top, int height)
+{
+    const int lines = m_viewSize.y;
+    auto meets = [lines](int a, int aHeight, int b, int bHeight) {
+        // Each run of lines is at most two plain runs once it wraps; they meet when any two plain runs do.
+        for (int shiftA : {0, -lines})
+            for (int shiftB : {0, -lines})
+                if (a + shiftA < b + shiftB + bHeight && b + shiftB < a + shiftA + aHeight) return true;
+        return false;
+    };
+    m_marks.erase(std::remove_if(m_marks.begin(), m_marks.end(),
+                                 [&](const RowMark& mark) { return meets(mark.top, mark.height, top, height); }),
+                  m_marks.end());
+}
+
 // Each row in the area is drawn whole from its pictures (which never reach past the row, so no row needs a
 // clip), and white below the last row.
 void tesOutlineListBox::DrawRows(wxDC& dc, const wxRect& area) const
@@ -401,7 +455,7 @@ void tesOutlineListBox::DrawRows(wxDC& dc, const wxRect& area) const
     const size_t end = GetVisibleRowsEnd();
     for (size_t n = GetVisibleRowsBegin(); n < end && row.y <= area.GetBottom(); ++n) {
         row.height = OnGetRowHeight(n);
-        if (row.Intersects(area)) {
+        if (row.Intersects(area) && (m_drawInto == nullptr || !KeepsRow(RingLine(row.y), row.height, LookOf(n)))) {
             OnDrawBackground(dc, row, n);
             OnDrawItem(dc, row, n);
         }
@@ -440,6 +494,7 @@ cairo_t* tesOutlineListBox::PaintContext(wxDC& dc) const
         for (Chrome& chrome : m_chrome) chrome.ready.reset();
         m_names.clear();
         m_view.reset();
+        m_marks.clear();
         m_device = device;
         m_hasDevice = true;
     }

@@ -64,7 +64,11 @@ public:
     // Selects a row without a selection event; out-of-range rows clear the selection.
     void SelectRow(int row);
     // The page pictures changed: they are made again when next drawn.
-    void ForgetThumbnails() { m_thumbnails.clear(); }
+    void ForgetThumbnails()
+    {
+        m_thumbnails.clear();
+        ++m_thumbnailGeneration;
+    }
     // How many ready pictures are kept (chrome slots in use, row names, thumbnails).
     size_t GetPictureCount() const;
 
@@ -119,6 +123,16 @@ protected:
     int TextHeight() const;
     // Drops the name pictures when many belong to rows that are gone (called after a rebuild).
     void PrunePictures() const;
+    // What a row's pixels depend on: a row drawn again with the look it has in the kept view is left as it is.
+    struct RowLook
+    {
+        const void* owner = nullptr;
+        int slot = -1;
+        bool bold = false;
+        const std::string* name = nullptr;
+        uint32_t thumbnail = 0; // the page uid of a card, 0 for none
+    };
+    virtual RowLook LookOf(size_t n) const = 0;
     // A paint of the area `update` with `dc`: the kept view brought up to date and copied out.
     void PaintView(wxDC& dc, const wxRect& update);
     void SendRequest(const wxEventType& type, int row);
@@ -127,8 +141,15 @@ protected:
 
 private:
     void OnPaint(wxPaintEvent& event);
-    // Draws the rows that meet `area` (and white below the last row) with the paint's context.
+    // Draws the rows that meet `area` (and white below the last row) with the paint's context; into the kept
+    // view, rows it already shows with their look are left out.
     void DrawRows(wxDC& dc, const wxRect& area) const;
+    // Records the looks of the rows that meet `area` (client coordinates) as drawn into the kept view.
+    void MarkRows(const wxRect& area);
+    // The kept view's line that shows the client's line y.
+    int RingLine(int y) const { return (y + m_ringTop) % m_viewSize.y; }
+    bool KeepsRow(int top, int height, const RowLook& look) const;
+    void ForgetMarks(int top, int height);
     // Moves the kept view from its first row to `first`, marking what comes into view for drawing.
     void ShiftView(size_t first);
     // Draws the rows that meet `area` (client coordinates) into the kept view, `shift` rows of pixels lower.
@@ -201,5 +222,19 @@ private:
     wxRect m_viewDirty;
     bool m_viewAll = true;
     mutable cairo_t* m_drawInto = nullptr; // the kept view while rows are drawn into it
+    // The rows the kept view shows, by their first line in it.
+    struct RowMark
+    {
+        int top = 0;
+        int height = 0;
+        const void* owner = nullptr;
+        int slot = -1;
+        bool bold = false;
+        std::string name;
+        uint32_t thumbnail = 0;
+        uint32_t generation = 0;
+    };
+    mutable std::vector<RowMark> m_marks;
+    uint32_t m_thumbnailGeneration = 0;
     mutable int m_textHeight = -1;
 };

@@ -71,6 +71,19 @@ int wxScreenListBox::Slot(const tesScreenPage* screen, size_t n) const
     return CardSlotFor(IsRowSelected(n), false, static_cast<const tesPage*>(screen)->HasTransition());
 }
 
+tesOutlineListBox::RowLook wxScreenListBox::LookOf(size_t n) const
+{
+    RowLook look;
+    tesScreenPage* screen = GetScreen(static_cast<int>(n));
+    if (screen == nullptr) return look;
+    look.owner = screen;
+    look.slot = Slot(screen, n);
+    look.bold = IsRowSelected(n);
+    look.name = &screen->GetName();
+    look.thumbnail = screen->GetUID();
+    return look;
+}
+
 void wxScreenListBox::OnDrawBackground(wxDC& dc, const wxRect& r, size_t n) const
 {
     tesScreenPage* screen = GetScreen(static_cast<int>(n));

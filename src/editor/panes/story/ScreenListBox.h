@@ -29,6 +29,7 @@ protected:
     wxCoord OnMeasureItem(size_t n) const override;
     void OnDrawBackground(wxDC& dc, const wxRect& rect, size_t n) const override;
     void OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const override;
+    RowLook LookOf(size_t n) const override;
 
     bool TakeRenameTarget(int row) override;
     void ClearRenameTarget() override { m_target = nullptr; }

@@ -35,24 +35,29 @@ void wxStoryListBox::Reset()
     Update();
 }
 
+void wxStoryListBox::SetChapters(const std::vector<tesChapter*>& chapters)
+{
+    SelectRow(-1);
+    m_chapters.clear();
+    for (tesChapter* chapter : chapters) AddChapter(chapter);
+    Update();
+}
+
+// The rows only: finding the row of an object scans them (a few thousand pointer comparisons), which costs less
+// than keeping an index up to date on every rebuild.
 void wxStoryListBox::Update()
 {
     Freeze();
     m_rows.clear();
-    m_index.clear();
     for (tesChapter* chapter : m_chapters) {
         const int chapterRow = static_cast<int>(m_rows.size());
         m_rows.push_back({ChapterRow, chapter, nullptr, 0, -1});
-        m_index[chapter] = chapterRow;
         if (chapter->IsClosed()) continue;
         for (tesPage* page : chapter->GetPages()) {
             const int pageRow = static_cast<int>(m_rows.size());
             m_rows.push_back({PageRow, chapter, page, 0, chapterRow});
-            m_index[page] = pageRow;
-            for (tesThread* thread : page->GetThreads()) {
-                m_index[thread] = static_cast<int>(m_rows.size());
+            for (tesThread* thread : page->GetThreads())
                 m_rows.push_back({ThreadRow, chapter, page, thread->GetUID(), pageRow});
-            }
         }
     }
     if (GetSelection() != wxNOT_FOUND && static_cast<size_t>(GetSelection()) >= m_rows.size()) SetSelection(wxNOT_FOUND);
@@ -91,8 +96,6 @@ bool wxStoryListBox::IsKind(int row, RowKind kind) const
 int wxStoryListBox::FindChapter(const tesChapter* chapter) const
 {
     if (chapter == nullptr) return -1;
-    auto found = m_index.find(chapter);
-    if (found != m_index.end()) return found->second;
     for (size_t i = 0; i < m_rows.size(); ++i)
         if (m_rows[i].kind == ChapterRow && m_rows[i].chapter == chapter) return static_cast<int>(i);
     return -1;
@@ -101,8 +104,6 @@ int wxStoryListBox::FindChapter(const tesChapter* chapter) const
 int wxStoryListBox::FindPage(const tesPage* page) const
 {
     if (page == nullptr) return -1;
-    auto found = m_index.find(page);
-    if (found != m_index.end()) return found->second;
     for (size_t i = 0; i < m_rows.size(); ++i)
         if (m_rows[i].kind == PageRow && m_rows[i].page == page) return static_cast<int>(i);
     return -1;
@@ -111,8 +112,6 @@ int wxStoryListBox::FindPage(const tesPage* page) const
 int wxStoryListBox::FindThread(const tesThread* thread) const
 {
     if (thread == nullptr) return -1;
-    auto found = m_index.find(thread);
-    if (found != m_index.end()) return found->second;
     for (size_t i = 0; i < m_rows.size(); ++i)
         if (m_rows[i].kind == ThreadRow && m_rows[i].page == thread->GetPage() && m_rows[i].threadUID == thread->GetUID())
             return static_cast<int>(i);
@@ -316,6 +315,33 @@ void wxStoryListBox::DrawChrome(wxDC& dc, const wxRect& r, int slot) const
     }
     default: break;
     }
+}
+
+tesOutlineListBox::RowLook wxStoryListBox::LookOf(size_t n) const
+{
+    RowLook look;
+    const Row* row = GetRow(static_cast<int>(n));
+    if (row == nullptr) return look;
+    look.slot = RowSlot(n);
+    look.bold = IsRowSelected(n);
+    switch (row->kind) {
+    case ChapterRow:
+        look.owner = row->chapter;
+        look.name = &row->chapter->GetName();
+        break;
+    case PageRow:
+        look.owner = row->page;
+        look.name = &row->page->GetName();
+        look.thumbnail = row->page->GetUID();
+        break;
+    case ThreadRow:
+        if (tesThread* thread = GetRowThread(*row)) {
+            look.owner = thread;
+            look.name = &thread->GetName();
+        }
+        break;
+    }
+    return look;
 }
 
 void wxStoryListBox::OnDrawBackground(wxDC& dc, const wxRect& r, size_t n) const { BlitChrome(dc, r, RowSlot(n)); }

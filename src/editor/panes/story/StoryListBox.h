@@ -6,7 +6,6 @@
 #include "editor/panes/story/OutlineListBox.h"
 
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 class tesChapter;
@@ -31,6 +30,9 @@ public:
     void AddChapter(tesChapter* chapter);
     // Empties the chapter list and the selection.
     void Reset();
+    // Shows these chapters (null ones left out) with no row selected: one rebuild, as Reset, AddChapter for
+    // each and Update would give.
+    void SetChapters(const std::vector<tesChapter*>& chapters);
     // Rebuilds the rows from the chapter list.
     void Update() override;
     void SetPlayingRow(int row);
@@ -68,6 +70,7 @@ protected:
     void DrawChrome(wxDC& dc, const wxRect& rect, int slot) const override;
     void OnDrawBackground(wxDC& dc, const wxRect& rect, size_t n) const override;
     void OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const override;
+    RowLook LookOf(size_t n) const override;
 
     bool TakeRenameTarget(int row) override;
     void ClearRenameTarget() override { m_target = Row(); m_hasTarget = false; }
@@ -99,7 +102,6 @@ private:
 
     std::vector<tesChapter*> m_chapters;
     std::vector<Row> m_rows;
-    std::unordered_map<const void*, int> m_index;
     int m_playingRow = -1;
     Row m_target;
     bool m_hasTarget = false;

@@ -95,12 +95,7 @@ void StoryPane::Tell(const std::string& text, const std::string& caption) { Outl
 
 void StoryPane::SelectRowOf(tesPage* page) { m_list->SelectRow(m_list->FindPage(page)); }
 
-void StoryPane::RebuildOutline()
-{
-    m_list->Reset();
-    for (tesChapter* chapter : Story().GetChapters()) m_list->AddChapter(chapter);
-    m_list->Update();
-}
+void StoryPane::RebuildOutline() { m_list->SetChapters(Story().GetChapters()); }
 
 // ---- Structure commands ---------------------------------------------------------------------------------
 
