@@ -5,6 +5,7 @@
 #include "editor/app/RootFolder.h"
 #include "editor/frame/ImageWindow.h"
 #include "editor/frame/ProgressDialog.h"
+#include "packaging/AssetImport.h"
 #include "packaging/PackageWriter.h"
 #include "packaging/StandaloneExport.h"
 #include "story/model/tesProjectManager.h"
@@ -29,12 +30,12 @@ bool MetaOn(const char* key)
     return tesProjectManager::Get()->GetMeta(key, value) && !value.empty();
 }
 
-// The project's name as a plain program name: separators and control characters become "_".
+// The project's name as a plain program name, made safe as one file name; "Game" when nothing usable is left.
 std::string DefaultName()
 {
-    std::string name = tesProjectManager::Get()->GetName();
-    for (char& c : name)
-        if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20) c = '_';
+    const std::string& projectName = tesProjectManager::Get()->GetName();
+    if (projectName.empty()) return "Game";
+    std::string name = assetimport::SafeFileName(projectName);
     if (!tesStandaloneExport::CheckName(name).empty()) name = "Game";
     return name;
 }

@@ -4,6 +4,7 @@
 
 #include "editor/packaging/ExportGameDialog.h"
 #include "platform/exe/ResourceTable.h"
+#include "story/model/tesProjectManager.h"
 
 #include <wx/checkbox.h>
 #include <wx/textctrl.h>
@@ -54,6 +55,20 @@ TEST_F(ExportGameTest, TheOpenNovelIsExportedWithTheRunnerAndItsLogShown)
     wxTEST_DIALOG(EXPECT_FALSE(dialog.Build()), AnswerMessage(wxID_OK, &refusal, &caption));
     EXPECT_EQ(caption, "Error");
     EXPECT_FALSE(fs::exists(root.Path("Assets/MyGame")));
+}
+
+// The name field starts from the project's name made safe as one file name, or "Game" when none is left.
+TEST_F(ExportGameTest, TheDefaultNameIsTheProjectNameAsAFileName)
+{
+    ASSERT_NE(Start(editortest::ColourPageProject(0x336699)), nullptr);
+    const struct { const char* project; const char* expected; } cases[] = {
+        {"My Novel", "My Novel"}, {"a/b\\c", "a_b_c"}, {"x\x7fy\tz", "x_y_z"}, {"", "Game"},
+    };
+    for (const auto& c : cases) {
+        tesProjectManager::Get()->SetName(c.project);
+        ExportGameDialog dialog(top, &App());
+        EXPECT_EQ(dialog.GetNameField()->GetValue().ToStdString(wxConvUTF8), c.expected) << c.project;
+    }
 }
 
 } // namespace
