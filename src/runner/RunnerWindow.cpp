@@ -13,6 +13,8 @@
 #include "engine/graphics/tesCursorNotifier.h"
 #include "story/player/InteractiveMenuRuntime.h"
 #include "platform/exe/ResourceTable.h"
+#include "platform/gfx/ProgramCache.h"
+#include "platform/os/UserCache.h"
 
 #include <SDL.h>
 
@@ -209,6 +211,9 @@ int RunInWindow(const RunnerOptions& options, GameLoader& loader)
             SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), text.c_str(), window);
         });
         WindowLoop loop(window, app);
+        // Shader programs built by an earlier game on this machine load from the user's cache.
+        const std::string cache = platform::os::UserCacheFolder();
+        if (!cache.empty()) gfx::SetProgramCacheFolder(cache + "/programs");
         if (!app.Start(host.get(), loader, nullptr, error)) {
             LogError(hcDebug::Get(), "%s", error.c_str());
         } else {

@@ -1,5 +1,6 @@
 #include "RunnerDriver.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <csignal>
@@ -49,15 +50,19 @@ namespace {
 int Spawn(const std::vector<std::string>& argv, const ProgramOptions& options, const std::string& outputPath)
 {
     // Everything the child needs is made before fork: only system calls run between fork and exec.
+    // What the runner caches for later runs goes into the test's temporary folder, not the user's cache.
+    std::vector<std::pair<std::string, std::string>> changes = options.env;
+    if (std::none_of(changes.begin(), changes.end(), [](const auto& c) { return c.first == "XDG_CACHE_HOME"; }))
+        changes.emplace_back("XDG_CACHE_HOME", (fs::temp_directory_path() / "cache").string());
     std::vector<std::string> environment;
     for (char** entry = environ; *entry != nullptr; ++entry) {
         const std::string text(*entry);
         bool replaced = false;
-        for (const auto& change : options.env)
+        for (const auto& change : changes)
             if (text.compare(0, change.first.size() + 1, change.first + "=") == 0) replaced = true;
         if (!replaced) environment.push_back(text);
     }
-    for (const auto& [name, value] : options.env)
+    for (const auto& [name, value] : changes)
         if (!value.empty()) environment.push_back(name + "=" + value);
     std::vector<char*> envp, args;
     for (std::string& entry : environment) envp.push_back(entry.data());

@@ -1,9 +1,17 @@
 #include <epoxy/gl.h>
 
 #include "platform/gfx/Device.h"
+#include "platform/gfx/ProgramCache.h"
+
+#include "platform/os/AtomicFile.h"
+#include "platform/os/ReadFile.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <string_view>
+#include <system_error>
 
 namespace gfx {
 namespace {
@@ -175,6 +183,94 @@ GLuint Compile(GLenum kind, const char* source, std::string* error, const std::s
 int s_createFailures = 0;
 Device* s_current = nullptr;
 
+// A cached program file: this header, then the driver's binary. The file is named by one hash of the
+// program's key (driver and shader sources); the header holds another hash of the key and one of the binary,
+// so a file of another key, a torn write or a damaged binary is passed over and the program compiled.
+struct ProgramFileHeader
+{
+    char magic[8];
+    uint64_t key;
+    uint64_t binary;
+    uint32_t format;
+    uint32_t size;
+};
+std::string s_programCache;
+int s_compiledPrograms = 0;
+
+constexpr char kProgramFileMagic[8] = {'T', 'E', 'S', 'P', 'R', 'G', '1', '\n'};
+constexpr uint32_t kMaxProgramBinary = 16u << 20;
+
+uint64_t Hash(std::string_view bytes, uint64_t h = 14695981039346656037ull)
+{
+    for (unsigned char c : bytes) {
+        h ^= c;
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+// A second, independent hash of the same bytes (another starting value).
+uint64_t CheckHash(std::string_view bytes) { return Hash(bytes, 0x9E3779B97F4A7C15ull); }
+
+std::string ProgramFileName(uint64_t key)
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "%016llx.bin", static_cast<unsigned long long>(key));
+    return name;
+}
+
+GLuint LoadProgramBinary(const std::string& path, uint64_t keyCheck)
+{
+    std::string bytes;
+    if (platform::os::ReadWholeFile(path, kMaxProgramBinary + sizeof(ProgramFileHeader), bytes) !=
+        platform::os::ReadStatus::Ok)
+        return 0;
+    ProgramFileHeader header;
+    if (bytes.size() < sizeof header) return 0;
+    std::memcpy(&header, bytes.data(), sizeof header);
+    const std::string_view binary(bytes.data() + sizeof header, bytes.size() - sizeof header);
+    if (std::memcmp(header.magic, kProgramFileMagic, sizeof header.magic) != 0 || header.key != keyCheck ||
+        header.size != binary.size() || header.binary != Hash(binary))
+        return 0;
+    const GLuint program = glCreateProgram();
+    glProgramBinary(program, header.format, binary.data(), GLsizei(binary.size()));
+    GLint linked = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    if (linked) return program;
+    // A driver that no longer takes the binary (updated, or another format) reports it; compile instead.
+    for (int i = 0; i < 8 && glGetError() != GL_NO_ERROR; ++i) {
+    }
+    glDeleteProgram(program);
+    return 0;
+}
+
+GLuint MakeProgram(GLuint& vertexShader, const Caps& caps, const std::string& defines, std::string* error);
+
+// Keeping a program is an optimisation: any failure leaves the cache without it.
+void SaveProgramBinary(GLuint program, const std::string& folder, const std::string& name, uint64_t keyCheck)
+{
+    GLint length = 0;
+    glGetProgramiv(program, GL_PROGRAM_BINARY_LENGTH, &length);
+    if (length <= 0 || uint32_t(length) > kMaxProgramBinary) return;
+    std::string binary(size_t(length), '\0');
+    GLsizei written = 0;
+    GLenum format = 0;
+    glGetProgramBinary(program, length, &written, &format, binary.data());
+    if (written <= 0) return;
+    binary.resize(size_t(written));
+    ProgramFileHeader header{};
+    std::memcpy(header.magic, kProgramFileMagic, sizeof header.magic);
+    header.key = keyCheck;
+    header.binary = Hash(binary);
+    header.format = format;
+    header.size = uint32_t(binary.size());
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    platform::os::AtomicFile file;
+    if (!file.Begin((std::filesystem::path(folder) / name).string(), 0644)) return;
+    if (file.Write(&header, sizeof header) && file.Write(binary.data(), binary.size())) file.Commit();
+}
+
 // The batch's limits: world matrices per GL draw (the shader's array), vertices per GL draw, and the largest
 // single draw worth copying into a batch (larger ones gain nothing and go to GL as they are).
 constexpr size_t kBatchWorlds = 256;
@@ -324,11 +420,6 @@ bool Device::Init(const DeviceOptions& options, std::string* error)
     }
 
     std::string compileError;
-    m_vertexShader = Compile(GL_VERTEX_SHADER, kVertexShader, &compileError);
-    if (!m_vertexShader) {
-        if (error) *error = compileError;
-        return false;
-    }
     // The variant of the default state is made now, so a driver that cannot build the shaders fails here;
     // the others are made when first drawn with.
     if (!BuildProgram(ProgramKey{int(ColorOp::Modulate), false, true}, &compileError)) {
@@ -423,22 +514,10 @@ Device::Program* Device::BuildProgram(const ProgramKey& key, std::string* error)
     const std::string defines = "#version 330 core\n#define COLOR_OP " + std::to_string(key.colorOp) +
                                 "\n#define MASK " + std::to_string(int(key.mask)) + "\n#define ALPHA_TEST " +
                                 std::to_string(int(key.alphaTest)) + "\n";
-    GLuint fs = Compile(GL_FRAGMENT_SHADER, kFragmentShader, error, defines);
-    if (!fs) return nullptr;
     auto program = std::make_unique<Program>();
     program->key = key;
-    program->name = glCreateProgram();
-    glAttachShader(program->name, m_vertexShader);
-    glAttachShader(program->name, fs);
-    glLinkProgram(program->name);
-    glDetachShader(program->name, fs);
-    glDeleteShader(fs);
-    GLint linked = 0;
-    glGetProgramiv(program->name, GL_LINK_STATUS, &linked);
-    if (!linked) {
-        if (error) *error = "Shader program does not link";
-        return nullptr;
-    }
+    program->name = MakeProgram(m_vertexShader, m_caps, defines, error);
+    if (!program->name) return nullptr;
     const GLuint p = program->name;
     glUseProgram(p);
     m_usedProgram = p;
@@ -453,6 +532,60 @@ Device::Program* Device::BuildProgram(const ProgramKey& key, std::string* error)
     m_programs.push_back(std::move(program));
     return m_programs.back().get();
 }
+
+namespace {
+
+// The program of the fragment shader with `defines`: from the program cache when it holds it, else compiled
+// (with the vertex shader, compiled once per device on first need) and then kept in the cache. 0 when it
+// cannot be built.
+GLuint MakeProgram(GLuint& vertexShader, const Caps& caps, const std::string& defines, std::string* error)
+{
+    std::string cache = s_programCache;
+    if (!cache.empty()) {
+        GLint formats = 0;
+        glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
+        if (formats <= 0) cache.clear();
+    }
+    uint64_t keyCheck = 0;
+    std::string name;
+    if (!cache.empty()) {
+        const std::string key =
+            caps.renderer + '\n' + caps.vendor + '\n' + caps.version + '\n' + kVertexShader + defines + kFragmentShader;
+        keyCheck = CheckHash(key);
+        name = ProgramFileName(Hash(key));
+        const GLuint cached = LoadProgramBinary((std::filesystem::path(cache) / name).string(), keyCheck);
+        if (cached) return cached;
+    }
+    if (!vertexShader) {
+        vertexShader = Compile(GL_VERTEX_SHADER, kVertexShader, error);
+        if (!vertexShader) return 0;
+    }
+    GLuint fs = Compile(GL_FRAGMENT_SHADER, kFragmentShader, error, defines);
+    if (!fs) return 0;
+    const GLuint program = glCreateProgram();
+    if (!cache.empty()) glProgramParameteri(program, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
+    glAttachShader(program, vertexShader);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
+    glDetachShader(program, fs);
+    glDeleteShader(fs);
+    GLint linked = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    if (!linked) {
+        if (error) *error = "Shader program does not link";
+        glDeleteProgram(program);
+        return 0;
+    }
+    ++s_compiledPrograms;
+    if (!cache.empty()) SaveProgramBinary(program, cache, name, keyCheck);
+    return program;
+}
+
+} // namespace
+
+void SetProgramCacheFolder(const std::string& folder) { s_programCache = folder; }
+
+int CompiledProgramCount() { return s_compiledPrograms; }
 
 Device::Program* Device::ProgramFor(const ProgramKey& key)
 {

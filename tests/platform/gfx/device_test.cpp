@@ -1,9 +1,14 @@
 // The drawing layer on an off-screen context: exact copies, blending, colour operations, masks, render
 // surfaces, byte order, and the injected failures the engine's recovery paths are tested with.
+#include "platform/gfx/ProgramCache.h"
 #include "support/HeadlessDevice.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <thread>
 
 using namespace gfx;
@@ -477,4 +482,94 @@ TEST(Device, DrawsWaitingForATextureStillShowItWhenItIsDeleted)
     const Image out = testsupport::ReadAll(c.d());
     EXPECT_EQ(out.PixelArgb(1, 4), 0xFFFF0000u);
     EXPECT_EQ(out.PixelArgb(6, 4), 0xFF0000FFu);
+}
+
+namespace {
+
+// The varied frame on a fresh device that keeps its shader programs in `folder` (none when empty), and how
+// many programs the device had to compile for it.
+Image DrawWithProgramCache(const std::string& folder, int& compiled)
+{
+    SetProgramCacheFolder(folder);
+    const int before = CompiledProgramCount();
+    Image out;
+    if (auto h = HeadlessDevice::Create(Size{96, 64})) {
+        testsupport::SetCanvasTransforms(*h->device, Size{96, 64});
+        testsupport::SetEngineDefaults(*h->device);
+        out = DrawVariedFrame(*h->device, true);
+    }
+    compiled = CompiledProgramCount() - before;
+    SetProgramCacheFolder("");
+    return out;
+}
+
+std::vector<std::filesystem::path> FilesIn(const std::filesystem::path& folder)
+{
+    std::vector<std::filesystem::path> files;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) files.push_back(entry.path());
+    return files;
+}
+
+std::string ReadBytes(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteBytes(const std::filesystem::path& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+} // namespace
+
+TEST(Device, ProgramCacheServesLaterDevicesWithTheSamePixelsAndPassesOverDamagedFiles)
+{
+    const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "program-cache";
+    int compiled = 0;
+    const Image reference = DrawWithProgramCache("", compiled);
+    ASSERT_GT(reference.w, 0);
+    const int variants = compiled;
+    ASSERT_GT(variants, 1);
+
+    EXPECT_EQ(testsupport::CountDifferences(DrawWithProgramCache(folder, compiled), reference), 0);
+    EXPECT_EQ(compiled, variants);
+    if (FilesIn(folder).empty()) GTEST_SKIP() << "the driver offers no program binaries";
+    EXPECT_EQ(int(FilesIn(folder).size()), variants);
+    EXPECT_EQ(testsupport::CountDifferences(DrawWithProgramCache(folder, compiled), reference), 0);
+    EXPECT_EQ(compiled, 0);
+
+    // Each file: a 32-byte header (the binary's 64-bit FNV-1a hash at byte 16), then the driver's binary.
+    const auto rehash = [](std::string& bytes) {
+        uint64_t h = 14695981039346656037ull;
+        for (size_t i = 32; i < bytes.size(); ++i) h = (h ^ uint8_t(bytes[i])) * 1099511628211ull;
+        std::memcpy(bytes.data() + 16, &h, sizeof h);
+    };
+    const struct
+    {
+        const char* name;
+        std::function<void(std::string&)> damage;
+    } cases[] = {
+        {"empty", [](std::string& b) { b.clear(); }},
+        {"cut short", [](std::string& b) { b.resize(b.size() / 2); }},
+        {"a byte of the binary changed", [](std::string& b) { b[b.size() - 3] ^= 0x5A; }},
+        {"a binary the driver refuses", [&](std::string& b) {
+             std::fill(b.begin() + 32, b.end(), 'x');
+             rehash(b);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& file : FilesIn(folder)) {
+            std::string bytes = ReadBytes(file);
+            c.damage(bytes);
+            WriteBytes(file, bytes);
+        }
+        // Damaged files are compiled over, with the same pixels, and replaced for the next run.
+        EXPECT_EQ(testsupport::CountDifferences(DrawWithProgramCache(folder, compiled), reference), 0);
+        EXPECT_EQ(compiled, variants);
+        DrawWithProgramCache(folder, compiled);
+        EXPECT_EQ(compiled, 0);
+    }
 }
