@@ -7,7 +7,7 @@
 hcAssetDefinition::hcAssetDefinition(const hcAssetDefinition& other)
     : m_name(other.m_name), m_tag(other.m_tag), m_file(other.m_file), m_filter(other.m_filter),
       m_markup(other.m_markup), m_origin(other.m_origin), m_version(other.m_version), m_meta(other.m_meta),
-      m_defined(other.m_defined)
+      m_defined(other.m_defined), m_hidden(other.m_hidden), m_namesPrefabs(other.m_namesPrefabs)
 {
 }
 
@@ -23,6 +23,8 @@ hcAssetDefinition& hcAssetDefinition::operator=(const hcAssetDefinition& other)
     m_version = other.m_version;
     m_meta = other.m_meta;
     m_defined = other.m_defined;
+    m_hidden = other.m_hidden;
+    m_namesPrefabs = other.m_namesPrefabs;
     return *this;
 }
 
@@ -65,6 +67,8 @@ void hcAssetDefinition::Assign(hcXML* xml, const std::string& name, const std::s
     m_defined = true;
     m_markup.AssignFrom(*xml);
     m_meta = meta;
+    m_hidden = xml->GetBool("hidden", false);
+    m_namesPrefabs = m_tag == "Prefab" && xml->CountChildren("Prefab") > 0;
 }
 
 std::string MakeAssetKey(const std::string& kind, const std::string& name)

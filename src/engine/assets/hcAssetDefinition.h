@@ -39,6 +39,11 @@ public:
     float GetVersion() const { return m_version; }
     int GetOrigin() const { return m_origin; }
     const hcAssetMetaInfo& GetMeta() const { return m_meta; }
+    // What the asset lists need beyond the shared attributes, read once with the element so that listing
+    // thousands of definitions does not search each one's markup: its "hidden" attribute, and for a "Prefab"
+    // whether it names further prefabs.
+    bool IsHidden() const { return m_hidden; }
+    bool NamesPrefabs() const { return m_namesPrefabs; }
 
 private:
     std::string m_name;
@@ -50,6 +55,8 @@ private:
     float m_version = 0;
     hcAssetMetaInfo m_meta;
     bool m_defined = false;
+    bool m_hidden = false;
+    bool m_namesPrefabs = false;
 };
 
 // Builds the asset key: kind, a dot and the name, lower-cased (A to Z only).

@@ -209,6 +209,10 @@ TEST_F(AssetPaneTest, BrowsersListTheLibraryAndTheProjectsAssets)
     EXPECT_EQ(Children(Library(), {"Actors"}), (std::vector<std::string>{"Mira"}));
     const std::vector<std::string> textures = Children(Library(), {"Textures"});
     EXPECT_EQ(std::count(textures.begin(), textures.end(), "secret"), 0);
+    // A prefab that names further prefabs has its own picture.
+    const AssetTree& model = Library()->GetModel();
+    EXPECT_EQ(model.Node(model.Find("Prefab", "HUD")).image, 25);
+    EXPECT_EQ(model.Node(model.Find("Prefab", "Base")).image, 17);
     // The tree control shows the top folders; a folder's items appear when it opens.
     EXPECT_EQ(Library()->GetTree()->GetCount(), 8u);
     ASSERT_TRUE(Library()->SelectAsset("Texture", "tree"));

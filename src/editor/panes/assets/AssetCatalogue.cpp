@@ -112,9 +112,8 @@ std::vector<AssetRecord> RecordsOfDefinitions()
             record.tag = definition.GetTag();
             record.filter = definition.GetFilter();
             record.cls = definition.GetMeta().GetClass();
-            const hcXML& markup = definition.GetMarkup();
-            record.hidden = markup.GetBool(kHidden, false);
-            record.includesPrefabs = record.tag == kPrefab && markup.CountChildren(kPrefab) > 0;
+            record.hidden = definition.IsHidden();
+            record.includesPrefabs = definition.NamesPrefabs();
         }
     }
     return records;
