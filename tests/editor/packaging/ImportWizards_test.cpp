@@ -5,6 +5,9 @@
 #include "support/GifWriter.h"
 
 #include "editor/frame/CommandIds.h"
+#include "editor/frame/MainFrame.h"
+#include "editor/panes/assets/ResourcePane.h"
+#include "editor/panes/assets/wxAssetBrowser.h"
 #include "editor/packaging/wxImportAudio.h"
 #include "editor/packaging/wxImportFont.h"
 #include "editor/packaging/wxImportTexture.h"
@@ -131,6 +134,14 @@ TEST_F(ImportWizards, AudioFromTheMenuIsCopiedRegisteredAndLoadedAfterTheRebuild
     ASSERT_TRUE(definition.IsDefined());
     EXPECT_EQ(definition.GetMeta().GetClass(), "bgm");
     EXPECT_EQ(definition.GetFilter(), "Imported");
+
+    // The asset library browser lists it in the music folder, under its filter.
+    auto* pane = dynamic_cast<ResourcePane*>(top->GetMainFrame()->GetPane(MainFrame::kSlotAssets));
+    ASSERT_NE(pane, nullptr);
+    const AssetTree& tree = pane->GetLibraryBrowser()->GetModel();
+    ASSERT_TRUE(editortest::YieldUntil([&] { return tree.Find("Audio", "Title Music_") != 0; }));
+    EXPECT_EQ(tree.PathOf(tree.Find("Audio", "Title Music_")),
+              (std::vector<std::string>{"Audio", "BGM", "Imported", "Title Music_"}));
 }
 
 TEST_F(ImportWizards, AudioListSelectionNamesFiltersAndClasses)

@@ -1,0 +1,137 @@
+// Imported assets in the editor's test play: a background picture, an animated GIF turned into a sprite sheet
+// and a bitmap font, imported into the root's library, used by a page that plays in the scene view; the frame
+// read back through the device shows each of them.
+#include "EditorFixture.h"
+#include "packaging/FontImport.h"
+#include "packaging/ImportQuestions.h"
+#include "packaging/TextureImport.h"
+#include "support/GifWriter.h"
+
+#include "engine/assets/hcAssetManager.h"
+
+#include <stb_image_write.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+using namespace assetimport;
+
+namespace {
+
+void WriteSolid(const std::string& path, int w, int h, uint32_t rgb)
+{
+    std::vector<uint8_t> pixels;
+    for (int i = 0; i < w * h; ++i) pixels.insert(pixels.end(), {uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb)});
+    fs::create_directories(fs::path(path).parent_path());
+    stbi_write_png(path.c_str(), w, h, 3, pixels.data(), w * 3);
+}
+
+bool Near(uint32_t argb, uint32_t rgb, int tolerance)
+{
+    for (int shift : {0, 8, 16})
+        if (std::abs(int((argb >> shift) & 0xFF) - int((rgb >> shift) & 0xFF)) > tolerance) return false;
+    return true;
+}
+
+constexpr uint32_t kSky = 0x2060C0;
+
+using ImportedAssetsTestPlay = EditorFixture;
+
+} // namespace
+
+TEST_F(ImportedAssetsTestPlay, PictureSheetAndFontImportedIntoTheLibraryShowInTestPlay)
+{
+    const std::string media = root.Path("Media/");
+    RecordedQuestions yes;
+    yes.answerYesWhenOut = true;
+    Settings settings;
+    std::string error;
+    ASSERT_TRUE(NormaliseFolder("Assets\\Textures", settings.folder, error)) << error;
+    ASSERT_TRUE(NormaliseLibraryFile("Assets\\Assets.tml", settings.library, error)) << error;
+
+    WriteSolid(media + "sky.png", 320, 240, kSky);
+    // 100 x 80, seven red frames with a transparent strip ten pixels wide on the left.
+    giftest::Gif walk{100, 80, 0, {{1, 2, 3}, {200, 0, 0}}, {}};
+    for (int k = 0; k < 7; ++k) {
+        giftest::Frame frame = giftest::Solid(0, 0, 100, 80, 1);
+        for (int y = 0; y < 80; ++y)
+            for (int x = 0; x < 10; ++x) frame.indices[size_t(y) * 100 + x] = 0;
+        frame.transparent = 0;
+        walk.frames.push_back(frame);
+    }
+    giftest::WriteFile(media + "Walk.gif", giftest::Encode(walk));
+    std::vector<ImportFileEntry> pictures;
+    pictures.push_back(MakeTextureEntry(media + "sky.png"));
+    pictures.push_back(MakeTextureEntry(media + "Walk.gif"));
+    pictures[0].name = "Sky";
+    pictures[0].background = true;
+    const TextureResult imported = ImportTexturesToLibrary(root.folder, pictures, settings, TextureOptions{}, yes, nullptr);
+    ASSERT_TRUE(imported.done) << imported.error;
+
+    // A font of white 8 x 12 blocks.
+    WriteSolid(media + "Title_0.png", 32, 32, 0xFFFFFF);
+    std::string chars;
+    for (int c : {'H', 'e', 'l', 'o'})
+        chars += "<char id=\"" + std::to_string(c) +
+                 "\" x=\"0\" y=\"0\" width=\"8\" height=\"12\" xoffset=\"0\" yoffset=\"0\" xadvance=\"9\" page=\"0\"/>";
+    root.Write("Media/Title.fnt", "<font><info face=\"Block\" size=\"12\"/><common lineHeight=\"14\" base=\"12\" "
+                                  "scaleW=\"32\" scaleH=\"32\" pages=\"1\"/><pages><page id=\"0\" file=\"Title_0.png\"/>"
+                                  "</pages><chars count=\"4\">" + chars + "</chars></font>");
+    const ImportResult font = ImportFontToLibrary(root.folder, media + "Title.fnt", "Title", "Imported", settings, yes);
+    ASSERT_TRUE(font.done) << font.error;
+    EXPECT_EQ(yes.asked, (std::vector<std::string>{"create Assets\\Textures"}));
+
+    ASSERT_NE(Start("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                    "<Project type=\"Tessivo Visual Novel\" version=\"1.5\" name=\"Imported\" uid=\"77\">"
+                    "<Settings canvas-size=\"320,240\"/><Story><Chapter name=\"One\">"
+                    "<Page name=\"Walk\" uid=\"10\" background=\"Sky\"><Scene><Layer name=\"Stage\" uid=\"11\">"
+                    "<Image name=\"Walker\" uid=\"12\" texture=\"tex_Walk\" animation=\"anim_Walk\" position=\"200,20\" "
+                    "size=\"100,80\"/><Text name=\"Greeting\" uid=\"13\" font=\"Title\" text=\"Hello\" "
+                    "position=\"10,150\" size=\"200,40\"/></Layer></Scene>"
+                    "<Action type=\"wait\" infinite=\"true\"/></Page></Chapter></Story></Project>\n"),
+              nullptr);
+    ASSERT_NE(hcAssetManager::Get()->GetAnimationByName("anim_Walk"), nullptr);
+
+    ASSERT_TRUE(App().PlayFromStart());
+    for (int i = 0; i < 5; ++i) App().IdleFrame();
+    ASSERT_TRUE(App().IsPlaying());
+    int w = 0, h = 0;
+    const std::vector<uint32_t> view = ReadView(w, h);
+    ASSERT_EQ(view.size(), size_t(w) * h);
+
+    // The sky marks out the canvas in the view; the figure and the text are placed in canvas units.
+    int left = w, top = h, right = -1, bottom = -1;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (Near(view[size_t(y) * w + x], kSky, 4)) {
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+    ASSERT_GE(right, left) << "no sky in the view";
+    const double scale = double(right - left + 1) / 320;
+    EXPECT_NEAR(double(bottom - top + 1) / 240, scale, 0.02);
+    auto at = [&](int x, int y) {
+        return view[size_t(top + int(y * scale)) * w + size_t(left + int(x * scale))];
+    };
+    // The figure's cell, and its transparent strip showing the sky through.
+    EXPECT_TRUE(Near(at(250, 60), 0xC80000, 4)) << std::hex << at(250, 60);
+    EXPECT_TRUE(Near(at(204, 60), kSky, 4)) << std::hex << at(204, 60);
+    // "Hello" in the imported font: five white 8 x 12 blocks a pixel apart, so they nearly fill the box around
+    // them (the letters of a drawn font would not).
+    int white = 0, textLeft = 320, textTop = 240, textRight = -1, textBottom = -1;
+    for (int y = 140; y < 200; ++y)
+        for (int x = 0; x < 120; ++x)
+            if (Near(at(x, y), 0xFFFFFF, 8)) {
+                ++white;
+                textLeft = std::min(textLeft, x), textRight = std::max(textRight, x);
+                textTop = std::min(textTop, y), textBottom = std::max(textBottom, y);
+            }
+    ASSERT_GT(white, 0) << "no text drawn";
+    EXPECT_NEAR(textRight - textLeft + 1, 5 * 9 - 1, 2);
+    EXPECT_NEAR(textBottom - textTop + 1, 12, 1);
+    EXPECT_GT(white, (textRight - textLeft + 1) * (textBottom - textTop + 1) * 8 / 10);
+
+    App().GetStoryManager().GetStoryPlayer()->Stop();
+    EXPECT_FALSE(App().IsPlaying());
+}
