@@ -43,6 +43,8 @@ void RestoreBlock(gfx::Image& sheet, const SavedBlock& block, int left, int top)
 
 void PaintFrame(gfx::Image& sheet, const DecodedGif& gif, const GifFrame& frame, int cellX, int cellY)
 {
+    // A frame wholly beside or below the canvas keeps no pixels (its clipped width or height is 0).
+    if (frame.clipW <= 0 || frame.clipH <= 0 || frame.indices.size() < size_t(frame.clipW) * size_t(frame.clipH)) return;
     const std::vector<uint8_t>& palette = gif.PaletteOf(frame);
     const size_t colours = palette.size() / 3;
     for (int v = 0; v < frame.clipH; ++v) {

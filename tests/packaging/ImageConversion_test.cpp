@@ -244,6 +244,33 @@ TEST(SpriteSheet, TransparentPixelsShowThePreviousFrameAndFramesAreClippedToThei
         for (int y = 0; y < sheet.image.h; ++y) ASSERT_NE(At(sheet.image, x, y), (Rgb{255, 0, 255}));
 }
 
+// A frame whose rectangle lies beside or below the canvas (its rows or its columns overlapping it) keeps no
+// pixels: whatever its disposal, its cell and the next one show the frame before it.
+TEST(SpriteSheet, FramesBesideOrBelowTheCanvasPaintAndRestoreNothing)
+{
+    struct Case
+    {
+        int x, y;
+    };
+    for (const Case c : {Case{4, 0}, Case{0, 4}, Case{9, 9}})
+        for (int disposal : {DISPOSAL_UNSPECIFIED, DISPOSE_BACKGROUND, DISPOSE_PREVIOUS}) {
+            giftest::Gif gif{4, 4, 0, kPalette, {}};
+            gif.frames.push_back(giftest::Solid(0, 0, 4, 4, 1));
+            giftest::Frame outside = giftest::Solid(c.x, c.y, 2, 3, 4);
+            outside.disposal = disposal;
+            gif.frames.push_back(outside);
+            gif.frames.push_back(giftest::Solid(0, 0, 1, 1, 2));
+            Sheet sheet;
+            Convert(gif, sheet);
+            ASSERT_TRUE(sheet.ok) << sheet.error;
+            for (int cell = 1; cell < 3; ++cell)
+                for (int y = 0; y < 4; ++y)
+                    for (int x = 0; x < 4; ++x)
+                        EXPECT_EQ(At(sheet.image, cell * 4 + x, y), cell == 2 && x == 0 && y == 0 ? kPalette[2] : kPalette[1])
+                            << c.x << "," << c.y << " disposal " << disposal << " cell " << cell << " at " << x << "," << y;
+        }
+}
+
 TEST(SpriteSheet, DeltaEncodedGifsMatchTheReferenceCompositionOnOpaquePixels)
 {
     const fs::path folder = Scratch("delta");
