@@ -95,15 +95,7 @@ TEST(ImportedAssetsPlay, LibraryAndPackageImportsAreUsedByANovelInTheRunner)
     ASSERT_TRUE(font.done) << font.error;
 
     // The animated figure and the music into content packages.
-    giftest::Gif walk{100, 80, 0, {{1, 2, 3}, {200, 0, 0}}, {}};
-    for (int k = 0; k < 7; ++k) {
-        giftest::Frame frame = giftest::Solid(0, 0, 100, 80, 1);
-        for (int y = 0; y < 80; ++y)
-            for (int x = 0; x < 10; ++x) frame.indices[size_t(y) * 100 + x] = 0;
-        frame.transparent = 0;
-        walk.frames.push_back(frame);
-    }
-    giftest::WriteFile((media / "Walk.gif").string(), giftest::Encode(walk));
+    giftest::WriteFile((media / "Walk.gif").string(), giftest::Encode(giftest::WalkingFigure()));
     std::vector<ImportFileEntry> figures;
     figures.push_back(MakeTextureEntry((media / "Walk.gif").string()));
     const TextureResult packed = SaveTexturePackage(figures, InFolder("Assets\\Textures"), TextureOptions{},

@@ -46,6 +46,21 @@ inline Frame Solid(int x, int y, int w, int h, uint8_t index)
     return frame;
 }
 
+// The walking figure of the import tests: a 100 x 80 canvas, 7 frames of 100 ms in red (200, 0, 0) with a
+// transparent strip ten pixels wide on the left.
+inline Gif WalkingFigure()
+{
+    Gif gif{100, 80, 0, {{1, 2, 3}, {200, 0, 0}}, {}};
+    for (int k = 0; k < 7; ++k) {
+        Frame frame = Solid(0, 0, 100, 80, 1);
+        for (int y = 0; y < 80; ++y)
+            for (int x = 0; x < 10; ++x) frame.indices[static_cast<size_t>(y) * 100 + x] = 0;
+        frame.transparent = 0;
+        gif.frames.push_back(frame);
+    }
+    return gif;
+}
+
 // A palette of the given colours padded to a power of two.
 inline ColorMapObject* MakeMap(const std::vector<Rgb>& colours)
 {

@@ -51,16 +51,7 @@ TEST_F(ImportedAssetsTestPlay, PictureSheetAndFontImportedIntoTheLibraryShowInTe
     ASSERT_TRUE(NormaliseLibraryFile("Assets\\Assets.tml", settings.library, error)) << error;
 
     WriteSolid(media + "sky.png", 320, 240, kSky);
-    // 100 x 80, seven red frames with a transparent strip ten pixels wide on the left.
-    giftest::Gif walk{100, 80, 0, {{1, 2, 3}, {200, 0, 0}}, {}};
-    for (int k = 0; k < 7; ++k) {
-        giftest::Frame frame = giftest::Solid(0, 0, 100, 80, 1);
-        for (int y = 0; y < 80; ++y)
-            for (int x = 0; x < 10; ++x) frame.indices[size_t(y) * 100 + x] = 0;
-        frame.transparent = 0;
-        walk.frames.push_back(frame);
-    }
-    giftest::WriteFile(media + "Walk.gif", giftest::Encode(walk));
+    giftest::WriteFile(media + "Walk.gif", giftest::Encode(giftest::WalkingFigure()));
     std::vector<ImportFileEntry> pictures;
     pictures.push_back(MakeTextureEntry(media + "sky.png"));
     pictures.push_back(MakeTextureEntry(media + "Walk.gif"));
