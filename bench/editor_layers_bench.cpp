@@ -11,6 +11,8 @@
 #include "editor/panes/layers/LayerClipboard.h"
 #include "editor/panes/layers/LayersPane.h"
 #include "editor/panes/layers/wxLayerListBox.h"
+#include "engine/graphics/ResourceLoadErrorNotifier.h"
+#include "platform/gfx/Image.h"
 #include "story/app/tesSceneManipulator.h"
 #include "story/model/tesObject.h"
 #include "story/model/tesObjectFactory.h"
@@ -31,7 +33,8 @@ std::string Objects(const std::string& prefix, int count)
 {
     std::string objects;
     for (int i = 0; i < count; ++i)
-        objects += "<Image name=\"" + prefix + std::to_string(i) + "\" position=\"" + std::to_string(i % 780) + ",10\" size=\"20,20\"/>";
+        objects += "<Image name=\"" + prefix + std::to_string(i) + "\" texture=\"Dot\" position=\"" + std::to_string(i % 780) +
+                   ",10\" size=\"20,20\"/>";
     return objects;
 }
 
@@ -40,8 +43,18 @@ struct Root
     fs::path folder = fs::temp_directory_path() / "tessivo-layers-bench";
     Root()
     {
-        fs::create_directories(folder / "Assets");
+        fs::create_directories(folder / "Assets" / "Textures");
         fs::create_directories(folder / "Config");
+        // Every image shows one small texture of the library, so that no object reports a missing texture.
+        gfx::Image dot;
+        dot.w = dot.h = 4;
+        dot.rgba.assign(4 * 4 * 4, 200);
+        const std::vector<uint8_t> png = gfx::EncodePng(dot);
+        std::ofstream(folder / "Assets" / "Textures" / "dot.png", std::ios::binary)
+            .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+        std::ofstream(folder / "Assets" / "Bench.tml")
+            << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Resources><Texture name=\"Dot\" "
+               "source=\"Assets\\Textures\\dot.png\"/></Resources>\n";
         std::ofstream(folder / "Bench.tes") << BenchProjectText(
             "Bench", "<Chapter name=\"C\"><Page name=\"P\" uid=\"10\"><Scene><Layer name=\"Big\" uid=\"11\">" +
                          Objects("o", 5000) + "</Layer><Layer name=\"A\" uid=\"12\">" + Objects("a", 200) +
@@ -83,6 +96,27 @@ struct Editor
 
 Editor* s_editor = nullptr;
 
+// Counts failed resource loads: the objects' texture loads, so a failure means the figures measure error
+// reporting instead of the work, and the benchmark says so.
+struct LoadFailures : hcObserver<ResourceLoadErrorNotifier>
+{
+    LoadFailures() { ResourceLoadErrorNotifier::Get()->AddObserver(this); }
+    ~LoadFailures() override { ResourceLoadErrorNotifier::Get()->RemoveObserver(this); }
+    void OnResourceLoadError(ResourceLoadError& error) override
+    {
+        if (++count == 1) first = error.text;
+    }
+    int count = 0;
+    std::string first;
+};
+
+bool NoLoadFailures(benchmark::State& state, const LoadFailures& failures)
+{
+    if (failures.count == 0) return true;
+    state.SkipWithError((std::to_string(failures.count) + " failed loads, the first: " + failures.first).c_str());
+    return false;
+}
+
 bool Ready(benchmark::State& state)
 {
     if (s_editor == nullptr || s_editor->pane == nullptr || s_editor->Scene() == nullptr) {
@@ -106,6 +140,7 @@ void PasteThroughPane(benchmark::State& state)
         wxTheClipboard->SetData(new wxTextDataObject(wxString::FromUTF8(PasteText())));
     }
     s_editor->Scene()->SetTargetLayer(s_editor->Scene()->FindLayer("B"));
+    LoadFailures failures;
     for (auto _ : state) {
         s_editor->pane->RunCommand(LayersPane::IdPaste);
         state.PauseTiming();
@@ -113,6 +148,7 @@ void PasteThroughPane(benchmark::State& state)
         UndoStack::Get()->Clear();
         state.ResumeTiming();
     }
+    NoLoadFailures(state, failures);
 }
 
 void FactoryBaseline(benchmark::State& state)
@@ -121,6 +157,7 @@ void FactoryBaseline(benchmark::State& state)
     tesSceneLayer* layer = s_editor->Scene()->FindLayer("B");
     hcXML document;
     ParseClipboardMarkup(PasteText(), document);
+    LoadFailures failures;
     for (auto _ : state) {
         document.EnterFirstChild();
         do {
@@ -133,6 +170,7 @@ void FactoryBaseline(benchmark::State& state)
         while (layer->GetObjectCount() > 0) layer->RemoveObject(layer->GetObject(0), true);
         state.ResumeTiming();
     }
+    NoLoadFailures(state, failures);
 }
 
 void ListUpdate(benchmark::State& state)

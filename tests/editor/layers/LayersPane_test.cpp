@@ -27,6 +27,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <tuple>
 #include <unistd.h>
 
 namespace {
@@ -136,6 +137,46 @@ TEST_F(LayersTest, DraggedObjectsMoveAsOneStepAndOnlyThisListsOwnDragIsAccepted)
     UndoStack::Get()->Redo();
     EXPECT_EQ(Names("B"), (std::vector<std::string>{"b1", "a1", "a3"}));
     for (const char* name : {"a1", "a3"}) EXPECT_EQ(list->GetRow(list->FindObjectRow(Object(name)))->layer, Layer("B"));
+}
+
+TEST_F(LayersTest, ADropRebuildsOnlyTheRowsFromTheFirstLayerItTouchesAndTheyMatchAFullUpdate)
+{
+    Start("<Layer name=\"Top\" uid=\"3\"><Image name=\"t1\" size=\"10,10\"/><Image name=\"t2\" size=\"10,10\"/></Layer>" +
+          std::string(kTwoLayers));
+    wxLayerListBox* list = pane->GetList();
+    const auto rows = [list] {
+        std::vector<std::tuple<tesSceneLayer*, tesObject*, int, int>> all;
+        for (size_t i = 0; i < list->GetRowCount(); ++i) {
+            const LayerRow* r = list->GetRow(int(i));
+            all.emplace_back(r->layer, r->object, r->kind, r->parent);
+        }
+        return all;
+    };
+    struct Case
+    {
+        const char* object;
+        const char* onto;
+        std::vector<std::string> top, a, b;
+    };
+    const Case cases[] = {
+        {"a2", "B", {"t1", "t2"}, {"a1", "a3"}, {"b1", "a2"}},       // the layers before the source keep their rows
+        {"b1", "A", {"t1", "t2"}, {"a1", "a3", "b1"}, {"a2"}},       // onto an earlier layer
+        {"t2", "B", {"t1"}, {"a1", "a3", "b1"}, {"a2", "t2"}},       // from the first layer: every row after it
+    };
+    for (const Case& c : cases) {
+        list->DeselectAll();
+        SelectObjects({c.object});
+        const std::string payload = list->BeginDragPayload(list->FindObjectRow(Object(c.object)));
+        const int onto = list->FindLayerRow(Layer(c.onto));
+        list->ScrollToRow(size_t(onto));
+        ASSERT_TRUE(list->DropPayload(payload, 5, list->GetRowRect(onto).y + 5)) << c.object;
+        EXPECT_EQ(Names("Top"), c.top) << c.object;
+        EXPECT_EQ(Names("A"), c.a) << c.object;
+        EXPECT_EQ(Names("B"), c.b) << c.object;
+        const auto afterDrop = rows();
+        list->Update();
+        EXPECT_EQ(afterDrop, rows()) << c.object;
+    }
 }
 
 TEST_F(LayersTest, GlobalLayerRenamesThatWouldLoseTheLayerAreRefusedAndItSurvivesSaveAndReopen)

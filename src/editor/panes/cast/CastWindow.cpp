@@ -2,6 +2,7 @@
 
 #include "editor/app/EditorApp.h"
 #include "editor/app/IconRegistry.h"
+#include "editor/panes/ListRowBackground.h"
 #include "editor/panes/cast/CastMemberDialog.h"
 #include "engine/core/hcDebug.h"
 
@@ -81,20 +82,7 @@ wxCoord wxCastListBox::OnMeasureItem(size_t row) const
 
 void wxCastListBox::OnDrawBackground(wxDC& dc, const wxRect& rect, size_t row) const
 {
-    if (row >= m_rows.size()) return;
-    const bool selected = IsSelected(row);
-    dc.SetPen(*wxWHITE_PEN);
-    dc.SetBrush(*wxWHITE_BRUSH);
-    dc.DrawRectangle(rect);
-    if (selected) dc.GradientFillLinear(rect, wxColour(255, 255, 255), wxColour(208, 208, 208), wxDOWN);
-    dc.SetBrush(*wxTRANSPARENT_BRUSH);
-    if (selected) {
-        dc.SetPen(*wxGREY_PEN);
-        dc.DrawRoundedRectangle(rect, 3.0);
-    }
-    dc.SetPen(*wxWHITE_PEN);
-    dc.DrawPoint(rect.x, rect.y + rect.height - 1);
-    dc.DrawPoint(rect.x + rect.width - 1, rect.y + rect.height - 1);
+    if (row < m_rows.size()) DrawListRowBackground(dc, rect, IsSelected(row));
 }
 
 void wxCastListBox::OnDrawItem(wxDC& dc, const wxRect& rect, size_t row) const

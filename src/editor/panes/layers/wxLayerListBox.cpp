@@ -1,6 +1,7 @@
 #include "editor/panes/layers/wxLayerListBox.h"
 
 #include "editor/app/IconRegistry.h"
+#include "editor/panes/ListRowBackground.h"
 #include "editor/panes/layers/LayerNames.h"
 #include "engine/scene/hcObject.h"
 #include "story/model/tesObject.h"
@@ -10,6 +11,7 @@
 #include <wx/settings.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
 #include <charconv>
 #include <sstream>
 #include <unistd.h>
@@ -127,9 +129,21 @@ void wxLayerListBox::Update()
 {
     if (m_dropping) return;
     EndRename();
-    m_rows.clear();
-    m_layerRows.clear();
-    for (tesSceneLayer* layer : m_layers) {
+    RebuildRows(0);
+}
+
+void wxLayerListBox::RebuildRows(size_t firstLayer)
+{
+    // The rows before the first layer asked for stay, when they were built from the same list of layers.
+    if (m_layerRows.size() != m_layers.size()) firstLayer = 0;
+    firstLayer = std::min(firstLayer, m_layers.size());
+    if (firstLayer == 0)
+        m_rows.clear();
+    else if (firstLayer < m_layers.size())
+        m_rows.resize(size_t(m_layerRows[firstLayer]));
+    m_layerRows.resize(firstLayer);
+    for (size_t i = firstLayer; i < m_layers.size(); ++i) {
+        tesSceneLayer* layer = m_layers[i];
         const int layerRow = static_cast<int>(m_rows.size());
         m_layerRows.push_back(layerRow);
         m_rows.push_back(LayerRow{layer, nullptr, LayerRow::LayerKind, -1});
@@ -137,12 +151,15 @@ void wxLayerListBox::Update()
         for (tesObject* object : layer->GetObjects())
             if (!object->IsHiddenFromEditor()) m_rows.push_back(LayerRow{layer, object, LayerRow::ObjectKind, layerRow});
     }
-    // The toolkit keeps selected indices across a count change; past the end they would assert.
+    // The toolkit keeps selected indices across a count change; past the end they would assert. Rows are all
+    // of one height: with the count unchanged the scroll range holds and a repaint is enough.
     if (GetItemCount() != m_rows.size()) {
         DeselectAll();
         SetItemCount(m_rows.size());
+        RefreshAll();
+    } else {
+        Refresh();
     }
-    RefreshAll();
 }
 
 const LayerRow* wxLayerListBox::GetRow(int row) const
@@ -262,24 +279,15 @@ void wxLayerListBox::OnDrawBackground(wxDC& dc, const wxRect& rect, size_t n) co
     const LayerRow* r = GetRow(int(n));
     if (r == nullptr) return;
     const bool selected = IsSelected(n);
+    if (r->kind == LayerRow::ObjectKind) {
+        DrawListRowBackground(dc, rect, selected);
+        return;
+    }
     dc.SetPen(*wxWHITE_PEN);
     dc.SetBrush(*wxWHITE_BRUSH);
     dc.DrawRectangle(rect);
-    if (r->kind == LayerRow::LayerKind) {
-        dc.GradientFillLinear(wxRect(rect.x + 1, rect.y + 1, rect.width - 1, rect.height),
-                              selected ? wxColour(192, 192, 192) : wxColour(128, 128, 128), wxColour(64, 64, 64),
-                              wxSOUTH);
-        return;
-    }
-    if (selected) dc.GradientFillLinear(rect, wxColour(208, 208, 208), wxColour(255, 255, 255), wxNORTH);
-    dc.SetBrush(*wxTRANSPARENT_BRUSH);
-    if (selected) {
-        dc.SetPen(*wxGREY_PEN);
-        dc.DrawRoundedRectangle(rect, 3);
-    }
-    dc.SetPen(*wxWHITE_PEN);
-    dc.DrawPoint(rect.x, rect.y + rect.height - 1);
-    dc.DrawPoint(rect.x + rect.width - 1, rect.y + rect.height - 1);
+    dc.GradientFillLinear(wxRect(rect.x + 1, rect.y + 1, rect.width - 1, rect.height),
+                          selected ? wxColour(192, 192, 192) : wxColour(128, 128, 128), wxColour(64, 64, 64), wxSOUTH);
 }
 
 void wxLayerListBox::OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const
@@ -475,7 +483,12 @@ bool wxLayerListBox::DropPayload(const std::string& payload, int x, int y)
     if (!m_lastMoves.empty()) Send(EVT_LAYERLIST_OBJECT_MOVED, int(m_lastMoves.size()));
     m_dropping = false;
     DeselectAll();
-    Update();
+    EndRename();
+    // Only the rows of the two layers (and of those between and after them) change.
+    const auto indexOf = [this](const tesSceneLayer* layer) {
+        return size_t(std::find(m_layers.begin(), m_layers.end(), layer) - m_layers.begin());
+    };
+    RebuildRows(std::min(indexOf(source), indexOf(destination)));
     Send(EVT_LAYERLIST_DROP_END);
     return true;
 }

@@ -104,6 +104,8 @@ private:
     enum RenameState { RenameNone, RenamePending, RenameEditing };
 
     void Send(const wxEventType& type, int row = -1);
+    // Rebuilds the rows from the layer at that index in the list on; the rows of the layers before it stay.
+    void RebuildRows(size_t firstLayer);
     int RowAt(int x, int y) const;
     void ToggleClosed(int row);
     void OnLeftDown(wxMouseEvent& event);
