@@ -361,6 +361,14 @@ tesObject::RunResult tesObject::RunEvent(int event, float a, float b, int32_t in
     return RunResult::Gone;
 }
 
+void tesObject::SetHiddenFromEditor(bool hidden)
+{
+    if (hidden == m_hiddenFromEditor) return;
+    m_hiddenFromEditor = hidden;
+    // A wrapper waiting to be deleted may still name a layer that has let it go (or is gone).
+    if (m_layer != nullptr && !m_deletePending) m_layer->HiddenFromEditorChanged(hidden);
+}
+
 void tesObject::DeleteWhenIdle(tesObject* object)
 {
     if (object == nullptr) return;

@@ -151,7 +151,8 @@ public:
     void SetPersistent(bool persistent) { m_persistent = persistent; }
     // An object the editor neither lists among its layer's rows nor picks under the pointer.
     bool IsHiddenFromEditor() const { return m_hiddenFromEditor; }
-    void SetHiddenFromEditor(bool hidden) { m_hiddenFromEditor = hidden; }
+    // Its layer counts the hidden wrappers it holds.
+    void SetHiddenFromEditor(bool hidden);
     bool IsActorWrapper() const { return m_actorWrapper; }
     void SetActorWrapper(bool actorWrapper) { m_actorWrapper = actorWrapper; }
     ASObject* GetScriptHandle() const { return m_scriptHandle; }

@@ -118,6 +118,7 @@ void tesSceneLayer::DeleteObjects()
     objects.swap(m_objects);
     ChangedLayout();
     m_uidIndex.clear();
+    m_hiddenFromEditor = 0;
     for (tesObject* object : objects) tesObject::DeleteWhenIdle(object);
 }
 
@@ -166,6 +167,7 @@ void tesSceneLayer::AddObject(tesObject* object)
     if (object == nullptr) return;
     object->SetLayer(this);
     m_objects.push_back(object);
+    if (object->IsHiddenFromEditor()) ++m_hiddenFromEditor;
     ChangedLayout();
     m_uidIndex[object->GetUID()] = object;
     if (m_container != nullptr && object->GetEngineObject() != nullptr) m_container->AddChild(object->GetEngineObject());
@@ -177,6 +179,7 @@ void tesSceneLayer::InsertObject(tesObject* object, uint32_t position)
     const size_t at = std::min<size_t>(position, m_objects.size());
     object->SetLayer(this);
     m_objects.insert(m_objects.begin() + static_cast<std::ptrdiff_t>(at), object);
+    if (object->IsHiddenFromEditor()) ++m_hiddenFromEditor;
     ChangedLayout();
     if (m_container != nullptr && object->GetEngineObject() != nullptr)
         m_container->InsertChild(object->GetEngineObject(), static_cast<uint32_t>(at));
@@ -202,6 +205,7 @@ bool tesSceneLayer::RemoveObject(tesObject* object, bool destroy)
     if (object == nullptr || found == m_objects.end()) return false;
     ++s_removals;
     m_objects.erase(found);
+    if (object->IsHiddenFromEditor()) --m_hiddenFromEditor;
     ChangedLayout();
     Unindex(object);
     object->SetLayer(nullptr);

@@ -73,6 +73,9 @@ public:
     const std::vector<tesObject*>& GetObjects() const { return m_objects; }
     uint32_t GetObjectCount() const { return static_cast<uint32_t>(m_objects.size()); }
     tesObject* GetObject(uint32_t index) const { return index < m_objects.size() ? m_objects[index] : nullptr; }
+    // How many of the wrappers are hidden from the editor: a list of the rows reads no wrapper's flag while
+    // there are none (a read costs a cache miss per wrapper on a large page).
+    uint32_t GetHiddenFromEditorCount() const { return m_hiddenFromEditor; }
 
     const std::string& GetName() const { return m_name; }
     void SetName(const std::string& name) { m_name = name; }
@@ -93,6 +96,9 @@ public:
 
 private:
     struct NameIndex;
+    // The flag of a wrapper held here changed: it keeps the count in step.
+    friend class tesObject;
+    void HiddenFromEditorChanged(bool hidden) { hidden ? ++m_hiddenFromEditor : --m_hiddenFromEditor; }
 
     void DeleteObjects();
     // The list changed: the name index no longer holds.
@@ -107,6 +113,7 @@ private:
     std::vector<tesObject*> m_objects;
     std::unordered_map<int32_t, tesObject*> m_uidIndex;
     uint64_t m_layout = 0;
+    uint32_t m_hiddenFromEditor = 0;
     mutable std::unique_ptr<NameIndex> m_nameIndex;
     hcObject* m_container = nullptr;
     int32_t m_uid;

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -291,6 +292,83 @@ TEST_F(SceneUndoTest, LocalizingAGlobalLayerUndoesIntoEveryPageThatHeldIt)
     EXPECT_FALSE(hud->IsGlobal());
     EXPECT_EQ(LayerNames(b->GetScene()), (std::vector<std::string>{"Other"}));
     EXPECT_EQ(keep->GetLayerIndex(hud), 0);
+}
+
+TEST_F(SceneUndoTest, EveryLayerCountsItsHiddenObjectsThroughUndoAndRedo)
+{
+    EditA();
+    tesScene* scene = a->GetScene();
+    tesSceneLayer* back = scene->FindLayer("Back");
+    tesSceneLayer* front = scene->FindLayer("Front");
+    tesSceneLayer* hud = story->FindGlobalLayer("hud");
+    tesObject* sky = Find("sky");
+    tesObject* tree = Find("tree");
+    for (tesObject* object : {sky, tree, hud->GetObject(0)}) object->SetHiddenFromEditor(true);
+    tesObject* made = nullptr;
+    struct Step
+    {
+        const char* what;
+        std::function<void()> run;
+        uint32_t hidden; // the hidden objects on page A's layers afterwards
+    };
+    const Step steps[] = {
+        {"delete a hidden object",
+         [&] {
+             auto* command = new tesUndoDestroyObject(sky, scene);
+             back->RemoveObject(sky, false);
+             sky->ReleaseEngineObject();
+             stack.Push(command);
+         },
+         2},
+        {"undo the delete", [&] { stack.Undo(); }, 3},
+        {"redo the delete", [&] { stack.Redo(); }, 2},
+        {"undo it again", [&] { stack.Undo(); }, 3},
+        {"drag a hidden object to another layer",
+         [&] {
+             front->RemoveObject(tree, false);
+             back->AddObject(tree);
+             stack.Push(new tesUndoChangeLayer(tree, scene, front, 0));
+         },
+         3},
+        {"undo the drag", [&] { stack.Undo(); }, 3},
+        {"redo the drag", [&] { stack.Redo(); }, 3},
+        {"create a hidden object",
+         [&] {
+             hcXML xml;
+             ASSERT_TRUE(xml.Parse(R"(<Image name="made" texture="leaf" size="4,4"/>)"));
+             made = tesObjectFactory::Get()->CreateFromMarkup(&xml, true);
+             ASSERT_NE(made, nullptr);
+             made->SetHiddenFromEditor(true);
+             front->AddObject(made);
+             stack.Push(new tesUndoCreateObject(made, scene));
+         },
+         4},
+        {"undo the creation", [&] { stack.Undo(); }, 3},
+        {"redo the creation", [&] { stack.Redo(); }, 4},
+        {"move an object to the top", [&] {
+             stack.Push(new tesUndoOrderObject(tree, scene, back->GetObjectIndex(tree), 0));
+             back->MoveObjectFirst(tree);
+         }, 4},
+        {"localize the global layer", [&] {
+             auto* command = new tesUndoMakeLocal(scene, hud);
+             ASSERT_EQ(story->RemoveGlobalLayer(hud, scene), 0);
+             stack.Push(command);
+         }, 4},
+        {"undo the localizing", [&] { stack.Undo(); }, 4},
+        {"rebuild the page", [&] { ASSERT_TRUE(story->BuildCurrentScene(&root)); }, 4},
+    };
+    for (const Step& step : steps) {
+        step.run();
+        uint32_t hidden = 0;
+        for (tesPage* page : {a, b})
+            for (const tesSceneLayer* layer : page->GetScene()->GetLayers()) {
+                uint32_t walked = 0;
+                for (const tesObject* object : layer->GetObjects()) walked += object->IsHiddenFromEditor() ? 1 : 0;
+                EXPECT_EQ(layer->GetHiddenFromEditorCount(), walked) << step.what << ", layer " << layer->GetName();
+                if (page == a) hidden += walked;
+            }
+        EXPECT_EQ(hidden, step.hidden) << step.what;
+    }
 }
 
 TEST_F(SceneUndoTest, RenamesLocksOrderAndBackgroundsSwapBothWays)

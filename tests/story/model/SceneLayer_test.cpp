@@ -6,6 +6,7 @@
 #include "SceneTestSupport.h"
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -129,6 +130,60 @@ TEST_F(Layer, HitTestCutsThePointAndTakesTheTopObject)
     EXPECT_EQ(layer.ObjectAt(2, 2), low);
     EXPECT_EQ(layer.FindObject("HIGH"), high);
     EXPECT_EQ(layer.FindObject("hig"), nullptr);
+}
+
+TEST_F(Layer, TheCountOfHiddenWrappersFollowsEveryChangeOfListOrFlag)
+{
+    tesSceneLayer other{"M"};
+    const auto walk = [](const tesSceneLayer& l) {
+        uint32_t hidden = 0;
+        for (const tesObject* object : l.GetObjects()) hidden += object->IsHiddenFromEditor() ? 1 : 0;
+        return hidden;
+    };
+    const auto hiddenWrapper = [](const char* name) {
+        tesObject* object = Wrapper(std::string("<Group name=\"") + name + "\"/>");
+        object->SetHiddenFromEditor(true);
+        return object;
+    };
+    tesObject* h1 = nullptr;
+    tesObject* h2 = nullptr;
+    tesObject* v = nullptr;
+    struct Step
+    {
+        const char* what;
+        std::function<void()> run;
+        uint32_t inL, inM; // the hidden wrappers each layer holds afterwards
+    };
+    const Step steps[] = {
+        {"add a hidden wrapper", [&] { layer.AddObject(h1 = hiddenWrapper("h1")); }, 1, 0},
+        {"insert a hidden wrapper in front", [&] { layer.InsertObject(h2 = hiddenWrapper("h2"), 0); }, 2, 0},
+        {"hide a held wrapper", [&] {
+             layer.AddObject(v = Wrapper(R"(<Group name="v"/>)"));
+             v->SetHiddenFromEditor(true);
+         }, 3, 0},
+        {"hide it again", [&] { v->SetHiddenFromEditor(true); }, 3, 0},
+        {"show a held wrapper", [&] { h1->SetHiddenFromEditor(false); }, 2, 0},
+        {"reorder", [&] { layer.MoveObjectFirst(v); layer.MoveObjectLater(h2); layer.MoveObject(h1, 0); }, 2, 0},
+        {"move a hidden wrapper to another layer", [&] { layer.RemoveObject(h2, false); other.AddObject(h2); }, 1, 1},
+        {"change the flag outside any layer",
+         [&] {
+             layer.RemoveObject(v, false);
+             v->SetHiddenFromEditor(false);
+             v->SetHiddenFromEditor(true);
+             other.InsertObject(v, 0);
+         },
+         0, 2},
+        {"remove and delete", [&] { other.RemoveObject(h2, true); }, 0, 1},
+        {"read the layer's markup", [&] { LoadLayer(other, R"(<Layer name="M"><Group name="x"/></Layer>)"); }, 0, 0},
+        {"hide what was read", [&] { other.GetObject(0)->SetHiddenFromEditor(true); }, 0, 1},
+    };
+    for (const Step& step : steps) {
+        step.run();
+        EXPECT_EQ(layer.GetHiddenFromEditorCount(), walk(layer)) << step.what;
+        EXPECT_EQ(other.GetHiddenFromEditorCount(), walk(other)) << step.what;
+        EXPECT_EQ(walk(layer), step.inL) << step.what;
+        EXPECT_EQ(walk(other), step.inM) << step.what;
+    }
 }
 
 TEST_F(Layer, SelectionUsesTheRotatedOutlineAndTouchingCounts)

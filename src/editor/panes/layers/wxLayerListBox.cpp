@@ -148,8 +148,11 @@ void wxLayerListBox::RebuildRows(size_t firstLayer)
         m_layerRows.push_back(layerRow);
         m_rows.push_back(LayerRow{layer, nullptr, LayerRow::LayerKind, -1});
         if (layer->IsClosed()) continue;
+        // A layer without hidden objects lists them all, without reading (and missing the cache on) each flag.
+        const bool anyHidden = layer->GetHiddenFromEditorCount() > 0;
         for (tesObject* object : layer->GetObjects())
-            if (!object->IsHiddenFromEditor()) m_rows.push_back(LayerRow{layer, object, LayerRow::ObjectKind, layerRow});
+            if (!anyHidden || !object->IsHiddenFromEditor())
+                m_rows.push_back(LayerRow{layer, object, LayerRow::ObjectKind, layerRow});
     }
     // The toolkit keeps selected indices across a count change; past the end they would assert. Rows are all
     // of one height: with the count unchanged the scroll range holds and a repaint is enough.
