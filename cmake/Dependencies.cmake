@@ -11,7 +11,8 @@ pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libswresample libswscale libavutil)
 pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
 pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
-# The editor's per-character text extents read glyph clusters from the toolkit's own text layout.
+# The editor's per-character text extents read glyph clusters from the toolkit's own text layout, and the
+# outline lists keep their row pictures on the display server through cairo, which pangocairo brings along.
 pkg_check_modules(PANGOCAIRO REQUIRED IMPORTED_TARGET pangocairo)
 pkg_check_modules(FLUIDSYNTH IMPORTED_TARGET fluidsynth)
 
@@ -44,6 +45,3 @@ target_include_directories(tessivo_wx SYSTEM INTERFACE ${wxWidgets_INCLUDE_DIRS}
 target_compile_definitions(tessivo_wx INTERFACE ${wxWidgets_DEFINITIONS})
 target_compile_options(tessivo_wx INTERFACE ${wxWidgets_CXX_FLAGS})
 target_link_libraries(tessivo_wx INTERFACE ${wxWidgets_LIBRARIES})
-
-# GTK draws with cairo; the outline lists use it directly to keep their row pictures on the display server.
-pkg_check_modules(CAIRO REQUIRED cairo)

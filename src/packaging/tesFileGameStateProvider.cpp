@@ -8,6 +8,7 @@
 #include "story/model/tesGameStateStory.h"
 #include "platform/gfx/Image.h"
 #include "platform/os/StoredPath.h"
+#include "platform/os/UserFolders.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -58,14 +59,9 @@ std::string tesFileGameStateProvider::GetGameSaveFolder() const
 std::string tesFileGameStateProvider::GetUserSaveFolder() const
 {
     if (m_story == nullptr) return {};
-    fs::path data;
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    const char* home = std::getenv("HOME");
-    // A relative $XDG_DATA_HOME is not to be used.
-    if (xdg != nullptr && xdg[0] == '/') data = xdg;
-    else if (home != nullptr && home[0] == '/') data = fs::path(home) / ".local" / "share";
-    else return {};
-    return (data / "tessivo" / std::to_string(m_story->GetProjectUid())).string();
+    const std::string data = platform::os::UserDataFolder();
+    if (data.empty()) return {};
+    return platform::os::JoinPath(data, std::to_string(m_story->GetProjectUid()));
 }
 
 std::string tesFileGameStateProvider::GetSaveFolder() const

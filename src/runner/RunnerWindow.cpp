@@ -14,7 +14,7 @@
 #include "story/player/InteractiveMenuRuntime.h"
 #include "platform/exe/ResourceTable.h"
 #include "platform/gfx/ProgramCache.h"
-#include "platform/os/UserCache.h"
+#include "platform/os/UserFolders.h"
 
 #include <SDL.h>
 

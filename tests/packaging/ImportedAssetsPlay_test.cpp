@@ -5,10 +5,10 @@
 #include "packaging/FontImport.h"
 #include "packaging/TextureImport.h"
 #include "support/GifWriter.h"
+#include "support/SolidTextures.h"
 #include "support/RunnerDriver.h"
 
 #include <gtest/gtest.h>
-#include <stb_image_write.h>
 
 #include <deque>
 #include <filesystem>
@@ -25,14 +25,6 @@ struct YesToAll : Questions
     Answer Overwrite(const std::string&) override { return Answer::Yes; }
     void Error(const std::string& text) override { ADD_FAILURE() << text; }
 };
-
-void WriteSolid(const fs::path& path, int w, int h, uint32_t rgb)
-{
-    std::vector<uint8_t> pixels;
-    for (int i = 0; i < w * h; ++i) pixels.insert(pixels.end(), {uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb)});
-    fs::create_directories(path.parent_path());
-    stbi_write_png(path.string().c_str(), w, h, 3, pixels.data(), w * 3);
-}
 
 // A quarter second of a 440 Hz tone, 16-bit mono PCM.
 void WriteTone(const fs::path& path)
@@ -71,7 +63,7 @@ TEST(ImportedAssetsPlay, LibraryAndPackageImportsAreUsedByANovelInTheRunner)
     YesToAll yes;
 
     // The background and the font into the library.
-    WriteSolid(media / "sky.png", 320, 240, 0x2060C0);
+    testsupport::WriteSolidPng(media / "sky.png", 320, 240, 0xFF2060C0);
     std::vector<ImportFileEntry> pictures;
     pictures.push_back(MakeTextureEntry((media / "sky.png").string()));
     pictures[0].name = "Sky";
@@ -80,8 +72,8 @@ TEST(ImportedAssetsPlay, LibraryAndPackageImportsAreUsedByANovelInTheRunner)
                                                       yes, nullptr);
     ASSERT_TRUE(sky.done) << sky.error;
 
-    WriteSolid(media / "Fonts/Title_0.png", 32, 32, 0xFFFFFF);
-    WriteSolid(media / "Fonts/pages/Title_1.png", 32, 32, 0xFFFFFF);
+    testsupport::WriteSolidPng(media / "Fonts/Title_0.png", 32, 32, 0xFFFFFFFF);
+    testsupport::WriteSolidPng(media / "Fonts/pages/Title_1.png", 32, 32, 0xFFFFFFFF);
     std::string chars;
     for (int c : {'H', 'e', 'l', 'o'})
         chars += "<char id=\"" + std::to_string(c) + "\" x=\"0\" y=\"0\" width=\"8\" height=\"12\" xoffset=\"0\" yoffset=\"0\" "

@@ -220,7 +220,9 @@ TEST_F(ProjectTemplateTest, TheListShowsTemplatesWithANameAndADescriptionAndSane
     const auto save = [&](const std::string& file, const std::string& text, const std::vector<uint8_t>& picture = {}) {
         ZipWriter zip;
         ASSERT_TRUE(zip.Add("index.xml", text));
-        if (!picture.empty()) ASSERT_TRUE(zip.Add("template_thumb.png", picture));
+        if (!picture.empty()) {
+            ASSERT_TRUE(zip.Add("template_thumb.png", picture));
+        }
         ASSERT_TRUE(zip.Commit((root / "Projects" / "Templates" / file).string())) << zip.GetError();
     };
     // A picture header declaring 100000 x 100000 pixels, and a real 2 x 1 picture.

@@ -10,6 +10,9 @@
 
 namespace testsupport {
 
+// A PNG file of w x h pixels all of one colour (argb), its folders made as needed.
+void WriteSolidPng(const std::filesystem::path& path, int w, int h, uint32_t argb);
+
 // For each (name, argb): "<name>.png" of 16 x 16 pixels in root and a "Texture" definition under the
 // library's current element.
 void AddSolidTextures(const std::filesystem::path& root, hcXML& library,

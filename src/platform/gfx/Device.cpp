@@ -244,8 +244,6 @@ GLuint LoadProgramBinary(const std::string& path, uint64_t keyCheck)
     return 0;
 }
 
-GLuint MakeProgram(GLuint& vertexShader, const Caps& caps, const std::string& defines, std::string* error);
-
 // Keeping a program is an optimisation: any failure leaves the cache without it.
 void SaveProgramBinary(GLuint program, const std::string& folder, const std::string& name, uint64_t keyCheck)
 {
@@ -269,6 +267,52 @@ void SaveProgramBinary(GLuint program, const std::string& folder, const std::str
     platform::os::AtomicFile file;
     if (!file.Begin((std::filesystem::path(folder) / name).string(), 0644)) return;
     if (file.Write(&header, sizeof header) && file.Write(binary.data(), binary.size())) file.Commit();
+}
+
+// The program of the fragment shader with `defines`: from the program cache when it holds it, else compiled
+// (with the vertex shader, compiled once per device on first need) and then kept in the cache. 0 when it
+// cannot be built.
+GLuint MakeProgram(GLuint& vertexShader, const Caps& caps, const std::string& defines, std::string* error)
+{
+    std::string cache = s_programCache;
+    if (!cache.empty()) {
+        GLint formats = 0;
+        glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
+        if (formats <= 0) cache.clear();
+    }
+    uint64_t keyCheck = 0;
+    std::string name;
+    if (!cache.empty()) {
+        const std::string key =
+            caps.renderer + '\n' + caps.vendor + '\n' + caps.version + '\n' + kVertexShader + defines + kFragmentShader;
+        keyCheck = CheckHash(key);
+        name = ProgramFileName(Hash(key));
+        const GLuint cached = LoadProgramBinary((std::filesystem::path(cache) / name).string(), keyCheck);
+        if (cached) return cached;
+    }
+    if (!vertexShader) {
+        vertexShader = Compile(GL_VERTEX_SHADER, kVertexShader, error);
+        if (!vertexShader) return 0;
+    }
+    GLuint fs = Compile(GL_FRAGMENT_SHADER, kFragmentShader, error, defines);
+    if (!fs) return 0;
+    const GLuint program = glCreateProgram();
+    if (!cache.empty()) glProgramParameteri(program, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
+    glAttachShader(program, vertexShader);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
+    glDetachShader(program, fs);
+    glDeleteShader(fs);
+    GLint linked = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    if (!linked) {
+        if (error) *error = "Shader program does not link";
+        glDeleteProgram(program);
+        return 0;
+    }
+    ++s_compiledPrograms;
+    if (!cache.empty()) SaveProgramBinary(program, cache, name, keyCheck);
+    return program;
 }
 
 // The batch's limits: world matrices per GL draw (the shader's array), vertices per GL draw, and the largest
@@ -532,56 +576,6 @@ Device::Program* Device::BuildProgram(const ProgramKey& key, std::string* error)
     m_programs.push_back(std::move(program));
     return m_programs.back().get();
 }
-
-namespace {
-
-// The program of the fragment shader with `defines`: from the program cache when it holds it, else compiled
-// (with the vertex shader, compiled once per device on first need) and then kept in the cache. 0 when it
-// cannot be built.
-GLuint MakeProgram(GLuint& vertexShader, const Caps& caps, const std::string& defines, std::string* error)
-{
-    std::string cache = s_programCache;
-    if (!cache.empty()) {
-        GLint formats = 0;
-        glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
-        if (formats <= 0) cache.clear();
-    }
-    uint64_t keyCheck = 0;
-    std::string name;
-    if (!cache.empty()) {
-        const std::string key =
-            caps.renderer + '\n' + caps.vendor + '\n' + caps.version + '\n' + kVertexShader + defines + kFragmentShader;
-        keyCheck = CheckHash(key);
-        name = ProgramFileName(Hash(key));
-        const GLuint cached = LoadProgramBinary((std::filesystem::path(cache) / name).string(), keyCheck);
-        if (cached) return cached;
-    }
-    if (!vertexShader) {
-        vertexShader = Compile(GL_VERTEX_SHADER, kVertexShader, error);
-        if (!vertexShader) return 0;
-    }
-    GLuint fs = Compile(GL_FRAGMENT_SHADER, kFragmentShader, error, defines);
-    if (!fs) return 0;
-    const GLuint program = glCreateProgram();
-    if (!cache.empty()) glProgramParameteri(program, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
-    glAttachShader(program, vertexShader);
-    glAttachShader(program, fs);
-    glLinkProgram(program);
-    glDetachShader(program, fs);
-    glDeleteShader(fs);
-    GLint linked = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &linked);
-    if (!linked) {
-        if (error) *error = "Shader program does not link";
-        glDeleteProgram(program);
-        return 0;
-    }
-    ++s_compiledPrograms;
-    if (!cache.empty()) SaveProgramBinary(program, cache, name, keyCheck);
-    return program;
-}
-
-} // namespace
 
 void SetProgramCacheFolder(const std::string& folder) { s_programCache = folder; }
 

@@ -6,10 +6,9 @@
 #include "packaging/ImportQuestions.h"
 #include "packaging/TextureImport.h"
 #include "support/GifWriter.h"
+#include "support/SolidTextures.h"
 
 #include "engine/assets/hcAssetManager.h"
-
-#include <stb_image_write.h>
 
 #include <filesystem>
 #include <fstream>
@@ -18,14 +17,6 @@ namespace fs = std::filesystem;
 using namespace assetimport;
 
 namespace {
-
-void WriteSolid(const std::string& path, int w, int h, uint32_t rgb)
-{
-    std::vector<uint8_t> pixels;
-    for (int i = 0; i < w * h; ++i) pixels.insert(pixels.end(), {uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb)});
-    fs::create_directories(fs::path(path).parent_path());
-    stbi_write_png(path.c_str(), w, h, 3, pixels.data(), w * 3);
-}
 
 bool Near(uint32_t argb, uint32_t rgb, int tolerance)
 {
@@ -50,7 +41,7 @@ TEST_F(ImportedAssetsTestPlay, PictureSheetAndFontImportedIntoTheLibraryShowInTe
     ASSERT_TRUE(NormaliseFolder("Assets\\Textures", settings.folder, error)) << error;
     ASSERT_TRUE(NormaliseLibraryFile("Assets\\Assets.tml", settings.library, error)) << error;
 
-    WriteSolid(media + "sky.png", 320, 240, kSky);
+    testsupport::WriteSolidPng(media + "sky.png", 320, 240, 0xFF000000 | kSky);
     giftest::WriteFile(media + "Walk.gif", giftest::Encode(giftest::WalkingFigure()));
     std::vector<ImportFileEntry> pictures;
     pictures.push_back(MakeTextureEntry(media + "sky.png"));
@@ -61,7 +52,7 @@ TEST_F(ImportedAssetsTestPlay, PictureSheetAndFontImportedIntoTheLibraryShowInTe
     ASSERT_TRUE(imported.done) << imported.error;
 
     // A font of white 8 x 12 blocks.
-    WriteSolid(media + "Title_0.png", 32, 32, 0xFFFFFF);
+    testsupport::WriteSolidPng(media + "Title_0.png", 32, 32, 0xFFFFFFFF);
     std::string chars;
     for (int c : {'H', 'e', 'l', 'o'})
         chars += "<char id=\"" + std::to_string(c) +

@@ -4,6 +4,7 @@
 #include "ActionFixtures.h"
 #include "support/HeadlessDevice.h"
 #include "support/LogCapture.h"
+#include "support/SolidTextures.h"
 
 #include "engine/assets/hcAssetDependencySet.h"
 #include "engine/assets/hcAssetManager.h"
@@ -31,18 +32,6 @@ namespace {
 constexpr uint32_t kRed = 0xFFFF0000;
 constexpr uint32_t kGreen = 0xFF00FF00;
 
-void WriteSolidPng(const fs::path& path, uint32_t argb)
-{
-    gfx::Image picture;
-    picture.w = 4;
-    picture.h = 4;
-    picture.rgba.resize(4 * 4 * 4);
-    for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 4; ++x) picture.SetPixelArgb(x, y, argb);
-    const std::vector<uint8_t> png = gfx::EncodePng(picture);
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
-}
-
 bool Near(uint32_t a, uint32_t b, int tolerance)
 {
     for (int shift = 0; shift < 32; shift += 8) {
@@ -61,8 +50,8 @@ protected:
         ASSERT_TRUE(stage.Started());
         root = fs::path(::testing::TempDir()) / ("background_" + std::to_string(::getpid()));
         fs::create_directories(root);
-        WriteSolidPng(root / "old.png", kRed);
-        WriteSolidPng(root / "new.png", kGreen);
+        testsupport::WriteSolidPng(root / "old.png", 4, 4, kRed);
+        testsupport::WriteSolidPng(root / "new.png", 4, 4, kGreen);
         hcAssetManager::Get()->SetRootFolder(root.string());
         hcXML library;
         ASSERT_TRUE(library.Parse("<Resources><Texture name=\"Old\" source=\"old.png\"/>"

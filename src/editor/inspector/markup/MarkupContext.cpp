@@ -426,6 +426,13 @@ struct Sse2Bytes
     static uint64_t Parity(uint64_t x) { return PrefixParity(x); }
 };
 
+// The running parity as the carry-less product with all ones (on processors that have that product).
+__attribute__((target("pclmul"))) inline uint64_t ClmulParity(uint64_t x)
+{
+    return static_cast<uint64_t>(
+        _mm_cvtsi128_si64(_mm_clmulepi64_si128(_mm_cvtsi64_si128(static_cast<long long>(x)), _mm_set1_epi8(-1), 0)));
+}
+
 // 32-byte compares; the name stops come from one table lookup, as each of them has a low half-byte of its own
 // (blank 0, '"' 2, '\'' 7, tab 9, line feed A, carriage return D, '>' E, '/' F).
 struct Avx2Bytes
@@ -451,13 +458,7 @@ struct Avx2Bytes
                           _mm256_cmpeq_epi8(_mm256_shuffle_epi8(table, high), high));
         return masks;
     }
-    // The carry-less product with all ones is the running parity.
-    __attribute__((target("avx2,pclmul"))) static uint64_t Parity(uint64_t x)
-    {
-        return static_cast<uint64_t>(
-            _mm_cvtsi128_si64(_mm_clmulepi64_si128(_mm_cvtsi64_si128(static_cast<long long>(x)),
-                                                   _mm_set1_epi8(-1), 0)));
-    }
+    __attribute__((target("avx2,pclmul"))) static uint64_t Parity(uint64_t x) { return ClmulParity(x); }
 };
 
 // 64-byte compares straight into masks.
@@ -484,12 +485,7 @@ struct Avx512Bytes
         masks.stop = _mm512_cmpeq_epi8_mask(_mm512_shuffle_epi8(table, x), x);
         return masks;
     }
-    __attribute__((target("avx512f,avx512bw,pclmul"))) static uint64_t Parity(uint64_t x)
-    {
-        return static_cast<uint64_t>(
-            _mm_cvtsi128_si64(_mm_clmulepi64_si128(_mm_cvtsi64_si128(static_cast<long long>(x)),
-                                                   _mm_set1_epi8(-1), 0)));
-    }
+    __attribute__((target("avx512f,avx512bw,pclmul"))) static uint64_t Parity(uint64_t x) { return ClmulParity(x); }
 };
 #else
 struct PlainBytes

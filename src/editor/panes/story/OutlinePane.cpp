@@ -32,24 +32,25 @@ void OutlinePane::Attach(tesOutlineListBox* list, Commands commands, const KeyCo
     tesSceneNotifier::Get()->AddObserver(this);
 }
 
+const std::function<void()>* OutlinePane::FindCommand(int id) const
+{
+    for (const auto& [commandId, run] : m_commands)
+        if (commandId == id) return &run;
+    return nullptr;
+}
+
 void OutlinePane::RunCommand(int id)
 {
     if (m_app == nullptr || m_app->IsPlaying()) return;
-    for (const auto& [commandId, run] : m_commands)
-        if (commandId == id) {
-            run();
-            return;
-        }
+    if (const std::function<void()>* run = FindCommand(id)) (*run)();
 }
 
 void OutlinePane::OnMenu(wxCommandEvent& event)
 {
-    for (const auto& command : m_commands)
-        if (command.first == event.GetId()) {
-            RunCommand(event.GetId());
-            return;
-        }
-    event.Skip();
+    if (FindCommand(event.GetId()) != nullptr)
+        RunCommand(event.GetId());
+    else
+        event.Skip();
 }
 
 void OutlinePane::CommitRename() { m_outline->EndRename(true); }

@@ -70,6 +70,8 @@ protected:
     bool m_busy = false; // the pane's own changes, which its story-manager hooks ignore
 
 private:
+    // The pane's command of that id, null for none.
+    const std::function<void()>* FindCommand(int id) const;
     void OnMenu(wxCommandEvent& event);
 
     tesOutlineListBox* m_outline = nullptr;
