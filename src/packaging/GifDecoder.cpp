@@ -20,6 +20,8 @@ int ReadMemory(GifFileType* gif, GifByteType* buffer, int length)
     auto* input = static_cast<MemoryInput*>(gif->UserData);
     if (length <= 0) return 0;
     const size_t count = std::min(static_cast<size_t>(length), input->size - input->at);
+    // An empty input may come without any bytes at all (a null pointer): nothing is copied then.
+    if (count == 0) return 0;
     std::memcpy(buffer, input->data + input->at, count);
     input->at += count;
     return static_cast<int>(count);

@@ -6,7 +6,6 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
-#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -82,34 +81,49 @@ inline std::vector<uint8_t> Encode(const Gif& gif)
     int error = 0;
     GifFileType* file = EGifOpen(&bytes, write, &error);
     if (file == nullptr) return {};
-    file->SWidth = gif.w;
-    file->SHeight = gif.h;
-    file->SColorResolution = 8;
-    file->SBackGroundColor = gif.background;
-    file->SColorMap = gif.palette.empty() ? nullptr : MakeMap(gif.palette);
+    // Frame by frame, as giflib's EGifSpew would write them from saved images, without keeping them all (a test
+    // writes 100,000 frames) and without what the saved images leak: EGifPutImageDesc drops the copy of the last
+    // local palette when a frame without one follows, so that copy is freed here first.
+    auto fail = [&] {
+        EGifCloseFile(file, &error);
+        return std::vector<uint8_t>();
+    };
+    auto withMap = [](const std::vector<Rgb>& colours, auto put) {
+        ColorMapObject* map = colours.empty() ? nullptr : MakeMap(colours);
+        const bool ok = put(map);
+        GifFreeMapObject(map);
+        return ok;
+    };
+    EGifSetGifVersion(file, true);
+    if (!withMap(gif.palette, [&](ColorMapObject* map) {
+            return EGifPutScreenDesc(file, gif.w, gif.h, 8, gif.background, map) == GIF_OK;
+        }))
+        return fail();
+    std::vector<GifPixelType> row;
     for (const Frame& frame : gif.frames) {
-        SavedImage* image = GifMakeSavedImage(file, nullptr);
-        image->ImageDesc.Left = frame.x;
-        image->ImageDesc.Top = frame.y;
-        image->ImageDesc.Width = frame.w;
-        image->ImageDesc.Height = frame.h;
-        image->ImageDesc.Interlace = frame.interlace;
-        image->ImageDesc.ColorMap = frame.palette.empty() ? nullptr : MakeMap(frame.palette);
-        image->RasterBits = static_cast<GifByteType*>(std::malloc(frame.indices.size() + 1));
-        // Spew writes the rows as stored: an interlaced frame keeps them in the file's pass order.
-        std::vector<int> rows;
-        const int starts[] = {0, 4, 2, 1}, steps[] = {8, 8, 4, 2};
-        for (int pass = 0; pass < (frame.interlace ? 4 : 1); ++pass)
-            for (int y = frame.interlace ? starts[pass] : 0; y < frame.h; y += frame.interlace ? steps[pass] : 1)
-                rows.push_back(y);
-        for (size_t i = 0; i < rows.size() && !frame.indices.empty(); ++i)
-            std::memcpy(image->RasterBits + i * frame.w, &frame.indices[static_cast<size_t>(rows[i]) * frame.w],
-                        static_cast<size_t>(frame.w));
         GraphicsControlBlock control{frame.disposal, false, frame.delayCs, frame.transparent};
-        EGifGCBToSavedExtension(&control, file, file->ImageCount - 1);
+        GifByteType extension[4];
+        const size_t length = EGifGCBToExtension(&control, extension);
+        if (EGifPutExtension(file, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), extension) != GIF_OK) return fail();
+        if (frame.palette.empty() && file->Image.ColorMap != nullptr) {
+            GifFreeMapObject(file->Image.ColorMap);
+            file->Image.ColorMap = nullptr;
+        }
+        if (!withMap(frame.palette, [&](ColorMapObject* map) {
+                return EGifPutImageDesc(file, frame.x, frame.y, frame.w, frame.h, frame.interlace, map) == GIF_OK;
+            }))
+            return fail();
+        // The rows go out in the order the file keeps them: an interlaced frame's in pass order.
+        const int starts[] = {0, 4, 2, 1}, steps[] = {8, 8, 4, 2};
+        row.assign(static_cast<size_t>(frame.w), 0);
+        for (int pass = 0; pass < (frame.interlace ? 4 : 1); ++pass)
+            for (int y = frame.interlace ? starts[pass] : 0; y < frame.h; y += frame.interlace ? steps[pass] : 1) {
+                if (!frame.indices.empty())
+                    std::memcpy(row.data(), &frame.indices[static_cast<size_t>(y) * frame.w], static_cast<size_t>(frame.w));
+                if (EGifPutLine(file, row.data(), frame.w) != GIF_OK) return fail();
+            }
     }
-    // Spew writes the whole file and closes it.
-    if (EGifSpew(file) != GIF_OK) return {};
+    if (EGifCloseFile(file, &error) != GIF_OK) return {};
     return bytes;
 }
 
