@@ -30,7 +30,7 @@ public:
         CentreOnScreen();
     }
 
-    void Update(int position, const wxString& message)
+    void ShowProgress(int position, const wxString& message)
     {
         m_gauge->SetValue(position);
         if (!message.empty()) m_text->SetLabel(message);
@@ -62,7 +62,7 @@ void UpdateProgressDialog(float fraction, const std::string& message)
     // range trips the toolkit's assertion.
     const float percent = std::isfinite(fraction) ? std::clamp(fraction * 100.0f, 0.0f, 100.0f) : 0.0f;
     if (!g_progress->IsShown()) g_progress->Show();
-    g_progress->Update(int(percent), wxString::FromUTF8(message));
+    g_progress->ShowProgress(int(percent), wxString::FromUTF8(message));
 }
 
 void HideProgressDialog()

@@ -144,7 +144,7 @@ void wxDynamicPropListDialog::AddItem(const wxString& label, int icon) { m_list-
 void wxDynamicPropListDialog::PickRow(int row)
 {
     if (row < 0 || static_cast<size_t>(row) >= m_list->GetItemCount()) return;
-    RaisePicked(m_list->GetLabel(static_cast<size_t>(row)));
+    RaisePicked(m_list->GetRowLabel(static_cast<size_t>(row)));
 }
 
 int wxDynamicPropListDialog::GetPopupHeight() const

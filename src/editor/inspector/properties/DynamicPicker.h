@@ -44,7 +44,7 @@ class wxDynamicPropListBox : public wxVListBox
 public:
     wxDynamicPropListBox(wxWindow* parent, wxWindowID id);
     void AddItem(const wxString& label, int icon);
-    wxString GetLabel(size_t row) const { return row < m_rows.size() ? m_rows[row].label : wxString(); }
+    wxString GetRowLabel(size_t row) const { return row < m_rows.size() ? m_rows[row].label : wxString(); }
 
 private:
     wxCoord OnMeasureItem(size_t n) const override;

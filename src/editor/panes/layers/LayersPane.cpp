@@ -73,7 +73,7 @@ LayersPane::LayersPane(wxWindow* parent, EditorApp* app)
     Bind(EVT_LAYERLIST_PASTE, [this](wxCommandEvent&) { OnPaste(); });
     Bind(EVT_LAYERLIST_RENAMED, &LayersPane::OnLayerRenamed, this);
     Bind(EVT_LAYERLIST_DROP_BEGIN, &LayersPane::OnDropBegin, this);
-    Bind(EVT_LAYERLIST_OBJECT_MOVED, &LayersPane::OnObjectMoved, this);
+    Bind(EVT_LAYERLIST_OBJECT_MOVED, &LayersPane::OnListObjectMoved, this);
     Bind(EVT_LAYERLIST_DROP_END, &LayersPane::OnDropEnd, this);
 
     if (tesSceneManipulator* manipulator = Manipulator())
@@ -644,7 +644,7 @@ void LayersPane::OnDropBegin(wxCommandEvent&)
     m_batchingObjects = true;
 }
 
-void LayersPane::OnObjectMoved(wxCommandEvent&)
+void LayersPane::OnListObjectMoved(wxCommandEvent&)
 {
     if (m_dragBatch == nullptr) return;
     const std::vector<wxLayerListBox::Move>& moves = m_list->GetLastMoves();

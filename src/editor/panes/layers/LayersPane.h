@@ -118,7 +118,7 @@ private:
     void OnLockToggled(wxCommandEvent& event);
     void OnLayerRenamed(wxCommandEvent& event);
     void OnDropBegin(wxCommandEvent& event);
-    void OnObjectMoved(wxCommandEvent& event);
+    void OnListObjectMoved(wxCommandEvent& event);
     void OnDropEnd(wxCommandEvent& event);
     void OnToggleVisible(wxCommandEvent& event);
     void OnMenu(wxCommandEvent& event);
