@@ -1,5 +1,6 @@
 #include "runner/GameLoader.h"
 
+#include "engine/assets/AssetPaths.h"
 #include "engine/assets/hcAssetManager.h"
 #include "engine/core/hcXML.h"
 #include "packaging/ProjectLoading.h"
@@ -57,24 +58,48 @@ bool GameLoader::ReadHeader(hcXML& document, std::string& error)
     return true;
 }
 
-bool GameLoader::Load(tesApplication& app, std::string& error)
+void GameLoader::PrepareAssets()
 {
+    if (m_assetsPrepared) return;
+    m_assetsPrepared = true;
     hcAssetManager* assets = hcAssetManager::Get();
     assets->SetRootFolder(m_location.rootFolder);
-    auto* provider = new tesArchivedAssetProvider();
-    assets->SetExternalAssetProvider(provider);
+    m_provider = new tesArchivedAssetProvider();
+    assets->SetExternalAssetProvider(m_provider);
+    if (!m_archive) tesProjectLoading::LoadAssetFolder((std::filesystem::path(m_location.rootFolder) / "Assets").string());
+}
+
+std::vector<std::string> GameLoader::FirstPagePictures()
+{
+    std::vector<std::string> paths;
+    if (!m_document) return paths;
+    PrepareAssets();
+    hcXML& document = *m_document;
+    if (!document.EnterChild("Story")) return paths;
+    if (document.EnterChild("Chapter")) {
+        if (document.EnterChild("Page")) {
+            std::string path = TextureFilePath(document.GetString("background"));
+            if (!path.empty()) paths.push_back(std::move(path));
+            document.Leave();
+        }
+        document.Leave();
+    }
+    document.Leave();
+    return paths;
+}
+
+bool GameLoader::Load(tesApplication& app, std::string& error)
+{
+    PrepareAssets();
     tesProjectLoading::ReadOptions options;
     hcXML* document = m_document.get();
     if (m_archive) {
         // The index was read before the application registered the resource kinds: map its files again.
         m_archive->ParseIndex();
         document = &m_archive->GetIndex();
-        tesArchive* archive = m_archive.release();
-        provider->AddArchive(archive, 0);
+        m_provider->AddArchive(m_archive.release(), 0);
         options.readResources = false;
         options.keepPageUIDs = true;
-    } else {
-        tesProjectLoading::LoadAssetFolder((std::filesystem::path(m_location.rootFolder) / "Assets").string());
     }
     if (!tesProjectLoading::ReadProject(app, document, options)) {
         error = "Unable to read the novel in " + m_location.path;

@@ -6,10 +6,12 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class hcXML;
 class tesApplication;
 class tesArchive;
+class tesArchivedAssetProvider;
 
 class GameLoader
 {
@@ -24,8 +26,14 @@ public:
     const std::string& GetTitle() const { return m_title; }
     const GameLocation& GetLocation() const { return m_location; }
 
-    // Loads the assets and the story into the application, whose device must exist. A project file gets the
-    // asset library of its root folder's "Assets"; a package serves its own assets.
+    // Points the asset manager at the game's assets: a project file gets the asset library of its root
+    // folder's "Assets", a package serves its own. Needs the application (its resource kinds) but no device;
+    // Load does it when it was not done.
+    void PrepareAssets();
+    // The picture files the first page of a project file starts with (its background), for reading ahead
+    // while the window opens; none for a package.
+    std::vector<std::string> FirstPagePictures();
+    // Loads the assets and the story into the application, whose device must exist.
     bool Load(tesApplication& app, std::string& error);
 
 private:
@@ -36,4 +44,6 @@ private:
     std::unique_ptr<tesArchive> m_archive; // a package, until the archive provider takes it
     hcPoint m_canvas{800, 600};
     std::string m_title;
+    bool m_assetsPrepared = false;
+    tesArchivedAssetProvider* m_provider = nullptr; // owned by the asset manager
 };

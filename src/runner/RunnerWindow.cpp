@@ -1,6 +1,7 @@
 #include "runner/RunnerWindow.h"
 
 #include "engine/core/hcDebug.h"
+#include "engine/graphics/PictureReadAhead.h"
 #include "engine/input/hcInputManager.h"
 #include "platform/gfx/SdlHost.h"
 #include "platform/input/InputEvents.h"
@@ -8,6 +9,7 @@
 #include "runner/GameLoader.h"
 #include "runner/RunnerApplication.h"
 #include "runner/RunnerOptions.h"
+#include "runner/StartUp.h"
 #include "runner/TextEntryPrompt.h"
 #include "runner/WindowIcon.h"
 #include "engine/graphics/tesCursorNotifier.h"
@@ -192,10 +194,17 @@ bool HasDisplay() { return IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY"); }
 int RunInWindow(const RunnerOptions& options, GameLoader& loader)
 {
     (void)options;
+    UseComposeCache();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         LogError(hcDebug::Get(), "No window: %s", SDL_GetError());
         return kExitLoadFailed;
     }
+    // While the window and the graphics driver start, worker threads read the font configuration and decode
+    // the first page's background, which need neither. They start after SDL: its input method reads the
+    // compose table through stdio, which locks every character once the process has a second thread.
+    auto app = std::make_unique<RunnerApplication>();
+    picture_read_ahead::Start(loader.FirstPagePictures());
+    FontSystemWarmUp fonts;
     const hcPoint canvas = loader.GetCanvasSize();
     std::string error;
     SDL_Window* window = gfx::CreateSdlWindow(loader.GetTitle().c_str(), {canvas.x, canvas.y}, false, &error);
@@ -206,21 +215,26 @@ int RunInWindow(const RunnerOptions& options, GameLoader& loader)
     } else {
         SDL_SetWindowResizable(window, SDL_TRUE);
         SetWindowIcon(window);
-        RunnerApplication app;
-        app.SetMessageBox([window](const std::string& text, const std::string& caption) {
+        app->SetMessageBox([window](const std::string& text, const std::string& caption) {
             SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), text.c_str(), window);
         });
-        WindowLoop loop(window, app);
+        WindowLoop loop(window, *app);
         // Shader programs built by an earlier game on this machine load from the user's cache.
         const std::string cache = platform::os::UserCacheFolder();
         if (!cache.empty()) gfx::SetProgramCacheFolder(cache + "/programs");
-        if (!app.Start(host.get(), loader, nullptr, error)) {
+        const bool started = app->Start(host.get(), loader, nullptr, error);
+        // The first page is loaded: pictures read ahead and not taken go.
+        picture_read_ahead::Stop();
+        if (!started) {
             LogError(hcDebug::Get(), "%s", error.c_str());
         } else {
             loop.Run();
             status = kExitEnded;
         }
     }
+    picture_read_ahead::Stop();
+    // The application lets go of its device before the context goes.
+    app.reset();
     host.reset();
     if (window) SDL_DestroyWindow(window);
     // SDL stays initialised until the process ends: quitting it would unload the window system's libraries

@@ -1,7 +1,10 @@
 #include "runner/RenderThreads.h"
+#include "runner/StartUp.h"
 #include "runner/RunnerOptions.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace {
 
@@ -98,4 +101,30 @@ TEST(SoftwareRenderThreads, FreeCoresLessTheRunnersOwnUpToTheCap)
     };
     for (const auto& c : cases)
         EXPECT_EQ(SoftwareRenderThreads(c.cpus, c.load), c.threads) << c.cpus << " cpus, load " << c.load;
+}
+
+TEST(ComposeCache, LibX11IsPointedAtTheUsersCacheOnlyWhereItKeepsNoneOfItsOwn)
+{
+    const std::string home = std::filesystem::temp_directory_path() / "compose-home";
+    const std::string homeWithCache = std::filesystem::temp_directory_path() / "compose-home-cached";
+    std::filesystem::create_directories(home);
+    std::filesystem::create_directories(std::filesystem::path(homeWithCache) / ".compose-cache");
+    const struct {
+        const char* setting;
+        std::string home;
+        bool root;
+        std::string cache;
+        std::string folder;
+    } cases[] = {
+        {nullptr, home, false, "/c/tessivo", "/c/tessivo/compose"},
+        {nullptr, "", false, "/c/tessivo", "/c/tessivo/compose"},
+        {"/elsewhere", home, false, "/c/tessivo", ""},    // the user's own choice
+        {nullptr, homeWithCache, false, "/c/tessivo", ""}, // libX11 caches in ~/.compose-cache already
+        {nullptr, home, true, "/c/tessivo", ""},           // libX11 keeps no cache for root
+        {nullptr, home, false, "", ""},                    // no cache folder
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ComposeCacheFolder(c.setting, c.home, c.root, c.cache), c.folder) << c.home << " " << c.root;
+    std::filesystem::remove_all(home);
+    std::filesystem::remove_all(homeWithCache);
 }

@@ -2,6 +2,11 @@
 // route, and shows itself in the runner's window.
 #include "support/RunnerDriver.h"
 
+#include "engine/core/hcDebug.h"
+#include "runner/GameLoader.h"
+#include "runner/GameLocator.h"
+#include "runner/RunnerApplication.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/gfx/Image.h"
@@ -95,6 +100,37 @@ TEST(SampleNovel, AMenuWithNoChoiceLeftEndsTheRunNamingTheOptions)
 
 // What ./run.sh shows: the runner's window at the canvas size, titled with the novel's name, showing the
 // first page (its dusk sky at the top and the setting sun).
+TEST(SampleNovel, OnlyTheFirstPagesBackgroundFromTheLibraryIsReadAhead)
+{
+    const std::string scratch = Scratch("ahead");
+    // A project played by a runner without an asset library: its background names nothing to read ahead.
+    const std::string bare = (fs::path(scratch) / "Bare.tes").string();
+    std::ofstream(bare) << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Project type=\"Tessivo Visual Novel\" "
+                           "version=\"1.5\" name=\"Bare\" uid=\"7\"><Story><Chapter name=\"One\"><Page name=\"P\" "
+                           "uid=\"1\" background=\"Pier at dusk\"/></Chapter></Story></Project>\n";
+    const struct {
+        std::string project;
+        fs::path runner;
+        std::vector<fs::path> pictures;
+    } cases[] = {
+        {SamplePath(), fs::path(TESSIVO_ROOT_DIR) / "Runner", {fs::path(TESSIVO_ROOT_DIR) / "Assets" / "Sample" / "pier_dusk.png"}},
+        {bare, fs::path(scratch) / "Runner", {}},
+    };
+    for (const auto& c : cases) {
+        GameLocation location;
+        std::string error;
+        ASSERT_TRUE(LocateGame(c.project, c.runner.string(), location, error)) << error;
+        GameLoader loader;
+        ASSERT_TRUE(loader.Open(location, error)) << error;
+        RunnerApplication app; // its resource kinds let the library be read
+        const std::vector<std::string> pictures = loader.FirstPagePictures();
+        ASSERT_EQ(pictures.size(), c.pictures.size()) << c.project;
+        for (size_t i = 0; i < pictures.size(); ++i) EXPECT_TRUE(fs::equivalent(pictures[i], c.pictures[i])) << pictures[i];
+    }
+    hcDebug::Destroy();
+    fs::remove_all(scratch);
+}
+
 TEST(SampleNovel, ShowsItsFirstPageInTheRunnersWindow)
 {
     testsupport::PrivateDisplay display;

@@ -26,12 +26,16 @@ Vector2 ToVector2(const hcPoint& p) { return Vector2(static_cast<float>(p.x), st
 
 hcTexture::~hcTexture() { DropHardwareTexture(); }
 
+std::string hcTexture::SourceOf(const hcXML& markup)
+{
+    return markup.HasAttribute("source") ? markup.GetString("source") : markup.GetString("src");
+}
+
 bool hcTexture::Load(hcXML* xml)
 {
     if (xml == nullptr) return false;
     m_name = xml->GetString("name");
-    std::string source = xml->GetString("src");
-    if (xml->HasAttribute("source")) source = xml->GetString("source");
+    const std::string source = SourceOf(*xml);
     m_source = source;
     const bool ok = OpenSource(source);
     if (xml->HasAttribute("size")) m_contentSize = ReadSize(*xml, "size");

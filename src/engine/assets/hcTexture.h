@@ -22,6 +22,8 @@ public:
 
     std::string GetTypeName() const override { return "Texture"; }
     bool Load(hcXML* xml) override;
+    // The file a texture's markup names ("source", or the older "src").
+    static std::string SourceOf(const hcXML& markup);
     void Save(hcXML* xml) override;
     bool Reload() override;
     void Inspect(hcXML* xml) override;

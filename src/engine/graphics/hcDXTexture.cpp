@@ -1,6 +1,7 @@
 #include "engine/graphics/hcDXTexture.h"
 
 #include "engine/core/hcDebug.h"
+#include "engine/graphics/PictureReadAhead.h"
 #include "engine/graphics/hcDirectXDevice.h"
 #include "platform/os/ReadFile.h"
 
@@ -71,41 +72,60 @@ void hcDXTexture::Create(gfx::Device* device, uint32_t width, uint32_t height, u
 bool hcDXTexture::CreateFromFile(gfx::Device* device, const std::string& path)
 {
     BeginCreate(device);
-    const auto fail = [](gfx::Result r) { throw hcHardwareException(hcTextureErrorText(r, true), int32_t(r)); };
+    gfx::Size announced;
     gfx::Image image;
-    gfx::Size requested;
-    {
-        std::string bytes;
-        // A picture file holds at most the largest picture taken plus its header.
-        const platform::os::ReadStatus read = platform::os::ReadWholeFile(path, kMaxImageBytes + kMaxHeaderBytes, bytes);
-        if (read == platform::os::ReadStatus::TooLarge) {
+    if (!picture_read_ahead::Take(path, announced, image)) {
+        bool fileTooLarge = false;
+        const gfx::Result r = ReadPictureFile(path, announced, image, &fileTooLarge);
+        if (fileTooLarge)
             LogError(hcDebug::Get(), "Texture (%s): the file is larger than %d MiB: not loaded", path.c_str(),
                      int(kMaxImageBytes >> 20));
-            fail(gfx::Result::OutOfMemory);
-        }
-        if (read != platform::os::ReadStatus::Ok) fail(gfx::Result::NotAvailable);
-        image = Decode(device, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &path, requested);
-    } // the file's bytes are released before the texture is made
-    return Upload(device, std::move(image), requested, &path);
+        if (r != gfx::Result::Ok) throw hcHardwareException(hcTextureErrorText(r, true), int32_t(r));
+    }
+    return Upload(device, std::move(image), FitToDevice(device, announced, &path), &path);
 }
 
 bool hcDXTexture::CreateFromMemory(gfx::Device* device, const void* data, uint32_t size)
 {
     BeginCreate(device);
-    gfx::Size requested;
-    gfx::Image image = Decode(device, static_cast<const uint8_t*>(data), size, nullptr, requested);
-    return Upload(device, std::move(image), requested, nullptr);
+    gfx::Size announced;
+    gfx::Image image;
+    const gfx::Result r = DecodePicture(static_cast<const uint8_t*>(data), size, announced, image);
+    if (r != gfx::Result::Ok) throw hcHardwareException(hcTextureErrorText(r, true), int32_t(r));
+    return Upload(device, std::move(image), FitToDevice(device, announced, nullptr), nullptr);
 }
 
-gfx::Image hcDXTexture::Decode(gfx::Device* device, const uint8_t* data, size_t size, const std::string* path,
-                               gfx::Size& requested)
+gfx::Result hcDXTexture::ReadPictureFile(const std::string& path, gfx::Size& announced, gfx::Image& image,
+                                         bool* fileTooLarge)
 {
-    const auto fail = [](gfx::Result r) { throw hcHardwareException(hcTextureErrorText(r, true), int32_t(r)); };
-    const std::optional<gfx::Size> info = gfx::ImageInfo(data, size);
-    if (!info || info->w <= 0 || info->h <= 0) fail(gfx::Result::InvalidData);
-    if (uint64_t(info->w) * uint64_t(info->h) * 4 > kMaxImageBytes) fail(gfx::Result::OutOfMemory);
+    std::string bytes;
+    // A picture file holds at most the largest picture taken plus its header.
+    const platform::os::ReadStatus read = platform::os::ReadWholeFile(path, kMaxImageBytes + kMaxHeaderBytes, bytes);
+    if (read == platform::os::ReadStatus::TooLarge) {
+        if (fileTooLarge) *fileTooLarge = true;
+        return gfx::Result::OutOfMemory;
+    }
+    if (read != platform::os::ReadStatus::Ok) return gfx::Result::NotAvailable;
+    return DecodePicture(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), announced, image);
+}
 
-    requested = *info;
+gfx::Result hcDXTexture::DecodePicture(const uint8_t* data, size_t size, gfx::Size& announced, gfx::Image& image)
+{
+    const std::optional<gfx::Size> info = gfx::ImageInfo(data, size);
+    if (!info || info->w <= 0 || info->h <= 0) return gfx::Result::InvalidData;
+    if (uint64_t(info->w) * uint64_t(info->h) * 4 > kMaxImageBytes) return gfx::Result::OutOfMemory;
+    std::optional<gfx::Image> decoded = gfx::DecodeImage(data, size);
+    if (!decoded) return gfx::Result::InvalidData;
+    // Opaque magenta is the colour key: it becomes transparent.
+    gfx::ApplyColorKey(*decoded, 0xFFFF00FF);
+    announced = *info;
+    image = std::move(*decoded);
+    return gfx::Result::Ok;
+}
+
+gfx::Size hcDXTexture::FitToDevice(gfx::Device* device, gfx::Size announced, const std::string* path)
+{
+    gfx::Size requested = announced;
     const gfx::Caps& caps = device->GetCaps();
     if (!caps.pow2Only) {
         // Larger pictures are cropped to the maximum: no filter scales them down.
@@ -124,12 +144,7 @@ gfx::Image hcDXTexture::Decode(gfx::Device* device, const uint8_t* data, size_t 
         requested.w = std::min(requested.w, caps.maxTexW);
         requested.h = std::min(requested.h, caps.maxTexH);
     }
-
-    std::optional<gfx::Image> image = gfx::DecodeImage(data, size);
-    if (!image) fail(gfx::Result::InvalidData);
-    // Opaque magenta is the colour key: it becomes transparent.
-    gfx::ApplyColorKey(*image, 0xFFFF00FF);
-    return std::move(*image);
+    return requested;
 }
 
 bool hcDXTexture::Upload(gfx::Device* device, gfx::Image image, gfx::Size requested, const std::string* path)

@@ -3,6 +3,7 @@
 // a lost device frees it and its owner reloads it after the reset.
 #include "engine/graphics/hcHardwareResource.h"
 #include "platform/gfx/Device.h"
+#include "platform/gfx/Image.h"
 
 #include <memory>
 #include <string>
@@ -24,6 +25,14 @@ public:
     bool CreateFromFile(gfx::Device* device, const std::string& path);
     bool CreateFromMemory(gfx::Device* device, const void* data, uint32_t size);
 
+    // Reads and decodes a picture file as CreateFromFile does, without a device (the picture read-ahead uses
+    // it on its worker thread): Ok with the decoded picture (colour key made transparent) and the size its
+    // header announced; NotAvailable for an unreadable file, OutOfMemory for one too large (fileTooLarge is
+    // set) or announcing too large a picture, InvalidData for bytes that are no picture.
+    static gfx::Result ReadPictureFile(const std::string& path, gfx::Size& announced, gfx::Image& image,
+                                       bool* fileTooLarge = nullptr);
+    static gfx::Result DecodePicture(const uint8_t* data, size_t size, gfx::Size& announced, gfx::Image& image);
+
     // Requested or image size, at most the actual size.
     gfx::Size GetContentSize() const { return m_contentSize; }
     // Size of the texture as created.
@@ -41,9 +50,9 @@ protected:
     // Frees the texture and zeroes the sizes; null device throws "Invalid device".
     void BeginCreate(gfx::Device* device);
     void ReleaseTexture();
-    // Checks the announced size against the limits and decodes; the size the texture is made at comes back.
-    gfx::Image Decode(gfx::Device* device, const uint8_t* data, size_t size, const std::string* path,
-                      gfx::Size& requested);
+    // The size a picture of the announced size is made at on this device: cropped to its largest texture,
+    // with a warning naming the file (when known).
+    static gfx::Size FitToDevice(gfx::Device* device, gfx::Size announced, const std::string* path);
     bool Upload(gfx::Device* device, gfx::Image image, gfx::Size requested, const std::string* path);
 
     std::unique_ptr<gfx::Texture> m_texture;

@@ -1,5 +1,6 @@
 // Hardware resources: textures from images (limits, colour key, bad data), the out-of-memory retry,
 // render surfaces (nesting, drawing back, clamping), vertex buffers, fonts, tracking and shut-down.
+#include "engine/graphics/PictureReadAhead.h"
 #include "engine/graphics/StencilMaskRenderer.h"
 #include "engine/graphics/hcDXFont.h"
 #include "engine/graphics/hcDXRenderSurface.h"
@@ -139,6 +140,56 @@ TEST(Texture, OutOfVideoMemoryPurgesOnceAndRetriesOnce)
     EXPECT_EQ(purges, 2); // one more purge, no third attempt
     EXPECT_TRUE(scope.Logged("Failed to create texture: Out of video memory"));
     EXPECT_EQ(d->GetTrackedCount(), 1u);
+}
+
+TEST(Texture, PicturesReadAheadAreTakenOnceAndBadFilesLeftToTheLoad)
+{
+    EngineDeviceScope scope(gfx::Size{16, 16});
+    ASSERT_TRUE(scope.Ok());
+    const std::filesystem::path folder = std::filesystem::temp_directory_path();
+    const auto write = [&](const std::string& name, const std::string& bytes) {
+        const std::string path = (folder / name).string();
+        std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+        return path;
+    };
+    gfx::Image keyed = Filled(6, 3, 0xFF336699);
+    keyed.SetPixelArgb(2, 1, 0xFFFF00FF);
+    const auto png = PngOf(keyed);
+    const std::string picture = write("ahead.png", std::string(png.begin(), png.end()));
+    const std::string junk = write("ahead-junk.png", "this is not a picture");
+    const std::string missing = (folder / "ahead-missing.png").string();
+    const std::string spare = write("ahead-spare.png", std::string(png.begin(), png.end()));
+
+    // Taken directly: decoded as a load decodes (colour key applied), once.
+    picture_read_ahead::Start({picture, junk, missing});
+    gfx::Size announced;
+    gfx::Image image;
+    ASSERT_TRUE(picture_read_ahead::Take(picture, announced, image));
+    EXPECT_EQ(announced, (gfx::Size{6, 3}));
+    EXPECT_EQ(image.PixelArgb(1, 1), 0xFF336699u);
+    EXPECT_EQ(image.PixelArgb(2, 1), 0u);
+    for (const std::string& path : {picture, junk, missing, spare})
+        EXPECT_FALSE(picture_read_ahead::Take(path, announced, image)) << path;
+    picture_read_ahead::Stop();
+
+    // Through texture loads: a read-ahead picture makes the same texture; bad files fail with the load's own
+    // messages; a picture not taken before Stop is dropped, and the file is read again.
+    hcDirectXDevice* d = hcDirectXDevice::Get();
+    picture_read_ahead::Start({picture, junk, missing, spare});
+    std::unique_ptr<hcDXTexture> t(d->CreateTextureFromFile(picture));
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->GetContentSize(), (gfx::Size{6, 3}));
+    EXPECT_EQ(d->CreateTextureFromFile(junk), nullptr);
+    EXPECT_TRUE(scope.Logged("Failed to create texture: Invalid data"));
+    EXPECT_EQ(d->CreateTextureFromFile(missing), nullptr);
+    EXPECT_TRUE(scope.Logged("Failed to create texture: Not available"));
+    picture_read_ahead::Stop();
+    EXPECT_FALSE(picture_read_ahead::Take(spare, announced, image));
+    const auto wider = PngOf(Filled(9, 2, 0xFF000000));
+    write("ahead.png", std::string(wider.begin(), wider.end()));
+    t.reset(d->CreateTextureFromFile(picture));
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->GetContentSize(), (gfx::Size{9, 2}));
 }
 
 TEST(RenderSurface, NestedSurfacesRestoreTargetsAndViewportsInReverse)

@@ -1,0 +1,22 @@
+#pragma once
+// Picture files read and decoded on a worker thread ahead of the texture loads that want them: the runner
+// has its first page's pictures decoded while its window and graphics device start. A texture load of a
+// listed file takes the decoded picture (waiting for it when the worker is still on it) instead of reading
+// and decoding the file itself; a file the worker could not read or decode is left to the load, which
+// reports it as usual. Each picture is taken once; what nobody took is dropped by Stop.
+#include "platform/gfx/Image.h"
+
+#include <string>
+#include <vector>
+
+namespace picture_read_ahead {
+
+// Starts reading the files, in this order (an earlier read-ahead still running is stopped first).
+void Start(std::vector<std::string> paths);
+// Stops the worker and drops the pictures not taken.
+void Stop();
+// The decoded picture of a listed file and the size its header announced; false when the file is not
+// listed, was taken already, or could not be read or decoded.
+bool Take(const std::string& path, gfx::Size& announced, gfx::Image& image);
+
+} // namespace picture_read_ahead
