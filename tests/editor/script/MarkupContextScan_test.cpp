@@ -177,12 +177,30 @@ std::string Generate(std::mt19937& random)
         "<!-- a > <!-- b --><!--x --><!--y-->", "<!-->", "<!--a/b c-->",
         "<a\"x\"/>", "<a<b>", "</a b>", "<a/b c>", "<a/b/>", "<![CDATA[x/]]>", "<Set\n>", "a > b",
         "<AVeryLongElementNameThatRunsPastAWholeBlockOfSixtyFourBytesAndOnAndOn attribute=\"1\">",
+        // Slashes in and around names, empty names, ">" inside values and in text, quotes ending names.
+        "<Traits/>", "</>", "<//a>", "</a/>", "<a/ b>", "<>", "< >", "<a'b'>", "<x y='a\"b'/>", "<a b=\"x>y\">",
+        "<a b='x>y'>", "<a\n/>", "<a b/>", "<!---->", "<!-- -->", "</Set >", "<Set/ >",
     };
     std::uniform_int_distribution<size_t> pick(0, std::size(kPieces) - 1);
     std::uniform_int_distribution<int> count(5, 40);
     std::string markup;
     for (int k = count(random); k > 0; --k) markup += kPieces[pick(random)];
     return markup;
+}
+
+// The scan of the bytes before the caret against the plain scan.
+void ExpectPlainScanResult(const std::string& markup, size_t caret, const std::string& where)
+{
+    // A copy of exactly the bytes before the caret, so that reading past them is caught by sanitizers.
+    const std::vector<char> bytes(markup.begin(), markup.begin() + static_cast<long>(caret));
+    MarkupContext context;
+    context.Scan(bytes.data(), bytes.size());
+    const Result expected = PlainScan(markup.substr(0, caret));
+    ASSERT_EQ(context.GetState(), expected.state) << where;
+    ASSERT_EQ(context.GetName(), expected.name) << where;
+    ASSERT_EQ(context.GetAttribute(), expected.attribute) << where;
+    ASSERT_EQ(context.GetValue(), expected.value) << where;
+    ASSERT_EQ(context.GetStack(), expected.stack) << where;
 }
 
 TEST(MarkupContextScanTest, MatchesPlainScanAtEveryCaret)
@@ -194,17 +212,38 @@ TEST(MarkupContextScanTest, MatchesPlainScanAtEveryCaret)
         for (int document = 0; document < 80; ++document) {
             const std::string markup = Generate(random);
             for (size_t caret = 0; caret <= markup.size(); ++caret) {
-                // A copy of exactly the bytes before the caret, so that reading past them is caught by sanitizers.
-                const std::vector<char> bytes(markup.begin(), markup.begin() + static_cast<long>(caret));
-                MarkupContext context;
-                context.Scan(bytes.data(), bytes.size());
-                const Result expected = PlainScan(markup.substr(0, caret));
                 const std::string where = std::to_string(width) + " \"" + markup.substr(0, caret) + "\"";
-                ASSERT_EQ(context.GetState(), expected.state) << where;
-                ASSERT_EQ(context.GetName(), expected.name) << where;
-                ASSERT_EQ(context.GetAttribute(), expected.attribute) << where;
-                ASSERT_EQ(context.GetValue(), expected.value) << where;
-                ASSERT_EQ(context.GetStack(), expected.stack) << where;
+                ASSERT_NO_FATAL_FAILURE(ExpectPlainScanResult(markup, caret, where));
+            }
+        }
+    }
+    SetMarkupScanVectorWidth(0);
+}
+
+// Documents of many 64-byte blocks, so that the scan reads them in several runs of blocks and hands over to the
+// general scan and back many times, checked at a spread of carets.
+TEST(MarkupContextScanTest, MatchesPlainScanOnLongDocuments)
+{
+    for (const int width : {16, 32, 64}) {
+        SetMarkupScanVectorWidth(width);
+        std::mt19937 random(815);
+        for (int document = 0; document < 8; ++document) {
+            // Half of them markup as the editor's own files hold it, with an odd piece now and then.
+            std::string markup;
+            for (int k = 0; markup.size() < 24 * 1024; ++k) {
+                if (document % 2 == 0 || k % 16 == 15) {
+                    markup += Generate(random);
+                } else {
+                    const std::string n = std::to_string(k);
+                    markup += "<Set name=\"Actor " + n + "\" size=\"320,480\">\n\t<!-- actor " + n +
+                              " -->\n\t<State name=\"Default\">\n\t\t<Image texture=\"actor_" + n +
+                              "\" opacity='0.9'/>\n\t</State>\n\t<Traits>\n\t</Traits>\n</Set>\n";
+                }
+            }
+            for (size_t caret = markup.size(); caret > 0; caret = caret > 97 ? caret - 97 : 0) {
+                for (size_t at : {caret, caret - 1})
+                    ASSERT_NO_FATAL_FAILURE(
+                        ExpectPlainScanResult(markup, at, std::to_string(width) + " at " + std::to_string(at)));
             }
         }
     }

@@ -1,5 +1,6 @@
 #include "editor/inspector/markup/MarkupContext.h"
 
+#include <climits>
 #include <cstdint>
 #include <cstring>
 
@@ -130,6 +131,16 @@ public:
     }
     const Span* begin() const { return m_spans.data(); }
     const Span* end() const { return m_spans.data() + m_size; }
+    // For a walk that keeps the stack in local variables: the spans, room for them, and the size to take back.
+    Span* Data() { return m_spans.data(); }
+    size_t Capacity() const { return m_spans.size(); }
+    void Resize(size_t size) { m_size = size; }
+    __attribute__((noinline)) Span* Grow(size_t size)
+    {
+        m_size = size;
+        Grow();
+        return m_spans.data();
+    }
 
 private:
     __attribute__((noinline)) void Grow() { m_spans.resize(m_spans.size() * 2); }
@@ -383,19 +394,12 @@ struct ScanState
     bool inComment = false;
 };
 
-// Masks of one block for the tag walk, bit k standing for byte base + k.
-struct TagMasks
-{
-    uint64_t text = 0;  // what ends plain text: "<" and quotes
-    uint64_t quote = 0; // both quotes
-    uint64_t stop = 0;  // what ends or changes a tag name: blanks, ">", "/" and quotes
-    uint64_t gt = 0;    // ">"
-    uint64_t close = 0; // ">" outside quoted values
-};
-
+// The bytes of one block the tag walk reads, bit k standing for byte base + k.
 struct RawMasks
 {
-    uint64_t open, gt, doubleQuote, singleQuote, stop;
+    uint64_t open, gt, doubleQuote, singleQuote;
+    uint64_t stop;  // what ends a tag name: blanks, ">" and quotes
+    uint64_t slash;
 };
 
 #if defined(__SSE2__)
@@ -406,12 +410,12 @@ struct Sse2Bytes
         const __m128i open = _mm_set1_epi8('<'), gt = _mm_set1_epi8('>'), dq = _mm_set1_epi8('"'),
                       sq = _mm_set1_epi8('\''), slash = _mm_set1_epi8('/'), space = _mm_set1_epi8(' '),
                       tab = _mm_set1_epi8('\t'), cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
-        RawMasks masks{0, 0, 0, 0, 0};
+        RawMasks masks{0, 0, 0, 0, 0, 0};
         for (int k = 0; k < 4; ++k) {
             const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * k));
             const __m128i isGt = _mm_cmpeq_epi8(x, gt), isDq = _mm_cmpeq_epi8(x, dq), isSq = _mm_cmpeq_epi8(x, sq);
             const __m128i stop = _mm_or_si128(
-                _mm_or_si128(_mm_or_si128(isGt, isDq), _mm_or_si128(isSq, _mm_cmpeq_epi8(x, slash))),
+                _mm_or_si128(isGt, _mm_or_si128(isDq, isSq)),
                 _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, space), _mm_cmpeq_epi8(x, tab)),
                              _mm_or_si128(_mm_cmpeq_epi8(x, cr), _mm_cmpeq_epi8(x, lf))));
             const int shift = 16 * k;
@@ -420,6 +424,7 @@ struct Sse2Bytes
             masks.doubleQuote |= uint64_t(static_cast<unsigned>(_mm_movemask_epi8(isDq))) << shift;
             masks.singleQuote |= uint64_t(static_cast<unsigned>(_mm_movemask_epi8(isSq))) << shift;
             masks.stop |= uint64_t(static_cast<unsigned>(_mm_movemask_epi8(stop))) << shift;
+            masks.slash |= uint64_t(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, slash)))) << shift;
         }
         return masks;
     }
@@ -433,66 +438,71 @@ __attribute__((target("pclmul"))) inline uint64_t ClmulParity(uint64_t x)
         _mm_cvtsi128_si64(_mm_clmulepi64_si128(_mm_cvtsi64_si128(static_cast<long long>(x)), _mm_set1_epi8(-1), 0)));
 }
 
+#define TESSIVO_WIDE_TARGET "avx2,pclmul,bmi,bmi2,popcnt"
+#define TESSIVO_WIDEST_TARGET "avx512f,avx512bw,avx2,pclmul,bmi,bmi2,popcnt"
+
 // 32-byte compares; the name stops come from one table lookup, as each of them has a low half-byte of its own
-// (blank 0, '"' 2, '\'' 7, tab 9, line feed A, carriage return D, '>' E, '/' F).
+// (blank 0, '"' 2, '\'' 7, tab 9, line feed A, carriage return D, '>' E).
 struct Avx2Bytes
 {
-    __attribute__((target("avx2,pclmul"))) static uint64_t Mask(__m256i low, __m256i high)
+    __attribute__((target(TESSIVO_WIDE_TARGET))) static uint64_t Mask(__m256i low, __m256i high)
     {
         return uint64_t(static_cast<uint32_t>(_mm256_movemask_epi8(low))) |
                uint64_t(static_cast<uint32_t>(_mm256_movemask_epi8(high))) << 32;
     }
-    __attribute__((target("avx2,pclmul"))) static RawMasks Read(const unsigned char* bytes)
+    __attribute__((target(TESSIVO_WIDE_TARGET))) static RawMasks Read(const unsigned char* bytes)
     {
         const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes));
         const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + 32));
         const __m256i table = _mm256_setr_epi8(' ', -1, '"', -1, -1, -1, -1, '\'', -1, '\t', '\n', -1, -1, '\r', '>',
-                                               '/', ' ', -1, '"', -1, -1, -1, -1, '\'', -1, '\t', '\n', -1, -1,
-                                               '\r', '>', '/');
+                                               -1, ' ', -1, '"', -1, -1, -1, -1, '\'', -1, '\t', '\n', -1, -1,
+                                               '\r', '>', -1);
         RawMasks masks;
         masks.open = Equal(low, high, '<');
         masks.gt = Equal(low, high, '>');
         masks.doubleQuote = Equal(low, high, '"');
         masks.singleQuote = Equal(low, high, '\'');
+        masks.slash = Equal(low, high, '/');
         masks.stop = Mask(_mm256_cmpeq_epi8(_mm256_shuffle_epi8(table, low), low),
                           _mm256_cmpeq_epi8(_mm256_shuffle_epi8(table, high), high));
         return masks;
     }
-    __attribute__((target("avx2,pclmul"))) static uint64_t Parity(uint64_t x) { return ClmulParity(x); }
+    __attribute__((target(TESSIVO_WIDE_TARGET))) static uint64_t Parity(uint64_t x) { return ClmulParity(x); }
 };
 
 // 64-byte compares straight into masks.
 struct Avx512Bytes
 {
-    __attribute__((target("avx512f,avx512bw,pclmul"))) static __m512i Repeat(char c)
+    __attribute__((target(TESSIVO_WIDEST_TARGET))) static __m512i Repeat(char c)
     {
         return _mm512_set1_epi32(static_cast<int>(0x01010101u * static_cast<unsigned char>(c)));
     }
-    __attribute__((target("avx512f,avx512bw,pclmul"))) static RawMasks Read(const unsigned char* bytes)
+    __attribute__((target(TESSIVO_WIDEST_TARGET))) static RawMasks Read(const unsigned char* bytes)
     {
         const __m512i x = _mm512_loadu_si512(bytes);
         static const char kTable[64] = {
-            ' ', -1, '"', -1, -1, -1, -1, '\'', -1, '\t', '\n', -1, -1, '\r', '>', '/',
-            ' ', -1, '"', -1, -1, -1, -1, '\'', -1, '\t', '\n', -1, -1, '\r', '>', '/',
-            ' ', -1, '"', -1, -1, -1, -1, '\'', -1, '\t', '\n', -1, -1, '\r', '>', '/',
-            ' ', -1, '"', -1, -1, -1, -1, '\'', -1, '\t', '\n', -1, -1, '\r', '>', '/'};
+            ' ', -1, '"', -1, -1, -1, -1, '\'', -1, '\t', '\n', -1, -1, '\r', '>', -1,
+            ' ', -1, '"', -1, -1, -1, -1, '\'', -1, '\t', '\n', -1, -1, '\r', '>', -1,
+            ' ', -1, '"', -1, -1, -1, -1, '\'', -1, '\t', '\n', -1, -1, '\r', '>', -1,
+            ' ', -1, '"', -1, -1, -1, -1, '\'', -1, '\t', '\n', -1, -1, '\r', '>', -1};
         const __m512i table = _mm512_loadu_si512(kTable);
         RawMasks masks;
         masks.open = _mm512_cmpeq_epi8_mask(x, Repeat('<'));
         masks.gt = _mm512_cmpeq_epi8_mask(x, Repeat('>'));
         masks.doubleQuote = _mm512_cmpeq_epi8_mask(x, Repeat('"'));
         masks.singleQuote = _mm512_cmpeq_epi8_mask(x, Repeat('\''));
+        masks.slash = _mm512_cmpeq_epi8_mask(x, Repeat('/'));
         masks.stop = _mm512_cmpeq_epi8_mask(_mm512_shuffle_epi8(table, x), x);
         return masks;
     }
-    __attribute__((target("avx512f,avx512bw,pclmul"))) static uint64_t Parity(uint64_t x) { return ClmulParity(x); }
+    __attribute__((target(TESSIVO_WIDEST_TARGET))) static uint64_t Parity(uint64_t x) { return ClmulParity(x); }
 };
 #else
 struct PlainBytes
 {
     static RawMasks Read(const unsigned char* bytes)
     {
-        RawMasks masks{0, 0, 0, 0, 0};
+        RawMasks masks{0, 0, 0, 0, 0, 0};
         for (unsigned k = 0; k < 64; ++k) {
             const uint64_t bit = uint64_t(1) << k;
             const char c = static_cast<char>(bytes[k]);
@@ -500,7 +510,8 @@ struct PlainBytes
             if (c == '>') masks.gt |= bit;
             if (c == '"') masks.doubleQuote |= bit;
             if (c == '\'') masks.singleQuote |= bit;
-            if (c == '>' || c == '/' || c == '"' || c == '\'' || IsBlank(c)) masks.stop |= bit;
+            if (c == '/') masks.slash |= bit;
+            if (c == '>' || c == '"' || c == '\'' || IsBlank(c)) masks.stop |= bit;
         }
         return masks;
     }
@@ -508,133 +519,146 @@ struct PlainBytes
 };
 #endif
 
-// The bytes inside quoted values (an opening quote and what follows it up to its closing quote), given the quote
-// left open by the block before ('"', '\'' or 0); open is updated for the next block. A value opens at either
-// quote and only its own kind closes it.
-template<class Bytes> uint64_t InsideValues(uint64_t dq, uint64_t sq, char& open)
+// a + b + carry in, with the carry out.
+inline bool AddWithCarry(uint64_t a, uint64_t b, bool carry, uint64_t& sum)
 {
-    if (!sq && open != '\'') {
-        const uint64_t inside = Bytes::Parity(dq) ^ (open == '"' ? ~uint64_t(0) : 0);
-        open = inside >> 63 ? '"' : 0;
-        return inside;
-    }
-    // Both kinds: take each kind's parity alone; that is the answer when no double quote falls inside a single-
-    // quoted value (single quotes inside double-quoted values are left out of their parity).
-    const uint64_t doubled = Bytes::Parity(dq) ^ (open == '"' ? ~uint64_t(0) : 0);
-    const uint64_t single = Bytes::Parity(sq & ~doubled) ^ (open == '\'' ? ~uint64_t(0) : 0);
-    if (!(dq & single)) {
-        open = doubled >> 63 ? '"' : single >> 63 ? '\'' : 0;
-        return doubled | single;
-    }
-    // Otherwise quote by quote.
-    uint64_t inside = 0;
-    unsigned from = 0;
-    for (uint64_t quotes = dq | sq; quotes; quotes &= quotes - 1) {
-        const unsigned k = static_cast<unsigned>(__builtin_ctzll(quotes));
-        const char c = (dq >> k) & 1 ? '"' : '\'';
-        if (!open) {
-            open = c;
-            from = k;
-        } else if (c == open) {
-            inside |= (~uint64_t(0) << from) & ((uint64_t(1) << k) - 1);
-            open = 0;
-        }
-    }
-    if (open) inside |= ~uint64_t(0) << from;
-    return inside;
+#if defined(__x86_64__) && defined(__SSE2__)
+    unsigned long long result;
+    const bool out = _addcarry_u64(carry, a, b, &result);
+    sum = result;
+    return out;
+#else
+    const bool first = __builtin_add_overflow(a, b, &sum);
+    const bool second = __builtin_add_overflow(sum, uint64_t(carry), &sum);
+    return first || second;
+#endif
 }
 
-// The text as a run of blocks of tag masks, read forwards only, a few blocks at a time (so that the vector work
-// runs in one stretch); quotes before the position the walk starts at are left out (it starts in plain text).
-template<class Bytes> class TagBlocks
+// What one block leaves to the next.
+struct BlockCarry
+{
+    uint64_t doubleQuoted = 0; // all ones while a double-quoted value runs on
+    uint64_t singleQuoted = 0;
+    uint64_t inTag = 0;        // all ones while a tag runs on
+    uint64_t nameStart = 0;    // 1 when the block ended in "<"
+    bool nameCarry = false;    // a tag name runs on
+};
+
+// One block of the text as the tag walk reads it: `events` holds the tag starts ("<"), the name ends (the first
+// blank, ">" or quote after the "<") and the tag ends (">" outside quoted values), in text order three (or two,
+// when the name ends at the ">") per tag. `doubt` marks bytes from which on that reading may be wrong: a double
+// quote inside a single-quoted value, a "<" inside a tag, a ">" or a quote in text, a quote that ends a tag name,
+// and a "/" inside a tag name other than right after the "<" or right before a ">". The quoted values come from
+// the running parity of the quotes (a double quote's parity, then that of the single quotes outside those
+// values), the tags from the running parity of the "<" and ">" outside the values, and the name ends from one
+// addition whose carries run from each name start through the name to its first stop.
+template<class Bytes> inline void ReadTagBlock(const RawMasks& raw, BlockCarry& carry, uint64_t& events,
+                                               uint64_t& doubt)
+{
+    const uint64_t dq = raw.doubleQuote, sq = raw.singleQuote;
+    const uint64_t doubled = Bytes::Parity(dq) ^ carry.doubleQuoted;
+    // Single quotes are rare in markup: their parity is taken only in blocks that hold one or run on inside a
+    // single-quoted value.
+    uint64_t single = carry.singleQuoted;
+    doubt = 0;
+    if (sq | single) {
+        if (sq) single ^= Bytes::Parity(sq & ~doubled);
+        doubt = dq & single;
+    }
+    carry.doubleQuoted = 0 - (doubled >> 63);
+    carry.singleQuoted = 0 - (single >> 63);
+    const uint64_t inside = doubled | single;
+    const uint64_t lt = raw.open & ~inside, gt = raw.gt & ~inside;
+    const uint64_t tag = Bytes::Parity(lt | gt) ^ carry.inTag; // from each "<" up to its ">"
+    carry.inTag = 0 - (tag >> 63);
+    const uint64_t starts = (lt << 1) | carry.nameStart;
+    carry.nameStart = lt >> 63;
+    const uint64_t names = ~raw.stop;
+    uint64_t sum;
+    carry.nameCarry = AddWithCarry(names, starts & names, carry.nameCarry, sum);
+    const uint64_t ends = (sum | starts) & ~names;
+    const uint64_t quotes = dq | sq;
+    events = lt | ends | gt;
+    // A "<" or a quote outside tags, or a ">" inside one: the "<" and ">" do not take turns.
+    doubt |= ((lt | quotes | gt) & ~(tag ^ gt)) | (ends & quotes) |
+             (raw.slash & names & ~sum & ~starts & ~(gt >> 1)); // a "/" inside a name
+}
+
+// The tag events of the text from a position in plain text on, read a run of blocks at a time (twice as many each
+// time, so that a walk that stops early has read little past where it stopped), up to the first doubt.
+template<class Bytes> class TagEvents
 {
 public:
-    TagBlocks(const unsigned char* text, long end, long from)
-        : m_text(text), m_end(end), m_blocks((end + 63) >> 6), m_first(from >> 6), m_last(from >> 6)
+    static constexpr long kMostBlocks = 64;
+
+    TagEvents(const unsigned char* text, long end, long from)
+        : m_text(text), m_end(end), m_next(from), m_base(from & ~63L)
     {
-        Fill(from);
     }
 
-    // The first position from `from` with a bit in the chosen mask (end when none).
-    template<uint64_t TagMasks::*Mask> long Next(long from)
-    {
-        long k = from >> 6;
-        if (k >= m_last && !Advance(k)) return m_end;
-        uint64_t bits = m_masks[k - m_first].*Mask & (~uint64_t(0) << (from & 63));
-        while (!bits) {
-            if (++k >= m_last && !Advance(k)) return m_end;
-            bits = m_masks[k - m_first].*Mask;
-        }
-        return (k << 6) + __builtin_ctzll(bits);
-    }
+    // The first byte whose reading is in doubt (LONG_MAX when none is).
+    long Doubt() const { return m_doubt; }
+    // The blocks of the last Read: how many, the position of the first, and the events of each.
+    long Count() const { return m_count; }
+    long Base() const { return m_base; }
+    uint64_t Events(long block) const { return m_events[block]; }
 
-    // The first ">" from `from`, and whether a quote comes before it.
-    long NextGt(long from, bool& quoted)
+    // Reads the next run of blocks; false when nothing is left to read (the end of the text or a doubt).
+    bool Read()
     {
-        quoted = false;
-        long k = from >> 6;
-        if (k >= m_last && !Advance(k)) return m_end;
-        uint64_t ahead = ~uint64_t(0) << (from & 63);
-        while (true) {
-            const TagMasks& masks = m_masks[k - m_first];
-            const uint64_t bits = masks.gt & ahead;
-            const uint64_t before = bits ? (bits & (0 - bits)) - 1 : ~uint64_t(0);
-            if (masks.quote & ahead & before) quoted = true;
-            if (bits) return (k << 6) + __builtin_ctzll(bits);
-            if (++k >= m_last && !Advance(k)) return m_end;
-            ahead = ~uint64_t(0);
+        if (m_next >= m_end || m_doubt != LONG_MAX) return false;
+        m_base = m_next & ~63L;
+        BlockCarry carry = m_carry;
+        long count = 0;
+        long next = m_next;
+        while (count < m_blocks && next < m_end) {
+            const long base = next & ~63L;
+            RawMasks raw = base + 64 <= m_end ? Bytes::Read(m_text + base) : ReadPadded(base);
+            if (next != base) {
+                // The walk starts inside this block: the bytes before it are left out.
+                const uint64_t ahead = ~uint64_t(0) << (next - base);
+                raw.open &= ahead;
+                raw.gt &= ahead;
+                raw.doubleQuote &= ahead;
+                raw.singleQuote &= ahead;
+            }
+            uint64_t events, doubt;
+            ReadTagBlock<Bytes>(raw, carry, events, doubt);
+            m_events[count++] = events;
+            next = base + 64;
+            if (doubt) {
+                // Events from the first doubt on are not taken.
+                const long at = __builtin_ctzll(doubt);
+                m_doubt = base + at;
+                m_events[count - 1] &= (uint64_t(1) << at) - 1;
+                break;
+            }
         }
-    }
-
-private:
-    static constexpr long kChunk = 8;
-
-    // Reads the blocks up to block k; false past the end of the text. The masks of the blocks already read are
-    // dropped, except while the chunk still holds the block asked for.
-    bool Advance(long k)
-    {
-        if (k >= m_blocks) return false;
-        while (m_last <= k) {
-            m_first = m_last;
-            Fill(m_first << 6);
-        }
+        m_carry = carry;
+        m_next = next;
+        m_count = count;
+        if (m_blocks < kMostBlocks) m_blocks *= 2;
         return true;
     }
 
-    void Fill(long from)
+private:
+    // The last, partial block from a copy padded with zero bytes, which belong to no mask.
+    __attribute__((noinline)) RawMasks ReadPadded(long base) const
     {
-        const long stop = m_first + kChunk < m_blocks ? m_first + kChunk : m_blocks;
-        uint64_t ahead = ~uint64_t(0) << (from & 63);
-        for (long k = m_first; k < stop; ++k) {
-            const long base = k << 6;
-            RawMasks raw;
-            if (base + 64 <= m_end) {
-                raw = Bytes::Read(m_text + base);
-            } else {
-                // The last, partial block from a copy padded with zero bytes, which belong to no mask.
-                unsigned char tail[64] = {};
-                std::memcpy(tail, m_text + base, static_cast<size_t>(m_end - base));
-                raw = Bytes::Read(tail);
-            }
-            const uint64_t inside = InsideValues<Bytes>(raw.doubleQuote & ahead, raw.singleQuote & ahead, m_open);
-            TagMasks& masks = m_masks[k - m_first];
-            masks.quote = raw.doubleQuote | raw.singleQuote;
-            masks.text = raw.open | masks.quote;
-            masks.stop = raw.stop;
-            masks.gt = raw.gt;
-            masks.close = raw.gt & ~inside;
-            ahead = ~uint64_t(0);
-        }
-        m_last = stop;
+        unsigned char tail[64] = {};
+        std::memcpy(tail, m_text + base, static_cast<size_t>(m_end - base));
+        return Bytes::Read(tail);
     }
 
     const unsigned char* m_text;
     long m_end;
-    long m_blocks;
-    long m_first; // the block m_masks[0] stands for
-    long m_last;  // the block after the last one read
-    char m_open = 0;
-    TagMasks m_masks[kChunk];
+    long m_next;     // the first byte not read yet
+    long m_base;     // the position of bit 0 of the first block read
+    long m_doubt = LONG_MAX;
+    long m_blocks = 1; // blocks read by the next Read
+    long m_count = 0;  // blocks read by the last Read
+    BlockCarry m_carry;
+    uint64_t m_events[kMostBlocks];
 };
 
 // The last quote at or after `from` and before `to`, or -1.
@@ -711,75 +735,104 @@ bool StartsComment(const char* text, const Span& span)
 }
 
 // Walks tags from `from` (plain text, no value open, no "/" pending) while they are of the usual kinds; returns
-// where it stopped: the end of the text, or a byte the general scan is to take on from.
+// where it stopped: the end of the text, or a byte in plain text the general scan is to take on from.
 template<class Bytes> long WalkTags(const char* text, long end, long from, ScanState& s)
 {
     const Span empty{0, 0};
+    // The stack, the name and the attribute in local variables while the walk runs (stores through the text's
+    // pointer type would otherwise make each of them be read again from memory).
     OpenStack& stack = s.stack;
-    auto top = [&stack, &empty] { return stack.empty() ? empty : stack.back(); };
-    TagBlocks<Bytes> blocks(reinterpret_cast<const unsigned char*>(text), end, from);
+    Span* spans = stack.Data();
+    size_t depth = stack.size();
+    size_t capacity = stack.Capacity();
+    auto push = [&](const Span& span) {
+        if (depth == capacity) {
+            spans = stack.Grow(depth);
+            capacity = stack.Capacity();
+        }
+        spans[depth++] = span;
+    };
+    Span name = s.name;
+    Span attribute = s.attribute;
+    TagEvents<Bytes> events(reinterpret_cast<const unsigned char*>(text), end, from);
+    // The events not taken yet of the current block, in local variables like the stack.
+    uint64_t bits = 0;
+    long block = 0, count = 0, base = 0;
+    auto next = [&](long& at) {
+        while (!bits) {
+            if (++block >= count) {
+                if (!events.Read()) return false;
+                block = 0;
+                count = events.Count();
+                base = events.Base();
+            }
+            bits = events.Events(block);
+        }
+        at = base + (block << 6) + __builtin_ctzll(bits);
+        bits &= bits - 1;
+        return true;
+    };
     // The attribute the last comment leaves ("<" to ">") is worked out only when no tag with attributes
     // follows it.
     std::pair<long, long> attributeComment{-1, -1};
-    long i = from;
+    long i = from; // where the walk stands: plain text after the last tag taken
     while (true) {
-        // Text: up to the next "<"; a quote in text opens a value there.
-        const long p = blocks.template Next<&TagMasks::text>(i);
+        // Up to the next "<" the text is plain; a tag whose events do not all come before the first doubt (or
+        // the end) is left to the general scan.
+        long p, e, c;
+        if (!next(p)) {
+            i = events.Doubt() < end ? events.Doubt() : end;
+            break;
+        }
         i = p;
-        if (p >= end || text[p] != '<') break;
-        if (p + 1 < end && text[p + 1] == '!') {
+        if (!next(e)) break;
+        c = e;
+        if (text[e] != '>' && !next(c)) break;
+        // The tag from p to c is read right: its name runs from p + 1 to e, which is a blank or its ">".
+        if (text[p + 1] == '!') {
             if (Follows(text, static_cast<size_t>(end), p + 1, "![CDATA[")) break;
             if (Follows(text, static_cast<size_t>(end), p + 1, "!--")) {
                 // A comment that its first ">" ends and that holds no quote: its pseudo-element opens at its first
                 // blank and closes with it, so only a comment without blanks can close an open one.
-                bool quoted = false;
-                const long c = blocks.NextGt(p + 4, quoted);
-                if (c >= end || quoted || text[c - 1] != '-' || text[c - 2] != '-') break;
-                long b = p + 4;
-                while (b < c - 2 && !IsBlank(text[b])) ++b;
-                if (b >= c - 2 && !stack.empty() && StartsComment(text, stack.back())) stack.pop_back();
-                s.name = top();
-                if (attributeComment.first >= 0) CommentAttribute(text, attributeComment, s.attribute);
+                if (text[c - 1] != '-' || text[c - 2] != '-' || std::memchr(text + p + 4, '"', c - p - 4) ||
+                    std::memchr(text + p + 4, '\'', c - p - 4))
+                    break;
+                if (e == c && depth && StartsComment(text, spans[depth - 1])) --depth;
+                name = depth ? spans[depth - 1] : empty;
+                if (attributeComment.first >= 0) CommentAttribute(text, attributeComment, attribute);
                 attributeComment = {p, c};
                 i = c + 1;
                 continue;
             }
         }
-        // The tag name, with the "/" of an end tag or of an empty element.
-        long e = blocks.template Next<&TagMasks::stop>(p + 1);
-        long slash = -1;
-        while (e < end && text[e] == '/') {
-            slash = e + 1;
-            e = blocks.template Next<&TagMasks::stop>(e + 1);
-        }
-        if (e >= end || text[e] == '"' || text[e] == '\'') break;
-        if (text[e] == '>') {
-            if (slash == e) {
-                if (!SameName(text, end, s.name, top())) s.name = empty;
-            } else if (slash < 1) {
-                s.name = {p + 1, e - p - 1};
-                if (s.name.length > 0) stack.push_back(s.name);
+        if (e == c) {
+            // A tag without attributes.
+            if (text[c - 1] == '/') {
+                if (!SameName(text, end, name, depth ? spans[depth - 1] : empty)) name = empty;
+            } else if (text[p + 1] == '/') {
+                if (depth && SameName(text, end, Span{p + 2, c - p - 2}, spans[depth - 1])) --depth;
+                name = depth ? spans[depth - 1] : empty;
             } else {
-                if (!stack.empty() && SameName(text, end, Span{slash, e - slash}, stack.back())) stack.pop_back();
-                s.name = top();
+                name = {p + 1, c - p - 1};
+                if (name.length > 0) push(name);
             }
-            i = e + 1;
-            continue;
+        } else if (text[c - 1] == '/') {
+            // An element that ends in "/>" closes at once; the name becomes that of the element around it.
+            name = depth ? spans[depth - 1] : empty;
+            attribute = empty;
+            attributeComment = {-1, -1};
+        } else {
+            name = {p + 1, e - p - 1};
+            if (name.length > 0) push(name);
+            attribute = empty;
+            attributeComment = {-1, -1};
         }
-        // A blank ends the name; the tag ends at the first ">" outside values.
-        const long c = blocks.template Next<&TagMasks::close>(e + 1);
-        if (c >= end) break;
-        s.name = {p + 1, e - p - 1};
-        if (s.name.length > 0) stack.push_back(s.name);
-        if (text[c - 1] == '/') {
-            if (!stack.empty() && SameName(text, end, stack.back(), s.name)) stack.pop_back();
-            s.name = top();
-        }
-        s.attribute = empty;
-        attributeComment = {-1, -1};
         i = c + 1;
     }
-    if (attributeComment.first >= 0) CommentAttribute(text, attributeComment, s.attribute);
+    if (attributeComment.first >= 0) CommentAttribute(text, attributeComment, attribute);
+    stack.Resize(depth);
+    s.name = name;
+    s.attribute = attribute;
     SettleWalk(text, from, i, s);
     return i;
 }
@@ -791,14 +844,14 @@ long WalkTagsSse2(const char* text, long end, long from, ScanState& s)
     return WalkTags<Sse2Bytes>(text, end, from, s);
 }
 
-__attribute__((target("avx2,pclmul"), flatten)) long WalkTagsAvx2(const char* text, long end, long from,
-                                                                    ScanState& s)
+__attribute__((target(TESSIVO_WIDE_TARGET), flatten)) long WalkTagsAvx2(const char* text, long end, long from,
+                                                                          ScanState& s)
 {
     return WalkTags<Avx2Bytes>(text, end, from, s);
 }
 
-__attribute__((target("avx512f,avx512bw,pclmul"), flatten)) long WalkTagsAvx512(const char* text, long end,
-                                                                                   long from, ScanState& s)
+__attribute__((target(TESSIVO_WIDEST_TARGET), flatten)) long WalkTagsAvx512(const char* text, long end,
+                                                                              long from, ScanState& s)
 {
     return WalkTags<Avx512Bytes>(text, end, from, s);
 }
@@ -807,7 +860,9 @@ WalkFunction ChooseWalk()
 {
     static const int widest = [] {
         __builtin_cpu_init();
-        if (!__builtin_cpu_supports("pclmul")) return 16;
+        if (!__builtin_cpu_supports("pclmul") || !__builtin_cpu_supports("bmi") || !__builtin_cpu_supports("bmi2") ||
+            !__builtin_cpu_supports("popcnt"))
+            return 16;
         if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw")) return 64;
         return __builtin_cpu_supports("avx2") ? 32 : 16;
     }();
