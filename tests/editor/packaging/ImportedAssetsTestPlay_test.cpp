@@ -1,15 +1,24 @@
-// Imported assets in the editor's test play: a background picture, an animated GIF turned into a sprite sheet
-// and a bitmap font, imported into the root's library, used by a page that plays in the scene view; the frame
-// read back through the device shows each of them.
+// Imported assets in the editor's test play: a background picture, an animated GIF turned into a sprite sheet,
+// a bitmap font, a music and a sound effect, imported into the root's library, used by a page that plays in the
+// scene view; the frame read back through the device shows the pictures and the text, and the sound the mixer
+// renders on its null output carries the music and the effect.
 #include "EditorFixture.h"
+#include "packaging/AssetImport.h"
 #include "packaging/FontImport.h"
 #include "packaging/ImportQuestions.h"
 #include "packaging/TextureImport.h"
+#include "platform/media/TestSounds.h"
 #include "support/GifWriter.h"
 #include "support/SolidTextures.h"
 
 #include "engine/assets/hcAssetManager.h"
+#include "engine/audio/hcAudioDeviceRegistry.h"
+#include "engine/audio/tesAudioManager.h"
+#include "engine/audio/tesMixerDevice.h"
+#include "engine/audio/tesMixerStream.h"
 
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -27,12 +36,31 @@ bool Near(uint32_t argb, uint32_t rgb, int tolerance)
 
 constexpr uint32_t kSky = 0x2060C0;
 
+// Stereo sine tones at the mixer's rate, told apart in the output by their levels: the music plays in the
+// middle, the effect is panned fully left, so the right channel carries only the music.
+constexpr double kMusicLevel = 0.4;
+constexpr double kEffectLevel = 0.2;
+
+void WriteStereoTone(const std::string& path, double seconds, double hz, double level)
+{
+    const int rate = platform::media::kRate;
+    testsounds::WriteFile(path, testsounds::WavBytes(testsounds::Tone(int(seconds * rate), rate, 2, hz, level), rate, 2));
+}
+
+// The editor's audio set-up picks the null output, rendered as the frames advance.
+struct NullAudioOutputSetting
+{
+    NullAudioOutputSetting() { setenv("TESSIVO_AUDIO_OUTPUT", "null", 1); }
+    ~NullAudioOutputSetting() { unsetenv("TESSIVO_AUDIO_OUTPUT"); }
+};
+
 using ImportedAssetsTestPlay = EditorFixture;
 
 } // namespace
 
-TEST_F(ImportedAssetsTestPlay, PictureSheetAndFontImportedIntoTheLibraryShowInTestPlay)
+TEST_F(ImportedAssetsTestPlay, PictureSheetFontAndAudioImportedIntoTheLibraryPlayInTestPlay)
 {
+    const NullAudioOutputSetting nullAudio;
     const std::string media = root.Path("Media/");
     RecordedQuestions yes;
     yes.answerYesWhenOut = true;
@@ -62,7 +90,23 @@ TEST_F(ImportedAssetsTestPlay, PictureSheetAndFontImportedIntoTheLibraryShowInTe
                                   "</pages><chars count=\"4\">" + chars + "</chars></font>");
     const ImportResult font = ImportFontToLibrary(root.folder, media + "Title.fnt", "Title", "Imported", settings, yes);
     ASSERT_TRUE(font.done) << font.error;
-    EXPECT_EQ(yes.asked, (std::vector<std::string>{"create Assets\\Textures"}));
+
+    // The music (class BGM, named as the author typed it) and a sound effect through the audio import.
+    WriteStereoTone(media + "theme.wav", 1.0, 440, kMusicLevel);
+    WriteStereoTone(media + "door.wav", 2.0, 1000, kEffectLevel);
+    std::vector<ImportFileEntry> sounds;
+    sounds.push_back(MakeEntry(media + "theme.wav"));
+    sounds.push_back(MakeEntry(media + "door.wav"));
+    ASSERT_TRUE(ApplyNameRule("Title Music?", sounds[0].name));
+    sounds[0].cls = "bgm";
+    sounds[1].name = "Door";
+    sounds[1].cls = "effect";
+    Settings audioSettings = settings;
+    ASSERT_TRUE(NormaliseFolder("Assets\\Audio", audioSettings.folder, error)) << error;
+    const ImportResult audio = ImportAudioToLibrary(root.folder, sounds, audioSettings, yes);
+    ASSERT_TRUE(audio.done) << audio.error;
+    EXPECT_TRUE(fs::is_regular_file(root.Path("Assets/Audio/Title Music_.wav")));
+    EXPECT_EQ(yes.asked, (std::vector<std::string>{"create Assets\\Textures", "create Assets\\Audio"}));
 
     ASSERT_NE(Start("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
                     "<Project type=\"Tessivo Visual Novel\" version=\"1.5\" name=\"Imported\" uid=\"77\">"
@@ -71,6 +115,8 @@ TEST_F(ImportedAssetsTestPlay, PictureSheetAndFontImportedIntoTheLibraryShowInTe
                     "<Image name=\"Walker\" uid=\"12\" texture=\"tex_Walk\" animation=\"anim_Walk\" position=\"200,20\" "
                     "size=\"100,80\"/><Text name=\"Greeting\" uid=\"13\" font=\"Title\" text=\"Hello\" "
                     "position=\"10,150\" size=\"200,40\"/></Layer></Scene>"
+                    "<Action type=\"playbgm\" name=\"Title Music_\"/>"
+                    "<Action type=\"playsnd\" name=\"Door\" balance=\"-1\"/>"
                     "<Action type=\"wait\" infinite=\"true\"/></Page></Chapter></Story></Project>\n"),
               nullptr);
     ASSERT_NE(hcAssetManager::Get()->GetAnimationByName("anim_Walk"), nullptr);
@@ -113,6 +159,34 @@ TEST_F(ImportedAssetsTestPlay, PictureSheetAndFontImportedIntoTheLibraryShowInTe
     EXPECT_NEAR(textRight - textLeft + 1, 5 * 9 - 1, 2);
     EXPECT_NEAR(textBottom - textTop + 1, 12, 1);
     EXPECT_GT(white, (textRight - textLeft + 1) * (textBottom - textTop + 1) * 8 / 10);
+
+    // The imported music is the page's music, and its voice plays in the mixer.
+    auto* mixerDevice = dynamic_cast<tesMixerDevice*>(hcAudioDeviceRegistry::Get()->GetFirstDevice());
+    ASSERT_NE(mixerDevice, nullptr);
+    auto* output = dynamic_cast<platform::media::NullAudioOutput*>(mixerDevice->GetOutput());
+    ASSERT_NE(output, nullptr) << "the editor did not take the null output";
+    tesAudioManager* audioManager = tesAudioManager::Get();
+    EXPECT_EQ(audioManager->GetMusicState().assetName, "Title Music_");
+    EXPECT_TRUE(audioManager->GetMusicState().playing);
+    auto* music = dynamic_cast<tesMixerStream*>(mixerDevice->FindStream(audioManager->GetMusicStreamId()));
+    ASSERT_NE(music, nullptr);
+    EXPECT_TRUE(mixerDevice->GetMixer()->IsLive(music->GetVoice()));
+    EXPECT_EQ(mixerDevice->GetMixer()->LiveCount(), 2u) << "the music and the effect";
+
+    // Over a few more frames of test play the mixed sound carries both tones at their own levels.
+    output->SetCapture(true);
+    ASSERT_TRUE(editortest::YieldUntil([&] {
+        App().IdleFrame();
+        return output->Captured().size() >= size_t(platform::media::kRate / 5) * 2;
+    }));
+    float musicPeak = 0.0f, effectPeak = 0.0f;
+    const std::vector<float>& mixed = output->Captured();
+    for (size_t i = 0; i + 1 < mixed.size(); i += 2) {
+        musicPeak = std::max(musicPeak, std::fabs(mixed[i + 1]));
+        effectPeak = std::max(effectPeak, std::fabs(mixed[i] - mixed[i + 1]));
+    }
+    EXPECT_NEAR(musicPeak, kMusicLevel, 0.02) << "the music in the output";
+    EXPECT_NEAR(effectPeak, kEffectLevel, 0.02) << "the effect in the output";
 
     App().GetStoryManager().GetStoryPlayer()->Stop();
     EXPECT_FALSE(App().IsPlaying());
