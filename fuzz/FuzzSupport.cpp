@@ -6,8 +6,10 @@
 #include "engine/graphics/hcDirectXDevice.h"
 #include "engine/scene/hcObjectTagRegistry.h"
 #include "engine/text/TextKinds.h"
+#include "platform/gfx/Device.h"
 #include "platform/gfx/SurfaceHost.h"
 
+#include <epoxy/gl.h>
 #include <filesystem>
 #include <memory>
 #include <unistd.h>
@@ -37,6 +39,26 @@ bool InitDevice()
         return host && hcDirectXDevice::Get()->Initialize(host.get(), false, true, false, 64, 64);
     }();
     return ok;
+}
+
+Frame::Frame()
+{
+    gfx::Device* device = hcDirectXDevice::Get()->GetD3DDevice();
+    if (device == nullptr || !device->BeginScene()) return;
+    m_begun = true;
+    device->Clear(true, false, false, 0, 1.0f, 0);
+}
+
+Frame::~Frame()
+{
+    gfx::Device* device = hcDirectXDevice::Get()->GetD3DDevice();
+    if (device == nullptr) return;
+    if (m_begun) device->EndScene();
+    device->Present();
+    // Presenting on the off-screen host shows nothing and hands nothing to the driver. A software driver then
+    // still holds the frame's draws, and the textures they read (deleted since), where the leak checker
+    // that runs after each input cannot see them; the frame is waited for as a swap chain would.
+    glFinish();
 }
 
 std::string AsText(const uint8_t* data, size_t size) { return std::string(reinterpret_cast<const char*>(data), size); }

@@ -21,7 +21,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         hcXML saved("Shape");
         shape.Save(&saved);
         std::unique_ptr<hcObject> object(shape.CreateObject());
-        if (object != nullptr) object->Render();
+        if (object != nullptr) {
+            fuzz::Frame frame;
+            object->Render();
+        }
         return 0;
     }
     hcAnimation animation;
@@ -34,6 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::unique_ptr<hcObject> object(CreateObjectByTag("Image"));
     if (object == nullptr || !object->Load(&markup)) return 0;
     auto* image = static_cast<hcImage*>(object.get());
+    fuzz::Frame frame;
     for (const auto& sequence : animation.GetSequences()) {
         image->SetAnimation(sequence->GetName(), true);
         for (int step = 0; step < 8; ++step) image->Update(step * 0.37f);

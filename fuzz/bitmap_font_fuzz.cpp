@@ -21,22 +21,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     assets->AddDefinitions(&library, "fuzz.tml", true, 0, 0);
     std::vector<std::string> fonts;
     assets->EnumerateAssets("Font", fonts);
-    for (const std::string& name : fonts) {
-        auto* font = static_cast<hcBitmapFont*>(assets->GetFont(name));
-        if (font == nullptr) continue;
-        hcXML saved("Font");
-        font->Save(&saved);
-        hcBitmapText bitmap(font, "b");
-        bitmap.SetWrap(true);
-        bitmap.SetSize({120, 40});
-        bitmap.SetText(text, true);
-        bitmap.Render();
-        hcSmartText smart(nullptr, "s");
-        if (smart.LoadFont(name, 0)) {
-            smart.SetText(text, true);
-            smart.SetSize({80, 30});
-            smart.Update(0.1f);
-            smart.Render();
+    {
+        fuzz::Frame frame;
+        for (const std::string& name : fonts) {
+            auto* font = static_cast<hcBitmapFont*>(assets->GetFont(name));
+            if (font == nullptr) continue;
+            hcXML saved("Font");
+            font->Save(&saved);
+            hcBitmapText bitmap(font, "b");
+            bitmap.SetWrap(true);
+            bitmap.SetSize({120, 40});
+            bitmap.SetText(text, true);
+            bitmap.Render();
+            hcSmartText smart(nullptr, "s");
+            if (smart.LoadFont(name, 0)) {
+                smart.SetText(text, true);
+                smart.SetSize({80, 30});
+                smart.Update(0.1f);
+                smart.Render();
+            }
         }
     }
     hcAssetManager::Destroy();

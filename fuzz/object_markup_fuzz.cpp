@@ -1,5 +1,5 @@
-// Scene-object markup: any document whose root is an object tag is loaded as that object, advanced, drawn on
-// an off-screen device, saved with its running state and loaded again from what it saved.
+// Scene-object markup: any document whose root is an object tag is loaded as that object, advanced, drawn in a
+// frame on an off-screen device, saved with its running state and loaded again from what it saved.
 #include "FuzzSupport.h"
 
 #include "engine/assets/hcAssetManager.h"
@@ -20,7 +20,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (object == nullptr) return 0;
         object->Load(&xml);
         for (int i = 0; i < 3; ++i) object->Update(0.25f);
-        object->Render();
+        {
+            fuzz::Frame frame;
+            object->Render();
+        }
         hcXML saved(xml.GetTag());
         object->Save(&saved, 1);
         std::unique_ptr<hcObject> again(CreateObjectByTag(saved.GetTag()));
