@@ -55,9 +55,8 @@ Frame::~Frame()
     if (device == nullptr) return;
     if (m_begun) device->EndScene();
     device->Present();
-    // Presenting on the off-screen host shows nothing and hands nothing to the driver. A software driver then
-    // still holds the frame's draws, and the textures they read (deleted since), where the leak checker
-    // that runs after each input cannot see them; the frame is waited for as a swap chain would.
+    // Presenting hands the frame to the driver, whose threads may still be drawing it; the leak check after
+    // an input would then find the textures the frame read (deleted since) held where it cannot see them.
     glFinish();
 }
 

@@ -59,7 +59,10 @@ public:
     {
         return m_context != EGL_NO_CONTEXT && eglMakeCurrent(m_display, EGL_NO_SURFACE, EGL_NO_SURFACE, m_context);
     }
-    void Swap() override {}
+    // Nothing to show, but the frame's work is handed to the driver as a window's swap would: a software
+    // rasteriser otherwise keeps every queued draw, and the textures those draws read (deleted or not),
+    // until something reads pixels back.
+    void Swap() override { glFlush(); }
     Size DrawableSize() const override { return m_size; }
     Size DisplaySize() const override { return m_size; }
     bool SetSwapInterval(int) override { return true; }

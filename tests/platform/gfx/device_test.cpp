@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -482,6 +484,33 @@ TEST(Device, DrawsWaitingForATextureStillShowItWhenItIsDeleted)
     const Image out = testsupport::ReadAll(c.d());
     EXPECT_EQ(out.PixelArgb(1, 4), 0xFFFF0000u);
     EXPECT_EQ(out.PixelArgb(6, 4), 0xFF0000FFu);
+}
+
+TEST(Device, FramesPresentedOffScreenDoNotPileUpInTheDriver)
+{
+    // Frames nobody reads back, each drawing with a texture it deletes. Presenting hands each frame to the
+    // driver; left queued, a software driver would keep every frame's draws and their textures (256 KB
+    // each here) until something reads pixels back. The heap checked (allocator's count of bytes in use)
+    // must not grow with the number of frames.
+    Canvas c(Size{8, 8});
+    ASSERT_TRUE(c.h);
+    auto frame = [&] {
+        ASSERT_TRUE(c.d().BeginScene());
+        c.d().Clear(true, true, true, 0xFF000000, 1.0f, 0);
+        auto red = MakeTexture(c.d(), Solid(256, 256, 0xFFFF0000));
+        c.d().SetTexture(0, red.get());
+        testsupport::DrawVertices(c.d(), testsupport::Quad(0, 0, 8, 8, 0xFFFFFFFF), Prim::TriFan);
+        red.reset();
+        ASSERT_TRUE(c.d().EndScene());
+        ASSERT_EQ(c.d().Present(), Result::Ok);
+    };
+    for (int i = 0; i < 10; ++i) frame();
+    const size_t before = mallinfo2().uordblks;
+    for (int i = 0; i < 200; ++i) frame();
+    const size_t after = mallinfo2().uordblks;
+    EXPECT_LT(after, before + (16u << 20)) << "200 frames kept " << (after - before) / 1024 << " KB";
+    // What was drawn is on the target.
+    EXPECT_EQ(testsupport::ReadAll(c.d()).PixelArgb(4, 4), 0xFFFF0000u);
 }
 
 namespace {
