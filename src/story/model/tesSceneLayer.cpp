@@ -352,7 +352,13 @@ void tesSceneLayer::UpdateMarkup()
 void tesSceneLayer::UnloadObjects()
 {
     for (tesObject* object : m_objects) {
-        object->SetEngineObject(nullptr, false);
+        // Engine objects belong to the container they sit in. One in no container (a wrapper moved to, or made
+        // on, a layer that was not built yet) has no other owner: it goes with the unload.
+        const hcObject* engine = object->GetEngineObject();
+        if (engine != nullptr && engine->GetParent() == nullptr)
+            object->ReleaseEngineObject();
+        else
+            object->SetEngineObject(nullptr, false);
         object->ResetScriptState();
     }
 }

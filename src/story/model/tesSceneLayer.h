@@ -63,7 +63,8 @@ public:
 
     // Every wrapper's markup follows its live engine object (without run-time state).
     void UpdateMarkup();
-    // Every wrapper forgets its engine object without deleting it, and its script state.
+    // Every wrapper forgets its engine object, and its script state. The engine objects are left to their
+    // containers; one in no container is deleted, as nothing else would.
     void UnloadObjects();
     // The assets the layer's objects use.
     void AddDependencies(hcAssetDependencySet& set) const;

@@ -640,7 +640,8 @@ void LayersPane::OnEditMarkup()
     before.AssignFrom(object->GetMarkup());
     SelectInInspector(nullptr);
     manipulator->ClearSelection(true);
-    if (hcObject* parent = engine->GetParent()) parent->RemoveChild(engine, false);
+    // The new object takes the old one's place in its container, which owns it from now on.
+    if (hcObject* parent = engine->GetParent()) parent->ReplaceChild(engine, fresh);
     tesObjectFactory::Get()->ReleaseDependencies(object);
     object->SetEngineObject(fresh, true);
     tesObjectFactory::Get()->RegisterDependencies(object);
