@@ -178,6 +178,33 @@ TEST_F(SceneTest, BuildMakesOneActiveContainerPerLayerAndASecondBuildReplacesThe
     EXPECT_FALSE(scene.Rebuild());
 }
 
+TEST_F(SceneTest, ARebuildDeletesEngineObjectsThatNoContainerHoldsAndLeavesTheOthersToTheirContainers)
+{
+    tesScene scene;
+    ASSERT_TRUE(Load(scene, R"(<Scene><Layer name="back"><Group name="a"/><Group name="b"/></Layer></Scene>)"));
+    ASSERT_TRUE(scene.Build(&root));
+    tesSceneLayer* back = scene.GetLayer(0);
+    tesObject* moved = back->GetObjects()[0];
+    const hcLifeToken::Weak movedLife = moved->GetEngineObject()->GetLifeToken();
+    const hcLifeToken::Weak stayedLife = back->GetObjects()[1]->GetEngineObject()->GetLifeToken();
+    // A wrapper moved onto a layer that was not built yet brings its engine object out of every container.
+    auto* fresh = new tesSceneLayer("fresh");
+    scene.AddLayer(fresh);
+    back->RemoveObject(moved, false);
+    fresh->AddObject(moved);
+    ASSERT_EQ(moved->GetEngineObject()->GetParent(), nullptr);
+
+    scene.Unload();
+    EXPECT_TRUE(movedLife.expired());
+    EXPECT_EQ(moved->GetEngineObject(), nullptr);
+    // The object still in a container stays with it until the container goes.
+    EXPECT_FALSE(stayedLife.expired());
+    ASSERT_TRUE(scene.Build(&root));
+    EXPECT_TRUE(stayedLife.expired());
+    EXPECT_EQ(EngineObjects(*fresh).size(), 1u);
+    EXPECT_EQ(moved->GetEngineObject()->GetParent(), fresh->GetContainer());
+}
+
 TEST_F(SceneTest, CopiesAndDirectBuilds)
 {
     tesScene scene;
