@@ -25,6 +25,16 @@ struct State
     std::vector<Entry> entries;
     bool stopping = false;
     std::thread worker;
+
+    // A read-ahead nobody stopped ends with the process: its worker is stopped and joined, not left running.
+    ~State()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            stopping = true;
+        }
+        if (worker.joinable()) worker.join();
+    }
 };
 
 State& Shared()

@@ -192,6 +192,19 @@ TEST(Texture, PicturesReadAheadAreTakenOnceAndBadFilesLeftToTheLoad)
     EXPECT_EQ(t->GetContentSize(), (gfx::Size{9, 2}));
 }
 
+TEST(Texture, AReadAheadNobodyStoppedEndsWithTheProcess)
+{
+    const std::string path = (std::filesystem::temp_directory_path() / "ahead-unstopped.png").string();
+    const auto png = PngOf(Filled(64, 64, 0xFF808080));
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    EXPECT_EXIT(
+        {
+            picture_read_ahead::Start({path, path, path});
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 TEST(RenderSurface, NestedSurfacesRestoreTargetsAndViewportsInReverse)
 {
     const gfx::Size canvas{64, 48};
