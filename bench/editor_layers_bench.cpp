@@ -167,7 +167,13 @@ void FactoryBaseline(benchmark::State& state)
         } while (document.NextElement());
         document.Leave();
         state.PauseTiming();
-        while (layer->GetObjectCount() > 0) layer->RemoveObject(layer->GetObject(0), true);
+        // Taken away without announcing each one: an announced removal redraws the page's thumbnail.
+        while (layer->GetObjectCount() > 0) {
+            tesObject* object = layer->GetObject(layer->GetObjectCount() - 1);
+            layer->RemoveObject(object, false);
+            object->ReleaseEngineObject();
+            tesObject::DeleteWhenIdle(object);
+        }
         state.ResumeTiming();
     }
     NoLoadFailures(state, failures);

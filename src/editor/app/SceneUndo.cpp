@@ -252,6 +252,29 @@ void tesUndoSignificantLayer::Redo()
     if (m_layer != nullptr) m_layer->SetSignificant(m_significant);
 }
 
+namespace {
+
+// An object that was moved from `from`, where it stood at `index`, onto `to`: taken back straight into its
+// place (appending and then moving it would re-append every engine object of the layer), or moved again.
+void PutBack(tesObject* object, tesSceneLayer* from, int32_t index, tesSceneLayer* to)
+{
+    if (object == nullptr || from == nullptr || to == nullptr) return;
+    to->RemoveObject(object, false);
+    if (index >= 0)
+        from->InsertObject(object, static_cast<uint32_t>(index));
+    else
+        from->AddObject(object);
+}
+
+void MoveAgain(tesObject* object, tesSceneLayer* from, tesSceneLayer* to)
+{
+    if (object == nullptr || from == nullptr || to == nullptr) return;
+    from->RemoveObject(object, false);
+    to->AddObject(object);
+}
+
+} // namespace
+
 tesUndoChangeLayer::tesUndoChangeLayer(tesObject* object, tesScene* scene, tesSceneLayer* from, int32_t index)
     : m_object(object), m_scene(scene), m_from(from), m_index(index),
       m_to(object != nullptr ? object->GetLayer() : nullptr)
@@ -261,18 +284,33 @@ tesUndoChangeLayer::tesUndoChangeLayer(tesObject* object, tesScene* scene, tesSc
 void tesUndoChangeLayer::Undo()
 {
     if (m_object == nullptr || m_from == nullptr || m_to == nullptr) return;
-    m_to->RemoveObject(m_object, false);
-    m_from->AddObject(m_object);
-    if (m_index >= 0) m_from->MoveObject(m_object, static_cast<uint32_t>(m_index));
+    PutBack(m_object, m_from, m_index, m_to);
     if (m_announce && IsCurrent(m_scene)) Announce(tesSceneNotifier::LayerContentChanged);
 }
 
 void tesUndoChangeLayer::Redo()
 {
     if (m_object == nullptr || m_from == nullptr || m_to == nullptr) return;
-    m_from->RemoveObject(m_object, false);
-    m_to->AddObject(m_object);
+    MoveAgain(m_object, m_from, m_to);
     if (m_announce && IsCurrent(m_scene)) Announce(tesSceneNotifier::LayerContentChanged);
+}
+
+tesUndoChangeLayers::tesUndoChangeLayers(const std::string& name, tesScene* scene, std::vector<Move> moves)
+    : m_name(name), m_scene(scene), m_moves(std::move(moves))
+{
+}
+
+void tesUndoChangeLayers::Undo()
+{
+    for (auto move = m_moves.rbegin(); move != m_moves.rend(); ++move)
+        PutBack(move->object, move->from, move->index, move->to);
+    if (!m_moves.empty() && IsCurrent(m_scene)) Announce(tesSceneNotifier::LayerContentChanged);
+}
+
+void tesUndoChangeLayers::Redo()
+{
+    for (const Move& move : m_moves) MoveAgain(move.object, move.from, move.to);
+    if (!m_moves.empty() && IsCurrent(m_scene)) Announce(tesSceneNotifier::LayerContentChanged);
 }
 
 // ---- Objects ------------------------------------------------------------------------------------------------

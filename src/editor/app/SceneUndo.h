@@ -193,6 +193,31 @@ private:
     bool m_announce = true;
 };
 
+// Objects dropped onto other layers, undone and redone as one step with one announcement: undo puts them
+// back in the reverse order of the moves, each at the index it had when it left.
+class tesUndoChangeLayers : public tesUndo
+{
+public:
+    struct Move
+    {
+        tesObject* object = nullptr;
+        tesSceneLayer* from = nullptr;
+        int32_t index = -1;
+        tesSceneLayer* to = nullptr;
+    };
+    // The objects already lie in their new layers.
+    tesUndoChangeLayers(const std::string& name, tesScene* scene, std::vector<Move> moves);
+    void Undo() override;
+    void Redo() override;
+    std::string GetDescription() const override { return m_name; }
+    size_t GetCount() const { return m_moves.size(); }
+
+private:
+    std::string m_name;
+    tesScene* m_scene;
+    std::vector<Move> m_moves;
+};
+
 // Scene objects.
 
 class tesUndoCreateObject : public tesOwningUndo<tesObject>

@@ -139,6 +139,90 @@ TEST_F(LayersTest, DraggedObjectsMoveAsOneStepAndOnlyThisListsOwnDragIsAccepted)
     for (const char* name : {"a1", "a3"}) EXPECT_EQ(list->GetRow(list->FindObjectRow(Object(name)))->layer, Layer("B"));
 }
 
+TEST_F(LayersTest, ADropOfSeveralObjectsKeepsTheirOrderAndSelectionAndUndoesInOneStepWithTheDrawingOrder)
+{
+    Start(kTwoLayers + std::string("<Layer name=\"C\" uid=\"3\"><Image name=\"c1\" size=\"10,10\"/></Layer>"));
+    wxLayerListBox* list = pane->GetList();
+    // What the scene view draws: the engine objects of a layer, in the order of its container.
+    const auto drawn = [this](const std::string& layer) {
+        std::vector<std::string> names;
+        for (hcObject* engine : Layer(layer)->GetContainer()->GetChildren()) names.push_back(engine->GetName());
+        return names;
+    };
+    struct Case
+    {
+        std::vector<std::string> selected; // in the order the scene view selected them
+        const char* onto;
+        std::vector<std::string> a, onto_after;
+    };
+    const Case cases[] = {
+        {{"a3", "a1"}, "B", {"a2"}, {"b1", "a1", "a3"}},       // the layer's order, not the selection's
+        {{"a1", "a2", "a3"}, "C", {}, {"c1", "a1", "a2", "a3"}}, // the whole layer
+        {{"a2"}, "B", {"a1", "a3"}, {"b1", "a2"}},
+    };
+    for (const Case& c : cases) {
+        SelectObjects(c.selected);
+        const std::string payload = list->BeginDragPayload(list->FindObjectRow(Object(c.selected[0])));
+        const int onto = list->FindLayerRow(Layer(c.onto));
+        const size_t steps = UndoStack::Get()->GetUndoCount();
+        ASSERT_TRUE(list->DropPayload(payload, 5, list->GetRowRect(onto).y + 5)) << c.onto;
+        EXPECT_EQ(Names("A"), c.a) << c.onto;
+        EXPECT_EQ(Names(c.onto), c.onto_after) << c.onto;
+        EXPECT_EQ(drawn(c.onto), c.onto_after) << c.onto;
+        // The scene view keeps the dropped objects selected.
+        std::vector<tesObject*> selected;
+        for (const std::string& name : c.selected) selected.push_back(Object(name));
+        EXPECT_EQ(App().GetSceneManipulator()->GetSelection(), selected) << c.onto;
+        EXPECT_EQ(UndoStack::Get()->GetUndoCount(), steps + 1);
+        EXPECT_EQ(UndoName(), "Drag objects");
+
+        UndoStack::Get()->Undo();
+        EXPECT_EQ(Names("A"), (std::vector<std::string>{"a1", "a2", "a3"})) << c.onto;
+        EXPECT_EQ(drawn("A"), (std::vector<std::string>{"a1", "a2", "a3"})) << c.onto;
+        EXPECT_EQ(drawn(c.onto), std::vector<std::string>(c.onto_after.begin(), c.onto_after.begin() + 1)) << c.onto;
+        for (const char* name : {"a1", "a2", "a3"})
+            EXPECT_EQ(list->GetRow(list->FindObjectRow(Object(name)))->layer, Layer("A")) << name;
+        UndoStack::Get()->Redo();
+        EXPECT_EQ(drawn(c.onto), c.onto_after) << c.onto;
+        UndoStack::Get()->Undo();
+    }
+}
+
+TEST_F(LayersTest, APasteOfSeveralObjectsIsOneStepAndTheListAndSceneViewShowEveryOne)
+{
+    Start(kTwoLayers);
+    wxLayerListBox* list = pane->GetList();
+    SelectObjects({"a1", "a2", "a3"});
+    SendKey('C', true);
+    Scene()->SetTargetLayer(Layer("B"));
+    const size_t steps = UndoStack::Get()->GetUndoCount();
+    SendKey('V', true);
+    ASSERT_EQ(Names("B"), (std::vector<std::string>{"b1", "a1", "a2", "a3"}));
+    EXPECT_EQ(UndoStack::Get()->GetUndoCount(), steps + 1);
+    EXPECT_EQ(UndoName(), "Paste objects");
+    const std::vector<tesObject*> pasted(Layer("B")->GetObjects().begin() + 1, Layer("B")->GetObjects().end());
+    // Selected in the scene view and in the list, each listed under its layer and drawn.
+    EXPECT_EQ(App().GetSceneManipulator()->GetSelection(), pasted);
+    EXPECT_EQ(list->GetSelectedObjects(), pasted);
+    EXPECT_EQ(Layer("B")->GetContainer()->GetChildCount(), 4u);
+    for (tesObject* object : pasted) {
+        ASSERT_GE(list->FindObjectRow(object), 0);
+        EXPECT_EQ(list->GetRow(list->FindObjectRow(object))->layer, Layer("B"));
+        EXPECT_EQ(object->GetEngineObject()->GetParent(), Layer("B")->GetContainer());
+    }
+    EXPECT_EQ(list->GetRowCount(), 2u + 3u + 4u);
+
+    UndoStack::Get()->Undo();
+    EXPECT_EQ(Names("B"), (std::vector<std::string>{"b1"}));
+    EXPECT_EQ(Layer("B")->GetContainer()->GetChildCount(), 1u);
+    EXPECT_EQ(list->GetRowCount(), 2u + 3u + 1u);
+    UndoStack::Get()->Redo();
+    EXPECT_EQ(Names("B"), (std::vector<std::string>{"b1", "a1", "a2", "a3"}));
+    EXPECT_EQ(Layer("B")->GetContainer()->GetChildCount(), 4u);
+    EXPECT_EQ(list->GetRowCount(), 2u + 3u + 4u);
+    for (tesObject* object : Layer("B")->GetObjects()) EXPECT_GE(list->FindObjectRow(object), 0);
+}
+
 TEST_F(LayersTest, ADropRebuildsOnlyTheRowsFromTheFirstLayerItTouchesAndTheyMatchAFullUpdate)
 {
     Start("<Layer name=\"Top\" uid=\"3\"><Image name=\"t1\" size=\"10,10\"/><Image name=\"t2\" size=\"10,10\"/></Layer>" +

@@ -640,26 +640,24 @@ void LayersPane::MoveSelectedLayer(bool up)
 
 void LayersPane::OnDropBegin(wxCommandEvent&)
 {
-    m_dragBatch = std::make_unique<tesUndoBatch>("Drag objects");
+    m_dropStep.reset();
     m_batchingObjects = true;
 }
 
 void LayersPane::OnListObjectMoved(wxCommandEvent&)
 {
-    if (m_dragBatch == nullptr) return;
-    const std::vector<wxLayerListBox::Move>& moves = m_list->GetLastMoves();
-    tesScene* scene = CurrentScene();
-    for (size_t i = 0; i < moves.size(); ++i) {
-        auto* step = new tesUndoChangeLayer(moves[i].object, scene, moves[i].from, moves[i].index);
-        // Undoing or redoing the drop rebuilds the list at most twice, however many objects moved.
-        step->SetAnnounce(i == 0 || i + 1 == moves.size());
-        m_dragBatch->Add(step);
-    }
+    // The list reports the moves of a drop once, after the last: they become one step that undoes them all
+    // and announces the change once.
+    std::vector<tesUndoChangeLayers::Move> moves;
+    moves.reserve(m_list->GetLastMoves().size());
+    for (const wxLayerListBox::Move& move : m_list->GetLastMoves())
+        moves.push_back({move.object, move.from, move.index, move.object->GetLayer()});
+    m_dropStep = std::make_unique<tesUndoChangeLayers>("Drag objects", CurrentScene(), std::move(moves));
 }
 
 void LayersPane::OnDropEnd(wxCommandEvent&)
 {
     m_batchingObjects = false;
-    if (m_dragBatch != nullptr && m_dragBatch->GetCount() > 0) Push(m_dragBatch.release());
-    m_dragBatch.reset();
+    if (m_dropStep != nullptr && m_dropStep->GetCount() > 0) Push(m_dropStep.release());
+    m_dropStep.reset();
 }

@@ -21,6 +21,7 @@ class tesScene;
 class tesSceneLayer;
 class tesUndo;
 class tesUndoBatch;
+class tesUndoChangeLayers;
 class wxBitmap;
 class wxLayerListBox;
 class wxMenu;
@@ -172,7 +173,8 @@ private:
     bool m_sceneRebuilding = false;
     // Set while the pane itself adds or removes objects in bulk: one list rebuild at the end.
     bool m_batchingObjects = false;
-    std::unique_ptr<tesUndoBatch> m_dragBatch;
+    // The undo step of the drop being carried out.
+    std::unique_ptr<tesUndoChangeLayers> m_dropStep;
     std::vector<std::string> m_traitKeys;
     std::vector<int> m_traitMenuIds;
     std::vector<int> m_globalLayerIds;

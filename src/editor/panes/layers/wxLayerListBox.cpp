@@ -240,11 +240,22 @@ void wxLayerListBox::SelectRow(int row)
 
 void wxLayerListBox::SelectRows(const std::vector<int>& rows)
 {
+    // The toolkit's Select makes every row current in turn, and each may scroll the list; runs of adjacent
+    // rows are selected as ranges instead, and only the first row is made current (scrolled to once).
+    std::vector<size_t> sorted;
+    sorted.reserve(rows.size());
     int first = -1;
     for (int row : rows) {
         if (GetRow(row) == nullptr) continue;
-        Select(size_t(row), true);
+        sorted.push_back(size_t(row));
         if (first < 0) first = row;
+    }
+    std::sort(sorted.begin(), sorted.end());
+    for (size_t i = 0; i < sorted.size();) {
+        size_t end = i + 1;
+        while (end < sorted.size() && sorted[end] <= sorted[end - 1] + 1) ++end;
+        SelectRange(sorted[i], sorted[end - 1]);
+        i = end;
     }
     if (first >= 0) DoSetCurrent(first);
 }
