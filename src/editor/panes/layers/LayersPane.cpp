@@ -648,11 +648,7 @@ void LayersPane::OnListObjectMoved(wxCommandEvent&)
 {
     // The list reports the moves of a drop once, after the last: they become one step that undoes them all
     // and announces the change once.
-    std::vector<tesUndoChangeLayers::Move> moves;
-    moves.reserve(m_list->GetLastMoves().size());
-    for (const wxLayerListBox::Move& move : m_list->GetLastMoves())
-        moves.push_back({move.object, move.from, move.index, move.object->GetLayer()});
-    m_dropStep = std::make_unique<tesUndoChangeLayers>("Drag objects", CurrentScene(), std::move(moves));
+    m_dropStep = std::make_unique<tesUndoChangeLayers>("Drag objects", CurrentScene(), m_list->GetLastMoves());
 }
 
 void LayersPane::OnDropEnd(wxCommandEvent&)

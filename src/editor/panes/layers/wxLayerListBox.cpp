@@ -491,7 +491,7 @@ bool wxLayerListBox::DropPayload(const std::string& payload, int x, int y)
         const int32_t index = source->GetObjectIndex(object);
         source->RemoveObject(object, false);
         destination->AddObject(object);
-        m_lastMoves.push_back(Move{object, source, index});
+        m_lastMoves.push_back(Move{object, source, index, destination});
     }
     // One report for all the moves: an event per object would cost more than the moves themselves.
     if (!m_lastMoves.empty()) Send(EVT_LAYERLIST_OBJECT_MOVED, int(m_lastMoves.size()));

@@ -2,6 +2,8 @@
 // The layers pane's owner-drawn list: one row per layer of the scene being edited and, under each open layer,
 // one row per object. It toggles open/closed and locked itself, renames a layer in place and moves dragged
 // objects between layers; every other request goes to the parent as a command event of its own.
+#include "editor/app/SceneUndo.h"
+
 #include <wx/dnd.h>
 #include <wx/timer.h>
 #include <wx/vlbox.h>
@@ -38,13 +40,8 @@ struct LayerRow
 class wxLayerListBox : public wxVListBox
 {
 public:
-    // An object moved by a drop, and where it came from.
-    struct Move
-    {
-        tesObject* object = nullptr;
-        tesSceneLayer* from = nullptr;
-        int32_t index = -1;
-    };
+    // An object moved by a drop: where it came from and where it went.
+    using Move = tesUndoChangeLayers::Move;
 
     wxLayerListBox(wxWindow* parent, wxWindowID id);
     ~wxLayerListBox() override;
