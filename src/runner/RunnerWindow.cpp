@@ -195,9 +195,8 @@ int RunInWindow(const RunnerOptions& options, GameLoader& loader)
 {
     (void)options;
     UseComposeCache();
-    std::string error;
-    if (!gfx::InitSdlVideo(&error)) {
-        LogError(hcDebug::Get(), "No window: %s", error.c_str());
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        LogError(hcDebug::Get(), "No window: %s", SDL_GetError());
         return kExitLoadFailed;
     }
     // While the window and the graphics driver start, worker threads read the font configuration and decode
@@ -207,6 +206,7 @@ int RunInWindow(const RunnerOptions& options, GameLoader& loader)
     picture_read_ahead::Start(loader.FirstPagePictures());
     FontSystemWarmUp fonts;
     const hcPoint canvas = loader.GetCanvasSize();
+    std::string error;
     SDL_Window* window = gfx::CreateSdlWindow(loader.GetTitle().c_str(), {canvas.x, canvas.y}, false, &error);
     std::unique_ptr<gfx::SurfaceHost> host = window ? gfx::CreateSdlHost(window, &error) : nullptr;
     int status = kExitLoadFailed;

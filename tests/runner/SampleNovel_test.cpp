@@ -15,8 +15,6 @@
 #include <filesystem>
 #include <csignal>
 #include <fstream>
-#include <iterator>
-#include <vector>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -162,43 +160,6 @@ TEST(SampleNovel, ShowsItsFirstPageInTheRunnersWindow)
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.output.find("[Error]"), std::string::npos) << run.output;
     fs::remove_all(options.workingFolder);
-}
-
-// On X11 the window's context comes through EGL; through GLX when the user asks for it or EGL has no driver
-// to offer (the picture is the same either way).
-TEST(SampleNovel, OpensItsWindowThroughEglUnlessGlxIsChosenOrNeeded)
-{
-    testsupport::PrivateDisplay display;
-    if (!display.Start()) GTEST_SKIP() << "no virtual frame buffer server";
-    const struct {
-        std::vector<std::pair<std::string, std::string>> env;
-        const char* library; // the window system's vendor library the runner loaded
-    } cases[] = {
-        {{}, "libEGL_"},
-        {{{"SDL_VIDEO_X11_FORCE_EGL", "0"}}, "libGLX_"},
-        {{{"__EGL_VENDOR_LIBRARY_FILENAMES", "/nonexistent.json"}}, "libGLX_"},
-    };
-    for (const auto& c : cases) {
-        testsupport::ProgramOptions options;
-        options.workingFolder = Scratch("context");
-        options.env = {{"SDL_VIDEODRIVER", "x11"}, {"DISPLAY", display.Name()}};
-        for (const auto& variable : c.env) options.env.push_back(variable);
-        testsupport::ChildProgram runner;
-        testsupport::WindowPlace place;
-        place.display = display.Name();
-        ASSERT_TRUE(testsupport::StartWindowProgram(runner, {testsupport::RunnerProgramPath(), SamplePath()}, options,
-                                                    "The Keeper's Letter", place))
-            << runner.Stop(SIGKILL).output;
-        const gfx::Image shot = testsupport::CaptureWindowUntil(
-            place, [&](const gfx::Image& image) { return testsupport::PixelNear(image, 20, 4, 0x2B2D5C) || !runner.IsRunning(); }, 120);
-        EXPECT_TRUE(testsupport::PixelNear(shot, 20, 4, 0x2B2D5C)) << c.library << "\n" << runner.OutputSoFar();
-        std::ifstream mapsFile("/proc/" + std::to_string(runner.Pid()) + "/maps");
-        const std::string maps((std::istreambuf_iterator<char>(mapsFile)), std::istreambuf_iterator<char>());
-        EXPECT_NE(maps.find(c.library), std::string::npos) << c.library;
-        const auto run = runner.Stop(SIGTERM);
-        EXPECT_EQ(run.exitCode, 0) << run.output;
-        fs::remove_all(options.workingFolder);
-    }
 }
 
 } // namespace

@@ -44,8 +44,6 @@ public:
     ProgramRun Stop(int signal);
     // What the program has written so far.
     std::string OutputSoFar() const;
-    // The process id while it runs (-1 before Start).
-    int Pid() const { return m_pid; }
 
 private:
     int m_pid = -1;

@@ -12,9 +12,6 @@ namespace {
 // The window data key under which CreateSdlWindow leaves the context it probed the driver with.
 const char* const kProbeContext = "tessivo-gl-context";
 
-// InitSdlVideo asked SDL for EGL on X11 (the user named neither): CreateSdlWindow may go back to GLX.
-bool s_eglChosenHere = false;
-
 void SetContextAttributes(int samples)
 {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -89,13 +86,8 @@ private:
 
 } // namespace
 
-namespace {
-
-// Opens the window; `probed` tells whether the driver gave the probing context (a window without one is
-// returned all the same: CreateSdlHost reports why).
-SDL_Window* OpenWindow(const char* title, Size size, bool fullScreen, bool& probed, std::string* error)
+SDL_Window* CreateSdlWindow(const char* title, Size size, bool fullScreen, std::string* error)
 {
-    probed = false;
     const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | (fullScreen ? SDL_WINDOW_FULLSCREEN : 0);
     auto open = [&](int samples) {
         SetContextAttributes(samples);
@@ -110,8 +102,7 @@ SDL_Window* OpenWindow(const char* title, Size size, bool fullScreen, bool& prob
         return nullptr;
     }
     SDL_GLContext context = SDL_GL_CreateContext(window);
-    if (context == nullptr) return window;
-    probed = true;
+    if (context == nullptr) return window; // CreateSdlHost reports why
     const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     if (WindowSamples(renderer ? renderer : "") == 0) {
         SDL_SetWindowData(window, kProbeContext, context);
@@ -125,40 +116,6 @@ SDL_Window* OpenWindow(const char* title, Size size, bool fullScreen, bool& prob
     }
     if (error) *error = std::string("Cannot open a window: ") + SDL_GetError();
     return nullptr;
-}
-
-} // namespace
-
-bool InitSdlVideo(std::string* error)
-{
-    // SDL's GLX path on X11 makes and drops a context of its own to list the driver's extensions before the
-    // first window; its EGL path reaches the same driver without that (about a fifth of an empty window's
-    // start on the software renderer). SDL wires the EGL path only when asked before its video starts.
-    s_eglChosenHere = SDL_GetHint(SDL_HINT_VIDEO_X11_FORCE_EGL) == nullptr;
-    if (s_eglChosenHere) SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) return true;
-    if (error) *error = SDL_GetError();
-    return false;
-}
-
-SDL_Window* CreateSdlWindow(const char* title, Size size, bool fullScreen, std::string* error)
-{
-    bool probed = false;
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (!s_eglChosenHere || driver == nullptr || std::strcmp(driver, "x11") != 0)
-        return OpenWindow(title, size, fullScreen, probed, error);
-    SDL_Window* window = OpenWindow(title, size, fullScreen, probed, error);
-    if (window != nullptr && probed) return window;
-    // EGL gave no window or no context: GLX, which SDL takes up only when its video starts again.
-    if (window != nullptr) SDL_DestroyWindow(window);
-    s_eglChosenHere = false;
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        if (error) *error = std::string("Cannot open a window: ") + SDL_GetError();
-        return nullptr;
-    }
-    return OpenWindow(title, size, fullScreen, probed, error);
 }
 
 std::unique_ptr<SurfaceHost> CreateSdlHost(SDL_Window* window, std::string* error)

@@ -9,9 +9,6 @@ struct SDL_Window;
 
 namespace gfx {
 
-// Starts SDL's video and events. On X11, OpenGL contexts come through EGL unless the user set
-// SDL_VIDEO_X11_FORCE_EGL either way; CreateSdlWindow goes back to GLX when EGL gives no window or context.
-bool InitSdlVideo(std::string* error);
 // Opens a window ready for the device: multisampled when the driver renders in hardware and offers it,
 // else without (WindowSamples). The context made to ask the driver is kept for CreateSdlHost.
 // SDL's video subsystem must be initialised. Null (and the reason in error) on failure.
