@@ -556,6 +556,8 @@ void WriteBytes(const std::filesystem::path& path, const std::string& bytes)
 TEST(Device, ProgramCacheServesLaterDevicesWithTheSamePixelsAndPassesOverDamagedFiles)
 {
     const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "program-cache";
+    // Starts cold also when the test is repeated in one run (the program's temporary folder outlives a test).
+    std::filesystem::remove_all(folder);
     int compiled = 0;
     const Image reference = DrawWithProgramCache("", compiled);
     ASSERT_GT(reference.w, 0);
