@@ -141,11 +141,18 @@ void PasteThroughPane(benchmark::State& state)
     }
     s_editor->Scene()->SetTargetLayer(s_editor->Scene()->FindLayer("B"));
     LoadFailures failures;
+    const auto undo = [] {
+        UndoStack::Get()->Undo();
+        UndoStack::Get()->Clear();
+    };
+    // One untimed round first, as the baseline has: the first 1,000 objects of a run also grow the heap and
+    // the device's tables, which is no cost of the paste itself.
+    s_editor->pane->RunCommand(LayersPane::IdPaste);
+    undo();
     for (auto _ : state) {
         s_editor->pane->RunCommand(LayersPane::IdPaste);
         state.PauseTiming();
-        UndoStack::Get()->Undo();
-        UndoStack::Get()->Clear();
+        undo();
         state.ResumeTiming();
     }
     NoLoadFailures(state, failures);
@@ -157,8 +164,7 @@ void FactoryBaseline(benchmark::State& state)
     tesSceneLayer* layer = s_editor->Scene()->FindLayer("B");
     hcXML document;
     ParseClipboardMarkup(PasteText(), document);
-    LoadFailures failures;
-    for (auto _ : state) {
+    const auto create = [&] {
         document.EnterFirstChild();
         do {
             tesObject* object = tesObjectFactory::Get()->CreateFromMarkup(&document, true);
@@ -166,14 +172,24 @@ void FactoryBaseline(benchmark::State& state)
             layer->AddObject(object);
         } while (document.NextElement());
         document.Leave();
-        state.PauseTiming();
-        // Taken away without announcing each one: an announced removal redraws the page's thumbnail.
+    };
+    // Taken away without announcing each one: an announced removal redraws the page's thumbnail.
+    const auto clear = [layer] {
         while (layer->GetObjectCount() > 0) {
             tesObject* object = layer->GetObject(layer->GetObjectCount() - 1);
             layer->RemoveObject(object, false);
             object->ReleaseEngineObject();
             tesObject::DeleteWhenIdle(object);
         }
+    };
+    LoadFailures failures;
+    // One untimed round first, as the paste has.
+    create();
+    clear();
+    for (auto _ : state) {
+        create();
+        state.PauseTiming();
+        clear();
         state.ResumeTiming();
     }
     NoLoadFailures(state, failures);
