@@ -10,6 +10,8 @@
 #include "runner/RunnerWindow.h"
 #include "runner/Transcript.h"
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -55,6 +57,9 @@ int main(int argc, char** argv)
         return kExitUsage;
     }
     LimitSoftwareRenderThreads();
+    // One malloc arena for all threads: the start's worker threads (fonts, the first page's picture) would
+    // each get an arena of their own that keeps its pages, about 2 MB more at the peak.
+    mallopt(M_ARENA_MAX, 1);
     const int status = Play(options);
     hcDebug::Destroy();
     return status;
