@@ -285,14 +285,14 @@ void tesUndoChangeLayer::Undo()
 {
     if (m_object == nullptr || m_from == nullptr || m_to == nullptr) return;
     PutBack(m_object, m_from, m_index, m_to);
-    if (m_announce && IsCurrent(m_scene)) Announce(tesSceneNotifier::LayerContentChanged);
+    if (IsCurrent(m_scene)) Announce(tesSceneNotifier::LayerContentChanged);
 }
 
 void tesUndoChangeLayer::Redo()
 {
     if (m_object == nullptr || m_from == nullptr || m_to == nullptr) return;
     MoveAgain(m_object, m_from, m_to);
-    if (m_announce && IsCurrent(m_scene)) Announce(tesSceneNotifier::LayerContentChanged);
+    if (IsCurrent(m_scene)) Announce(tesSceneNotifier::LayerContentChanged);
 }
 
 tesUndoChangeLayers::tesUndoChangeLayers(const std::string& name, tesScene* scene, std::vector<Move> moves)

@@ -181,8 +181,6 @@ public:
     void Undo() override;
     void Redo() override;
     std::string GetDescription() const override { return "Change layer"; }
-    // Whether undo and redo announce the change; a batch of many moves keeps it on a few.
-    void SetAnnounce(bool announce) { m_announce = announce; }
 
 private:
     tesObject* m_object;
@@ -190,7 +188,6 @@ private:
     tesSceneLayer* m_from;
     int32_t m_index;
     tesSceneLayer* m_to;
-    bool m_announce = true;
 };
 
 // Objects dropped onto other layers, undone and redone as one step with one announcement: undo puts them
