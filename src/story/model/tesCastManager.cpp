@@ -189,7 +189,8 @@ std::vector<tesCastManager*>& LiveCasts()
 
 void tesCastManager::DropWrapper(tesObject* wrapper, bool destroy)
 {
-    if (wrapper == nullptr || !destroy) return;
+    // A wrapper waiting for its script to return is deleted then, whatever holds it now.
+    if (wrapper == nullptr || !destroy || wrapper->IsDeletePending()) return;
     if (tesSceneLayer* layer = wrapper->GetLayer(); layer != nullptr) layer->RemoveObject(wrapper, true);
     else DeleteWithObject(wrapper);
 }
@@ -214,7 +215,8 @@ void tesCastManager::SetActorOnStage(const std::string& id, tesObject* wrapper)
     // The entry is written after the old wrapper's deletion, which drops the entries naming it.
     auto found = m_stage.find(id);
     tesObject* previous = found != m_stage.end() ? found->second : nullptr;
-    if (previous != nullptr && previous != wrapper && previous->GetLayer() == nullptr) DeleteWithObject(previous);
+    if (previous != nullptr && previous != wrapper && previous->GetLayer() == nullptr && !previous->IsDeletePending())
+        DeleteWithObject(previous);
     wrapper->SetActorWrapper(true);
     m_stage[id] = wrapper;
 }

@@ -119,7 +119,12 @@ void tesSceneLayer::DeleteObjects()
     ChangedLayout();
     m_uidIndex.clear();
     m_hiddenFromEditor = 0;
-    for (tesObject* object : objects) tesObject::DeleteWhenIdle(object);
+    // A wrapper whose script is running is deleted only when the script returns: it must not name this layer,
+    // which may be gone by then.
+    for (tesObject* object : objects) {
+        object->SetLayer(nullptr);
+        tesObject::DeleteWhenIdle(object);
+    }
 }
 
 // ---- Persistence ------------------------------------------------------------------------------------------

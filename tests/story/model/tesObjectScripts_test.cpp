@@ -67,6 +67,7 @@ void event_bully_OnCreate(Object@ sender) { @kept = sender; }
 void event_bully_OnUpdate(Object@ sender, const float elapsed) { Log(23, 0, 0, sender); }
 void event_killer_OnUpdate(Object@ sender, const float elapsed) { kept.Destroy(); Log(22, 0, 0, kept); }
 void event_loader_OnUpdate(Object@ sender, const float elapsed) { Log(30, 0, 0, null); ReloadLoader(); Log(31, 0, 0, null); }
+void event_leaver_OnUpdate(Object@ sender, const float elapsed) { DropLeaversLayer(); sender.Destroy(); Log(40, 0, 0, null); }
 )";
 
 // A saved game loaded from a script: the running script's own wrapper is rebuilt under it.
@@ -78,8 +79,17 @@ void ReloadLoader()
     if (g_loader != nullptr) g_loader->ReloadFromMarkup(&saved);
 }
 
+// A layer deleted from a script that runs on one of its objects (a page left from an event).
+tesSceneLayer* g_leaversLayer = nullptr;
+void DropLeaversLayer()
+{
+    delete g_leaversLayer;
+    g_leaversLayer = nullptr;
+}
+
 void RegisterTestFunctions(AngelScript::asIScriptEngine* engine)
 {
+    engine->RegisterGlobalFunction("void DropLeaversLayer()", AngelScript::asFUNCTION(DropLeaversLayer), AngelScript::asCALL_CDECL);
     engine->RegisterGlobalFunction("void ReloadLoader()", AngelScript::asFUNCTION(ReloadLoader), AngelScript::asCALL_CDECL);
 }
 
@@ -106,6 +116,7 @@ const Handler kHandlers[] = {
     {0, "bully", "void event_bully_OnUpdate(Object@, const float)"},
     {0, "killer", "void event_killer_OnUpdate(Object@, const float)"},
     {0, "loader", "void event_loader_OnUpdate(Object@, const float)"},
+    {0, "leaver", "void event_leaver_OnUpdate(Object@, const float)"},
 };
 
 struct ObjectScripts : ::testing::Test
@@ -166,7 +177,7 @@ struct ObjectScripts : ::testing::Test
         static const std::map<int, std::string> kNames = {
             {0, "update"}, {13, "create"}, {14, "destroy"}, {3, "show"}, {4, "hide"}, {5, "enter"}, {7, "leave"},
             {8, "click"}, {9, "release"}, {10, "wheel"}, {20, "selfish"}, {21, "after"}, {22, "killed"}, {23, "bullied"},
-            {30, "loading"}, {31, "loaded"}};
+            {30, "loading"}, {31, "loaded"}, {40, "left"}};
         std::pair<std::vector<std::string>, std::vector<uint32_t>> result;
         std::unique_ptr<hcScriptContext> context(host->CreateContext());
         const uint32_t count = Call(*context, "uint Count()", -1);
@@ -286,6 +297,18 @@ TEST_F(ObjectScripts, AScriptThatDestroysItsOwnObjectFinishesFirst)
     EXPECT_EQ(layer.GetChildCount(), 0u);
     EXPECT_EQ(Lines(), (std::vector<std::string>{"selfish", "after"}));
     EXPECT_EQ(Senders(), (std::vector<uint32_t>{0, 0})); // the kept handle is empty after the destruction
+}
+
+TEST_F(ObjectScripts, AScriptWhoseLayerIsDeletedUnderItFinishesWithoutTheLayer)
+{
+    // The layer goes while the script runs on its object; the wrapper, kept until the script returns, must no
+    // longer name it (the destruction that follows would otherwise take it out of a deleted layer).
+    tesObject* leaver = Built(R"(<Image name="leaver"/>)");
+    g_leaversLayer = new tesSceneLayer("L");
+    g_leaversLayer->AddObject(leaver);
+    leaver->Update(0.1f); // the wrapper is deleted once its script has returned
+    EXPECT_EQ(g_leaversLayer, nullptr);
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"left"}));
 }
 
 TEST_F(ObjectScripts, AScriptThatDestroysAnotherObjectEmptiesEveryHandleOfIt)
