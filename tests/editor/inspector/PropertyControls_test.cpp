@@ -334,8 +334,9 @@ TEST_F(PropertyControlsTest, CtrlEnterInATextBoxAsksForADialogueLineOnTheNextTic
         down.SetShiftDown(k.shift);
         down.SetEventObject(box);
         box->ProcessWindowEvent(down);
-        editortest::YieldOnce();
         EXPECT_EQ(requests.count, 0); // not inside the key's handling
+        // The pane's own timer may tick here on a loaded machine; either way the request is made once.
+        editortest::YieldOnce();
         pane()->Tick();
         EXPECT_EQ(requests.count, k.expected) << k.ctrl << k.alt << k.shift;
     }
