@@ -322,6 +322,10 @@ void tesScene::RemoveLayer(tesSceneLayer* layer, bool destroy)
     if (layer == nullptr || index < 0) return;
     if (m_targetLayer == layer) m_targetLayer = nullptr;
     m_layers.erase(m_layers.begin() + index);
+    // The container this scene built for the layer goes with the scene's next build; a shared layer shown by
+    // another page keeps that page's container.
+    if (m_container != nullptr && layer->GetContainer() != nullptr && layer->GetContainer()->GetParent() == m_container)
+        layer->SetContainer(nullptr);
     if (destroy && !layer->IsGlobal()) delete layer;
 }
 

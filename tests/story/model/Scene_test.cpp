@@ -77,6 +77,34 @@ TEST_F(SceneTest, GlobalLayersAreWrittenByNameAndNeverDeletedByTheScene)
     EXPECT_EQ(global->GetName(), "G");
 }
 
+TEST_F(SceneTest, ALayerTakenOutOfABuiltSceneForgetsTheContainerThatSceneMadeForIt)
+{
+    auto* global = new tesSceneLayer("G");
+    ASSERT_EQ(scope.Story().AddGlobalLayer(global), 0);
+    tesScene shown, other;
+    ASSERT_TRUE(Load(shown, R"(<Scene><Layer name="G" import="true"/><Layer name="L"><Group name="a"/></Layer></Scene>)"));
+    ASSERT_TRUE(Load(other, R"(<Scene><Layer name="G" import="true"/></Scene>)"));
+    ASSERT_TRUE(shown.Build(&root));
+    tesSceneLayer* local = shown.GetLayer(1);
+    const hcObject* globalBox = global->GetContainer();
+    ASSERT_NE(globalBox, nullptr);
+
+    // Another page letting go of the shared layer leaves the shown page's container alone.
+    other.RemoveLayer(global, false);
+    EXPECT_EQ(global->GetContainer(), globalBox);
+
+    // Taken out of the page that built it, a layer names no container: the next build deletes that one, and
+    // an object added to the layer meanwhile (an undo held it) would go into a deleted container.
+    std::unique_ptr<tesSceneLayer> taken(local);
+    local->UnloadObjects();
+    shown.RemoveLayer(local, false);
+    EXPECT_EQ(local->GetContainer(), nullptr);
+    ASSERT_TRUE(shown.Rebuild());
+    shown.RemoveLayer(global, false);
+    EXPECT_EQ(global->GetContainer(), nullptr);
+    EXPECT_EQ(root.GetChildCount(), 1u); // the global layer's box stays until the next build
+}
+
 TEST_F(SceneTest, TargetLayerSkipsLockedLayersAndAddObjectFallsBackToTheLast)
 {
     tesScene scene;
