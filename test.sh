@@ -27,11 +27,15 @@ if [ "${TESSIVO_SANITIZE:-0}" = 1 ]; then
   # LeakSanitizer's own tracer now and then crashes at the exit of a program with many threads (the sanitizer's
   # fault, not a leak, and it prints no report). Tests that failed while that happened run once more, alone; a
   # real leak or failure fails again.
+  # On a loaded machine the same test can meet the crash twice in a row, so up to three reruns are made, each
+  # of the tests still failing and only while the last round's log shows the crash.
   log="$build_dir/ctest-output.log"
   if run_tests -j"$(nproc)" --output-log "$log" "$@"; then exit 0; fi
-  grep -q "LeakSanitizer has encountered a fatal error" "$log" || exit 1
-  echo "LeakSanitizer's tracer crashed in a test: running the failed tests once more"
-  run_tests --rerun-failed "$@"
-  exit 0
+  for round in 1 2 3; do
+    grep -q "LeakSanitizer has encountered a fatal error" "$log" || exit 1
+    echo "LeakSanitizer's tracer crashed in a test: running the failed tests again (round $round of 3)"
+    if run_tests --rerun-failed --output-log "$log" "$@"; then exit 0; fi
+  done
+  exit 1
 fi
 run_tests -j"$(nproc)" "$@"
