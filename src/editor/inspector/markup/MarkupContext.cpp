@@ -405,6 +405,7 @@ struct RawMasks
 #if defined(__SSE2__)
 struct Sse2Bytes
 {
+    static constexpr bool kLaneWise = false;
     static RawMasks Read(const unsigned char* bytes)
     {
         const __m128i open = _mm_set1_epi8('<'), gt = _mm_set1_epi8('>'), dq = _mm_set1_epi8('"'),
@@ -439,12 +440,13 @@ __attribute__((target("pclmul"))) inline uint64_t ClmulParity(uint64_t x)
 }
 
 #define TESSIVO_WIDE_TARGET "avx2,pclmul,bmi,bmi2,popcnt"
-#define TESSIVO_WIDEST_TARGET "avx512f,avx512bw,avx2,pclmul,bmi,bmi2,popcnt"
+#define TESSIVO_WIDEST_TARGET "avx512f,avx512bw,avx512dq,vpclmulqdq,avx2,pclmul,bmi,bmi2,popcnt"
 
 // 32-byte compares; the name stops come from one table lookup, as each of them has a low half-byte of its own
 // (blank 0, '"' 2, '\'' 7, tab 9, line feed A, carriage return D, '>' E).
 struct Avx2Bytes
 {
+    static constexpr bool kLaneWise = false;
     __attribute__((target(TESSIVO_WIDE_TARGET))) static uint64_t Mask(__m256i low, __m256i high)
     {
         return uint64_t(static_cast<uint32_t>(_mm256_movemask_epi8(low))) |
@@ -470,36 +472,10 @@ struct Avx2Bytes
     __attribute__((target(TESSIVO_WIDE_TARGET))) static uint64_t Parity(uint64_t x) { return ClmulParity(x); }
 };
 
-// 64-byte compares straight into masks.
-struct Avx512Bytes
-{
-    __attribute__((target(TESSIVO_WIDEST_TARGET))) static __m512i Repeat(char c)
-    {
-        return _mm512_set1_epi32(static_cast<int>(0x01010101u * static_cast<unsigned char>(c)));
-    }
-    __attribute__((target(TESSIVO_WIDEST_TARGET))) static RawMasks Read(const unsigned char* bytes)
-    {
-        const __m512i x = _mm512_loadu_si512(bytes);
-        static const char kTable[64] = {
-            ' ', -1, '"', -1, -1, -1, -1, '\'', -1, '\t', '\n', -1, -1, '\r', '>', -1,
-            ' ', -1, '"', -1, -1, -1, -1, '\'', -1, '\t', '\n', -1, -1, '\r', '>', -1,
-            ' ', -1, '"', -1, -1, -1, -1, '\'', -1, '\t', '\n', -1, -1, '\r', '>', -1,
-            ' ', -1, '"', -1, -1, -1, -1, '\'', -1, '\t', '\n', -1, -1, '\r', '>', -1};
-        const __m512i table = _mm512_loadu_si512(kTable);
-        RawMasks masks;
-        masks.open = _mm512_cmpeq_epi8_mask(x, Repeat('<'));
-        masks.gt = _mm512_cmpeq_epi8_mask(x, Repeat('>'));
-        masks.doubleQuote = _mm512_cmpeq_epi8_mask(x, Repeat('"'));
-        masks.singleQuote = _mm512_cmpeq_epi8_mask(x, Repeat('\''));
-        masks.slash = _mm512_cmpeq_epi8_mask(x, Repeat('/'));
-        masks.stop = _mm512_cmpeq_epi8_mask(_mm512_shuffle_epi8(table, x), x);
-        return masks;
-    }
-    __attribute__((target(TESSIVO_WIDEST_TARGET))) static uint64_t Parity(uint64_t x) { return ClmulParity(x); }
-};
 #else
 struct PlainBytes
 {
+    static constexpr bool kLaneWise = false;
     static RawMasks Read(const unsigned char* bytes)
     {
         RawMasks masks{0, 0, 0, 0, 0, 0};
@@ -584,12 +560,155 @@ template<class Bytes> inline void ReadTagBlock(const RawMasks& raw, BlockCarry& 
              (raw.slash & names & ~sum & ~starts & ~(gt >> 1)); // a "/" inside a name
 }
 
+// The most blocks one run of the tag walk reads.
+constexpr long kMostRunBlocks = 64;
+
+#if defined(__SSE2__)
+// 64-byte compares, and the masks of eight blocks worked out together: each class's masks of eight consecutive
+// blocks fill the eight lanes of one vector, the running parities come from carry-less products of all eight at
+// once, and what a block hands to the next crosses the lanes as the bits of a byte. The reading is that of
+// ReadTagBlock, block for block.
+// (The compiler's vector functions start from an undefined vector that it takes for an uninitialised one.)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+struct LaneBytes
+{
+    static constexpr bool kLaneWise = true;
+
+    // The prefix parity of each lane on its own: the products take the low or the high lane of each 128-bit
+    // part, and the low halves of both are put back in lane order.
+    __attribute__((target(TESSIVO_WIDEST_TARGET))) static __m512i LaneParity(__m512i x)
+    {
+        const __m512i ones = _mm512_set1_epi64(-1);
+        return _mm512_unpacklo_epi64(_mm512_clmulepi64_epi128(x, ones, 0x00), _mm512_clmulepi64_epi128(x, ones, 0x01));
+    }
+
+    // Turns the parities of each lane on its own into running ones: each lane is flipped by the parity of the
+    // lanes before it and by `carry` (all ones or zero), which becomes what the last lane hands on (lanes past
+    // the last block hold no bytes, so they change no parity).
+    __attribute__((target(TESSIVO_WIDEST_TARGET))) static __m512i RunOn(__m512i parity, uint64_t& carry)
+    {
+        unsigned running = _mm512_movepi64_mask(parity);
+        running ^= running << 1;
+        running ^= running << 2;
+        running ^= running << 4;
+        const unsigned flip = (running << 1) ^ static_cast<unsigned>(carry);
+        carry = 0 - (((running ^ static_cast<unsigned>(carry)) >> 7) & 1);
+        return _mm512_xor_si512(parity, _mm512_movm_epi64(static_cast<__mmask8>(flip)));
+    }
+
+    // Reads up to `most` blocks from `next` on into `events`, one per block, and returns how many it read; stops
+    // after the block with the first doubt, whose position goes to `doubtAt`. `events` has room for the count
+    // rounded up to eight.
+    __attribute__((target(TESSIVO_WIDEST_TARGET))) static long ReadRun(const unsigned char* text, long end, long next,
+                                                                      long most, BlockCarry& carry, uint64_t* events,
+                                                                      long& doubtAt)
+    {
+        alignas(64) uint64_t open[kMostRunBlocks], gt[kMostRunBlocks], dq[kMostRunBlocks], sq[kMostRunBlocks],
+            slash[kMostRunBlocks], stop[kMostRunBlocks];
+        const long first = next & ~63L;
+        long count = (end - first + 63) >> 6;
+        if (count > most) count = most;
+        // The class masks of every block first, so that the lanes are read back from stores long done.
+        const __m512i isOpen = _mm512_set1_epi8('<'), isGt = _mm512_set1_epi8('>'), isDq = _mm512_set1_epi8('"'),
+                      isSq = _mm512_set1_epi8('\''), isSlash = _mm512_set1_epi8('/');
+        // The name stops each have a low half-byte of their own (blank 0, '"' 2, '\'' 7, tab 9, line feed A,
+        // carriage return D, '>' E), so one table lookup finds them all.
+        const __m512i table = _mm512_broadcast_i32x4(
+            _mm_setr_epi8(' ', -1, '"', -1, -1, -1, -1, '\'', -1, '\t', '\n', -1, -1, '\r', '>', -1));
+        for (long k = 0; k < count; ++k) {
+            const long base = first + (k << 6);
+            // The last, partial block is read with the bytes past the text left out as zeros, which belong to no
+            // mask (and are not touched).
+            const __m512i x = base + 64 <= end
+                ? _mm512_loadu_si512(text + base)
+                : _mm512_maskz_loadu_epi8((uint64_t(1) << (end - base)) - 1, text + base);
+            open[k] = _mm512_cmpeq_epi8_mask(x, isOpen);
+            gt[k] = _mm512_cmpeq_epi8_mask(x, isGt);
+            dq[k] = _mm512_cmpeq_epi8_mask(x, isDq);
+            sq[k] = _mm512_cmpeq_epi8_mask(x, isSq);
+            slash[k] = _mm512_cmpeq_epi8_mask(x, isSlash);
+            stop[k] = _mm512_cmpeq_epi8_mask(_mm512_shuffle_epi8(table, x), x);
+        }
+        if (next != first) {
+            // The walk starts inside the first block: the bytes before it are left out.
+            const uint64_t ahead = ~uint64_t(0) << (next - first);
+            open[0] &= ahead;
+            gt[0] &= ahead;
+            dq[0] &= ahead;
+            sq[0] &= ahead;
+        }
+        // Lanes past the last block hold no bytes of any class.
+        for (long k = count; k & 7; ++k) open[k] = gt[k] = dq[k] = sq[k] = slash[k] = stop[k] = 0;
+
+        const __m512i ones = _mm512_set1_epi64(-1);
+        uint64_t doubleQuoted = carry.doubleQuoted, singleQuoted = carry.singleQuoted, inTag = carry.inTag;
+        unsigned nameStart = static_cast<unsigned>(carry.nameStart), nameCarry = carry.nameCarry;
+        for (long k = 0; k < count; k += 8) {
+            const unsigned last = count - k >= 8 ? 7 : static_cast<unsigned>(count - k - 1);
+            const __m512i d = _mm512_load_si512(dq + k), s = _mm512_load_si512(sq + k);
+            const __m512i doubled = RunOn(LaneParity(d), doubleQuoted);
+            const __m512i single = RunOn(LaneParity(_mm512_andnot_si512(doubled, s)), singleQuoted);
+            const __m512i inside = _mm512_or_si512(doubled, single);
+            const __m512i lt = _mm512_andnot_si512(inside, _mm512_load_si512(open + k));
+            const __m512i closes = _mm512_andnot_si512(inside, _mm512_load_si512(gt + k));
+            const __m512i tag = RunOn(LaneParity(_mm512_or_si512(lt, closes)), inTag);
+            // A name starts after each "<": the last "<" of the lane before, or of the block before the run.
+            const __m512i before =
+                _mm512_alignr_epi64(lt, _mm512_set1_epi64(static_cast<long long>(uint64_t(nameStart) << 63)), 7);
+            const __m512i starts = _mm512_or_si512(_mm512_slli_epi64(lt, 1), _mm512_srli_epi64(before, 63));
+            nameStart = (static_cast<unsigned>(_mm512_movepi64_mask(lt)) >> last) & 1;
+            // The name ends from one addition across the lanes: each lane's own carry, then the carries that
+            // come in from the lane before (a lane of all ones passes on the carry it gets).
+            const __m512i names = _mm512_xor_si512(_mm512_load_si512(stop + k), ones);
+            __m512i sum = _mm512_add_epi64(names, _mm512_and_si512(starts, names));
+            const unsigned generated = _mm512_cmplt_epu64_mask(sum, names);
+            const unsigned passed = _mm512_cmpeq_epi64_mask(sum, ones);
+            const unsigned into = (generated << 1) | nameCarry;
+            const unsigned carries = into | ((into + passed) ^ into ^ passed);
+            sum = _mm512_mask_sub_epi64(sum, static_cast<__mmask8>(carries), sum, ones);
+            nameCarry = (carries >> (last + 1)) & 1;
+            const __m512i ends = _mm512_andnot_si512(names, _mm512_or_si512(sum, starts));
+            const __m512i quotes = _mm512_or_si512(d, s);
+            _mm512_store_si512(events + k, _mm512_or_si512(lt, _mm512_or_si512(ends, closes)));
+            // The same doubts as ReadTagBlock's.
+            const __m512i turns = _mm512_andnot_si512(_mm512_xor_si512(tag, closes),
+                                                      _mm512_or_si512(lt, _mm512_or_si512(quotes, closes)));
+            const __m512i slashInName = _mm512_andnot_si512(
+                _mm512_or_si512(_mm512_or_si512(sum, starts), _mm512_srli_epi64(closes, 1)),
+                _mm512_and_si512(_mm512_load_si512(slash + k), names));
+            const __m512i doubt = _mm512_or_si512(
+                _mm512_or_si512(_mm512_and_si512(d, single), turns),
+                _mm512_or_si512(_mm512_and_si512(ends, quotes), slashInName));
+            const unsigned doubtful = _mm512_test_epi64_mask(doubt, doubt) & ((2u << last) - 1);
+            if (doubtful) {
+                // Events from the first doubt on are not taken.
+                const unsigned lane = static_cast<unsigned>(__builtin_ctz(doubtful));
+                alignas(64) uint64_t lanes[8];
+                _mm512_store_si512(lanes, doubt);
+                const long at = __builtin_ctzll(lanes[lane]);
+                doubtAt = first + ((k + lane) << 6) + at;
+                events[k + lane] &= (uint64_t(1) << at) - 1;
+                return k + lane + 1;
+            }
+        }
+        carry.doubleQuoted = doubleQuoted;
+        carry.singleQuoted = singleQuoted;
+        carry.inTag = inTag;
+        carry.nameStart = nameStart;
+        carry.nameCarry = nameCarry != 0;
+        return count;
+    }
+};
+#pragma GCC diagnostic pop
+#endif
+
 // The tag events of the text from a position in plain text on, read a run of blocks at a time (twice as many each
 // time, so that a walk that stops early has read little past where it stopped), up to the first doubt.
 template<class Bytes> class TagEvents
 {
 public:
-    static constexpr long kMostBlocks = 64;
+    static constexpr long kMostBlocks = kMostRunBlocks;
 
     TagEvents(const unsigned char* text, long end, long from)
         : m_text(text), m_end(end), m_next(from), m_base(from & ~63L)
@@ -608,6 +727,20 @@ public:
     {
         if (m_next >= m_end || m_doubt != LONG_MAX) return false;
         m_base = m_next & ~63L;
+        if constexpr (Bytes::kLaneWise) {
+            m_count = Bytes::ReadRun(m_text, m_end, m_next, m_blocks, m_carry, m_events, m_doubt);
+            m_next = m_base + (m_count << 6);
+        } else {
+            ReadBlocks();
+        }
+        if (m_blocks < kMostBlocks) m_blocks *= 2;
+        return true;
+    }
+
+private:
+    // A run block by block.
+    void ReadBlocks()
+    {
         BlockCarry carry = m_carry;
         long count = 0;
         long next = m_next;
@@ -637,11 +770,8 @@ public:
         m_carry = carry;
         m_next = next;
         m_count = count;
-        if (m_blocks < kMostBlocks) m_blocks *= 2;
-        return true;
     }
 
-private:
     // The last, partial block from a copy padded with zero bytes, which belong to no mask.
     __attribute__((noinline)) RawMasks ReadPadded(long base) const
     {
@@ -658,7 +788,7 @@ private:
     long m_blocks = 1; // blocks read by the next Read
     long m_count = 0;  // blocks read by the last Read
     BlockCarry m_carry;
-    uint64_t m_events[kMostBlocks];
+    alignas(64) uint64_t m_events[kMostBlocks];
 };
 
 // The last quote at or after `from` and before `to`, or -1.
@@ -853,7 +983,7 @@ __attribute__((target(TESSIVO_WIDE_TARGET), flatten)) long WalkTagsAvx2(const ch
 __attribute__((target(TESSIVO_WIDEST_TARGET), flatten)) long WalkTagsAvx512(const char* text, long end,
                                                                               long from, ScanState& s)
 {
-    return WalkTags<Avx512Bytes>(text, end, from, s);
+    return WalkTags<LaneBytes>(text, end, from, s);
 }
 
 WalkFunction ChooseWalk()
@@ -863,7 +993,9 @@ WalkFunction ChooseWalk()
         if (!__builtin_cpu_supports("pclmul") || !__builtin_cpu_supports("bmi") || !__builtin_cpu_supports("bmi2") ||
             !__builtin_cpu_supports("popcnt"))
             return 16;
-        if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw")) return 64;
+        if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+            __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("vpclmulqdq"))
+            return 64;
         return __builtin_cpu_supports("avx2") ? 32 : 16;
     }();
     const int width = g_vectorWidth > 0 && g_vectorWidth < widest ? g_vectorWidth : widest;
