@@ -597,15 +597,15 @@ struct LaneBytes
         return _mm512_xor_si512(parity, _mm512_movm_epi64(static_cast<__mmask8>(flip)));
     }
 
-    // Reads up to `most` blocks from `next` on into `events`, one per block, and returns how many it read; stops
-    // after the block with the first doubt, whose position goes to `doubtAt`. `events` has room for the count
-    // rounded up to eight.
+    // Reads up to `most` blocks from `next` on into `events` and `quotes`, one per block, and returns how many it
+    // read; stops after the block with the first doubt, whose position goes to `doubtAt`. Both have room for the
+    // count rounded up to eight.
     __attribute__((target(TESSIVO_WIDEST_TARGET))) static long ReadRun(const unsigned char* text, long end, long next,
                                                                       long most, BlockCarry& carry, uint64_t* events,
-                                                                      long& doubtAt)
+                                                                      uint64_t* quotes, long& doubtAt)
     {
         alignas(64) uint64_t open[kMostRunBlocks], gt[kMostRunBlocks], dq[kMostRunBlocks], sq[kMostRunBlocks],
-            slash[kMostRunBlocks], stop[kMostRunBlocks];
+            slash[kMostRunBlocks], stop[kMostRunBlocks], inside[kMostRunBlocks];
         const long first = next & ~63L;
         long count = (end - first + 63) >> 6;
         if (count > most) count = most;
@@ -642,16 +642,24 @@ struct LaneBytes
         for (long k = count; k & 7; ++k) open[k] = gt[k] = dq[k] = sq[k] = slash[k] = stop[k] = 0;
 
         const __m512i ones = _mm512_set1_epi64(-1);
+        // The quoted values of the whole run first and the tags after them: each of the two loops hands only a
+        // few bits from one group of lanes to the next, so that groups overlap.
         uint64_t doubleQuoted = carry.doubleQuoted, singleQuoted = carry.singleQuoted, inTag = carry.inTag;
-        unsigned nameStart = static_cast<unsigned>(carry.nameStart), nameCarry = carry.nameCarry;
         for (long k = 0; k < count; k += 8) {
-            const unsigned last = count - k >= 8 ? 7 : static_cast<unsigned>(count - k - 1);
             const __m512i d = _mm512_load_si512(dq + k), s = _mm512_load_si512(sq + k);
             const __m512i doubled = RunOn(LaneParity(d), doubleQuoted);
             const __m512i single = RunOn(LaneParity(_mm512_andnot_si512(doubled, s)), singleQuoted);
-            const __m512i inside = _mm512_or_si512(doubled, single);
-            const __m512i lt = _mm512_andnot_si512(inside, _mm512_load_si512(open + k));
-            const __m512i closes = _mm512_andnot_si512(inside, _mm512_load_si512(gt + k));
+            _mm512_store_si512(inside + k, _mm512_or_si512(doubled, single));
+            // What the tags take of the quotes: all of them, and the double quotes inside single-quoted values.
+            _mm512_store_si512(sq + k, _mm512_or_si512(d, s));
+            _mm512_store_si512(dq + k, _mm512_and_si512(d, single));
+        }
+        unsigned nameStart = static_cast<unsigned>(carry.nameStart), nameCarry = carry.nameCarry;
+        for (long k = 0; k < count; k += 8) {
+            const unsigned last = count - k >= 8 ? 7 : static_cast<unsigned>(count - k - 1);
+            const __m512i values = _mm512_load_si512(inside + k);
+            const __m512i lt = _mm512_andnot_si512(values, _mm512_load_si512(open + k));
+            const __m512i closes = _mm512_andnot_si512(values, _mm512_load_si512(gt + k));
             const __m512i tag = RunOn(LaneParity(_mm512_or_si512(lt, closes)), inTag);
             // A name starts after each "<": the last "<" of the lane before, or of the block before the run.
             const __m512i before =
@@ -669,17 +677,18 @@ struct LaneBytes
             sum = _mm512_mask_sub_epi64(sum, static_cast<__mmask8>(carries), sum, ones);
             nameCarry = (carries >> (last + 1)) & 1;
             const __m512i ends = _mm512_andnot_si512(names, _mm512_or_si512(sum, starts));
-            const __m512i quotes = _mm512_or_si512(d, s);
+            const __m512i quoteBytes = _mm512_load_si512(sq + k);
+            _mm512_store_si512(quotes + k, quoteBytes);
             _mm512_store_si512(events + k, _mm512_or_si512(lt, _mm512_or_si512(ends, closes)));
             // The same doubts as ReadTagBlock's.
             const __m512i turns = _mm512_andnot_si512(_mm512_xor_si512(tag, closes),
-                                                      _mm512_or_si512(lt, _mm512_or_si512(quotes, closes)));
+                                                      _mm512_or_si512(lt, _mm512_or_si512(quoteBytes, closes)));
             const __m512i slashInName = _mm512_andnot_si512(
                 _mm512_or_si512(_mm512_or_si512(sum, starts), _mm512_srli_epi64(closes, 1)),
                 _mm512_and_si512(_mm512_load_si512(slash + k), names));
             const __m512i doubt = _mm512_or_si512(
-                _mm512_or_si512(_mm512_and_si512(d, single), turns),
-                _mm512_or_si512(_mm512_and_si512(ends, quotes), slashInName));
+                _mm512_or_si512(_mm512_load_si512(dq + k), turns),
+                _mm512_or_si512(_mm512_and_si512(ends, quoteBytes), slashInName));
             const unsigned doubtful = _mm512_test_epi64_mask(doubt, doubt) & ((2u << last) - 1);
             if (doubtful) {
                 // Events from the first doubt on are not taken.
@@ -722,13 +731,31 @@ public:
     long Base() const { return m_base; }
     uint64_t Events(long block) const { return m_events[block]; }
 
+    // Whether a quote lies at or after `from` and before `to`: from the masks when the last Read holds those
+    // bytes, else from the text.
+    bool QuoteBetween(const char* text, long from, long to) const
+    {
+        if (from >= to) return false;
+        if (from < m_base || to > m_base + (m_count << 6))
+            return std::memchr(text + from, '"', static_cast<size_t>(to - from)) ||
+                   std::memchr(text + from, '\'', static_cast<size_t>(to - from));
+        const long first = (from - m_base) >> 6, last = (to - 1 - m_base) >> 6;
+        for (long block = first; block <= last; ++block) {
+            uint64_t quotes = m_quotes[block];
+            if (block == first) quotes &= ~uint64_t(0) << ((from - m_base) & 63);
+            if (block == last) quotes &= ~uint64_t(0) >> (63 - ((to - 1 - m_base) & 63));
+            if (quotes) return true;
+        }
+        return false;
+    }
+
     // Reads the next run of blocks; false when nothing is left to read (the end of the text or a doubt).
     bool Read()
     {
         if (m_next >= m_end || m_doubt != LONG_MAX) return false;
         m_base = m_next & ~63L;
         if constexpr (Bytes::kLaneWise) {
-            m_count = Bytes::ReadRun(m_text, m_end, m_next, m_blocks, m_carry, m_events, m_doubt);
+            m_count = Bytes::ReadRun(m_text, m_end, m_next, m_blocks, m_carry, m_events, m_quotes, m_doubt);
             m_next = m_base + (m_count << 6);
         } else {
             ReadBlocks();
@@ -757,6 +784,7 @@ private:
             }
             uint64_t events, doubt;
             ReadTagBlock<Bytes>(raw, carry, events, doubt);
+            m_quotes[count] = raw.doubleQuote | raw.singleQuote;
             m_events[count++] = events;
             next = base + 64;
             if (doubt) {
@@ -789,6 +817,7 @@ private:
     long m_count = 0;  // blocks read by the last Read
     BlockCarry m_carry;
     alignas(64) uint64_t m_events[kMostBlocks];
+    alignas(64) uint64_t m_quotes[kMostBlocks];
 };
 
 // The last quote at or after `from` and before `to`, or -1.
@@ -924,9 +953,7 @@ template<class Bytes> long WalkTags(const char* text, long end, long from, ScanS
             if (Follows(text, static_cast<size_t>(end), p + 1, "!--")) {
                 // A comment that its first ">" ends and that holds no quote: its pseudo-element opens at its first
                 // blank and closes with it, so only a comment without blanks can close an open one.
-                if (text[c - 1] != '-' || text[c - 2] != '-' || std::memchr(text + p + 4, '"', c - p - 4) ||
-                    std::memchr(text + p + 4, '\'', c - p - 4))
-                    break;
+                if (text[c - 1] != '-' || text[c - 2] != '-' || events.QuoteBetween(text, p + 4, c)) break;
                 if (e == c && depth && StartsComment(text, spans[depth - 1])) --depth;
                 name = depth ? spans[depth - 1] : empty;
                 if (attributeComment.first >= 0) CommentAttribute(text, attributeComment, attribute);
