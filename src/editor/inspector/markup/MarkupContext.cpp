@@ -914,27 +914,30 @@ template<class Bytes> long WalkTags(const char* text, long end, long from, ScanS
     Span name = s.name;
     Span attribute = s.attribute;
     TagEvents<Bytes> events(reinterpret_cast<const unsigned char*>(text), end, from);
-    // The events not taken yet of the current block, in local variables like the stack.
+    // The events not taken yet of the current block and the block's position, in local variables like the
+    // stack.
     uint64_t bits = 0;
-    long block = 0, count = 0, base = 0;
+    long block = 0, count = 0, blockBase = 0;
     auto next = [&](long& at) {
         while (!bits) {
             if (++block >= count) {
                 if (!events.Read()) return false;
                 block = 0;
                 count = events.Count();
-                base = events.Base();
             }
             bits = events.Events(block);
+            blockBase = events.Base() + (block << 6);
         }
-        at = base + (block << 6) + __builtin_ctzll(bits);
+        at = blockBase + __builtin_ctzll(bits);
         bits &= bits - 1;
         return true;
     };
     // The attribute the last comment leaves ("<" to ">") is worked out only when no tag with attributes
     // follows it.
     std::pair<long, long> attributeComment{-1, -1};
-    long i = from; // where the walk stands: plain text after the last tag taken
+    // Where the walk stops: plain text after the last tag taken (the start of the tag it leaves to the general
+    // scan, or the first doubt, or the end).
+    long i = from;
     while (true) {
         // Up to the next "<" the text is plain; a tag whose events do not all come before the first doubt (or
         // the end) is left to the general scan.
@@ -943,22 +946,32 @@ template<class Bytes> long WalkTags(const char* text, long end, long from, ScanS
             i = events.Doubt() < end ? events.Doubt() : end;
             break;
         }
-        i = p;
-        if (!next(e)) break;
+        if (!next(e)) {
+            i = p;
+            break;
+        }
         c = e;
-        if (text[e] != '>' && !next(c)) break;
+        if (text[e] != '>' && !next(c)) {
+            i = p;
+            break;
+        }
         // The tag from p to c is read right: its name runs from p + 1 to e, which is a blank or its ">".
         if (text[p + 1] == '!') {
-            if (Follows(text, static_cast<size_t>(end), p + 1, "![CDATA[")) break;
+            if (Follows(text, static_cast<size_t>(end), p + 1, "![CDATA[")) {
+                i = p;
+                break;
+            }
             if (Follows(text, static_cast<size_t>(end), p + 1, "!--")) {
                 // A comment that its first ">" ends and that holds no quote: its pseudo-element opens at its first
                 // blank and closes with it, so only a comment without blanks can close an open one.
-                if (text[c - 1] != '-' || text[c - 2] != '-' || events.QuoteBetween(text, p + 4, c)) break;
+                if (text[c - 1] != '-' || text[c - 2] != '-' || events.QuoteBetween(text, p + 4, c)) {
+                    i = p;
+                    break;
+                }
                 if (e == c && depth && StartsComment(text, spans[depth - 1])) --depth;
                 name = depth ? spans[depth - 1] : empty;
                 if (attributeComment.first >= 0) CommentAttribute(text, attributeComment, attribute);
                 attributeComment = {p, c};
-                i = c + 1;
                 continue;
             }
         }
@@ -977,14 +990,13 @@ template<class Bytes> long WalkTags(const char* text, long end, long from, ScanS
             // An element that ends in "/>" closes at once; the name becomes that of the element around it.
             name = depth ? spans[depth - 1] : empty;
             attribute = empty;
-            attributeComment = {-1, -1};
+            attributeComment.first = -1;
         } else {
             name = {p + 1, e - p - 1};
             if (name.length > 0) push(name);
             attribute = empty;
-            attributeComment = {-1, -1};
+            attributeComment.first = -1;
         }
-        i = c + 1;
     }
     if (attributeComment.first >= 0) CommentAttribute(text, attributeComment, attribute);
     stack.Resize(depth);
