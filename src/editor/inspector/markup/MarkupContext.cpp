@@ -655,6 +655,7 @@ struct LaneBytes
             _mm512_store_si512(dq + k, _mm512_and_si512(d, single));
         }
         unsigned nameStart = static_cast<unsigned>(carry.nameStart), nameCarry = carry.nameCarry;
+        __m512i doubts = _mm512_setzero_si512();
         for (long k = 0; k < count; k += 8) {
             const unsigned last = count - k >= 8 ? 7 : static_cast<unsigned>(count - k - 1);
             const __m512i values = _mm512_load_si512(inside + k);
@@ -689,17 +690,19 @@ struct LaneBytes
             const __m512i doubt = _mm512_or_si512(
                 _mm512_or_si512(_mm512_load_si512(dq + k), turns),
                 _mm512_or_si512(_mm512_and_si512(ends, quoteBytes), slashInName));
-            const unsigned doubtful = _mm512_test_epi64_mask(doubt, doubt) & ((2u << last) - 1);
-            if (doubtful) {
-                // Events from the first doubt on are not taken.
-                const unsigned lane = static_cast<unsigned>(__builtin_ctz(doubtful));
-                alignas(64) uint64_t lanes[8];
-                _mm512_store_si512(lanes, doubt);
-                const long at = __builtin_ctzll(lanes[lane]);
-                doubtAt = first + ((k + lane) << 6) + at;
-                events[k + lane] &= (uint64_t(1) << at) - 1;
-                return k + lane + 1;
-            }
+            // The doubts are looked at once the run is read, so that no group waits for the one before to be
+            // done (lanes past the last block have none).
+            _mm512_store_si512(slash + k, doubt);
+            doubts = _mm512_or_si512(doubts, doubt);
+        }
+        if (_mm512_test_epi64_mask(doubts, doubts)) {
+            // Events from the first doubt on are not taken (nor what the run hands on, as nothing follows it).
+            long block = 0;
+            while (!slash[block]) ++block;
+            const long at = __builtin_ctzll(slash[block]);
+            doubtAt = first + (block << 6) + at;
+            events[block] &= (uint64_t(1) << at) - 1;
+            return block + 1;
         }
         carry.doubleQuoted = doubleQuoted;
         carry.singleQuoted = singleQuoted;
