@@ -915,7 +915,6 @@ template<class Bytes> long WalkTags(const char* text, long end, long from, ScanS
         spans[depth++] = span;
     };
     Span name = s.name;
-    Span attribute = s.attribute;
     TagEvents<Bytes> events(reinterpret_cast<const unsigned char*>(text), end, from);
     // The events not taken yet of the current block and the block's position, in local variables like the
     // stack.
@@ -935,9 +934,19 @@ template<class Bytes> long WalkTags(const char* text, long end, long from, ScanS
         bits &= bits - 1;
         return true;
     };
-    // The attribute the last comment leaves ("<" to ">") is worked out only when no tag with attributes
-    // follows it.
-    std::pair<long, long> attributeComment{-1, -1};
+    // The attribute: a tag with attributes empties it, and the words of a comment set it, worked out only for
+    // a comment that no tag with attributes follows. So that each tag costs one store, the walk keeps where
+    // the last tag with attributes starts, the last comment ("<" to ">"), and where the attribute was last set.
+    Span attribute = s.attribute;
+    long attributeAt = -1, lastAttributed = -1;
+    std::pair<long, long> comment{-1, -1};
+    auto settleComment = [&] {
+        if (comment.first > lastAttributed) {
+            if (lastAttributed > attributeAt) attribute = empty;
+            CommentAttribute(text, comment, attribute);
+            attributeAt = comment.first;
+        }
+    };
     // Where the walk stops: plain text after the last tag taken (the start of the tag it leaves to the general
     // scan, or the first doubt, or the end).
     long i = from;
@@ -973,8 +982,8 @@ template<class Bytes> long WalkTags(const char* text, long end, long from, ScanS
                 }
                 if (e == c && depth && StartsComment(text, spans[depth - 1])) --depth;
                 name = depth ? spans[depth - 1] : empty;
-                if (attributeComment.first >= 0) CommentAttribute(text, attributeComment, attribute);
-                attributeComment = {p, c};
+                settleComment();
+                comment = {p, c};
                 continue;
             }
         }
@@ -992,16 +1001,15 @@ template<class Bytes> long WalkTags(const char* text, long end, long from, ScanS
         } else if (text[c - 1] == '/') {
             // An element that ends in "/>" closes at once; the name becomes that of the element around it.
             name = depth ? spans[depth - 1] : empty;
-            attribute = empty;
-            attributeComment.first = -1;
+            lastAttributed = p;
         } else {
             name = {p + 1, e - p - 1};
             if (name.length > 0) push(name);
-            attribute = empty;
-            attributeComment.first = -1;
+            lastAttributed = p;
         }
     }
-    if (attributeComment.first >= 0) CommentAttribute(text, attributeComment, attribute);
+    settleComment();
+    if (lastAttributed > attributeAt) attribute = empty;
     stack.Resize(depth);
     s.name = name;
     s.attribute = attribute;
