@@ -568,9 +568,11 @@ constexpr long kMostRunBlocks = 64;
 // blocks fill the eight lanes of one vector, the running parities come from carry-less products of all eight at
 // once, and what a block hands to the next crosses the lanes as the bits of a byte. The reading is that of
 // ReadTagBlock, block for block.
-// (The compiler's vector functions start from an undefined vector that it takes for an uninitialised one.)
+// (GCC's vector functions start from an undefined vector that it takes for an uninitialised one.)
 #pragma GCC diagnostic push
+#if !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 struct LaneBytes
 {
     static constexpr bool kLaneWise = true;
