@@ -825,15 +825,16 @@ private:
     alignas(64) uint64_t m_quotes[kMostBlocks];
 };
 
-// The last quote at or after `from` and before `to`, or -1.
+// The last quote at or after `from` and before `to`, or -1. A single quote counts only after the last double
+// quote, so it is looked for only there (text without single quotes is then not searched twice).
 long LastQuote(const char* text, long from, long to)
 {
     if (to <= from) return -1;
     const void* dq = memrchr(text + from, '"', static_cast<size_t>(to - from));
-    const void* sq = memrchr(text + from, '\'', static_cast<size_t>(to - from));
     const long d = dq ? static_cast<const char*>(dq) - text : -1;
-    const long s = sq ? static_cast<const char*>(sq) - text : -1;
-    return d > s ? d : s;
+    const long after = d >= 0 ? d + 1 : from;
+    const void* sq = after < to ? memrchr(text + after, '\'', static_cast<size_t>(to - after)) : nullptr;
+    return sq ? static_cast<const char*>(sq) - text : d;
 }
 
 // The opening quote of the value that the quote at `at` closes (the walk read it, so there is one).
