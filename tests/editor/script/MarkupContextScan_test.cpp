@@ -250,4 +250,23 @@ TEST(MarkupContextScanTest, MatchesPlainScanOnLongDocuments)
     SetMarkupScanVectorWidth(0);
 }
 
+// Comments whose quotes hide a "-->" or pair up, starting in one run of blocks the scan reads and ending in the
+// next (the runs grow from 64 bytes: 64, 128, 256, ...), at every offset around the first two boundaries.
+TEST(MarkupContextScanTest, MatchesPlainScanForCommentsWithQuotesAcrossRuns)
+{
+    const char* const kComments[] = {"<!-- \"x --> <Set a=\"y\" -->", "<!-- 'a' b -->", "<!--\"q\"-->"};
+    for (const int width : {16, 32, 64}) {
+        SetMarkupScanVectorWidth(width);
+        for (const char* comment : kComments) {
+            for (size_t lead = 30; lead < 200; ++lead) {
+                const std::string markup = "<Set>" + std::string(lead, ' ') + comment + "<Image name=\"b\"/></Set>";
+                for (size_t caret = lead; caret <= markup.size(); ++caret)
+                    ASSERT_NO_FATAL_FAILURE(ExpectPlainScanResult(
+                        markup, caret, std::to_string(width) + " \"" + markup.substr(0, caret) + "\""));
+            }
+        }
+    }
+    SetMarkupScanVectorWidth(0);
+}
+
 } // namespace
