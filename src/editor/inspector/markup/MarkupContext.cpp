@@ -920,12 +920,13 @@ template<class Bytes> long WalkTags(const char* text, long end, long from, ScanS
     Span name = s.name;
     TagEvents<Bytes> events(reinterpret_cast<const unsigned char*>(text), end, from);
     // The events not taken yet of the current block and the block's position, in local variables like the
-    // stack.
+    // stack. A block holds several events, so moving on to the next block (and reading the next run) is laid
+    // out as the rarer way.
     uint64_t bits = 0;
     long block = 0, count = 0, blockBase = 0;
     auto next = [&](long& at) {
-        while (!bits) {
-            if (++block >= count) {
+        while (__builtin_expect(!bits, 0)) {
+            if (__builtin_expect(++block >= count, 0)) {
                 if (!events.Read()) return false;
                 block = 0;
                 count = events.Count();
