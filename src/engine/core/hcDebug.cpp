@@ -1,6 +1,7 @@
 #include "engine/core/hcDebug.h"
 
 #include <cstdarg>
+#include <mutex>
 
 namespace {
 hcDebug* g_log = nullptr;
@@ -51,6 +52,11 @@ hcDebug::~hcDebug()
 
 void hcDebug::Write(const char* message, int level, bool notify)
 {
+    // The runner's start has worker threads (fonts, the first page's pictures) that may log while the main
+    // thread does: one entry at a time, observers included. An observer that logs in turn does so on the same
+    // thread. The lock lives to the end of the program, as the last entries come at exit.
+    static auto* writing = new std::recursive_mutex();
+    std::lock_guard<std::recursive_mutex> lock(*writing);
     if (level == kClearLevel) {
         // Nothing goes to the file and the last message stays what it was.
         if (notify) NotifyAll(&hcObserver<hcDebug>::OnLogMessage, std::string(), level);

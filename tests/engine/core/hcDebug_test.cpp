@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -104,4 +106,34 @@ TEST_F(DebugTest, ClearEntryReachesObserversOnly)
     EXPECT_EQ(ReadFile(path), "before\n");
     const std::vector<std::pair<std::string, int>> expected = {{"before", 0}, {"", 5}, {"", 5}};
     EXPECT_EQ(console.entries, expected);
+}
+
+TEST_F(DebugTest, EntriesFromSeveralThreadsAreWrittenWholeAndAnnouncedOnce)
+{
+    hcDebug::Reopen(path);
+    Console console;
+    hcDebug::Get()->AddObserver(&console);
+    constexpr int kThreads = 4, kEntries = 2000;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([t] {
+            for (int i = 0; i < kEntries; ++i) LogWarning(hcDebug::Get(), "thread %d entry %d", t, i);
+        });
+    for (std::thread& thread : threads) thread.join();
+    hcDebug::Destroy();
+
+    ASSERT_EQ(console.entries.size(), size_t(kThreads * kEntries));
+    // Every line of the file is one whole entry, and each thread's entries keep their order.
+    std::istringstream lines(ReadFile(path));
+    std::vector<int> next(kThreads, 0);
+    std::string line;
+    int count = 0;
+    while (std::getline(lines, line)) {
+        int t = -1, i = -1;
+        ASSERT_EQ(std::sscanf(line.c_str(), "[Warning] thread %d entry %d", &t, &i), 2) << line;
+        ASSERT_TRUE(t >= 0 && t < kThreads) << line;
+        EXPECT_EQ(i, next[t]++) << line;
+        ++count;
+    }
+    EXPECT_EQ(count, kThreads * kEntries);
 }
