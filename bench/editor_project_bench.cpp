@@ -190,13 +190,21 @@ void PlayStart500(benchmark::State& state)
     }
 }
 
+// The bundled sample novel's project file. Built with append: GCC 12 warns falsely (-Warray-bounds) on a
+// temporary string joined with operator+ here.
+std::string SampleProject()
+{
+    return std::string(TESSIVO_ROOT_DIR).append("/Projects/Sample/Sample.tes");
+}
+
 void SampleF5ToFirstFrame(benchmark::State& state)
 {
-    HeadlessEditor editor(state, std::string(TESSIVO_ROOT_DIR) + "/Projects/Sample/Sample.tes");
+    const std::string sample = SampleProject();
+    HeadlessEditor editor(state, sample);
     if (!editor.app) return;
     EditorApp& app = *editor.app;
     app.LoadAssetFolder(RootPath("Assets"));
-    app.OpenProject(std::string(TESSIVO_ROOT_DIR) + "/Projects/Sample/Sample.tes");
+    app.OpenProject(sample);
     ThreadTime time;
     for (auto _ : state) {
         time.Start();
@@ -213,11 +221,12 @@ void SampleF5ToFirstFrame(benchmark::State& state)
 
 void SamplePageChange(benchmark::State& state)
 {
-    HeadlessEditor editor(state, std::string(TESSIVO_ROOT_DIR) + "/Projects/Sample/Sample.tes");
+    const std::string sample = SampleProject();
+    HeadlessEditor editor(state, sample);
     if (!editor.app) return;
     EditorApp& app = *editor.app;
     app.LoadAssetFolder(RootPath("Assets"));
-    app.OpenProject(std::string(TESSIVO_ROOT_DIR) + "/Projects/Sample/Sample.tes");
+    app.OpenProject(sample);
     tesStoryManager& story = app.GetStoryManager();
     tesPage* pages[2] = {story.GetChapter(0)->GetPage(0), story.GetChapter(0)->GetPage(1)};
     if (!app.PlayFromStart()) return state.SkipWithError("play did not start");
