@@ -4,8 +4,6 @@
 
 #include <SDL.h>
 
-#include <cstring>
-
 namespace gfx {
 namespace {
 
