@@ -9,6 +9,7 @@
 #include "engine/core/hcXML.h"
 #include "platform/gfx/SurfaceHost.h"
 #include "story/model/tesChapter.h"
+#include "TessivoRootDir.h"
 
 #include <chrono>
 #include <cstdio>

@@ -12,6 +12,7 @@
 #include "editor/frame/NovelTabPane.h"
 #include "editor/frame/TopWindow.h"
 #include "editor/frame/tesAuiNotebook.h"
+#include "TessivoRootDir.h"
 
 #include <chrono>
 #include <csignal>

@@ -11,6 +11,7 @@
 
 #include "platform/gfx/Image.h"
 #include "support/HeadlessDevice.h"
+#include "support/TestPaths.h"
 
 #include <filesystem>
 #include <csignal>

@@ -10,6 +10,7 @@
 #include "story/app/tesApplication.h"
 #include "story/model/tesChapter.h"
 #include "story/model/tesPage.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 

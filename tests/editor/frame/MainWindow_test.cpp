@@ -22,6 +22,7 @@
 #include "engine/video/VideoChannelSet.h"
 #include "support/FileSizeLimit.h"
 #include "support/LogCapture.h"
+#include "support/TestPaths.h"
 
 #include <wx/menu.h>
 #include <wx/testing.h>

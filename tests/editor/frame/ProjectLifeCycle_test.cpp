@@ -15,6 +15,7 @@
 #include "story/model/tesSceneLayer.h"
 #include "support/FileSizeLimit.h"
 #include "support/LogCapture.h"
+#include "support/TestPaths.h"
 
 #include <wx/msgdlg.h>
 #include <wx/testing.h>

@@ -21,6 +21,7 @@
 #include "story/model/tesScene.h"
 #include "story/model/tesSceneLayer.h"
 #include "story/player/tesStoryPlayer.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 

@@ -19,6 +19,7 @@
 #include "story/model/tesScene.h"
 #include "story/model/tesSceneLayer.h"
 #include "story/model/tesStoryManager.h"
+#include "support/TestPaths.h"
 
 #include <wx/combobox.h>
 #include <wx/menu.h>

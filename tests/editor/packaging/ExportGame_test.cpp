@@ -5,6 +5,7 @@
 #include "editor/packaging/ExportGameDialog.h"
 #include "platform/exe/ResourceTable.h"
 #include "story/model/tesProjectManager.h"
+#include "support/TestPaths.h"
 
 #include <wx/checkbox.h>
 #include <wx/textctrl.h>

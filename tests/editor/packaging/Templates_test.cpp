@@ -14,6 +14,7 @@
 #include "story/model/tesChapter.h"
 #include "story/model/tesProjectManager.h"
 #include "support/RunnerDriver.h"
+#include "support/TestPaths.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>

@@ -5,6 +5,7 @@
 #include "editor/frame/GameWindow.h"
 #include "engine/core/hcXML.h"
 #include "engine/graphics/hcDirectXDevice.h"
+#include "support/TestPaths.h"
 
 #include <wx/filename.h>
 

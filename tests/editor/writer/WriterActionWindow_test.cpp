@@ -11,6 +11,7 @@
 #include "story/actions/tesActDialogue.h"
 #include "story/actions/tesAction.h"
 #include "story/player/tesStoryPlayer.h"
+#include "support/TestPaths.h"
 
 #include <wx/dcmemory.h>
 #include <wx/menu.h>

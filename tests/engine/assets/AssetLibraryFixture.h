@@ -8,6 +8,7 @@
 #include "engine/graphics/hcDirectXDevice.h"
 #include "platform/gfx/Image.h"
 #include "support/HeadlessDevice.h"
+#include "support/TestPaths.h"
 
 #include <algorithm>
 #include <filesystem>

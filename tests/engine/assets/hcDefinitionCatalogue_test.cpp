@@ -4,6 +4,7 @@
 #include "engine/assets/hcAssetNotifier.h"
 #include "engine/assets/hcDefinitionCatalogue.h"
 #include "engine/core/hcXML.h"
+#include "support/TestPaths.h"
 
 #include <fstream>
 

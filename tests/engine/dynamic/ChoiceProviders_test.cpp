@@ -13,6 +13,7 @@
 #include "engine/script/tesAngelScriptEngine.h"
 #include "engine/text/TextKinds.h"
 #include "engine/text/hcNativeFontRenderer.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
