@@ -19,6 +19,18 @@ void Name(GtkWidget* widget, const char* name)
         atk_object_set_name(gtk_widget_get_accessible(widget), name);
 }
 
+// A label without its mnemonic marks: "_" marks the next letter, "__" is an underscore.
+std::string WithoutMnemonics(const std::string& label)
+{
+    std::string out;
+    for (size_t i = 0; i < label.size(); ++i) {
+        if (label[i] == '_' && i + 1 < label.size()) ++i;
+        else if (label[i] == '_') continue;
+        out += label[i];
+    }
+    return out;
+}
+
 // The text a picture-only button goes by: its own label, its tool's label, then the tooltips.
 std::string ButtonText(GtkWidget* button)
 {
@@ -27,21 +39,16 @@ std::string ButtonText(GtkWidget* button)
     if (const char* label = gtk_button_get_label(GTK_BUTTON(button))) text = label;
     if (text.empty() && parent != nullptr && GTK_IS_TOOL_BUTTON(parent))
         if (const char* label = gtk_tool_button_get_label(GTK_TOOL_BUTTON(parent))) text = label;
+    if (!text.empty()) return WithoutMnemonics(text);
     for (GtkWidget* holder : {button, parent}) {
-        if (!text.empty() || holder == nullptr) break;
+        if (holder == nullptr) continue;
         if (gchar* tip = gtk_widget_get_tooltip_text(holder)) {
             text = tip;
             g_free(tip);
+            if (!text.empty()) break;
         }
     }
-    // Mnemonic marks are no part of the name: "_" marks the next letter, "__" is an underscore.
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '_' && i + 1 < text.size()) ++i;
-        else if (text[i] == '_') continue;
-        out += text[i];
-    }
-    return out;
+    return text;
 }
 
 constexpr const char* kAutoNamed = "tessivo-auto-named";

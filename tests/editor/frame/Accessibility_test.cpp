@@ -103,27 +103,30 @@ struct AccessibleTreeTest : EditorFixture
 {
 };
 
-// The inner run: the editor's window and dialog as the accessibility tree shows them.
+// The editor's window and the Novel properties dialog as the accessibility tree shows them.
 TEST_F(AccessibleTreeTest, ToolsButtonsAndDialogFieldsHaveNames)
 {
     if (std::getenv(kInnerRun) == nullptr) {
         // The outer run: start a session bus (the accessibility bus starts on it by itself) and this test in it.
-        for (const char* tool : {"/usr/bin/dbus-run-session", "/usr/libexec/at-spi-bus-launcher", kPython})
-            if (access(tool, X_OK) != 0) GTEST_SKIP() << tool << " is missing: install scripts/install-deps.sh";
+        for (const char* tool : {"/usr/bin/dbus-run-session", "/usr/libexec/at-spi-bus-launcher"})
+            if (access(tool, X_OK) != 0)
+                GTEST_SKIP() << "no accessibility bus: " << tool << " is missing (scripts/install-deps.sh)";
         const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
         const std::string log = root.Path("inner.txt");
-        const std::string command = "dbus-run-session -- env " + std::string(kInnerRun) +
-                                    "=1 ACCESSIBILITY_ENABLED=1 NO_AT_BRIDGE=0 '" + self +
-                                    "' --gtest_filter=AccessibleTreeTest.* > '" + log + "' 2>&1";
+        const std::string command = "dbus-run-session -- env -u NO_AT_BRIDGE " + std::string(kInnerRun) +
+                                    "=1 ACCESSIBILITY_ENABLED=1 '" + self + "' --gtest_filter=AccessibleTreeTest.* > '" +
+                                    log + "' 2>&1";
         const int status = std::system(command.c_str());
         std::ifstream file(log);
         const std::string inner((std::istreambuf_iterator<char>(file)), {});
-        if (inner.find("[  SKIPPED ]") != std::string::npos && inner.find("not on the accessibility bus") != std::string::npos)
+        if (inner.find("[  SKIPPED ]") != std::string::npos &&
+            inner.find("not on the accessibility bus") != std::string::npos)
             GTEST_SKIP() << "the accessibility bus did not start:\n" << inner;
         EXPECT_EQ(status, 0) << inner;
         return;
     }
 
+    // The inner run, on the bus.
     ASSERT_NE(Start(editortest::ColourPageProject(0x2040C0)), nullptr);
     auto* properties = new ProjectPane(top, wxID_ANY);
     properties->Show();
