@@ -14,6 +14,8 @@ pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
 # The editor's per-character text extents read glyph clusters from the toolkit's own text layout, and the
 # outline lists keep their row pictures on the display server through cairo, which pangocairo brings along.
 pkg_check_modules(PANGOCAIRO REQUIRED IMPORTED_TARGET pangocairo)
+# The editor names its picture-only controls in the accessibility tree through the toolkit's GTK widgets.
+pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0)
 pkg_check_modules(FLUIDSYNTH IMPORTED_TARGET fluidsynth)
 
 find_path(STB_INCLUDE_DIR stb_image.h PATH_SUFFIXES stb REQUIRED)

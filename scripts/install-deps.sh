@@ -8,8 +8,9 @@ PACKAGES=(
   libwxgtk3.2-dev angelscript-dev libpugixml-dev libzip-dev libstb-dev libgif-dev
   libsdl2-dev libavformat-dev libavcodec-dev libswresample-dev libswscale-dev libavutil-dev
   libfreetype-dev libfontconfig-dev libepoxy-dev libegl-dev libegl1-mesa-dev libgl1-mesa-dri
-  libcairo2-dev libcurl4-openssl-dev libpango1.0-dev libgtest-dev libgmock-dev libbenchmark-dev
-  libfluidsynth-dev timgm6mb-soundfont ffmpeg xvfb xauth xdotool fonts-dejavu-core fonts-noto-cjk
+  libcairo2-dev libcurl4-openssl-dev libpango1.0-dev libgtk-3-dev libgtest-dev libgmock-dev libbenchmark-dev
+  libfluidsynth-dev timgm6mb-soundfont ffmpeg xvfb xauth xdotool fonts-dejavu-core fonts-noto-cjk fonts-fork-awesome
+  dbus-daemon at-spi2-core python3-pyatspi
 )
 
 missing=()

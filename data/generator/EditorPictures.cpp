@@ -1,17 +1,21 @@
 // Draws the built-in pictures. The editor's: the 129 icon slots, the About logo and the start screen's picture as
 // PNG data in a C++ source file, and the placeholder pictures "novideo.jpg" and "thumbnail.jpg" into the root
-// folder's "Config/". With --splash, the three pictures of the splash pages every game package carries, as PNG
-// data in a source file.
-// Usage: EditorPictures SOURCE_OUTPUT ROOT_FOLDER
+// folder's "Config/", and a contact sheet of the icon slots (a PNG to look the set over). With --splash, the
+// three pictures of the splash pages every game package carries, as PNG data in a source file.
+// Usage: EditorPictures SOURCE_OUTPUT ROOT_FOLDER SYMBOL_FONT LETTER_FONT LABEL_FONT CONTACT_SHEET
 //        EditorPictures --splash SOURCE_OUTPUT
 #include "platform/exe/IconGroup.h"
 #include "platform/gfx/Image.h"
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
 #include <stb_image_write.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -23,20 +27,6 @@ struct Rgb
 {
     float r, g, b;
 };
-
-Rgb Hue(float degrees, float saturation, float value)
-{
-    const float h = std::fmod(degrees, 360.0f) / 60.0f;
-    const float c = value * saturation, x = c * (1 - std::fabs(std::fmod(h, 2.0f) - 1)), m = value - c;
-    Rgb rgb{0, 0, 0};
-    if (h < 1) rgb = {c, x, 0};
-    else if (h < 2) rgb = {x, c, 0};
-    else if (h < 3) rgb = {0, c, x};
-    else if (h < 4) rgb = {0, x, c};
-    else if (h < 5) rgb = {x, 0, c};
-    else rgb = {c, 0, x};
-    return {rgb.r + m, rgb.g + m, rgb.b + m};
-}
 
 void Put(gfx::Image& img, int x, int y, Rgb c, float a)
 {
@@ -57,28 +47,465 @@ gfx::Image Blank(int w, int h)
     return img;
 }
 
-// A rounded tile in the slot's own colour with a dark rim and a small pattern of the slot number's bits, so
-// that neighbouring slots look different.
-gfx::Image Icon(int slot, int size)
+// The slot pictures are pictograms of an open-licensed icon font (and a few letters of a sans font), drawn
+// with FreeType in the colour of the slot's family, some with a small second pictogram in the lower right
+// corner (add, stop, enter, ...) that tells apart slots sharing a subject.
+enum class Family
+{
+    Story,     // story flow: pages, chapters, dialogue, branches, waits
+    Audio,     // sound and music
+    Objects,   // scene objects, layers, pictures
+    Actors,    // the cast
+    Camera,    // camera, movement and effects
+    Variables, // game variables and switches
+    Command,   // plain editing commands
+    Add,       // "add" badges and tools
+    Remove,    // remove, stop
+    Play,      // test play
+    Folder,    // folders of the asset trees
+    File,      // documents: new, open, save, scripts
+};
+
+Rgb Colour(Family family)
+{
+    switch (family) {
+    case Family::Story: return {0.18f, 0.42f, 0.72f};
+    case Family::Audio: return {0.86f, 0.48f, 0.12f};
+    case Family::Objects: return {0.10f, 0.58f, 0.53f};
+    case Family::Actors: return {0.52f, 0.27f, 0.70f};
+    case Family::Camera: return {0.58f, 0.36f, 0.16f};
+    case Family::Variables: return {0.32f, 0.58f, 0.14f};
+    case Family::Command: return {0.30f, 0.30f, 0.32f};
+    case Family::Add: return {0.16f, 0.62f, 0.24f};
+    case Family::Remove: return {0.80f, 0.18f, 0.16f};
+    case Family::Play: return {0.14f, 0.62f, 0.26f};
+    case Family::Folder: return {0.85f, 0.62f, 0.08f};
+    case Family::File: return {0.26f, 0.38f, 0.50f};
+    }
+    return {0, 0, 0};
+}
+
+// The pictograms in use, by their name in the icon font.
+struct Pictogram
+{
+    const char* name;
+    uint32_t code;
+};
+constexpr Pictogram kPictograms[] = {
+    {"square-o", 0xf096},
+    {"hand-pointer-o", 0xf25a},
+    {"music", 0xf001},
+    {"file-o", 0xf016},
+    {"folder-open-o", 0xf115},
+    {"floppy-o", 0xf0c7},
+    {"play-circle", 0xf144},
+    {"play", 0xf04b},
+    {"stop", 0xf04d},
+    {"desktop", 0xf108},
+    {"th", 0xf00a},
+    {"search-plus", 0xf00e},
+    {"comment", 0xf075},
+    {"hourglass-half", 0xf252},
+    {"hourglass-o", 0xf250},
+    {"mouse-pointer", 0xf245},
+    {"volume-up", 0xf028},
+    {"volume-mute", 0xf32f},
+    {"user", 0xf007},
+    {"male", 0xf183},
+    {"female", 0xf182},
+    {"user-o", 0xf2c0},
+    {"sign-in", 0xf090},
+    {"sign-out", 0xf08b},
+    {"pencil", 0xf040},
+    {"camera", 0xf030},
+    {"film", 0xf008},
+    {"code-fork", 0xf126},
+    {"tag", 0xf02b},
+    {"share", 0xf064},
+    {"list-ul", 0xf0ca},
+    {"file-text-o", 0xf0f6},
+    {"file-text", 0xf15c},
+    {"book", 0xf02d},
+    {"clone", 0xf24d},
+    {"globe", 0xf0ac},
+    {"picture-o", 0xf03e},
+    {"font", 0xf031},
+    {"cube", 0xf1b2},
+    {"cubes", 0xf1b3},
+    {"object-group", 0xf247},
+    {"th-large", 0xf009},
+    {"paint-brush", 0xf1fc},
+    {"puzzle-piece", 0xf12e},
+    {"link", 0xf0c1},
+    {"eye", 0xf06e},
+    {"eye-slash", 0xf070},
+    {"lock", 0xf023},
+    {"unlock", 0xf09c},
+    {"crosshairs", 0xf05b},
+    {"plus-square-o", 0xf196},
+    {"minus-square-o", 0xf147},
+    {"exchange", 0xf0ec},
+    {"adjust", 0xf042},
+    {"arrows", 0xf047},
+    {"arrows-h", 0xf07e},
+    {"arrows-v", 0xf07d},
+    {"bolt", 0xf0e7},
+    {"crop", 0xf125},
+    {"expand", 0xf065},
+    {"rotate-right", 0xf01e},
+    {"arrows-alt", 0xf0b2},
+    {"keyboard-o", 0xf11c},
+    {"caret-up", 0xf0d8},
+    {"caret-down", 0xf0d7},
+    {"check", 0xf00c},
+    {"map-marker", 0xf041},
+    {"star", 0xf005},
+    {"spinner", 0xf110},
+    {"bullseye", 0xf140},
+    {"ban", 0xf05e},
+    {"window-maximize", 0xf2d0},
+    {"caret-square-o-down", 0xf150},
+    {"caret-square-o-up", 0xf151},
+    {"list-alt", 0xf022},
+    {"toggle-on", 0xf205},
+    {"tint", 0xf043},
+    {"hashtag", 0xf292},
+    {"sliders", 0xf1de},
+    {"th-list", 0xf00b},
+    {"code", 0xf121},
+    {"question-circle", 0xf059},
+    {"cog", 0xf013},
+    {"copy", 0xf0c5},
+    {"info-circle", 0xf05a},
+    {"exclamation-triangle", 0xf071},
+    {"archive", 0xf187},
+    {"folder", 0xf07b},
+    {"plus", 0xf067},
+    {"trash-o", 0xf014},
+    {"arrow-up", 0xf062},
+    {"arrow-down", 0xf063},
+    {"angle-double-up", 0xf102},
+    {"angle-double-down", 0xf103},
+    {"chevron-circle-left", 0xf137},
+    {"chevron-circle-right", 0xf138},
+    {"file-code-o", 0xf1c9},
+    {"cogs", 0xf085},
+    {"tasks", 0xf0ae},
+    {"fast-forward", 0xf050},
+    {"pencil-square-o", 0xf044},
+};
+
+uint32_t PictogramCode(const char* name)
+{
+    for (const Pictogram& p : kPictograms)
+        if (std::strcmp(p.name, name) == 0) return p.code;
+    std::fprintf(stderr, "EditorPictures: no pictogram named %s\n", name);
+    std::exit(1);
+}
+
+enum class Style
+{
+    Plain,   // the pictogram in the family colour
+    Tile,    // a white pictogram on a rounded tile of the family colour
+    Outline, // a white pictogram with a black outline
+};
+
+// One slot's picture: a pictogram (or, with letters, a short text in bold sans) and an optional badge.
+struct SlotPicture
+{
+    int slot;
+    const char* pictogram;
+    const char* letters;
+    Family family;
+    const char* badge;
+    Family badgeFamily;
+    const char* caption; // what the slot stands for: its names and its callers' uses
+    Style style = Style::Plain;
+};
+
+constexpr Family kNone = Family::Command;
+
+// Every filled slot but 5 (the actor: set from slot 83), 62 (the program's picture at 32 x 32), 102 (the
+// hidden cursor) and 110 (the program's picture).
+const SlotPicture kSlotPictures[] = {
+    {1, "globe", nullptr, Family::Objects, "plus", Family::Add, "add global layer"},
+    {2, "clone", nullptr, Family::Objects, "plus", Family::Add, "add layer"},
+    {3, "square-o", nullptr, Family::Objects, nullptr, kNone, "Border"},
+    {4, "hand-pointer-o", nullptr, Family::Objects, nullptr, kNone, "Button"},
+    {6, "arrow-down", nullptr, Family::Command, nullptr, kNone, "move down"},
+    {7, "angle-double-down", nullptr, Family::Command, nullptr, kNone, "move to bottom"},
+    {8, "folder", nullptr, Family::Folder, nullptr, kNone, "folder"},
+    {9, nullptr, "T", Family::Objects, nullptr, kNone, "settext, Text; bitmap font"},
+    {10, "folder", nullptr, Family::Folder, "font", Family::Objects, "fonts folder"},
+    {11, "globe", nullptr, Family::Objects, nullptr, kNone, "Global; globalize layer"},
+    {12, "clone", nullptr, Family::Objects, nullptr, kNone, "Layer; localize layer"},
+    {13, "plus", nullptr, Family::Add, nullptr, kNone, "add, insert action"},
+    {14, "cube", nullptr, Family::Objects, nullptr, kNone, "Object; assets used"},
+    {15, "trash-o", nullptr, Family::Remove, nullptr, kNone, "remove, delete"},
+    {16, "folder", nullptr, Family::Folder, "code", Family::File, "scripts folder"},
+    {17, "picture-o", nullptr, Family::Objects, nullptr, kNone, "Image, Texture; import images"},
+    {18, "arrow-up", nullptr, Family::Command, nullptr, kNone, "move up"},
+    {19, "angle-double-up", nullptr, Family::Command, nullptr, kNone, "move to top"},
+    {20, "hourglass-o", nullptr, Family::Story, "mouse-pointer", Family::Command, "waits for the reader"},
+    {21, "hourglass-half", nullptr, Family::Story, nullptr, kNone, "wait; waits for itself"},
+    {22, "volume-up", nullptr, Family::Audio, nullptr, kNone, "playbgm, playsnd, playvocal, Audio"},
+    {23, "folder", nullptr, Family::Folder, "music", Family::Audio, "audio folder"},
+    {24, "th-large", nullptr, Family::Objects, nullptr, kNone, "change_state, Set, CanvasSet; all assets"},
+    {25, "object-group", nullptr, Family::Objects, nullptr, kNone, "Group"},
+    {26, "paint-brush", nullptr, Family::Objects, nullptr, kNone, "Canvas, SmartCanvas"},
+    {27, "comment", nullptr, Family::Story, nullptr, kNone, "say; dialogue"},
+    {28, "list-ul", nullptr, Family::Story, nullptr, kNone, "menu, Menu"},
+    {29, "book", nullptr, Family::Story, nullptr, kNone, "Chapter; the novel tab"},
+    {30, "file-text-o", nullptr, Family::Story, nullptr, kNone, "Page"},
+    {31, "play-circle", nullptr, Family::Play, nullptr, kNone, "play from beginning"},
+    {32, "play", nullptr, Family::Play, "file-text-o", Family::Story, "play from current page"},
+    {33, "file-text-o", nullptr, Family::Story, "plus", Family::Add, "add page"},
+    {34, "book", nullptr, Family::Story, "plus", Family::Add, "add chapter"},
+    {35, "stop", nullptr, Family::Remove, nullptr, kNone, "stop; exit"},
+    {36, "cubes", nullptr, Family::Objects, nullptr, kNone, "scene; add to scene; game state thumbnail"},
+    {37, "file-o", nullptr, Family::File, nullptr, kNone, "new project"},
+    {38, "folder-open-o", nullptr, Family::Folder, nullptr, kNone, "open"},
+    {39, "floppy-o", nullptr, Family::File, nullptr, kNone, "save"},
+    {40, "th", nullptr, Family::Command, nullptr, kNone, "toggle grid"},
+    {41, "search-plus", nullptr, Family::Command, nullptr, kNone, "zoom"},
+    {42, "tasks", nullptr, Family::Story, nullptr, kNone, "thread, Thread"},
+    {43, "chevron-circle-right", nullptr, Family::Command, nullptr, kNone, "side panel hidden: show it"},
+    {44, "chevron-circle-left", nullptr, Family::Command, nullptr, kNone, "side panel shown: hide it"},
+    {45, "file-code-o", nullptr, Family::File, nullptr, kNone, "script"},
+    {46, "info-circle", nullptr, Family::Command, nullptr, kNone, "information"},
+    {47, "cogs", nullptr, Family::File, nullptr, kNone, "build scripts"},
+    {48, "eye", nullptr, Family::Command, nullptr, kNone, "showhide; visible"},
+    {49, "eye-slash", nullptr, Family::Command, nullptr, kNone, "hidden"},
+    {50, "plus-square-o", nullptr, Family::Command, nullptr, kNone, "closed: unfold"},
+    {51, "minus-square-o", nullptr, Family::Command, nullptr, kNone, "open: fold"},
+    {52, "exchange", nullptr, Family::Camera, nullptr, kNone, "page transition"},
+    {53, "lock", nullptr, Family::Command, nullptr, kNone, "locked"},
+    {54, "unlock", nullptr, Family::Command, nullptr, kNone, "unlocked"},
+    {55, "crosshairs", nullptr, Family::Remove, nullptr, kNone, "target layer"},
+    {56, "picture-o", nullptr, Family::Objects, "eye-slash", Family::Command, "hidden texture"},
+    {57, "desktop", nullptr, Family::Play, "play", Family::Play, "play as stand-alone"},
+    {58, "font", nullptr, Family::Objects, nullptr, kNone, "SystemText; text object; author mode"},
+    {59, "arrows", nullptr, Family::Camera, nullptr, kNone, "move"},
+    {60, "adjust", nullptr, Family::Camera, nullptr, kNone, "fade"},
+    {61, "file-text", nullptr, Family::File, nullptr, kNone, "novel: properties, project files"},
+    {63, "pencil-square-o", nullptr, Family::File, nullptr, kNone, "markup design tool"},
+    {65, "code-fork", nullptr, Family::Story, nullptr, kNone, "if"},
+    {66, nullptr, "&", Family::Variables, nullptr, kNone, "add statement (and)"},
+    {67, nullptr, "OR", Family::Variables, nullptr, kNone, "add statement (or)"},
+    {68, "check", nullptr, Family::Command, nullptr, kNone, "valid (tick)"},
+    {69, "map-marker", nullptr, Family::Camera, nullptr, kNone, "showat"},
+    {70, "volume-mute", nullptr, Family::Audio, nullptr, kNone, "stopbgm, stopvocal, stopsnd"},
+    {71, "bolt", nullptr, Family::Camera, nullptr, kNone, "shake-scene, shake"},
+    {72, "tag", nullptr, Family::Story, nullptr, kNone, "label"},
+    {73, "share", nullptr, Family::Story, nullptr, kNone, "goto"},
+    {74, "share", nullptr, Family::Story, "tag", Family::Story, "goto-label"},
+    {75, "archive", nullptr, Family::Objects, nullptr, kNone, "asset"},
+    {76, "keyboard-o", nullptr, Family::Story, nullptr, kNone, "input"},
+    {77, "caret-up", nullptr, Family::Command, nullptr, kNone, "balloon pointer", Style::Outline},
+    {78, "puzzle-piece", nullptr, Family::Objects, nullptr, kNone, "prefab"},
+    {79, "exclamation-triangle", nullptr, Family::Audio, nullptr, kNone, "warning"},
+    {80, "film", nullptr, Family::Objects, nullptr, kNone, "playvideo, Video"},
+    {81, "film", nullptr, Family::Objects, "ban", Family::Remove, "stopvideo"},
+    {82, "star", nullptr, Family::Objects, nullptr, kNone, "shape"},
+    {83, "user", nullptr, Family::Actors, nullptr, kNone, "actor; cast member"},
+    {84, "female", nullptr, Family::Actors, nullptr, kNone, "cast member, female"},
+    {85, "male", nullptr, Family::Actors, nullptr, kNone, "cast member, male"},
+    {86, "spinner", nullptr, Family::Objects, nullptr, kNone, "change_anim; animation"},
+    {87, "bullseye", nullptr, Family::Objects, nullptr, kNone, "Hotspot"},
+    {88, "crop", nullptr, Family::Camera, nullptr, kNone, "transform"},
+    {89, "expand", nullptr, Family::Camera, nullptr, kNone, "resize"},
+    {90, "rotate-right", nullptr, Family::Camera, nullptr, kNone, "rotate"},
+    {91, "arrows-alt", nullptr, Family::Camera, nullptr, kNone, "scale"},
+    {92, "user", nullptr, Family::Actors, "sign-in", Family::Add, "actor-enter"},
+    {93, "user", nullptr, Family::Actors, "sign-out", Family::Remove, "actor-leave"},
+    {94, "user", nullptr, Family::Actors, "pencil", Family::Command, "actor-rename"},
+    {95, "user-o", nullptr, Family::Actors, nullptr, kNone, "cast member without appearance"},
+    {96, "floppy-o", nullptr, Family::File, "pencil", Family::Command, "save as"},
+    {97, "file-code-o", nullptr, Family::File, "plus", Family::Add, "new script"},
+    {98, "arrows-h", nullptr, Family::Camera, nullptr, kNone, "mirror"},
+    {99, "arrows-v", nullptr, Family::Camera, nullptr, kNone, "flip"},
+    {100, "film", nullptr, Family::Objects, "fast-forward", Family::Command, "seekvideo"},
+    {101, "camera", nullptr, Family::Camera, nullptr, kNone, "camera, reset-camera"},
+    {103, "window-maximize", nullptr, Family::Story, nullptr, kNone, "Screen"},
+    {105, "caret-square-o-down", nullptr, Family::Command, nullptr, kNone, "folded group: unfold"},
+    {106, "caret-square-o-up", nullptr, Family::Command, nullptr, kNone, "group member: fold"},
+    {108, "list-alt", nullptr, Family::Story, nullptr, kNone, "actions"},
+    {113, "toggle-on", nullptr, Family::Variables, nullptr, kNone, "setswitch"},
+    {114, "tint", nullptr, Family::Variables, nullptr, kNone, "setcolor"},
+    {115, "hashtag", nullptr, Family::Variables, nullptr, kNone, "setvar, Variable"},
+    {116, "caret-up", nullptr, Family::Command, nullptr, kNone, "expanded"},
+    {117, "caret-down", nullptr, Family::Command, nullptr, kNone, "collapsed"},
+    {118, "sliders", nullptr, Family::Objects, nullptr, kNone, "Slider"},
+    {119, "th-list", nullptr, Family::Objects, nullptr, kNone, "ScrollCanvas"},
+    {120, "code", nullptr, Family::File, nullptr, kNone, "markup source"},
+    {121, "question-circle", nullptr, Family::Command, nullptr, kNone, "help"},
+    {122, "cog", nullptr, Family::Command, nullptr, kNone, "settings"},
+    {123, "puzzle-piece", nullptr, Family::Objects, "link", Family::Command, "prefab holding prefabs"},
+    {124, "copy", nullptr, Family::Command, nullptr, kNone, "copy"},
+    {125, "folder", nullptr, Family::Folder, "picture-o", Family::Objects, "backgrounds folder"},
+    {126, "folder", nullptr, Family::Folder, "user", Family::Actors, "actors folder"},
+    {127, "folder", nullptr, Family::Folder, "cube", Family::Objects, "objects folder"},
+    {128, "picture-o", nullptr, Family::Objects, nullptr, kNone, "background, Background", Style::Tile},
+};
+
+// The 8-bit coverage of a run of characters, cropped to its ink.
+struct Coverage
+{
+    int w = 0, h = 0;
+    std::vector<uint8_t> alpha;
+    uint8_t At(int x, int y) const { return x < 0 || y < 0 || x >= w || y >= h ? 0 : alpha[size_t(y) * w + x]; }
+};
+
+Coverage RenderRun(FT_Face face, const std::u32string& text, int pixels)
+{
+    FT_Set_Pixel_Sizes(face, 0, FT_UInt(pixels));
+    const int canvasW = pixels * int(text.size() + 2), canvasH = pixels * 3, baseline = pixels * 2;
+    std::vector<uint8_t> canvas(size_t(canvasW) * canvasH, 0);
+    int pen = pixels / 2;
+    for (char32_t c : text) {
+        if (FT_Load_Char(face, c, FT_LOAD_RENDER | FT_LOAD_TARGET_NORMAL) != 0) continue;
+        const FT_Bitmap& bitmap = face->glyph->bitmap;
+        for (unsigned row = 0; row < bitmap.rows; ++row)
+            for (unsigned column = 0; column < bitmap.width; ++column) {
+                const int x = pen + face->glyph->bitmap_left + int(column), y = baseline - face->glyph->bitmap_top + int(row);
+                if (x < 0 || y < 0 || x >= canvasW || y >= canvasH) continue;
+                uint8_t& out = canvas[size_t(y) * canvasW + x];
+                out = std::max(out, bitmap.buffer[row * unsigned(bitmap.pitch) + column]);
+            }
+        pen += int(face->glyph->advance.x >> 6);
+    }
+    int left = canvasW, top = canvasH, right = -1, bottom = -1;
+    for (int y = 0; y < canvasH; ++y)
+        for (int x = 0; x < canvasW; ++x)
+            if (canvas[size_t(y) * canvasW + x] > 24) {
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+    Coverage out;
+    if (right < 0) return out;
+    out.w = right - left + 1;
+    out.h = bottom - top + 1;
+    out.alpha.resize(size_t(out.w) * out.h);
+    for (int y = 0; y < out.h; ++y)
+        for (int x = 0; x < out.w; ++x) out.alpha[size_t(y) * out.w + x] = canvas[size_t(y + top) * canvasW + x + left];
+    return out;
+}
+
+// The largest rendering of the run whose ink fits a box x box square.
+Coverage Fit(FT_Face face, const std::u32string& text, int box)
+{
+    for (int pixels = box + 2; pixels > 3; --pixels) {
+        Coverage c = RenderRun(face, text, pixels);
+        if (c.w <= box && c.h <= box && c.w > 0) return c;
+    }
+    return {};
+}
+
+// Blends colour over the picture through the coverage placed at (left, top).
+void Paint(gfx::Image& img, const Coverage& c, int left, int top, Rgb colour)
+{
+    for (int y = 0; y < c.h; ++y)
+        for (int x = 0; x < c.w; ++x) {
+            const int px = left + x, py = top + y;
+            if (px < 0 || py < 0 || px >= img.w || py >= img.h) continue;
+            const float a = c.At(x, y) / 255.0f;
+            if (a <= 0) continue;
+            uint8_t* p = &img.rgba[(size_t(py) * img.w + px) * 4];
+            const float below = p[3] / 255.0f, outA = a + below * (1 - a);
+            const float src[3] = {colour.r, colour.g, colour.b};
+            for (int k = 0; k < 3; ++k)
+                p[k] = uint8_t(std::clamp((src[k] * a + p[k] / 255.0f * below * (1 - a)) / outA, 0.0f, 1.0f) * 255 + 0.5f);
+            p[3] = uint8_t(outA * 255 + 0.5f);
+        }
+}
+
+// The coverage grown by one pixel in every direction (outlines and the gap around a badge).
+Coverage Grow(const Coverage& c)
+{
+    Coverage out;
+    out.w = c.w + 2;
+    out.h = c.h + 2;
+    out.alpha.assign(size_t(out.w) * out.h, 0);
+    for (int y = 0; y < out.h; ++y)
+        for (int x = 0; x < out.w; ++x) {
+            uint8_t m = 0;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) m = std::max(m, c.At(x - 1 + dx, y - 1 + dy));
+            out.alpha[size_t(y) * out.w + x] = m;
+        }
+    return out;
+}
+
+struct IconFonts
+{
+    FT_Library library = nullptr;
+    FT_Face symbols = nullptr; // the pictograms
+    FT_Face letters = nullptr; // bold sans for the letter pictures
+    FT_Face labels = nullptr;  // regular sans for the contact sheet
+
+    bool Open(const std::string& symbolFont, const std::string& boldFont, const std::string& labelFont)
+    {
+        if (FT_Init_FreeType(&library) != 0) return false;
+        for (auto [path, face] : {std::pair{&symbolFont, &symbols}, {&boldFont, &letters}, {&labelFont, &labels}})
+            if (FT_New_Face(library, path->c_str(), 0, face) != 0) {
+                std::fprintf(stderr, "EditorPictures: cannot open the font %s\n", path->c_str());
+                return false;
+            }
+        return true;
+    }
+    ~IconFonts()
+    {
+        for (FT_Face face : {symbols, letters, labels})
+            if (face != nullptr) FT_Done_Face(face);
+        if (library != nullptr) FT_Done_FreeType(library);
+    }
+};
+
+std::u32string Widen(const char* text)
+{
+    std::u32string out;
+    for (const char* p = text; *p != '\0'; ++p) out += char32_t(static_cast<unsigned char>(*p));
+    return out;
+}
+
+gfx::Image Icon(const IconFonts& fonts, const SlotPicture& picture, int size)
 {
     gfx::Image img = Blank(size, size);
-    const Rgb fill = Hue(float(slot) * 47.0f, 0.55f, 0.9f);
-    const Rgb rim = Hue(float(slot) * 47.0f, 0.7f, 0.45f);
-    const float s = float(size);
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x) {
-            const float dx = std::max(std::fabs(x + 0.5f - s / 2) - s / 2 + 3, 0.0f);
-            const float dy = std::max(std::fabs(y + 0.5f - s / 2) - s / 2 + 3, 0.0f);
-            const float d = std::sqrt(dx * dx + dy * dy);
-            if (d > 2.5f) continue;
-            Put(img, x, y, d > 1.5f ? rim : fill, 1.0f);
-        }
-    const int cell = size / 8;
-    for (int bit = 0; bit < 7; ++bit) {
-        if (((slot >> bit) & 1) == 0) continue;
-        const int cx = 2 * cell + (bit % 3) * cell * 3 / 2, cy = 2 * cell + (bit / 3) * cell * 3 / 2;
-        for (int y = cy; y < cy + cell; ++y)
-            for (int x = cx; x < cx + cell; ++x) Put(img, x, y, rim, 1.0f);
+    const Rgb colour = Colour(picture.family);
+    const int box = picture.style == Style::Tile ? size - 5 : picture.style == Style::Outline ? size - 4 : size - 1;
+    const Coverage mark = picture.letters != nullptr ? Fit(fonts.letters, Widen(picture.letters), box)
+                                                     : Fit(fonts.symbols, std::u32string(1, PictogramCode(picture.pictogram)), box);
+    const int left = (size - mark.w) / 2, top = (size - mark.h) / 2;
+    if (picture.style == Style::Tile) {
+        const float s = float(size);
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x) {
+                const float dx = std::max(std::fabs(x + 0.5f - s / 2) - s / 2 + 3.5f, 0.0f);
+                const float dy = std::max(std::fabs(y + 0.5f - s / 2) - s / 2 + 3.5f, 0.0f);
+                const float d = std::sqrt(dx * dx + dy * dy);
+                if (d < 3.0f) Put(img, x, y, colour, std::clamp(3.0f - d, 0.0f, 1.0f));
+            }
+        Paint(img, mark, left, top, {1, 1, 1});
+    } else if (picture.style == Style::Outline) {
+        Paint(img, Grow(mark), left - 1, top - 1, {0, 0, 0});
+        Paint(img, mark, left, top, {1, 1, 1});
+    } else {
+        Paint(img, mark, left, top, colour);
+    }
+    if (picture.badge != nullptr) {
+        const int badgeBox = size * 9 / 16;
+        const Coverage badge = Fit(fonts.symbols, std::u32string(1, PictogramCode(picture.badge)), badgeBox);
+        const int bx = size - badge.w, by = size - badge.h;
+        // A transparent gap around the badge keeps it apart from the picture below.
+        const Coverage gap = Grow(badge);
+        for (int y = 0; y < gap.h; ++y)
+            for (int x = 0; x < gap.w; ++x) {
+                const int px = bx - 1 + x, py = by - 1 + y;
+                if (px < 0 || py < 0 || px >= size || py >= size) continue;
+                uint8_t& a = img.rgba[(size_t(py) * size + px) * 4 + 3];
+                a = uint8_t(a * (255 - gap.At(x, y)) / 255);
+            }
+        Paint(img, badge, bx, by, Colour(picture.badgeFamily));
     }
     return img;
 }
@@ -258,17 +685,85 @@ int WriteRunnerIcon(const std::string& runner, const std::string& root)
     return out ? 0 : 1;
 }
 
+// The picture of one filled slot.
+gfx::Image SlotImage(const IconFonts& fonts, int slot)
+{
+    if (slot == 102) return Blank(16, 16); // the scene view's hidden cursor: every pixel transparent
+    if (slot == 110) return Logo(16);
+    if (slot == 62) return Logo(32);
+    const int source = slot == 5 ? 83 : slot; // the actor slot shows the cast member's picture
+    for (const SlotPicture& picture : kSlotPictures)
+        if (picture.slot == source) return Icon(fonts, picture, 16);
+    std::fprintf(stderr, "EditorPictures: slot %d has no picture\n", slot);
+    std::exit(1);
+}
+
+std::string Caption(int slot)
+{
+    switch (slot) {
+    case 5: return "Actor (the picture of 83)";
+    case 62: return "program picture, 32 x 32";
+    case 102: return "hidden cursor (transparent)";
+    case 110: return "program picture; add screen";
+    default: break;
+    }
+    for (const SlotPicture& picture : kSlotPictures)
+        if (picture.slot == slot) return picture.caption;
+    return "(empty)";
+}
+
+// Every slot's picture beside its number and what it stands for, the pictures at their size and doubled, on
+// a light and on a dark ground: a sheet to look the set over.
+gfx::Image ContactSheet(const IconFonts& fonts, const std::vector<bool>& filled)
+{
+    constexpr int kColumns = 3, kCellW = 440, kCellH = 40;
+    const int slots = int(filled.size()), rows = (slots + kColumns - 1) / kColumns;
+    gfx::Image sheet = Blank(kColumns * kCellW, rows * kCellH);
+    for (size_t i = 0; i < sheet.rgba.size(); ++i) sheet.rgba[i] = 255;
+    const Rgb dark{0.2f, 0.2f, 0.22f}, ink{0.1f, 0.1f, 0.1f};
+    for (int slot = 0; slot < slots; ++slot) {
+        const int cx = (slot / rows) * kCellW, cy = (slot % rows) * kCellH;
+        for (int y = cy + 2; y < cy + 38; ++y)
+            for (int x = cx + 128; x < cx + 168; ++x) Put(sheet, x, y, dark, 1.0f);
+        const Coverage number = RenderRun(fonts.labels, Widen(std::to_string(slot).c_str()), 13);
+        Paint(sheet, number, cx + 30 - number.w, cy + 20 - number.h / 2, ink);
+        if (filled[size_t(slot)]) {
+            const gfx::Image icon = SlotImage(fonts, slot);
+            const int scale = icon.w == 32 ? 1 : 2;
+            for (int y = 0; y < icon.h; ++y)
+                for (int x = 0; x < icon.w; ++x) {
+                    const uint8_t* p = &icon.rgba[(size_t(y) * icon.w + x) * 4];
+                    Coverage dot;
+                    dot.w = dot.h = 1;
+                    dot.alpha = {p[3]};
+                    const Rgb c{p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f};
+                    for (int sy = 0; sy < scale; ++sy)
+                        for (int sx = 0; sx < scale; ++sx) Paint(sheet, dot, cx + 40 + x * scale + sx, cy + 4 + y * scale + sy, c);
+                    const int offset = icon.w == 32 ? 0 : 8;
+                    Paint(sheet, dot, cx + 80 + offset + x, cy + 4 + offset + y, c);
+                    Paint(sheet, dot, cx + 132 + offset + x, cy + 4 + offset + y, c);
+                }
+        }
+        const Coverage caption = RenderRun(fonts.labels, Widen(Caption(slot).c_str()), 12);
+        Paint(sheet, caption, cx + 176, cy + 20 - caption.h / 2, filled[size_t(slot)] ? ink : Rgb{0.6f, 0.6f, 0.6f});
+    }
+    return sheet;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     if (argc == 3 && std::string(argv[1]) == "--splash") return WriteSplash(argv[2]);
     if (argc == 4 && std::string(argv[1]) == "--runner-icon") return WriteRunnerIcon(argv[2], argv[3]);
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: EditorPictures SOURCE_OUTPUT ROOT_FOLDER | --splash SOURCE_OUTPUT | --runner-icon RUNNER ROOT_FOLDER\n");
+    if (argc != 7) {
+        std::fprintf(stderr, "usage: EditorPictures SOURCE_OUTPUT ROOT_FOLDER SYMBOL_FONT LETTER_FONT LABEL_FONT CONTACT_SHEET"
+                             " | --splash SOURCE_OUTPUT | --runner-icon RUNNER ROOT_FOLDER\n");
         return 2;
     }
     const std::string source = argv[1], root = argv[2];
+    IconFonts fonts;
+    if (!fonts.Open(argv[3], argv[4], argv[5])) return 1;
     const std::string temporary = source + ".tmp";
     std::ofstream out(temporary, std::ios::binary);
     out << "// Generated by data/generator/EditorPictures.cpp; do not edit.\n#include \"editor/app/EditorPictures.h\"\n\n"
@@ -279,11 +774,7 @@ int main(int argc, char** argv)
     for (int slot : empty) filled[size_t(slot)] = false;
     for (int slot = 0; slot < kSlots; ++slot) {
         if (!filled[size_t(slot)]) continue;
-        gfx::Image img;
-        if (slot == 102) img = Blank(16, 16); // the scene view's hidden cursor: every pixel transparent
-        else if (slot == 110) img = Logo(16);
-        else img = Icon(slot, slot == 62 ? 32 : 16);
-        WriteArray(out, "kIcon" + std::to_string(slot), gfx::EncodePng(img));
+        WriteArray(out, "kIcon" + std::to_string(slot), gfx::EncodePng(SlotImage(fonts, slot)));
     }
     WriteArray(out, "kLogo", gfx::EncodePng(Logo(64)));
     WriteArray(out, "kStart", gfx::EncodePng(StartScreenPicture()));
@@ -303,5 +794,8 @@ int main(int argc, char** argv)
     std::filesystem::create_directories(root + "/Config");
     if (!WriteJpeg(root + "/Config/novideo.jpg", Flat(256, 192, {0.1f, 0.1f, 0.12f}, {0.45f, 0.45f, 0.5f}))) return 1;
     if (!WriteJpeg(root + "/Config/thumbnail.jpg", Flat(64, 48, {0.5f, 0.5f, 0.55f}, {0.8f, 0.8f, 0.85f}))) return 1;
-    return 0;
+    const std::vector<uint8_t> sheet = gfx::EncodePng(ContactSheet(fonts, filled));
+    std::ofstream sheetFile(argv[6], std::ios::binary | std::ios::trunc);
+    sheetFile.write(reinterpret_cast<const char*>(sheet.data()), std::streamsize(sheet.size()));
+    return sheetFile ? 0 : 1;
 }

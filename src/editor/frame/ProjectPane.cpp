@@ -1,5 +1,6 @@
 #include "editor/frame/ProjectPane.h"
 
+#include "editor/app/AccessibleNames.h"
 #include "editor/app/EditorApp.h"
 #include "editor/app/IconRegistry.h"
 #include "engine/core/properties/PropertyText.h"
@@ -38,7 +39,9 @@ wxSizer* Row(wxWindow* parent, const char* label, wxWindow* control)
 {
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     row->AddSpacer(4);
-    row->Add(new wxStaticText(parent, wxID_ANY, label), 2, wxEXPAND);
+    auto* text = new wxStaticText(parent, wxID_ANY, label);
+    accessible::TieLabel(text, control);
+    row->Add(text, 2, wxEXPAND);
     row->Add(control, 5);
     row->AddSpacer(4);
     return row;
@@ -72,7 +75,11 @@ ProjectPane::ProjectPane(wxWindow* parent, wxWindowID id)
 
     auto* custom = new wxBoxSizer(wxHORIZONTAL);
     custom->AddSpacer(4);
-    custom->Add(new wxStaticText(page, wxID_ANY, "Custom size"), 4, wxEXPAND);
+    auto* customLabel = new wxStaticText(page, wxID_ANY, "Custom size");
+    accessible::TieLabel(customLabel, m_width);
+    accessible::SetName(m_width, "Custom size: width");
+    accessible::SetName(m_height, "Custom size: height");
+    custom->Add(customLabel, 4, wxEXPAND);
     custom->Add(m_width, 5);
     custom->Add(m_height, 5);
     custom->AddSpacer(4);

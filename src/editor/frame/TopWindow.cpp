@@ -7,6 +7,7 @@
 #include "editor/app/DesignTool.h"
 #include "editor/app/EditorConfig.h"
 #include "editor/app/HelpPages.h"
+#include "editor/app/AccessibleNames.h"
 #include "editor/app/IconRegistry.h"
 #include "editor/app/RootFolder.h"
 #include "editor/app/UndoStack.h"
@@ -109,6 +110,7 @@ TopWindow::TopWindow()
               "frame")
 {
     hcDebug::Reopen(RootPath("Editor.log.txt"));
+    accessible::NamePictureButtons();
     if (const wxIcon* icon = IconRegistry::Get()->GetIcon(IconRegistry::kProgramIcon)) SetIcon(*icon);
     m_recent.Load(*EditorConfig::Get());
     BuildMenus();

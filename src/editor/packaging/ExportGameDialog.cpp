@@ -1,5 +1,6 @@
 #include "editor/packaging/ExportGameDialog.h"
 
+#include "editor/app/AccessibleNames.h"
 #include "editor/app/EditorApp.h"
 #include "editor/app/EditorPackage.h"
 #include "editor/app/RootFolder.h"
@@ -8,6 +9,7 @@
 #include "packaging/AssetImport.h"
 #include "packaging/PackageWriter.h"
 #include "packaging/StandaloneExport.h"
+#include "platform/os/DisplayPath.h"
 #include "story/model/tesProjectManager.h"
 
 #include <wx/checkbox.h>
@@ -57,6 +59,8 @@ ExportGameDialog::ExportGameDialog(wxWindow* parent, EditorApp* app)
     m_folder = new wxTextCtrl(exportPage, wxID_ANY, wxString::FromUTF8(RootPath("Build")), wxDefaultPosition,
                               wxSize(200, -1), wxTE_READONLY);
     m_name = new wxTextCtrl(exportPage, wxID_ANY, wxString::FromUTF8(DefaultName()), wxDefaultPosition, wxSize(120, -1));
+    accessible::SetName(m_folder, "Output folder");
+    accessible::SetName(m_name, "Game name");
     output->Add(change, 0, wxALIGN_CENTER_VERTICAL);
     output->Add(m_folder, 1, wxEXPAND | wxLEFT, 4);
     output->Add(m_name, 0, wxEXPAND | wxLEFT, 4);
@@ -67,12 +71,14 @@ ExportGameDialog::ExportGameDialog(wxWindow* parent, EditorApp* app)
     m_icon->maxWidth = m_icon->maxHeight = 32;
     m_icon->backgroundColour = *wxWHITE;
     m_icon->Bind(wxEVT_IMAGE_WINDOW_CLICKED, &ExportGameDialog::OnIconClicked, this);
+    accessible::SetName(m_icon, "Icon");
     iconBox->Add(m_icon);
     exportSizer->Add(iconBox, 0, wxEXPAND | wxALL, 4);
 
     auto* logBox = new wxStaticBoxSizer(wxVERTICAL, exportPage, "Log");
     m_log = new wxTextCtrl(exportPage, wxID_ANY, "", wxDefaultPosition, wxSize(-1, 120),
                            wxTE_MULTILINE | wxTE_READONLY | wxHSCROLL);
+    accessible::SetName(m_log, "Log");
     logBox->Add(m_log, 1, wxEXPAND);
     exportSizer->Add(logBox, 1, wxEXPAND | wxALL, 4);
     exportPage->SetSizer(exportSizer);
@@ -151,7 +157,8 @@ void ExportGameDialog::OnChangeOutput(wxCommandEvent& event)
 void ExportGameDialog::OnLogMessage(const std::string& message, int level)
 {
     (void)level;
-    m_log->AppendText(wxString::FromUTF8(message) + "\n");
+    // The log names the stored paths of the assets it packs.
+    m_log->AppendText(wxString::FromUTF8(platform::os::DisplayPath(message)) + "\n");
 }
 
 bool ExportGameDialog::Build()

@@ -1,5 +1,6 @@
 #include "editor/packaging/ExportTemplateDlg.h"
 
+#include "editor/app/AccessibleNames.h"
 #include "editor/app/EditorApp.h"
 #include "editor/app/EditorPackage.h"
 #include "editor/app/RootFolder.h"
@@ -36,13 +37,17 @@ ExportTemplateDlg::ExportTemplateDlg(wxWindow* parent, wxWindowID id, EditorApp*
     : wxDialog(parent, id, "Export project template"), m_app(app)
 {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(new wxStaticText(this, wxID_ANY, "Template name"), 0, wxLEFT | wxTOP | wxRIGHT, 6);
+    auto* nameLabel = new wxStaticText(this, wxID_ANY, "Template name");
+    sizer->Add(nameLabel, 0, wxLEFT | wxTOP | wxRIGHT, 6);
     m_name = new wxTextCtrl(this, kNameId, "", wxDefaultPosition, wxSize(320, -1));
+    accessible::TieLabel(nameLabel, m_name);
     sizer->Add(m_name, 0, wxEXPAND | wxALL, 6);
-    sizer->Add(new wxStaticText(this, wxID_ANY, "Description"), 0, wxLEFT | wxRIGHT, 6);
+    auto* descriptionLabel = new wxStaticText(this, wxID_ANY, "Description");
+    sizer->Add(descriptionLabel, 0, wxLEFT | wxRIGHT, 6);
 
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     m_description = new wxTextCtrl(this, wxID_ANY, "", wxDefaultPosition, wxSize(200, 120), wxTE_MULTILINE);
+    accessible::TieLabel(descriptionLabel, m_description);
     row->Add(m_description, 1, wxEXPAND | wxRIGHT, 6);
     auto* pictureColumn = new wxBoxSizer(wxVERTICAL);
     m_preview = new ImageWindow(this, wxID_ANY, wxDefaultPosition,
@@ -51,6 +56,7 @@ ExportTemplateDlg::ExportTemplateDlg(wxWindow* parent, wxWindowID id, EditorApp*
     m_preview->maxHeight = tesProjectTemplate::kThumbnailHeight;
     pictureColumn->Add(m_preview);
     m_sources = new wxChoice(this, kSourceId, wxDefaultPosition, wxSize(tesProjectTemplate::kThumbnailWidth, -1));
+    accessible::SetName(m_sources, "Thumbnail");
     pictureColumn->Add(m_sources, 0, wxTOP, 4);
     row->Add(pictureColumn);
     sizer->Add(row, 1, wxEXPAND | wxLEFT | wxRIGHT, 6);

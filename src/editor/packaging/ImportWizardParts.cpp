@@ -3,6 +3,7 @@
 #include "editor/app/EditorApp.h"
 #include "editor/app/RootFolder.h"
 #include "engine/core/hcDebug.h"
+#include "platform/os/DisplayPath.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -17,9 +18,11 @@
 
 namespace {
 
+// The wizards' questions and errors name stored paths: shown with "/".
 assetimport::Answer Ask(wxWindow* parent, const std::string& text)
 {
-    const int answer = wxMessageBox(wxString::FromUTF8(text), "Confirm", wxYES_NO | wxCANCEL | wxICON_QUESTION, parent);
+    const int answer = wxMessageBox(wxString::FromUTF8(platform::os::DisplayPath(text)), "Confirm",
+                                    wxYES_NO | wxCANCEL | wxICON_QUESTION, parent);
     if (answer == wxYES) return assetimport::Answer::Yes;
     if (answer == wxNO) return assetimport::Answer::No;
     return assetimport::Answer::Cancel;
@@ -37,8 +40,11 @@ void ImportSettingsPage::Build(wxNotebook* notebook, const char* defaultFolder)
         line->Add(control, 0, wxALIGN_CENTER_VERTICAL);
         column->Add(line, 0, wxALL, 4);
     };
-    folder = new wxTextCtrl(page, wxID_ANY, defaultFolder, wxDefaultPosition, wxSize(150, -1));
-    library = new wxTextCtrl(page, wxID_ANY, "Assets\\Assets.tml", wxDefaultPosition, wxSize(150, -1));
+    // Folder names are shown as paths are written here; reading the fields accepts either separator.
+    folder = new wxTextCtrl(page, wxID_ANY, platform::os::DisplayPath(defaultFolder), wxDefaultPosition,
+                            wxSize(150, -1));
+    library = new wxTextCtrl(page, wxID_ANY, platform::os::DisplayPath("Assets\\Assets.tml"), wxDefaultPosition,
+                             wxSize(150, -1));
     row("Save files to", folder);
     row("Asset library file", library);
     rows = new wxBoxSizer(wxVERTICAL);
@@ -118,7 +124,7 @@ wxTextCtrl* AddPropertyField(wxStaticBoxSizer* box, const char* label, const cha
 void ShowImportError(wxWindow* parent, const std::string& text)
 {
     LogError(hcDebug::Get(), "%s", text.c_str());
-    wxMessageBox(wxString::FromUTF8(text), "Error", wxOK | wxICON_ERROR, parent);
+    wxMessageBox(wxString::FromUTF8(platform::os::DisplayPath(text)), "Error", wxOK | wxICON_ERROR, parent);
 }
 
 bool ReportImportResult(wxWindow* parent, const assetimport::ImportResult& result)

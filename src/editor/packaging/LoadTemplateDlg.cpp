@@ -1,5 +1,6 @@
 #include "editor/packaging/LoadTemplateDlg.h"
 
+#include "editor/app/AccessibleNames.h"
 #include "editor/app/RootFolder.h"
 #include "editor/frame/ImageWindow.h"
 #include "editor/panes/RichTextBlock.h"
@@ -161,6 +162,7 @@ LoadTemplateDlg::LoadTemplateDlg(wxWindow* parent, wxWindowID id)
 {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     m_list = new wxTemplateListBox(this, wxID_ANY, wxDefaultPosition, wxSize(450, 338), wxBORDER_STATIC);
+    accessible::SetName(m_list, "Templates");
     sizer->Add(m_list, 1, wxEXPAND | wxALL, 6);
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     m_new = new wxButton(this, 1, " New ");

@@ -6,6 +6,9 @@
 #include <wx/icon.h>
 #include <wx/image.h>
 
+#include <map>
+#include <vector>
+
 namespace {
 
 wxImage PictureOf(const wxIcon* icon)
@@ -46,6 +49,33 @@ TEST_F(IconRegistryTest, ActorShowsThePictureOfSlot83AndTheBlankCursorIsTranspar
     ASSERT_TRUE(blank.HasAlpha() || blank.HasMask());
     for (int y = 0; y < blank.GetHeight(); ++y)
         for (int x = 0; x < blank.GetWidth(); ++x) EXPECT_TRUE(blank.IsTransparent(x, y)) << x << "," << y;
+}
+
+// Every slot stands for something of its own, so no two slots show the same picture, except the actor slot,
+// which shares the cast member's; and every picture but the hidden cursor has something to see.
+TEST_F(IconRegistryTest, SlotsOfDifferentMeaningShowDifferentPictures)
+{
+    std::map<std::vector<unsigned char>, int> seen;
+    for (int slot = 0; slot < IconRegistry::kSlotCount; ++slot) {
+        if (slot == 5 || icons->GetIcon(slot) == nullptr) continue;
+        const wxImage picture = PictureOf(icons->GetIcon(slot));
+        std::vector<unsigned char> pixels;
+        int inked = 0;
+        for (int y = 0; y < picture.GetHeight(); ++y)
+            for (int x = 0; x < picture.GetWidth(); ++x) {
+                const bool clear = picture.IsTransparent(x, y);
+                inked += !clear;
+                pixels.push_back(clear ? 0 : picture.GetRed(x, y));
+                pixels.push_back(clear ? 0 : picture.GetGreen(x, y));
+                pixels.push_back(clear ? 0 : picture.GetBlue(x, y));
+                pixels.push_back(clear ? 0 : 1);
+            }
+        if (slot != IconRegistry::kBlankCursor) {
+            EXPECT_GT(inked, 16) << "slot " << slot << " shows next to nothing";
+        }
+        const auto [it, added] = seen.emplace(pixels, slot);
+        EXPECT_TRUE(added) << "slots " << it->second << " and " << slot << " show the same picture";
+    }
 }
 
 TEST_F(IconRegistryTest, NamesMapToTheirSlots)

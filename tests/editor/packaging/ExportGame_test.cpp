@@ -25,6 +25,15 @@ struct ExportGameTest : EditorFixture
     }
 };
 
+// The log names assets by their stored paths; the author reads them written with "/".
+TEST_F(ExportGameTest, TheLogShowsStoredPathsWithSlashes)
+{
+    ASSERT_NE(Start(editortest::ColourPageProject(0x336699)), nullptr);
+    ExportGameDialog dialog(top, &App());
+    dialog.OnLogMessage("Warning: Failed to open Assets\\Textures\\gone.png: no such file", 1);
+    EXPECT_EQ(dialog.GetLogField()->GetValue(), "Warning: Failed to open Assets/Textures/gone.png: no such file\n");
+}
+
 TEST_F(ExportGameTest, TheOpenNovelIsExportedWithTheRunnerAndItsLogShown)
 {
     ASSERT_NE(Start(editortest::ColourPageProject(0x336699)), nullptr);

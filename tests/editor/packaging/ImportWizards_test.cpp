@@ -128,7 +128,7 @@ TEST_F(ImportWizards, AudioFromTheMenuIsCopiedRegisteredAndLoadedAfterTheRebuild
                       Click(wizard->GetButtons().library);
                   }),
                   AnswerMessage(wxID_YES, &question));
-    EXPECT_EQ(question, "Path doesn't exists.\nCreate 'Assets\\Audio'?");
+    EXPECT_EQ(question, "Path doesn't exists.\nCreate 'Assets/Audio'?");
     EXPECT_EQ(root.Read("Assets/Audio/Title Music_.ogg"), "OggS sound");
     const hcAssetDefinition& definition = hcAssetManager::Get()->FindAssetDefinition("audio", "Title Music_", 3);
     ASSERT_TRUE(definition.IsDefined());
@@ -260,7 +260,7 @@ TEST_F(ImportWizards, ImagesAreConvertedGivenThumbnailsAndRegistered)
                   AnswerMessage(wxID_OK));
     EXPECT_EQ(note1, "Any BMP-files will be automatically converted to PNG due to better disk space efficiency.");
     EXPECT_NE(note2.find("Any GIF-files will be automatically converted"), std::string::npos);
-    EXPECT_EQ(folderQuestion, "Path doesn't exists.\nCreate 'Assets\\Textures'?");
+    EXPECT_EQ(folderQuestion, "Path doesn't exists.\nCreate 'Assets/Textures'?");
 
     // The sheet keeps its colour key as PNG although JPEG was chosen; the BMP becomes JPEG.
     EXPECT_TRUE(fs::exists(root.Path("Assets/Textures/photo.jpg")));
@@ -302,7 +302,10 @@ TEST_F(ImportWizards, ConvertedPicturesAskBeforeReplacingAFile)
     wizard.AddFiles({media + "scan.bmp"});
     std::string question;
     wxTEST_DIALOG(wizard.ImportToLibrary(), AnswerMessage(wxID_NO, &question));
-    EXPECT_EQ(question, "Assets\\Textures\\scan.png already exists.\nOverwrite it?");
+    // Questions and fields show paths with "/"; the library keeps its stored "\" form.
+    EXPECT_EQ(question, "Assets/Textures/scan.png already exists.\nOverwrite it?");
+    EXPECT_EQ(wizard.GetSettingsPage().folder->GetValue(), "Assets/Textures");
+    EXPECT_EQ(wizard.GetSettingsPage().library->GetValue(), "Assets/Assets.tml");
     EXPECT_EQ(root.Read("Assets/Textures/scan.png"), "keep me");
     // No keeps the existing file and registers it, without a thumbnail.
     EXPECT_NE(root.Read("Assets/Assets.tml").find("<Texture name=\"scan\" source=\"Assets\\Textures\\scan.png\""),

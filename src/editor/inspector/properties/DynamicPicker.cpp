@@ -7,6 +7,7 @@
 #include "engine/dynamic/PickerPaths.h"
 #include "engine/dynamic/tesPropDynamic.h"
 #include "engine/dynamic/tesPropDynamicProvider.h"
+#include "platform/os/DisplayPath.h"
 
 #include <wx/filedlg.h>
 #include <wx/imaglist.h>
@@ -470,7 +471,7 @@ void wxDynamicPropComboBox::PickFile(tesPropDynamicProviderBase* provider)
         std::error_code error;
         const fs::path target = fs::path(root) / "Assets" / name;
         if (fs::exists(target, error)) {
-            Refuse(this, "\"Assets\\" + name + "\" exists already; it was not replaced. Choose that file or rename the new one.");
+            Refuse(this, "\"" + platform::os::DisplayPath("Assets\\" + name) + "\" exists already; it was not replaced. Choose that file or rename the new one.");
             return;
         }
         fs::create_directories(target.parent_path(), error);
