@@ -7,6 +7,7 @@
 #include "story/actions/tesAction.h"
 
 #include <functional>
+#include <memory>
 #include <random>
 
 using writertest::WriterFixture;
@@ -150,6 +151,31 @@ TEST_F(WriterUndoTest, BulkEditsAreAnnouncedToTheListsObserversOnce)
     }
     EXPECT_EQ(Actions(), "(wait)|B");
     List().RemoveObserver(&counter);
+}
+
+// A text change is kept as the span that changed, however long the paragraph.
+TEST(WriterUndoRecords, TextChangesKeepOnlyTheChangedSpan)
+{
+    struct Case
+    {
+        const char* before;
+        const char* after;
+        int position;
+        const char* removed;
+        const char* inserted;
+    };
+    const std::vector<Case> cases = {
+        {"abc", "abXc", 2, "", "X"},     {"aaa", "aa", 2, "a", ""},         {"abc", "", 0, "abc", ""},
+        {"", "xyz", 0, "", "xyz"},       {"hello world", "hello there world", 6, "", "there "},
+        {"abcabc", "abc", 3, "abc", ""}, {"one two", "one 2", 4, "two", "2"},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<wxDWUndoTextChanged> record(
+            wxDWUndoTextChanged::FromTexts(nullptr, wxString::FromUTF8(c.before), wxString::FromUTF8(c.after), 0, 0, 0, 0));
+        EXPECT_EQ(record->GetPosition(), c.position) << c.before << " -> " << c.after;
+        EXPECT_EQ(record->GetRemoved(), wxString::FromUTF8(c.removed)) << c.before << " -> " << c.after;
+        EXPECT_EQ(record->GetInserted(), wxString::FromUTF8(c.inserted)) << c.before << " -> " << c.after;
+    }
 }
 
 // Every step is checked against the list; an undo must give back the list and paragraphs as they were before
