@@ -223,6 +223,13 @@ TEST_F(WriterUndoTest, RandomEditsUndoAndRedoKeepTheParagraphsAndTheListInStep)
                 writer->SetCaret(pick(10), pick(10));
                 Key(WXK_RETURN, wxMOD_CONTROL);
                 what = "split or stage command";
+            } else if (op == 15 && pick(2) == 0) {
+                // A speaker typed into the caption (completed from the cast) and written when editing ends.
+                writer->SelectParagraph(pick(count));
+                Key(WXK_TAB);
+                Type(pick(2) == 0 ? "al" : "Zed");
+                Key(WXK_TAB);
+                what = "caption";
             } else if (op == 5) {
                 const int first = pick(count - 1);
                 writer->SelectRange(first, first + pick(3));
