@@ -1,6 +1,9 @@
 // The dialogue writer. A keystroke in a page of 2,000 paragraphs against laying out that one paragraph
 // (Keystroke / LayoutOneParagraph, expected at most 3); laying out 2,000 paragraphs for a new width against
-// one per-character extents call over the same text (RelayoutOnResize / ExtentsOfTheSameText, at most 2).
+// one per-character extents call over the same text (RelayoutOnResize / ExtentsOfTheSameText, at most 2); a
+// keystroke in one paragraph of 400,000 characters against wrapping that paragraph twice with its extents known
+// (KeystrokeInALongText / WrapTheLongTextTwice, at most 3: only the words around the change are measured;
+// MeasureTheLongTextTwice is what a keystroke cost when the whole text was measured again).
 #include "EditorBench.h"
 #include "editor/app/EditorApp.h"
 #include "editor/panes/TextExtents.h"
@@ -101,6 +104,54 @@ void ExtentsOfTheSameText(benchmark::State& state)
     }
 }
 BENCHMARK(ExtentsOfTheSameText)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// One dialogue of about 400,000 characters, shown in the writer.
+struct LongTextWindow : WriterWindow
+{
+    LongTextWindow() : WriterWindow(0)
+    {
+        std::string text;
+        for (int i = 0; text.size() < 400000; ++i) text += Phrase(i) + " ";
+        auto* dialogue = new tesActDialogue();
+        dialogue->SetPhrase(text, false);
+        list.Append(dialogue);
+        writer->SelectParagraph(0);
+        writer->SetCaret(200000, 200000);
+    }
+};
+
+void KeystrokeInALongText(benchmark::State& state)
+{
+    LongTextWindow window;
+    for (auto _ : state) {
+        window.writer->TypeChar('a');
+        window.writer->DeleteBackward(false);
+    }
+    state.counters["characters"] = double(window.writer->GetParagraphs()[0].text.length());
+}
+BENCHMARK(KeystrokeInALongText)->Unit(benchmark::kMillisecond);
+
+void WrapTheLongTextTwice(benchmark::State& state)
+{
+    LongTextWindow window;
+    wxDWParagraph& paragraph = const_cast<wxDWParagraph&>(window.writer->GetLaidOutParagraph(0));
+    for (auto _ : state)
+        for (int i = 0; i < 2; ++i) window.writer->LayoutParagraph(paragraph);
+}
+BENCHMARK(WrapTheLongTextTwice)->Unit(benchmark::kMillisecond);
+
+void MeasureTheLongTextTwice(benchmark::State& state)
+{
+    LongTextWindow window;
+    const wxString text = window.writer->GetParagraphs()[0].text;
+    std::vector<int> extents;
+    for (auto _ : state) {
+        wxClientDC dc(window.writer);
+        dc.SetFont(window.writer->GetWriterFont());
+        for (int i = 0; i < 2; ++i) GetCharacterExtents(dc, text, extents);
+    }
+}
+BENCHMARK(MeasureTheLongTextTwice)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

@@ -27,6 +27,29 @@ tesActionList::~tesActionList()
 {
     NotifyAll(&Observer::OnActionListDestroyed);
     Clear();
+    for (tesAction* action : m_batchDeleted) delete action;
+}
+
+template <class... Args> void tesActionList::Announce(void (Observer::*hook)(Args...), Args... args)
+{
+    if (m_batchDepth > 0) {
+        m_batchChanged = true;
+        return;
+    }
+    NotifyAll(hook, args...);
+}
+
+void tesActionList::BeginBatch() { ++m_batchDepth; }
+
+void tesActionList::EndBatch()
+{
+    if (m_batchDepth == 0 || --m_batchDepth > 0) return;
+    const bool changed = m_batchChanged;
+    m_batchChanged = false;
+    std::vector<tesAction*> deleted;
+    deleted.swap(m_batchDeleted);
+    if (changed) NotifyAll(&Observer::OnActionsChanged);
+    for (tesAction* action : deleted) delete action;
 }
 
 void tesActionList::Clear()
@@ -45,7 +68,7 @@ int tesActionList::Append(tesAction* action)
 {
     if (Refuses(action)) return -1;
     m_actions.push_back(action);
-    NotifyAll(&Observer::OnActionAdded, action);
+    Announce(&Observer::OnActionAdded, action);
     return static_cast<int>(m_actions.size() - 1);
 }
 
@@ -54,7 +77,7 @@ int tesActionList::InsertAt(size_t index, tesAction* action)
     if (index >= m_actions.size()) return Append(action);
     if (Refuses(action)) return -1;
     m_actions.insert(m_actions.begin() + static_cast<std::ptrdiff_t>(index), action);
-    NotifyAll(&Observer::OnActionAdded, action);
+    Announce(&Observer::OnActionAdded, action);
     return static_cast<int>(index);
 }
 
@@ -72,6 +95,11 @@ void tesActionList::RemoveAt(size_t index, bool deleteIt)
     if (index >= m_actions.size()) return;
     tesAction* action = m_actions[index];
     m_actions.erase(m_actions.begin() + static_cast<std::ptrdiff_t>(index));
+    if (m_batchDepth > 0) {
+        m_batchChanged = true;
+        if (deleteIt) m_batchDeleted.push_back(action);
+        return;
+    }
     NotifyAll(&Observer::OnActionRemoved, action);
     if (deleteIt) delete action;
 }
@@ -85,7 +113,7 @@ void tesActionList::Remove(tesAction* action, bool deleteIt)
 void tesActionList::Swap(size_t a, size_t b)
 {
     std::swap(m_actions[a], m_actions[b]);
-    NotifyAll(&Observer::OnActionsReordered);
+    Announce(&Observer::OnActionsReordered);
 }
 
 void tesActionList::MoveUpAt(size_t index)

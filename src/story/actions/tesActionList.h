@@ -22,6 +22,10 @@ public:
     virtual void OnActionRemoved(tesAction* action) { (void)action; }
     // Before the actions are deleted.
     virtual void OnActionListDestroyed() {}
+    // Many actions were added, removed or moved as one change (a batch): announced once, after the change, in
+    // place of one announcement per action; actions removed to be deleted are deleted after it. Treated as a
+    // reorder unless an observer needs more.
+    virtual void OnActionsChanged() { OnActionsReordered(); }
 };
 
 class tesActionList : public hcObservable<tesActionList>
@@ -42,6 +46,10 @@ public:
     void MoveDownAt(size_t index);
     void MoveUp(tesAction* action);
     void MoveDown(tesAction* action);
+    // Changes made between BeginBatch and EndBatch (which nest) are announced once, by OnActionsChanged at the
+    // outermost EndBatch when anything changed; so a bulk edit costs each observer one update, not one per action.
+    void BeginBatch();
+    void EndBatch();
 
     // Reads the "Action" children of the current element; kinds that are unknown or fail to load are dropped.
     bool Read(hcXML* xml);
@@ -64,9 +72,15 @@ public:
 private:
     bool Refuses(const tesAction* action) const;
     void Swap(size_t a, size_t b);
+    // Outside a batch the observers hear at once; inside one the change is noted for its end.
+    template <class... Args> void Announce(void (Observer::*hook)(Args...), Args... args);
 
     std::vector<tesAction*> m_actions;
     bool m_screenList = false;
+    int m_batchDepth = 0;
+    bool m_batchChanged = false;
+    // Removed with deleteIt during a batch: deleted once the batch was announced.
+    std::vector<tesAction*> m_batchDeleted;
 };
 
 // A plain base of what owns an action list: pages, screens, threads.

@@ -70,6 +70,35 @@ TEST(WriterClipboard, MarkedBlockRoundTripIsExact)
     }
 }
 
+// White space at the end of a text, or a text of white space alone, comes back as it was, in the middle of a
+// block and at its end. The block is text with line ends: a CR comes back as a line break, and the control
+// characters a paste leaves out (ESC, U+0085 and the like) do not come back.
+TEST(WriterClipboard, MarkedBlockKeepsWhiteSpaceAndLeavesOutWhatTextCannotCarry)
+{
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"Hello  ", "Hello  "},
+        {"   ", "   "},
+        {"x\n  ", "x\n  "},
+        {"\t", "\t"},
+        {"line \nnext\t", "line \nnext\t"},
+        {" \n ", " \n "},
+        {"two\n\n \n", "two\n\n \n"},
+        {"a\rb", "a\nb"},
+        {"a\x1b[0mb", "a[0mb"},
+        {"a\xc2\x85" "b", "ab"},
+    };
+    for (const auto& [text, expected] : cases) {
+        const std::vector<Paragraph> copied = {Para("", text), Para("Bob ", text)};
+        const std::vector<Paragraph> pasted = {Para("", expected), Para("Bob ", expected)};
+        const std::string block = WriterClipboard::WriteMarkedBlock(copied);
+        SCOPED_TRACE(block);
+        for (const std::string& clipboard : {block, WithCrLf(block)}) {
+            EXPECT_EQ(WriterClipboard::ReadPaste(clipboard).paragraphs, pasted);
+            EXPECT_EQ(WriterClipboard::ReadPasteAsParagraphs(clipboard).paragraphs, pasted);
+        }
+    }
+}
+
 TEST(WriterClipboard, UnformattedTextHasNoMarkersOrEscapes)
 {
     EXPECT_EQ(WriterClipboard::WriteUnformatted({Para("Bob", "Hi  "), Para("", "One\n\n[Three]\n")}),

@@ -2,12 +2,16 @@
 // groups, an End paragraph last; changes made elsewhere rebuild the view (and drop the writer's history) or,
 // for an edited phrase, refresh its paragraph at once.
 #include "WriterFixture.h"
+#include "editor/panes/TextExtents.h"
 #include "story/actions/ActionRegistry.h"
 #include "story/actions/tesActDialogue.h"
 #include "story/actions/tesAction.h"
 
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
+
+#include <algorithm>
+#include <cstdlib>
 
 using writertest::WriterFixture;
 
@@ -132,6 +136,44 @@ TEST_F(WriterFixture, WrappingCutsAtBreaksAndKeepsAnEmptyLastLine)
         if (p == 0) {
             for (size_t l = 0; l + 1 < paragraph.lines.size(); ++l) EXPECT_EQ(paragraph.lines[l].text.Last(), ' ');
         }
+    }
+}
+
+// In a long text an edit measures only the words around it: the extents then still match a measure of the
+// whole text (to a pixel of rounding), before, inside and after the change, for insertions and deletions,
+// within a word, across words and across a line break.
+TEST_F(WriterFixture, EditsInALongTextKeepTheExtentsOfAWholeMeasure)
+{
+    std::string phrase;
+    for (int i = 0; phrase.size() < 900; ++i) phrase += "word" + std::to_string(i) + (i % 17 == 16 ? "&#10;" : " ");
+    Read("<Action type=\"say\" phrase=\"" + phrase + "\"/>");
+    writer->SelectParagraph(0);
+    struct Edit
+    {
+        int caret;
+        int anchor;
+        wxString typed;
+    };
+    const std::vector<Edit> edits = {
+        {300, 300, "W"}, {301, 301, ""}, {10, 40, "x y"}, {500, 520, ""}, {0, 0, "Start "}, {-1, -1, " end"},
+        {200, 260, "a\nb"},
+    };
+    for (const Edit& edit : edits) {
+        const int end = int(writer->GetParagraphs()[0].text.length());
+        writer->SetCaret(edit.caret < 0 ? end : edit.caret, edit.anchor < 0 ? end : edit.anchor);
+        if (edit.typed.empty())
+            Key(WXK_BACK);
+        else
+            writer->InsertText(edit.typed);
+        const wxDWParagraph& paragraph = writer->GetLaidOutParagraph(0);
+        std::vector<int> whole;
+        wxClientDC dc(writer);
+        dc.SetFont(writer->GetWriterFont());
+        GetCharacterExtents(dc, paragraph.text, whole);
+        ASSERT_EQ(paragraph.extents.size(), whole.size());
+        int worst = 0;
+        for (size_t k = 0; k < whole.size(); ++k) worst = std::max(worst, std::abs(paragraph.extents[k] - whole[k]));
+        EXPECT_LE(worst, 1) << "after typing \"" << edit.typed << "\" at " << edit.caret;
     }
 }
 

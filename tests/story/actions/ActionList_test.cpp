@@ -243,3 +243,29 @@ TEST(Action, ReportFailureAndChangeCallbacks)
     EXPECT_EQ(changes.changed, std::vector<tesAction*>{&label});
     tesActionNotifier::Get()->RemoveObserver(&changes);
 }
+
+// A batch (nested or not) is announced once, at its outermost end, and only when something changed; an action
+// removed to be deleted lives until the observers heard of the change.
+TEST(ActionList, ABatchIsAnnouncedOnceAtItsEnd)
+{
+    tesActionList list;
+    list.Append(Label("a"));
+    ListRecorder recorder;
+    list.AddObserver(&recorder);
+    list.BeginBatch();
+    list.Append(Label("b"));
+    list.BeginBatch();
+    list.InsertAt(0, Label("c"));
+    list.RemoveAt(1, true);
+    list.MoveDownAt(0);
+    list.EndBatch();
+    EXPECT_TRUE(recorder.events.empty());
+    list.EndBatch();
+    EXPECT_EQ(recorder.events, (std::vector<std::string>{"reordered"}));
+    EXPECT_EQ(Names(list), "bc");
+    list.BeginBatch();
+    list.EndBatch();
+    list.EndBatch();
+    EXPECT_EQ(recorder.events.size(), 1u) << "an empty batch and an unmatched end announce nothing";
+    list.RemoveObserver(&recorder);
+}

@@ -531,6 +531,9 @@ void EventPane::OnActionRemoved(tesAction* action)
     RevertPreview();
 }
 
+// A bulk edit may have removed previewed actions, as a single removal may.
+void EventPane::OnActionsChanged() { RevertPreview(); }
+
 void EventPane::OnActionListDestroyed()
 {
     RevertPreview();

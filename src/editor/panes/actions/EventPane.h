@@ -85,6 +85,7 @@ public:
     void OnCommitEdits() override;
     void OnDialogueLayoutChanged() override;
     void OnActionRemoved(tesAction* action) override;
+    void OnActionsChanged() override;
     void OnActionListDestroyed() override;
 
 private:

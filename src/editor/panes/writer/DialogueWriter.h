@@ -11,6 +11,7 @@
 #include <wx/timer.h>
 #include <wx/vscroll.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -78,8 +79,19 @@ public:
     void RefreshFromActions();
     tesAction* GetCurrentAction() const;
     void SelectAction(tesAction* action, bool notify);
-    void ExpandGroup(int index);
-    void CollapseGroup(int index);
+    // Unfolds or folds a group paragraph; the runs of actions that were separate paragraphs before the fold,
+    // or are after the unfold, are returned (empty when nothing changed) for the undo record.
+    std::vector<std::vector<tesAction*>> ExpandGroup(int index);
+    std::vector<std::vector<tesAction*>> CollapseGroup(int index);
+    // Joins the group paragraphs that hold exactly the given runs of actions, one after another, into one; or
+    // splits the one group paragraph that holds all of them, in order, into one paragraph per run. False, with
+    // nothing changed, when the paragraphs are not so.
+    bool JoinGroups(const std::vector<std::vector<tesAction*>>& parts);
+    bool SplitGroup(const std::vector<std::vector<tesAction*>>& parts);
+    // The paragraph whose first action is the given one (a dialogue's own paragraph); -1 when there is none.
+    int FindParagraphOf(const tesAction* action) const;
+    // The last action of the paragraph before the given one; none for the first paragraph.
+    tesAction* ActionBefore(int index) const;
     void NotifySelectionChanged();
     // The selection event without action: sent before the writer removes or replaces actions.
     void NotifySelectionCleared();
@@ -109,6 +121,11 @@ public:
     void Record(wxDialogueWriterUndo* record);
     void BeginUndoBatch();
     void EndUndoBatch();
+    // A bulk edit (an undo or redo step, a paste, a range delete): the list announces the whole change once, and
+    // the row count, the scrolling and the selection event are brought up to date once, at the outermost end.
+    // The start takes the editor's preview back (a selection event without action) before anything changes.
+    void BeginBulk();
+    void EndBulk();
 
     // ---- Layout and painting ----
     void SetWriterFont(const wxFont& font);
@@ -155,14 +172,21 @@ public:
     wxDWParagraph* InsertDialogueParagraph(int index, const wxString& caption, const wxString& text,
                                            tesAction* action);
     void SetParagraphText(int index, const wxString& text);
+    // Replaces the span `expected` at a position of a Dialogue paragraph's text by `replacement` (undo and redo
+    // of a text change); false, with nothing changed, when the text does not hold `expected` there.
+    bool EditParagraphText(int index, int position, const wxString& expected, const wxString& replacement);
+    // Puts a dialogue action (out of the list) back as a paragraph right after the paragraph that ends with
+    // `after`, or first for none; its caption and text are the action's. False when there is no such place.
+    bool InsertParagraphAfter(tesAction* after, tesAction* action);
     void SetParagraphCaption(int index, const wxString& caption);
     bool ParseStageCommand(int index);
     void ReplaceParagraphAction(int paragraph, tesAction* action);
     // Takes a Dialogue paragraph and its action out without recording; the caller owns the action.
     tesAction* RemoveDialogueParagraph(int index);
-    // Puts an action back in place of a paragraph's action (undo and redo of a replacement); the caller owns
-    // the action taken out. A dialogue action makes the paragraph a Dialogue paragraph again.
-    tesAction* SwapParagraphAction(int index, tesAction* action);
+    // Puts an action in place of a paragraph's only action (undo and redo of a replacement; when `expected` is
+    // given, only when the paragraph holds just that one); the caller owns the action taken out. A dialogue action
+    // makes the paragraph a Dialogue paragraph again.
+    tesAction* SwapParagraphAction(int index, tesAction* action, tesAction* expected = nullptr);
 
     // ---- Clipboard (DialogueWriterClipboard.cpp) ----
     bool HasSelection(bool paragraphsOnly) const;
@@ -235,6 +259,10 @@ private:
     void ResetSelectionState();
     void MarkModified();
     void ClearParagraphs();
+    // The paragraphs were added or removed: the row count and heights now, or at the end of a bulk edit.
+    void RowsChanged();
+    // The first paragraph found that matches, searching outwards from the current one; -1 for none.
+    int SearchNearCurrent(const std::function<bool(const wxDWParagraph&)>& match) const;
     wxDWParagraph MakeGroup(std::vector<tesAction*> actions);
     wxDWParagraph MakeDialogue(const wxString& caption, const wxString& text, tesAction* action);
     int ListInsertAfterParagraph(int paragraphBefore, tesAction* action);
@@ -275,6 +303,11 @@ private:
     wxDWUndoHistory m_history;
     wxDWUndoBatch* m_batch = nullptr;
     int m_batchDepth = 0;
+    int m_bulkDepth = 0;
+    tesActionList* m_bulkList = nullptr;
+    bool m_bulkRows = false;
+    bool m_bulkVisible = false;
+    bool m_bulkNotify = false;
     int m_wheelRotation = 0;
     // Counts font changes, so that extents measured in an earlier font are not reused.
     int m_fontSerial = 0;

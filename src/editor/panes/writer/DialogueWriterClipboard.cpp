@@ -196,12 +196,14 @@ void wxDialogueWriter::PasteAsParagraphs()
 // A selected range is deleted first and the paragraphs take its place (after the paragraph before it).
 void wxDialogueWriter::ReplaceRangeWith(const std::vector<WriterClipboard::Paragraph>& paragraphs)
 {
+    BeginBulk();
     if (HasSelection(true)) {
         const int first = m_rangeFirst;
         DeleteSelectedParagraphs();
         SelectParagraph(first - 1);
     }
     InsertParagraphs(paragraphs);
+    EndBulk();
 }
 
 void wxDialogueWriter::InsertParagraphsFromText(const wxString& text)
@@ -214,12 +216,14 @@ void wxDialogueWriter::InsertParagraphs(const std::vector<WriterClipboard::Parag
 {
     if (m_list == nullptr || m_paragraphs.empty() || pasted.empty()) return;
     CommitCaption();
-    NotifySelectionCleared();
+    // One change of the list, however many paragraphs: the list's other views update once.
+    BeginBulk();
     // The pasted paragraphs follow the current one; on the End paragraph (or with none) they end the page.
     const int endIndex = GetParagraphCount() - 1;
     int before = std::min(m_current, endIndex - 1);
     if (before < -1) before = -1;
     size_t at = 0;
+    tesAction* after = ActionBefore(before + 1);
     if (before >= 0 && !m_paragraphs[size_t(before)].actions.empty()) {
         const int last = m_list->IndexOf(m_paragraphs[size_t(before)].actions.back());
         at = last < 0 ? m_list->GetCount() : size_t(last) + 1;
@@ -241,19 +245,19 @@ void wxDialogueWriter::InsertParagraphs(const std::vector<WriterClipboard::Parag
             continue;
         }
         ++at;
-        const wxString caption = FromEngine(paragraph.caption);
-        const wxString text = FromEngine(paragraph.text);
-        made.push_back(MakeDialogue(caption, text, dialogue));
-        Record(new wxDWUndoNewParagraph(before + int(made.size()), caption, text));
+        made.push_back(MakeDialogue(FromEngine(paragraph.caption), FromEngine(paragraph.text), dialogue));
+        Record(new wxDWUndoNewParagraph(dialogue, after));
+        after = dialogue;
     }
     m_suppress = suppress;
     m_paragraphs.insert(m_paragraphs.begin() + (before + 1), std::make_move_iterator(made.begin()),
                         std::make_move_iterator(made.end()));
     EndUndoBatch();
-    if (made.empty()) return;
-    SetRowCount(m_paragraphs.size());
-    RefreshHeights();
-    SelectParagraph(before + int(made.size()));
-    EnsureVisible(m_current);
-    MarkModified();
+    if (!made.empty()) {
+        RowsChanged();
+        SelectParagraph(before + int(made.size()));
+        EnsureVisible(m_current);
+        MarkModified();
+    }
+    EndBulk();
 }

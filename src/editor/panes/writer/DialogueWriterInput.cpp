@@ -297,25 +297,26 @@ void wxDialogueWriter::TypeChar(wxChar ch)
     const int a = m_anchor;
     const int length = int(field.length());
     const bool text = m_editMode == 0;
+    tesAction* action = paragraph.actions.front();
     if (length == 0) {
         field += ch;
         m_caret = 1;
-        if (text) Record(new wxDWUndoCharAdded(index, c, ch));
+        if (text) Record(new wxDWUndoCharAdded(action, c, ch));
     } else if (c != a) {
         const wxString old = field;
         const int from = std::clamp(std::min(c, a), 0, length);
         const int to = std::clamp(std::max(c, a), 0, length);
         field = field.Left(size_t(from)) + wxString(ch) + field.Mid(size_t(to));
         m_caret = from + 1;
-        if (text) Record(new wxDWUndoTextChanged(index, old, field, c, a, m_caret, m_caret));
+        if (text) Record(wxDWUndoTextChanged::FromTexts(action, old, field, c, a, m_caret, m_caret));
     } else if (c >= 0 && c < length) {
         field.insert(size_t(c), 1, ch);
         m_caret = c + 1;
-        if (text) Record(new wxDWUndoCharAdded(index, c, ch));
+        if (text) Record(new wxDWUndoCharAdded(action, c, ch));
     } else {
         field += ch;
         m_caret = int(field.length());
-        if (text) Record(new wxDWUndoCharAdded(index, c, ch));
+        if (text) Record(new wxDWUndoCharAdded(action, c, ch));
     }
     m_anchor = m_caret;
     CommitParagraph(paragraph, index);
@@ -360,7 +361,8 @@ void wxDialogueWriter::InsertText(const wxString& insert)
     }
     m_anchor = m_caret;
     CommitParagraph(paragraph, index);
-    if (m_editMode == 0) Record(new wxDWUndoTextChanged(index, old, field, c, a, m_caret, m_anchor));
+    if (m_editMode == 0)
+        Record(wxDWUndoTextChanged::FromTexts(paragraph.actions.front(), old, field, c, a, m_caret, m_anchor));
 }
 
 void wxDialogueWriter::DeleteForward(bool ctrl)
@@ -371,7 +373,6 @@ void wxDialogueWriter::DeleteForward(bool ctrl)
     const bool text = m_editMode == 0;
     wxString& field = Field(*paragraph);
     const int length = int(field.length());
-    const wxString old = field;
     const int c = m_caret;
     const int a = m_anchor;
     if (c == a) {
@@ -380,9 +381,11 @@ void wxDialogueWriter::DeleteForward(bool ctrl)
             return;
         }
         if (c >= 0 && c < length) {
+            // Only what goes is kept for undo, not the paragraph.
+            const wxString removed = field.Mid(size_t(c), 1);
             field.erase(size_t(c), 1);
             CommitParagraph(*paragraph, index);
-            if (text) Record(new wxDWUndoTextChanged(index, old, field, c, a, c, a));
+            if (text) Record(new wxDWUndoTextChanged(paragraph->actions.front(), c, removed, wxString(), c, a, c, a));
         } else if (text && ctrl) {
             MergeParagraphs(index, index + 1);
         }
@@ -390,10 +393,11 @@ void wxDialogueWriter::DeleteForward(bool ctrl)
     }
     const int from = std::clamp(std::min(c, a), 0, length);
     const int to = std::clamp(std::max(c, a), 0, length);
+    const wxString removed = field.Mid(size_t(from), size_t(to - from));
     field.erase(size_t(from), size_t(to - from));
     m_caret = m_anchor = from;
     CommitParagraph(*paragraph, index);
-    if (text) Record(new wxDWUndoTextChanged(index, old, field, c, a, from, from));
+    if (text) Record(new wxDWUndoTextChanged(paragraph->actions.front(), from, removed, wxString(), c, a, from, from));
 }
 
 void wxDialogueWriter::DeleteBackward(bool ctrl)
@@ -407,7 +411,8 @@ void wxDialogueWriter::DeleteBackward(bool ctrl)
     const int index = m_current;
     wxString& field = Field(*paragraph);
     if (m_caret > 0 && m_caret <= int(field.length())) {
-        if (m_editMode == 0) Record(new wxDWUndoCharErased(index, m_caret - 1, field[size_t(m_caret - 1)]));
+        if (m_editMode == 0)
+            Record(new wxDWUndoCharErased(paragraph->actions.front(), m_caret - 1, field[size_t(m_caret - 1)]));
         field.erase(size_t(m_caret - 1), 1);
         m_caret = m_anchor = m_caret - 1;
         CommitParagraph(*paragraph, index);
@@ -457,7 +462,7 @@ void wxDialogueWriter::CommitCaption()
     LayoutParagraph(paragraph);
     WriteSpeaker(paragraph, true);
     if (paragraph.caption != m_captionBefore)
-        Record(new wxDWUndoCaptionChanged(index, m_captionBefore, paragraph.caption));
+        Record(new wxDWUndoCaptionChanged(paragraph.actions.front(), m_captionBefore, paragraph.caption));
     RefreshHeights();
 }
 
@@ -476,16 +481,25 @@ void wxDialogueWriter::CollectSpeakerNames()
 
 // ---- Undo ----
 
+// Each step is one bulk edit: however many paragraphs it puts back or takes out, the list announces it once.
 void wxDialogueWriter::Undo()
 {
     CommitCaption();
-    if (m_history.Undo()) MarkModified();
+    if (m_history.GetUndoCount() == 0) return;
+    BeginBulk();
+    const bool done = m_history.Undo();
+    EndBulk();
+    if (done) MarkModified();
 }
 
 void wxDialogueWriter::Redo()
 {
     CommitCaption();
-    if (m_history.Redo()) MarkModified();
+    if (m_history.GetRedoCount() == 0) return;
+    BeginBulk();
+    const bool done = m_history.Redo();
+    EndBulk();
+    if (done) MarkModified();
 }
 
 // ---- Keys ----
@@ -657,11 +671,11 @@ void wxDialogueWriter::OnLeftDown(wxMouseEvent& event)
     const wxDWParagraph& paragraph = m_paragraphs[size_t(m_current)];
     if (point.x > GetClientSize().x - kGroupIconZone && paragraph.kind == wxDW_GROUP) {
         if (paragraph.actions.size() > 1) {
-            Record(new wxDWUndoExpandGroup(m_current));
-            ExpandGroup(m_current);
+            std::vector<std::vector<tesAction*>> parts = ExpandGroup(m_current);
+            if (!parts.empty()) Record(new wxDWUndoExpandGroup(std::move(parts)));
         } else if (m_current + 1 < GetParagraphCount() && m_paragraphs[size_t(m_current + 1)].kind == wxDW_GROUP) {
-            Record(new wxDWUndoCollapseGroup(m_current));
-            CollapseGroup(m_current);
+            std::vector<std::vector<tesAction*>> parts = CollapseGroup(m_current);
+            if (!parts.empty()) Record(new wxDWUndoCollapseGroup(std::move(parts)));
         }
         return;
     }

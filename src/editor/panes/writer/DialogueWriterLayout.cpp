@@ -24,6 +24,68 @@ constexpr int kMemberIcon = 106;
 // Narrower wrap widths (a window not laid out yet) would put every character on a line of its own.
 constexpr int kMinWrapWidth = 40;
 
+// Texts shorter than this are measured whole after an edit; longer ones only around the change.
+constexpr size_t kRemeasureAbove = 256;
+
+bool IsWordGap(wxUniChar ch) { return ch == ' ' || ch == '\t' || ch == '\n'; }
+
+// The extents of `text` from those of `before` (the text as last measured) by measuring only the words around
+// what changed: the characters before the first changed word keep their extents, those after the last one keep
+// their widths, shifted by what the changed words now take. False when most of the text changed (then it is
+// measured whole).
+bool RemeasureChange(const wxDC& dc, const wxString& before, const wxString& text, std::vector<int>& extents)
+{
+    const size_t oldLength = before.length();
+    const size_t newLength = text.length();
+    if (oldLength < kRemeasureAbove || newLength < kRemeasureAbove || extents.size() != oldLength) return false;
+    size_t prefix = 0;
+    {
+        auto a = before.begin();
+        auto b = text.begin();
+        while (prefix < oldLength && prefix < newLength && *a == *b) {
+            ++prefix;
+            ++a;
+            ++b;
+        }
+    }
+    size_t suffix = 0;
+    {
+        auto a = before.end();
+        auto b = text.end();
+        while (suffix < oldLength - prefix && suffix < newLength - prefix) {
+            --a;
+            --b;
+            if (*a != *b) break;
+            ++suffix;
+        }
+    }
+    // The changed span, widened to whole words: from just after the gap before it to just after the gap after it.
+    size_t from = prefix;
+    while (from > 0 && !IsWordGap(text[from - 1])) --from;
+    size_t to = newLength - suffix;
+    while (to < newLength && !IsWordGap(text[to])) ++to;
+    if (to < newLength) ++to;
+    if (to - from > newLength / 2) return false;
+    std::vector<int> measured;
+    if (to > from) GetCharacterExtents(dc, text.Mid(from, to - from), measured);
+    if (measured.size() != to - from) return false;
+
+    const long shift = long(newLength) - long(oldLength);
+    const int base = from > 0 ? extents[from - 1] : 0;
+    std::vector<int> out;
+    out.reserve(newLength);
+    out.assign(extents.begin(), extents.begin() + long(from));
+    for (int width : measured) out.push_back(base + width);
+    // The unchanged rest: its old widths after the new end of the changed words.
+    const int end = out.empty() ? 0 : out.back();
+    const size_t oldTo = size_t(long(to) - shift);
+    const int oldEnd = oldTo > 0 ? extents[oldTo - 1] : 0;
+    for (size_t k = oldTo; k < oldLength; ++k) out.push_back(end + extents[k] - oldEnd);
+    if (out.size() != newLength) return false;
+    extents.swap(out);
+    return true;
+}
+
 const wxColour kSelectionGrey(192, 192, 192);
 const wxColour kGroupGrey(224, 224, 224);
 const wxColour kEndGrey(160, 160, 160);
@@ -134,7 +196,10 @@ void wxDialogueWriter::LayoutParagraph(wxDWParagraph& paragraph)
         if (paragraph.measuredFont != m_fontSerial || paragraph.measuredText != text) {
             wxClientDC dc(this);
             dc.SetFont(m_textFont);
-            GetCharacterExtents(dc, text, paragraph.extents);
+            // After an edit in a long text only the words around the change are measured again.
+            if (paragraph.measuredFont != m_fontSerial ||
+                !RemeasureChange(dc, paragraph.measuredText, text, paragraph.extents))
+                GetCharacterExtents(dc, text, paragraph.extents);
             paragraph.measuredText = text;
             paragraph.measuredFont = m_fontSerial;
         }
@@ -255,6 +320,10 @@ int wxDialogueWriter::ParagraphTop(int index) const
 
 void wxDialogueWriter::EnsureVisible(int index)
 {
+    if (m_bulkDepth > 0) {
+        m_bulkVisible = true;
+        return;
+    }
     if (index < 0 || index >= GetParagraphCount()) return;
     const int first = int(GetVisibleRowsBegin());
     const int end = int(GetVisibleRowsEnd());

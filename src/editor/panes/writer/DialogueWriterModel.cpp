@@ -59,6 +59,49 @@ void wxDialogueWriter::ClearParagraphs()
     SetRowCount(0);
 }
 
+void wxDialogueWriter::RowsChanged()
+{
+    if (m_bulkDepth > 0) {
+        m_bulkRows = true;
+        return;
+    }
+    SetRowCount(m_paragraphs.size());
+    RefreshHeights();
+}
+
+void wxDialogueWriter::BeginBulk()
+{
+    if (m_bulkDepth == 0) {
+        NotifySelectionCleared();
+        m_bulkList = m_list;
+        m_bulkRows = m_bulkVisible = m_bulkNotify = false;
+    }
+    ++m_bulkDepth;
+    if (m_bulkList != nullptr) m_bulkList->BeginBatch();
+}
+
+void wxDialogueWriter::EndBulk()
+{
+    if (m_bulkDepth == 0) return;
+    if (m_bulkList != nullptr) {
+        // The one announcement of the change is the writer's own.
+        const bool suppress = m_suppress;
+        m_suppress = true;
+        m_bulkList->EndBatch();
+        m_suppress = suppress;
+    }
+    if (--m_bulkDepth > 0) return;
+    m_bulkList = nullptr;
+    if (m_current >= GetParagraphCount()) m_current = GetParagraphCount() - 1;
+    if (m_bulkRows) {
+        SetRowCount(m_paragraphs.size());
+        RefreshHeights();
+    }
+    if (m_bulkVisible) EnsureVisible(m_current);
+    Refresh();
+    if (m_bulkNotify) NotifySelectionChanged();
+}
+
 void wxDialogueWriter::MarkModified()
 {
     if (EditorApp* app = EditorApp::Get()) app->SetModified(true);
@@ -185,15 +228,22 @@ void wxDialogueWriter::Rebuild(bool keepCurrent)
 void wxDialogueWriter::RefreshFromActions()
 {
     CommitCaption();
+    bool changed = false;
     for (wxDWParagraph& paragraph : m_paragraphs) {
         if (paragraph.kind != wxDW_DIALOGUE || paragraph.actions.empty()) continue;
         tesActDialogue* dialogue = AsDialogue(paragraph.actions.front());
         if (dialogue == nullptr) continue;
-        paragraph.caption = FromEngine(dialogue->GetSpeaker());
+        const wxString caption = FromEngine(dialogue->GetSpeaker());
+        if (caption != paragraph.caption) changed = true;
+        paragraph.caption = caption;
         paragraph.captionShown = !paragraph.caption.empty();
-        paragraph.text = FromEngine(dialogue->GetPhrase());
+        const wxString text = FromEngine(dialogue->GetPhrase());
+        if (text != paragraph.text) changed = true;
+        paragraph.text = text;
         paragraph.layoutSerial = -1;
     }
+    // Texts changed elsewhere: the history's steps were made on the old ones.
+    if (changed) m_history.Clear();
     if (m_current >= 0 && m_current < GetParagraphCount()) {
         const int length = int(m_paragraphs[size_t(m_current)].text.length());
         m_caret = std::min(m_caret, length);
@@ -218,6 +268,10 @@ tesAction* wxDialogueWriter::GetCurrentAction() const
 
 void wxDialogueWriter::NotifySelectionChanged()
 {
+    if (m_bulkDepth > 0) {
+        m_bulkNotify = true;
+        return;
+    }
     wxCommandEvent event(wxEVT_DW_SELECTION_CHANGED, GetId());
     event.SetEventObject(this);
     event.SetClientData(GetCurrentAction());
@@ -226,6 +280,8 @@ void wxDialogueWriter::NotifySelectionChanged()
 
 void wxDialogueWriter::NotifySelectionCleared()
 {
+    // A bulk edit sent it when it began.
+    if (m_bulkDepth > 0) return;
     wxCommandEvent event(wxEVT_DW_SELECTION_CHANGED, GetId());
     event.SetEventObject(this);
     event.SetClientData(nullptr);
@@ -257,41 +313,105 @@ void wxDialogueWriter::SelectAction(tesAction* action, bool notify)
 
 // ---- Folding ----
 
-void wxDialogueWriter::ExpandGroup(int index)
+std::vector<std::vector<tesAction*>> wxDialogueWriter::ExpandGroup(int index)
 {
-    if (index < 0 || index >= GetParagraphCount() - 1) return;
-    wxDWParagraph& group = m_paragraphs[size_t(index)];
-    if (group.kind != wxDW_GROUP || group.actions.size() < 2) return;
-    std::vector<wxDWParagraph> members;
-    for (size_t i = 1; i < group.actions.size(); ++i) members.push_back(MakeGroup({group.actions[i]}));
-    group.actions.resize(1);
-    group.caption = GroupCaption(group.actions);
-    m_paragraphs.insert(m_paragraphs.begin() + index + 1, std::make_move_iterator(members.begin()),
-                        std::make_move_iterator(members.end()));
-    SetRowCount(m_paragraphs.size());
-    RefreshHeights();
-    const int last = index + int(members.size());
-    if (last < int(GetVisibleRowsBegin()) || last >= int(GetVisibleRowsEnd()) - 1) EnsureVisible(last);
-    Refresh();
+    if (index < 0 || index >= GetParagraphCount() - 1) return {};
+    const wxDWParagraph& group = m_paragraphs[size_t(index)];
+    if (group.kind != wxDW_GROUP || group.actions.size() < 2) return {};
+    std::vector<std::vector<tesAction*>> parts;
+    for (tesAction* action : group.actions) parts.push_back({action});
+    if (!SplitGroup(parts)) return {};
+    return parts;
 }
 
-void wxDialogueWriter::CollapseGroup(int index)
+std::vector<std::vector<tesAction*>> wxDialogueWriter::CollapseGroup(int index)
 {
-    if (index < 0 || index >= GetParagraphCount() - 1) return;
-    if (m_paragraphs[size_t(index)].kind != wxDW_GROUP || m_paragraphs[size_t(index)].actions.size() >= 2) return;
-    while (index + 1 < GetParagraphCount() - 1 && m_paragraphs[size_t(index + 1)].kind == wxDW_GROUP) {
-        std::vector<tesAction*>& into = m_paragraphs[size_t(index)].actions;
-        const std::vector<tesAction*>& from = m_paragraphs[size_t(index + 1)].actions;
-        into.insert(into.end(), from.begin(), from.end());
-        m_paragraphs.erase(m_paragraphs.begin() + index + 1);
+    if (index < 0 || index >= GetParagraphCount() - 1) return {};
+    if (m_paragraphs[size_t(index)].kind != wxDW_GROUP || m_paragraphs[size_t(index)].actions.size() >= 2) return {};
+    // Every group paragraph that follows joins this one.
+    std::vector<std::vector<tesAction*>> parts;
+    for (int i = index; i < GetParagraphCount() - 1 && m_paragraphs[size_t(i)].kind == wxDW_GROUP; ++i)
+        parts.push_back(m_paragraphs[size_t(i)].actions);
+    if (parts.size() < 2 || !JoinGroups(parts)) return {};
+    return parts;
+}
+
+bool wxDialogueWriter::JoinGroups(const std::vector<std::vector<tesAction*>>& parts)
+{
+    if (parts.size() < 2 || parts.front().empty()) return false;
+    const int index = FindParagraphOf(parts.front().front());
+    if (index < 0 || index + int(parts.size()) > GetParagraphCount() - 1) return false;
+    for (size_t k = 0; k < parts.size(); ++k) {
+        const wxDWParagraph& paragraph = m_paragraphs[size_t(index) + k];
+        if (paragraph.kind != wxDW_GROUP || paragraph.actions != parts[k]) return false;
     }
-    wxDWParagraph& group = m_paragraphs[size_t(index)];
-    group.caption = GroupCaption(group.actions);
-    SetRowCount(m_paragraphs.size());
+    CommitCaption();
+    std::vector<tesAction*> joined;
+    for (const std::vector<tesAction*>& part : parts) joined.insert(joined.end(), part.begin(), part.end());
+    m_paragraphs.erase(m_paragraphs.begin() + index + 1, m_paragraphs.begin() + index + int(parts.size()));
+    m_paragraphs[size_t(index)] = MakeGroup(std::move(joined));
+    // The current paragraph keeps showing the same one where it can.
+    if (m_current > index) m_current = std::max(index, m_current - int(parts.size()) + 1);
     if (m_current >= GetParagraphCount()) m_current = GetParagraphCount() - 1;
-    RefreshHeights();
+    m_rangeFirst = m_rangeLast = -1;
+    m_selectionMode = 0;
+    RowsChanged();
     if (index < int(GetVisibleRowsBegin()) || index + 1 >= int(GetVisibleRowsEnd()) - 1) EnsureVisible(index);
     Refresh();
+    return true;
+}
+
+bool wxDialogueWriter::SplitGroup(const std::vector<std::vector<tesAction*>>& parts)
+{
+    if (parts.size() < 2 || parts.front().empty()) return false;
+    const int index = FindParagraphOf(parts.front().front());
+    if (index < 0 || index >= GetParagraphCount() - 1 || m_paragraphs[size_t(index)].kind != wxDW_GROUP) return false;
+    std::vector<tesAction*> joined;
+    for (const std::vector<tesAction*>& part : parts) {
+        if (part.empty()) return false;
+        joined.insert(joined.end(), part.begin(), part.end());
+    }
+    if (m_paragraphs[size_t(index)].actions != joined) return false;
+    CommitCaption();
+    std::vector<wxDWParagraph> made;
+    made.reserve(parts.size());
+    for (const std::vector<tesAction*>& part : parts) made.push_back(MakeGroup(part));
+    m_paragraphs[size_t(index)] = std::move(made.front());
+    m_paragraphs.insert(m_paragraphs.begin() + index + 1, std::make_move_iterator(made.begin() + 1),
+                        std::make_move_iterator(made.end()));
+    if (m_current > index) m_current += int(parts.size()) - 1;
+    m_rangeFirst = m_rangeLast = -1;
+    m_selectionMode = 0;
+    RowsChanged();
+    const int last = index + int(parts.size()) - 1;
+    if (last < int(GetVisibleRowsBegin()) || last >= int(GetVisibleRowsEnd()) - 1) EnsureVisible(last);
+    Refresh();
+    return true;
+}
+
+int wxDialogueWriter::FindParagraphOf(const tesAction* action) const
+{
+    if (action == nullptr) return -1;
+    return SearchNearCurrent([action](const wxDWParagraph& p) { return !p.actions.empty() && p.actions.front() == action; });
+}
+
+int wxDialogueWriter::SearchNearCurrent(const std::function<bool(const wxDWParagraph&)>& match) const
+{
+    // Steps of the history touch paragraphs near the one they left current: the search starts there.
+    const int count = GetParagraphCount();
+    const int from = std::clamp(m_current, 0, std::max(count - 1, 0));
+    for (int d = 0; from + d < count || from - d - 1 >= 0; ++d) {
+        if (from + d < count && match(m_paragraphs[size_t(from + d)])) return from + d;
+        if (from - d - 1 >= 0 && match(m_paragraphs[size_t(from - d - 1)])) return from - d - 1;
+    }
+    return -1;
+}
+
+tesAction* wxDialogueWriter::ActionBefore(int index) const
+{
+    if (index <= 0 || index > GetParagraphCount()) return nullptr;
+    const std::vector<tesAction*>& actions = m_paragraphs[size_t(index - 1)].actions;
+    return actions.empty() ? nullptr : actions.back();
 }
 
 // ---- Observer hooks ----
@@ -342,6 +462,8 @@ void wxDialogueWriter::OnActionChanged(tesAction* action)
         const wxString caption = FromEngine(dialogue->GetSpeaker());
         const bool editingCaption = int(i) == m_current && m_editMode == 1;
         if (text == paragraph.text && (editingCaption || caption == paragraph.caption)) return;
+        // The history's steps were made on the text as it was: they cannot be taken back over this one.
+        m_history.Clear();
         paragraph.text = text;
         if (!editingCaption) {
             paragraph.caption = caption;

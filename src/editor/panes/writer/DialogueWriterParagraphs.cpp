@@ -85,11 +85,10 @@ void wxDialogueWriter::AppendParagraph()
     }
     const int index = GetParagraphCount() - 1;
     m_paragraphs.insert(m_paragraphs.begin() + index, MakeDialogue(wxString(), wxString(), action));
-    SetRowCount(m_paragraphs.size());
-    RefreshHeights();
+    RowsChanged();
     SelectParagraph(index);
     EnsureVisible(index);
-    Record(new wxDWUndoNewParagraph(index, wxString(), wxString()));
+    Record(new wxDWUndoNewParagraph(action, ActionBefore(index)));
     MarkModified();
 }
 
@@ -113,8 +112,7 @@ wxDWParagraph* wxDialogueWriter::InsertDialogueParagraph(int index, const wxStri
         return nullptr;
     }
     m_paragraphs.insert(m_paragraphs.begin() + index, MakeDialogue(caption, text, action));
-    SetRowCount(m_paragraphs.size());
-    RefreshHeights();
+    RowsChanged();
     SelectParagraph(index);
     EnsureVisible(m_current);
     MarkModified();
@@ -156,14 +154,13 @@ void wxDialogueWriter::SplitParagraph()
         paragraph.text = old.Left(size_t(caret));
         WritePhrase(paragraph, false);
         LayoutParagraph(paragraph);
-        Record(new wxDWUndoTextChanged(index, old, paragraph.text, m_caret, m_anchor, m_caret, m_anchor));
+        Record(wxDWUndoTextChanged::FromTexts(source, old, paragraph.text, m_caret, m_anchor, m_caret, m_anchor));
     }
-    Record(new wxDWUndoNewParagraph(index + 1, caption, tail));
+    Record(new wxDWUndoNewParagraph(action, paragraph.actions.back()));
     EndUndoBatch();
 
     m_paragraphs.insert(m_paragraphs.begin() + index + 1, MakeDialogue(caption, tail, action));
-    SetRowCount(m_paragraphs.size());
-    RefreshHeights();
+    RowsChanged();
     SelectParagraph(index + 1);
     EnsureVisible(m_current);
     MarkModified();
@@ -187,8 +184,8 @@ void wxDialogueWriter::MergeParagraphs(int a, int b)
     SelectParagraph(lo);
     tesAction* removed = m_paragraphs[size_t(hi)].actions.front();
     BeginUndoBatch();
-    Record(new wxDWUndoTextChanged(lo, oldText, joined, 0, 0, joint, joint));
-    Record(new wxDWUndoDeleteParagraph(hi, m_paragraphs[size_t(hi)].caption, m_paragraphs[size_t(hi)].text, removed));
+    Record(wxDWUndoTextChanged::FromTexts(m_paragraphs[size_t(lo)].actions.front(), oldText, joined, 0, 0, joint, joint));
+    Record(new wxDWUndoDeleteParagraph(removed, ActionBefore(hi)));
     EndUndoBatch();
     wxDWParagraph& target = m_paragraphs[size_t(lo)];
     target.text = joined;
@@ -200,8 +197,7 @@ void wxDialogueWriter::MergeParagraphs(int a, int b)
     m_caret = m_anchor = joint;
     LayoutParagraph(m_paragraphs[size_t(lo)]);
     m_paragraphs.erase(m_paragraphs.begin() + hi);
-    SetRowCount(m_paragraphs.size());
-    RefreshHeights();
+    RowsChanged();
     EnsureVisible(m_current);
     MarkModified();
 }
@@ -219,8 +215,7 @@ tesAction* wxDialogueWriter::RemoveDialogueParagraph(int index)
         m_list->Remove(action, false);
     }
     m_paragraphs.erase(m_paragraphs.begin() + index);
-    SetRowCount(m_paragraphs.size());
-    RefreshHeights();
+    RowsChanged();
     SelectParagraph(index);
     EnsureVisible(m_current);
     MarkModified();
@@ -232,8 +227,11 @@ void wxDialogueWriter::DeleteParagraph(int index)
     if (m_list == nullptr || index < 0 || index >= GetParagraphCount() - 1) return;
     const wxDWParagraph& paragraph = m_paragraphs[size_t(index)];
     if (paragraph.kind == wxDW_END || paragraph.actions.empty() || !IsDialogue(paragraph.actions.front())) return;
-    auto* record = new wxDWUndoDeleteParagraph(index, paragraph.caption, paragraph.text, paragraph.actions.front());
-    RemoveDialogueParagraph(index);
+    auto* record = new wxDWUndoDeleteParagraph(paragraph.actions.front(), ActionBefore(index));
+    if (RemoveDialogueParagraph(index) == nullptr) {
+        delete record;
+        return;
+    }
     Record(record);
 }
 
@@ -245,14 +243,15 @@ void wxDialogueWriter::DeleteSelectedParagraphs()
     CommitCaption();
     const int first = m_rangeFirst;
     const int last = m_rangeLast;
+    // Begins with the selection event without action.
+    BeginBulk();
     BeginUndoBatch();
-    NotifySelectionCleared();
     for (int i = last; i >= first; --i) {
         const wxDWParagraph& paragraph = m_paragraphs[size_t(i)];
         if (paragraph.kind == wxDW_END || paragraph.actions.empty() || !IsDialogue(paragraph.actions.front()))
             continue;
         tesAction* action = paragraph.actions.front();
-        Record(new wxDWUndoDeleteParagraph(i, paragraph.caption, paragraph.text, action));
+        Record(new wxDWUndoDeleteParagraph(action, ActionBefore(i)));
         {
             Suppressed suppressed(*this);
             m_list->Remove(action, false);
@@ -262,10 +261,10 @@ void wxDialogueWriter::DeleteSelectedParagraphs()
     EndUndoBatch();
     m_selectionMode = 0;
     m_rangeFirst = m_rangeLast = -1;
-    SetRowCount(m_paragraphs.size());
-    RefreshHeights();
+    RowsChanged();
     SelectParagraph(first);
     MarkModified();
+    EndBulk();
 }
 
 // ---- Text and caption written by undo records ----
@@ -299,6 +298,38 @@ void wxDialogueWriter::SetParagraphCaption(int index, const wxString& caption)
     ResetCaret(m_current);
 }
 
+bool wxDialogueWriter::EditParagraphText(int index, int position, const wxString& expected,
+                                         const wxString& replacement)
+{
+    if (index < 0 || index >= GetParagraphCount() - 1) return false;
+    CommitCaption();
+    wxDWParagraph& paragraph = m_paragraphs[size_t(index)];
+    if (paragraph.kind != wxDW_DIALOGUE || position < 0 || size_t(position) > paragraph.text.length()) return false;
+    if (paragraph.text.compare(size_t(position), expected.length(), expected) != 0) return false;
+    paragraph.text.replace(size_t(position), expected.length(), replacement);
+    WritePhrase(paragraph, false);
+    LayoutParagraph(paragraph);
+    RefreshHeights();
+    SelectParagraph(index);
+    ResetCaret(m_current);
+    return true;
+}
+
+bool wxDialogueWriter::InsertParagraphAfter(tesAction* after, tesAction* action)
+{
+    tesActDialogue* dialogue = AsDialogue(action);
+    if (dialogue == nullptr || m_list == nullptr || m_paragraphs.empty()) return false;
+    int index = 0;
+    if (after != nullptr) {
+        const int found =
+            SearchNearCurrent([after](const wxDWParagraph& p) { return !p.actions.empty() && p.actions.back() == after; });
+        if (found < 0 || found >= GetParagraphCount() - 1) return false;
+        index = found + 1;
+    }
+    return InsertDialogueParagraph(index, FromEngine(dialogue->GetSpeaker()), FromEngine(dialogue->GetPhrase()),
+                                   action) != nullptr;
+}
+
 // ---- Stage commands ----
 
 bool wxDialogueWriter::ParseStageCommand(int index)
@@ -322,7 +353,7 @@ bool wxDialogueWriter::ParseStageCommand(int index)
     if (!command.rest.empty() && m_paragraphs[size_t(index)].actions.front() == action) {
         const wxString rest = FromEngine(command.rest);
         if (InsertDialogueParagraph(index + 1, caption, rest, nullptr) != nullptr)
-            Record(new wxDWUndoNewParagraph(index + 1, caption, rest));
+            Record(new wxDWUndoNewParagraph(m_paragraphs[size_t(index + 1)].actions.front(), action));
     }
     EndUndoBatch();
     return true;
@@ -341,14 +372,14 @@ void wxDialogueWriter::ReplaceParagraphAction(int index, tesAction* action)
         return;
     }
     // The old dialogue stays with the record, which may put it back.
-    Record(new wxDWUndoReplaceAction(index, old, action));
+    Record(new wxDWUndoReplaceAction(old, action));
 }
 
-tesAction* wxDialogueWriter::SwapParagraphAction(int index, tesAction* action)
+tesAction* wxDialogueWriter::SwapParagraphAction(int index, tesAction* action, tesAction* expected)
 {
     if (m_list == nullptr || action == nullptr || index < 0 || index >= GetParagraphCount() - 1) return nullptr;
     wxDWParagraph& paragraph = m_paragraphs[size_t(index)];
-    if (paragraph.actions.empty()) return nullptr;
+    if (paragraph.actions.size() != 1 || (expected != nullptr && paragraph.actions.front() != expected)) return nullptr;
     CommitCaption();
     NotifySelectionCleared();
     tesAction* old = paragraph.actions.front();
@@ -362,8 +393,7 @@ tesAction* wxDialogueWriter::SwapParagraphAction(int index, tesAction* action)
     } else {
         paragraph = MakeGroup({action});
     }
-    SetRowCount(m_paragraphs.size());
-    RefreshHeights();
+    RowsChanged();
     SelectParagraph(index);
     MarkModified();
     return old;

@@ -7,111 +7,149 @@ wxDialogueWriter* wxDialogueWriterUndo::Writer() const { return m_owner != nullp
 
 // ---- Text and caption ----
 
+wxDWUndoTextChanged* wxDWUndoTextChanged::FromTexts(tesAction* action, const wxString& oldText,
+                                                    const wxString& newText, int oldCaret, int oldAnchor,
+                                                    int newCaret, int newAnchor)
+{
+    const size_t oldLength = oldText.length();
+    const size_t newLength = newText.length();
+    size_t start = 0;
+    auto oldAt = oldText.begin();
+    auto newAt = newText.begin();
+    while (start < oldLength && start < newLength && *oldAt == *newAt) {
+        ++start;
+        ++oldAt;
+        ++newAt;
+    }
+    size_t end = 0;
+    auto oldBack = oldText.end();
+    auto newBack = newText.end();
+    while (end < oldLength - start && end < newLength - start) {
+        --oldBack;
+        --newBack;
+        if (*oldBack != *newBack) break;
+        ++end;
+    }
+    return new wxDWUndoTextChanged(action, int(start), oldText.Mid(start, oldLength - start - end),
+                                   newText.Mid(start, newLength - start - end), oldCaret, oldAnchor, newCaret,
+                                   newAnchor);
+}
+
 void wxDWUndoTextChanged::Undo()
 {
-    Writer()->SetParagraphText(m_index, m_oldText);
-    Writer()->SetCaret(m_oldCaret, m_oldAnchor);
+    wxDialogueWriter* writer = Writer();
+    if (!writer->EditParagraphText(writer->FindParagraphOf(m_action), m_position, m_inserted, m_removed)) return;
+    writer->SetCaret(m_oldCaret, m_oldAnchor);
 }
 
 void wxDWUndoTextChanged::Redo()
 {
-    Writer()->SetParagraphText(m_index, m_newText);
-    Writer()->SetCaret(m_newCaret, m_newAnchor);
+    wxDialogueWriter* writer = Writer();
+    if (!writer->EditParagraphText(writer->FindParagraphOf(m_action), m_position, m_removed, m_inserted)) return;
+    writer->SetCaret(m_newCaret, m_newAnchor);
 }
 
-void wxDWUndoCaptionChanged::Undo() { Writer()->SetParagraphCaption(m_index, m_oldCaption); }
+void wxDWUndoCaptionChanged::Undo() { Writer()->SetParagraphCaption(Writer()->FindParagraphOf(m_action), m_oldCaption); }
 
-void wxDWUndoCaptionChanged::Redo() { Writer()->SetParagraphCaption(m_index, m_newCaption); }
+void wxDWUndoCaptionChanged::Redo() { Writer()->SetParagraphCaption(Writer()->FindParagraphOf(m_action), m_newCaption); }
 
 // ---- Characters: undone and redone on the paragraph's text ----
+
+namespace {
+
+// Makes the dialogue paragraph of the action current with the caret at a position; false when the action has no
+// paragraph or the text is too short (then nothing is done).
+bool PlaceCaret(wxDialogueWriter* writer, tesAction* action, int position, int caret)
+{
+    const int index = writer->FindParagraphOf(action);
+    if (index < 0 || writer->GetParagraphs()[size_t(index)].kind != wxDW_DIALOGUE) return false;
+    if (position < 0 || position > int(writer->GetParagraphs()[size_t(index)].text.length())) return false;
+    writer->SelectParagraph(index);
+    writer->SetCaret(caret, caret);
+    return writer->GetCurrentParagraph() == index && writer->GetCaret() == caret;
+}
+
+bool HoldsAt(wxDialogueWriter* writer, int position, wxChar ch)
+{
+    const wxString& text = writer->GetParagraphs()[size_t(writer->GetCurrentParagraph())].text;
+    return position >= 0 && size_t(position) < text.length() && text[size_t(position)] == ch;
+}
+
+} // namespace
 
 void wxDWUndoCharAdded::Undo()
 {
     wxDialogueWriter* writer = Writer();
-    writer->SelectParagraph(m_index);
-    if (writer->GetCurrentParagraph() != m_index) return;
-    writer->SetCaret(m_position + 1, m_position + 1);
-    writer->DeleteBackward(false);
+    if (PlaceCaret(writer, m_action, m_position, m_position + 1) && HoldsAt(writer, m_position, m_char))
+        writer->DeleteBackward(false);
 }
 
 void wxDWUndoCharAdded::Redo()
 {
     wxDialogueWriter* writer = Writer();
-    writer->SelectParagraph(m_index);
-    if (writer->GetCurrentParagraph() != m_index) return;
-    writer->SetCaret(m_position, m_position);
-    writer->TypeChar(m_char);
+    if (PlaceCaret(writer, m_action, m_position, m_position)) writer->TypeChar(m_char);
 }
 
 void wxDWUndoCharErased::Undo()
 {
     wxDialogueWriter* writer = Writer();
-    writer->SelectParagraph(m_index);
-    if (writer->GetCurrentParagraph() != m_index) return;
-    writer->SetCaret(m_position, m_position);
-    writer->TypeChar(m_char);
+    if (PlaceCaret(writer, m_action, m_position, m_position)) writer->TypeChar(m_char);
 }
 
 void wxDWUndoCharErased::Redo()
 {
     wxDialogueWriter* writer = Writer();
-    writer->SelectParagraph(m_index);
-    if (writer->GetCurrentParagraph() != m_index) return;
-    writer->SetCaret(m_position + 1, m_position + 1);
-    writer->DeleteBackward(false);
+    if (PlaceCaret(writer, m_action, m_position, m_position + 1) && HoldsAt(writer, m_position, m_char))
+        writer->DeleteBackward(false);
 }
 
 // ---- Paragraphs ----
 
-void wxDWUndoNewParagraph::Undo()
+void wxDWUndoParagraphPresence::TakeOut()
 {
-    // The redo makes a new action, so the one taken out here is used by nothing and goes at once.
-    delete Writer()->RemoveDialogueParagraph(m_index);
-    Writer()->SelectParagraph(m_index - 1);
+    if (m_owns) return;
+    wxDialogueWriter* writer = Writer();
+    const int index = writer->FindParagraphOf(m_action);
+    if (index < 0 || writer->RemoveDialogueParagraph(index) != m_action) return;
+    m_owns = true;
+    writer->SelectParagraph(index - 1);
 }
 
-void wxDWUndoNewParagraph::Redo() { Writer()->InsertDialogueParagraph(m_index, m_caption, m_text, nullptr); }
-
-void wxDWUndoDeleteParagraph::Undo()
+void wxDWUndoParagraphPresence::PutBack()
 {
-    if (Writer()->InsertDialogueParagraph(m_index, m_caption, m_text, m_action) != nullptr) m_owns = false;
+    if (!m_owns) return;
+    if (Writer()->InsertParagraphAfter(m_after, m_action)) m_owns = false;
 }
 
-void wxDWUndoDeleteParagraph::Redo()
-{
-    tesAction* removed = Writer()->RemoveDialogueParagraph(m_index);
-    if (removed != nullptr) {
-        m_action = removed;
-        m_owns = true;
-    }
-    Writer()->SelectParagraph(m_index - 1);
-}
-
-void wxDWUndoDeleteParagraph::Discard()
+void wxDWUndoParagraphPresence::Discard()
 {
     if (m_owns) delete m_action;
     m_action = nullptr;
     m_owns = false;
 }
 
-void wxDWUndoExpandGroup::Undo() { Writer()->CollapseGroup(m_index); }
+void wxDWUndoExpandGroup::Undo() { Writer()->JoinGroups(m_parts); }
 
-void wxDWUndoExpandGroup::Redo() { Writer()->ExpandGroup(m_index); }
+void wxDWUndoExpandGroup::Redo() { Writer()->SplitGroup(m_parts); }
 
-void wxDWUndoCollapseGroup::Undo() { Writer()->ExpandGroup(m_index); }
+void wxDWUndoCollapseGroup::Undo() { Writer()->SplitGroup(m_parts); }
 
-void wxDWUndoCollapseGroup::Redo() { Writer()->CollapseGroup(m_index); }
+void wxDWUndoCollapseGroup::Redo() { Writer()->JoinGroups(m_parts); }
 
 void wxDWUndoReplaceAction::Undo()
 {
     if (m_undone) return;
-    if (Writer()->SwapParagraphAction(m_index, m_oldAction) == m_newAction) m_undone = true;
+    wxDialogueWriter* writer = Writer();
+    if (writer->SwapParagraphAction(writer->FindParagraphOf(m_newAction), m_oldAction, m_newAction) != nullptr)
+        m_undone = true;
 }
 
 void wxDWUndoReplaceAction::Redo()
 {
     if (!m_undone) return;
-    if (Writer()->SwapParagraphAction(m_index, m_newAction) == m_oldAction) m_undone = false;
+    wxDialogueWriter* writer = Writer();
+    if (writer->SwapParagraphAction(writer->FindParagraphOf(m_oldAction), m_newAction, m_oldAction) != nullptr)
+        m_undone = false;
 }
 
 void wxDWUndoReplaceAction::Discard()

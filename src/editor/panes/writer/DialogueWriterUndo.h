@@ -1,9 +1,12 @@
 #pragma once
-// The dialogue writer's own undo history: small records that refer to paragraphs by index. A record that took
-// an action out of the list owns it until it is put back or the record is dropped.
+// The dialogue writer's own undo history: small records that name the actions they touch (a paragraph is found
+// by its action when the record runs, never kept by index). A record that took an action out of the list owns it
+// until it is put back or the record is dropped. The writer drops the whole history whenever the list or a
+// phrase changes under it from elsewhere.
 #include <wx/string.h>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 class tesAction;
@@ -25,22 +28,31 @@ protected:
     wxDWUndoHistory* m_owner = nullptr;
 };
 
+// A change of a dialogue's text, kept as the span that changed: the characters removed at a position and those
+// put there, so that a record is as large as the edit, not as the paragraph.
 class wxDWUndoTextChanged : public wxDialogueWriterUndo
 {
 public:
-    wxDWUndoTextChanged(int index, const wxString& oldText, const wxString& newText, int oldCaret, int oldAnchor,
-                        int newCaret, int newAnchor)
-        : m_index(index), m_oldText(oldText), m_newText(newText), m_oldCaret(oldCaret), m_newCaret(newCaret),
-          m_oldAnchor(oldAnchor), m_newAnchor(newAnchor)
+    wxDWUndoTextChanged(tesAction* action, int position, const wxString& removed, const wxString& inserted,
+                        int oldCaret, int oldAnchor, int newCaret, int newAnchor)
+        : m_action(action), m_position(position), m_removed(removed), m_inserted(inserted), m_oldCaret(oldCaret),
+          m_newCaret(newCaret), m_oldAnchor(oldAnchor), m_newAnchor(newAnchor)
     {
     }
+    // The record of a change from one whole text to another: only the span between their common start and end.
+    static wxDWUndoTextChanged* FromTexts(tesAction* action, const wxString& oldText, const wxString& newText,
+                                          int oldCaret, int oldAnchor, int newCaret, int newAnchor);
     void Undo() override;
     void Redo() override;
+    int GetPosition() const { return m_position; }
+    const wxString& GetRemoved() const { return m_removed; }
+    const wxString& GetInserted() const { return m_inserted; }
 
 private:
-    int32_t m_index;
-    wxString m_oldText;
-    wxString m_newText;
+    tesAction* m_action;
+    int32_t m_position;
+    wxString m_removed;
+    wxString m_inserted;
     int32_t m_oldCaret;
     int32_t m_newCaret;
     int32_t m_oldAnchor;
@@ -50,86 +62,93 @@ private:
 class wxDWUndoCaptionChanged : public wxDialogueWriterUndo
 {
 public:
-    wxDWUndoCaptionChanged(int index, const wxString& oldCaption, const wxString& newCaption)
-        : m_index(index), m_oldCaption(oldCaption), m_newCaption(newCaption)
+    wxDWUndoCaptionChanged(tesAction* action, const wxString& oldCaption, const wxString& newCaption)
+        : m_action(action), m_oldCaption(oldCaption), m_newCaption(newCaption)
     {
     }
     void Undo() override;
     void Redo() override;
 
 private:
-    int32_t m_index;
+    tesAction* m_action;
     wxString m_oldCaption;
     wxString m_newCaption;
 };
 
-class wxDWUndoNewParagraph : public wxDialogueWriterUndo
+// A dialogue paragraph that came into the list (new) or left it (deleted). Both name the dialogue action and the
+// action it follows in the list (none: it is the first), never a paragraph index, so folds and other edits of
+// the paragraphs between the step and its undo cannot move it. The action goes out and comes back as itself:
+// while it is out of the list it belongs to the record.
+class wxDWUndoParagraphPresence : public wxDialogueWriterUndo
 {
 public:
-    wxDWUndoNewParagraph(int index, const wxString& caption, const wxString& text)
-        : m_index(index), m_caption(caption), m_text(text)
-    {
-    }
-    void Undo() override;
-    void Redo() override;
-
-private:
-    int32_t m_index;
-    wxString m_caption;
-    wxString m_text;
-};
-
-class wxDWUndoDeleteParagraph : public wxDialogueWriterUndo
-{
-public:
-    wxDWUndoDeleteParagraph(int index, const wxString& caption, const wxString& text, tesAction* action)
-        : m_index(index), m_caption(caption), m_text(text), m_action(action)
-    {
-    }
-    void Undo() override;
-    void Redo() override;
     void Discard() override;
+    ~wxDWUndoParagraphPresence() override = default;
+
+protected:
+    wxDWUndoParagraphPresence(tesAction* action, tesAction* after, bool owns)
+        : m_action(action), m_after(after), m_owns(owns)
+    {
+    }
+    void TakeOut();
+    void PutBack();
 
 private:
-    int32_t m_index;
-    wxString m_caption;
-    wxString m_text;
     tesAction* m_action;
-    bool m_owns = true;
+    tesAction* m_after;
+    bool m_owns;
 };
 
+class wxDWUndoNewParagraph : public wxDWUndoParagraphPresence
+{
+public:
+    wxDWUndoNewParagraph(tesAction* action, tesAction* after) : wxDWUndoParagraphPresence(action, after, false) {}
+    void Undo() override { TakeOut(); }
+    void Redo() override { PutBack(); }
+};
+
+class wxDWUndoDeleteParagraph : public wxDWUndoParagraphPresence
+{
+public:
+    wxDWUndoDeleteParagraph(tesAction* action, tesAction* after) : wxDWUndoParagraphPresence(action, after, true) {}
+    void Undo() override { PutBack(); }
+    void Redo() override { TakeOut(); }
+};
+
+// Unfolding and folding: the runs of actions that were separate group paragraphs, in order. Undo and redo join
+// exactly those paragraphs or split exactly into them, so a group made by another edit is never swallowed.
 class wxDWUndoExpandGroup : public wxDialogueWriterUndo
 {
 public:
-    explicit wxDWUndoExpandGroup(int index) : m_index(index) {}
+    explicit wxDWUndoExpandGroup(std::vector<std::vector<tesAction*>> parts) : m_parts(std::move(parts)) {}
     void Undo() override;
     void Redo() override;
 
 private:
-    int32_t m_index;
+    std::vector<std::vector<tesAction*>> m_parts;
 };
 
 class wxDWUndoCollapseGroup : public wxDialogueWriterUndo
 {
 public:
-    explicit wxDWUndoCollapseGroup(int index) : m_index(index) {}
+    explicit wxDWUndoCollapseGroup(std::vector<std::vector<tesAction*>> parts) : m_parts(std::move(parts)) {}
     void Undo() override;
     void Redo() override;
 
 private:
-    int32_t m_index;
+    std::vector<std::vector<tesAction*>> m_parts;
 };
 
 // Characters are stored whole (32 bits), so a character outside the basic plane comes back intact.
 class wxDWUndoCharAdded : public wxDialogueWriterUndo
 {
 public:
-    wxDWUndoCharAdded(int index, int position, wxChar ch) : m_index(index), m_position(position), m_char(ch) {}
+    wxDWUndoCharAdded(tesAction* action, int position, wxChar ch) : m_action(action), m_position(position), m_char(ch) {}
     void Undo() override;
     void Redo() override;
 
 private:
-    int32_t m_index;
+    tesAction* m_action;
     int32_t m_position;
     wxChar m_char;
 };
@@ -137,12 +156,12 @@ private:
 class wxDWUndoCharErased : public wxDialogueWriterUndo
 {
 public:
-    wxDWUndoCharErased(int index, int position, wxChar ch) : m_index(index), m_position(position), m_char(ch) {}
+    wxDWUndoCharErased(tesAction* action, int position, wxChar ch) : m_action(action), m_position(position), m_char(ch) {}
     void Undo() override;
     void Redo() override;
 
 private:
-    int32_t m_index;
+    tesAction* m_action;
     int32_t m_position;
     wxChar m_char;
 };
@@ -152,8 +171,7 @@ private:
 class wxDWUndoReplaceAction : public wxDialogueWriterUndo
 {
 public:
-    wxDWUndoReplaceAction(int index, tesAction* oldAction, tesAction* newAction)
-        : m_index(index), m_oldAction(oldAction), m_newAction(newAction)
+    wxDWUndoReplaceAction(tesAction* oldAction, tesAction* newAction) : m_oldAction(oldAction), m_newAction(newAction)
     {
     }
     void Undo() override;
@@ -161,7 +179,6 @@ public:
     void Discard() override;
 
 private:
-    int32_t m_index;
     tesAction* m_oldAction;
     tesAction* m_newAction;
     bool m_undone = false;

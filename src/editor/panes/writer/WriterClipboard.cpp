@@ -22,6 +22,17 @@ std::string_view Trim(std::string_view text)
     return first == std::string_view::npos ? std::string_view() : TrimRight(text.substr(first));
 }
 
+// The body of a marked block: white space before the first speaker line goes, and after the last text only the
+// line ends the writer put there, so that a text ending in spaces or tabs keeps them.
+std::string_view TrimMarked(std::string_view body)
+{
+    const size_t first = body.find_first_not_of(kSpace);
+    if (first == std::string_view::npos) return std::string_view();
+    body.remove_prefix(first);
+    const size_t last = body.find_last_not_of('\n');
+    return body.substr(0, last + 1);
+}
+
 // Calls `line` for every line of the text (split at LF, the last one possibly empty).
 template<class Function> void ForEachLine(std::string_view text, Function&& line)
 {
@@ -195,7 +206,13 @@ std::vector<Paragraph> ReadParagraphs(std::string_view text, bool marked, size_t
                 block = lf == std::string_view::npos ? std::string_view() : block.substr(lf + 1);
             }
         }
-        paragraph.text = DecodeLines(TrimRight(block), marked);
+        // A marked block holds the text exactly, its last line ended by one line feed; other text is trimmed.
+        if (marked) {
+            if (!block.empty() && block.back() == '\n') block.remove_suffix(1);
+        } else {
+            block = TrimRight(block);
+        }
+        paragraph.text = DecodeLines(block, marked);
         paragraph.captionShown = !paragraph.caption.empty();
         paragraphs.push_back(std::move(paragraph));
 
@@ -220,7 +237,7 @@ Paste ReadPaste(std::string_view clipboard)
     std::string_view body = text.substr(begin + kBegin.size());
     const size_t end = FindEnd(body);
     if (end != std::string_view::npos) body = body.substr(0, end);
-    paste.paragraphs = ReadParagraphs(Trim(body), true, &paste.speakersCut);
+    paste.paragraphs = ReadParagraphs(TrimMarked(body), true, &paste.speakersCut);
     if (!paste.paragraphs.empty()) paste.kind = Paste::Kind::Paragraphs;
     return paste;
 }
@@ -237,7 +254,7 @@ Paste ReadPasteAsParagraphs(std::string_view clipboard)
         const std::string_view body = text.substr(begin + kBegin.size());
         const size_t end = FindEnd(body);
         if (end != std::string_view::npos) {
-            text = Trim(body.substr(0, end));
+            text = TrimMarked(body.substr(0, end));
             marked = true;
         }
     }

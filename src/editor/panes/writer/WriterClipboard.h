@@ -5,7 +5,10 @@
 // A marked block holds, for each paragraph, a speaker line "[speaker]" ("[]" for none), the text lines and an
 // empty line. Text lines that could be read as something else are escaped with a leading "_": an empty line is
 // written as "_" (so it does not end the paragraph), and a line beginning with "[", "#" or "_" gets one "_" in
-// front. Reading a marked block takes those escapes back, so the round trip keeps every paragraph as it was.
+// front. Reading a marked block takes those escapes back and keeps white space at the ends of lines and texts, so
+// the round trip keeps every paragraph as it was, with one exception: the block is text with line ends, so what
+// a paste leaves out of any text (NUL, the control characters other than tab and line feed, DEL) does not come
+// back, and a CR comes back as a line feed.
 #include <cstddef>
 #include <string>
 #include <string_view>
