@@ -192,6 +192,34 @@ TEST(Texture, PicturesReadAheadAreTakenOnceAndBadFilesLeftToTheLoad)
     EXPECT_EQ(t->GetContentSize(), (gfx::Size{9, 2}));
 }
 
+// A later list keeps the pictures it names that an earlier one read or is reading, reads its new ones
+// after them, each taken once, and a list given after Stop starts a worker again.
+TEST(Texture, AReadAheadListedAgainKeepsWhatItNamesAndReadsTheRest)
+{
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "ahead-queue";
+    std::filesystem::create_directories(folder);
+    std::vector<std::string> paths;
+    for (uint32_t i = 0; i < 3; ++i) {
+        paths.push_back((folder / ("p" + std::to_string(i) + ".png")).string());
+        const auto png = PngOf(Filled(int(i) + 2, 2, 0xFF000000u | i));
+        std::ofstream(paths.back(), std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    }
+    gfx::Size announced;
+    gfx::Image image;
+    picture_read_ahead::Start({paths[0], paths[1]});
+    picture_read_ahead::Queue({paths[1], paths[2]});
+    for (int i : {1, 2}) {
+        ASSERT_TRUE(picture_read_ahead::Take(paths[size_t(i)], announced, image)) << i;
+        EXPECT_EQ(announced, (gfx::Size{i + 2, 2})) << i;
+        EXPECT_FALSE(picture_read_ahead::Take(paths[size_t(i)], announced, image)) << i;
+    }
+    picture_read_ahead::Stop();
+    picture_read_ahead::Queue({paths[0]});
+    EXPECT_TRUE(picture_read_ahead::Take(paths[0], announced, image));
+    picture_read_ahead::Stop();
+    std::filesystem::remove_all(folder);
+}
+
 TEST(Texture, AReadAheadNobodyStoppedEndsWithTheProcess)
 {
     const std::string path = (std::filesystem::temp_directory_path() / "ahead-unstopped.png").string();
