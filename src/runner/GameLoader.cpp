@@ -1,6 +1,7 @@
 #include "runner/GameLoader.h"
 
 #include "engine/assets/AssetPaths.h"
+#include "engine/assets/hcAssetDefinition.h"
 #include "engine/assets/hcAssetManager.h"
 #include "engine/core/hcXML.h"
 #include "packaging/ProjectLoading.h"
@@ -130,6 +131,25 @@ std::string ActorStateTexture(hcXML& document, const std::string& actor, std::st
     return texture;
 }
 
+// The textures a menu template's markup and the button templates it names show.
+void MenuTextures(const std::string& menu, std::vector<std::string>& names)
+{
+    hcAssetManager* assets = hcAssetManager::Get();
+    hcAssetDefinition definition = assets->FindAssetDefinition("Menu", menu, hcAssetManager::kBothCatalogues);
+    if (!definition.IsDefined()) return;
+    std::vector<std::string> buttons;
+    VisitElements(definition.GetMarkup(), [&](hcXML& element) {
+        names.push_back(element.GetString("texture"));
+        const std::string button = element.GetString("button");
+        if (!button.empty() && std::find(buttons.begin(), buttons.end(), button) == buttons.end()) buttons.push_back(button);
+    });
+    for (const std::string& button : buttons) {
+        hcAssetDefinition markup = assets->FindAssetDefinition("Button", button, hcAssetManager::kBothCatalogues);
+        if (markup.IsDefined())
+            VisitElements(markup.GetMarkup(), [&](hcXML& element) { names.push_back(element.GetString("texture")); });
+    }
+}
+
 } // namespace
 
 std::vector<std::string> GameLoader::PicturesAfterPage(int chapter, int page)
@@ -182,6 +202,7 @@ std::vector<std::string> GameLoader::PicturesAfterPage(int chapter, int page)
     // The pictures a page's actions show: the textures they name and their actors' states.
     auto actionPictures = [&](hcXML& element) {
         if (element.GetTag() != "Action") return false;
+        if (element.GetString("type") == "menu") MenuTextures(element.GetString("menu"), names);
         if (element.GetString("type") == "actor-enter")
             actors.emplace_back(element.GetString("actor"), element.GetString("state"));
         if (element.HasAttribute("actor-state")) actors.emplace_back(element.GetString("who"), element.GetString("actor-state"));

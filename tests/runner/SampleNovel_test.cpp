@@ -116,11 +116,12 @@ TEST(SampleNovel, TheFirstPagesPicturesThenTheNextPagesFromTheLibraryAreReadAhea
         std::vector<fs::path> pictures;
     } cases[] = {
         // The first page's background and actor states (as they enter, then as lines change them), then the
-        // next page's background change and its new actor state; a picture named twice is read once.
+        // next page's background change, its menu's buttons and its new actor state; a picture named twice
+        // is read once.
         {SamplePath(), fs::path(TESSIVO_ROOT_DIR) / "Runner",
          {SampleAsset("pier_dusk.png"), SampleAsset("mira_calm.png"), SampleAsset("tomas_neutral.png"),
           SampleAsset("tomas_grin.png"), SampleAsset("mira_smile.png"), SampleAsset("lighthouse_night.png"),
-          SampleAsset("mira_worried.png")}},
+          SampleAsset("button.png"), SampleAsset("button_hover.png"), SampleAsset("mira_worried.png")}},
         {bare, fs::path(scratch) / "Runner", {}},
     };
     for (const auto& c : cases) {
