@@ -233,6 +233,38 @@ TEST(Texture, AReadAheadNobodyStoppedEndsWithTheProcess)
         ::testing::ExitedWithCode(0), "");
 }
 
+// A surface let go of is kept and handed, cleared, to the next surface of its size; one of another size is
+// made anew, and only a few are kept.
+TEST(RenderSurface, ASurfaceLetGoIsReusedClearedByTheNextOfItsSize)
+{
+    EngineDeviceScope scope(gfx::Size{64, 48});
+    ASSERT_TRUE(scope.Ok());
+    hcDirectXDevice* dev = hcDirectXDevice::Get();
+    gfx::Device& d = *scope.Device();
+    std::unique_ptr<hcDXRenderSurface> first(dev->CreateRenderSurface(32, 16, 0xFF0000FF));
+    ASSERT_TRUE(first);
+    const gfx::Texture* texture = first->GetTexture();
+    first->Begin(); // filled blue
+    first->End();
+    first.reset();
+
+    std::unique_ptr<hcDXRenderSurface> other(dev->CreateRenderSurface(8, 4, 0));
+    ASSERT_TRUE(other);
+    EXPECT_NE(other->GetTexture(), texture);
+    std::unique_ptr<hcDXRenderSurface> again(dev->CreateRenderSurface(32, 16, 0xFF00FF00));
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->GetTexture(), texture);
+    EXPECT_EQ(dev->GetSpareSurfaceCount(), 0u);
+    d.SetRenderTarget(static_cast<gfx::RenderSurface*>(again->GetTexture()));
+    EXPECT_EQ(testsupport::ReadAll(d).PixelArgb(20, 10), 0u);
+    d.SetRenderTarget(nullptr);
+
+    std::vector<std::unique_ptr<hcDXRenderSurface>> many;
+    for (size_t i = 0; i < hcDirectXDevice::kMaxSpareSurfaces + 2; ++i) many.emplace_back(dev->CreateRenderSurface(8, 4, 0));
+    many.clear();
+    EXPECT_EQ(dev->GetSpareSurfaceCount(), hcDirectXDevice::kMaxSpareSurfaces);
+}
+
 TEST(RenderSurface, NestedSurfacesRestoreTargetsAndViewportsInReverse)
 {
     const gfx::Size canvas{64, 48};
