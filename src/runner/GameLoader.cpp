@@ -1,6 +1,7 @@
 #include "runner/GameLoader.h"
 
 #include "engine/assets/AssetPaths.h"
+#include "engine/assets/hcAssetDefinition.h"
 #include "engine/assets/hcAssetManager.h"
 #include "engine/core/hcXML.h"
 #include "packaging/ProjectLoading.h"
@@ -9,7 +10,10 @@
 #include "story/app/tesApplication.h"
 #include "story/model/tesProjectManager.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 
 GameLoader::GameLoader() = default;
 GameLoader::~GameLoader() = default;
@@ -85,7 +89,194 @@ std::vector<std::string> GameLoader::FirstPagePictures()
         document.Leave();
     }
     document.Leave();
+    for (std::string& path : PicturesAfterPage(0, 0))
+        if (std::find(paths.begin(), paths.end(), path) == paths.end()) paths.push_back(std::move(path));
     return paths;
+}
+
+namespace {
+
+// Calls `visit` on the element at the cursor and on each element below it, depth first; the cursor is back
+// where it was afterwards.
+template <class Visit> void VisitElements(hcXML& document, Visit&& visit)
+{
+    visit(document);
+    if (!document.EnterFirstChild()) return;
+    do {
+        VisitElements(document, visit);
+    } while (document.NextElement());
+    document.Leave();
+}
+
+// The texture an actor's state shows: the first picture named below the cast member's state (or, without
+// a state, below its set's own state).
+std::string ActorStateTexture(hcXML& document, const std::string& actor, std::string state)
+{
+    std::string texture;
+    if (!document.EnterChild("Cast")) return texture;
+    if (document.EnterChildWith("Member", "id", actor)) {
+        if (document.EnterChild("Set")) {
+            if (state.empty()) state = document.GetString("state");
+            if (document.EnterChildWith("State", "name", state)) {
+                VisitElements(document, [&](hcXML& element) {
+                    if (texture.empty()) texture = element.GetString("texture");
+                });
+                document.Leave();
+            }
+            document.Leave();
+        }
+        document.Leave();
+    }
+    document.Leave();
+    return texture;
+}
+
+// The textures a menu template's markup and the button templates it names show.
+void MenuTextures(const std::string& menu, std::vector<std::string>& names)
+{
+    hcAssetManager* assets = hcAssetManager::Get();
+    hcAssetDefinition definition = assets->FindAssetDefinition("Menu", menu, hcAssetManager::kBothCatalogues);
+    if (!definition.IsDefined()) return;
+    std::vector<std::string> buttons;
+    VisitElements(definition.GetMarkup(), [&](hcXML& element) {
+        names.push_back(element.GetString("texture"));
+        const std::string button = element.GetString("button");
+        if (!button.empty() && std::find(buttons.begin(), buttons.end(), button) == buttons.end()) buttons.push_back(button);
+    });
+    for (const std::string& button : buttons) {
+        hcAssetDefinition markup = assets->FindAssetDefinition("Button", button, hcAssetManager::kBothCatalogues);
+        if (markup.IsDefined())
+            VisitElements(markup.GetMarkup(), [&](hcXML& element) { names.push_back(element.GetString("texture")); });
+    }
+}
+
+} // namespace
+
+std::vector<std::string> GameLoader::PicturesAfterPage(int chapter, int page)
+{
+    std::vector<std::string> paths;
+    if (!m_document || chapter < 0 || page < 0) return paths;
+    hcXML& document = *m_document;
+    if (!document.EnterChild("Story")) return paths;
+    // The pages in story order, each chapter's in turn, with the page given and its uid.
+    std::vector<std::pair<int, int>> pages; // chapter, page
+    std::vector<std::string> uids;
+    size_t given = SIZE_MAX;
+    int c = 0;
+    if (document.EnterChild("Chapter")) {
+        do {
+            int p = 0;
+            if (document.EnterChild("Page")) {
+                do {
+                    if (c == chapter && p == page) given = pages.size();
+                    pages.emplace_back(c, p);
+                    uids.push_back(document.GetString("uid"));
+                    ++p;
+                } while (document.NextSibling("Page"));
+                document.Leave();
+            }
+            ++c;
+        } while (document.NextSibling("Chapter"));
+        document.Leave();
+    }
+    auto enter = [&](size_t index) {
+        if (!document.EnterChild("Chapter")) return false;
+        for (int i = 0; i < pages[index].first; ++i) document.NextSibling("Chapter");
+        if (!document.EnterChild("Page")) {
+            document.Leave();
+            return false;
+        }
+        for (int i = 0; i < pages[index].second; ++i) document.NextSibling("Page");
+        return true;
+    };
+    auto leave = [&] {
+        document.Leave();
+        document.Leave();
+    };
+    if (given == SIZE_MAX || !enter(given)) {
+        document.Leave();
+        return paths;
+    }
+    std::vector<std::string> names;
+    std::vector<std::pair<std::string, std::string>> actors; // actor, state
+    // The pictures a page's actions show: the textures they name and their actors' states.
+    auto actionPictures = [&](hcXML& element) {
+        if (element.GetTag() != "Action") return false;
+        if (element.GetString("type") == "menu") MenuTextures(element.GetString("menu"), names);
+        if (element.GetString("type") == "actor-enter")
+            actors.emplace_back(element.GetString("actor"), element.GetString("state"));
+        if (element.HasAttribute("actor-state")) actors.emplace_back(element.GetString("who"), element.GetString("actor-state"));
+        return true;
+    };
+    // The page given: its scene and background are loaded as it is entered; its actions' pictures come
+    // later, as they run.
+    std::vector<size_t> next;
+    if (given + 1 < pages.size()) next.push_back(given + 1);
+    bool inAction = false;
+    std::function<void(hcXML&)> ownActions = [&](hcXML& element) {
+        const std::string uid = element.GetString("page-uid");
+        for (size_t i = 0; i < uids.size() && !uid.empty(); ++i)
+            if (uids[i] == uid && i != given && std::find(next.begin(), next.end(), i) == next.end()) next.push_back(i);
+        const bool wasInAction = inAction;
+        inAction = actionPictures(element) || inAction;
+        if (inAction) names.push_back(element.GetString("texture"));
+        if (document.EnterFirstChild()) {
+            do {
+                ownActions(document);
+            } while (document.NextElement());
+            document.Leave();
+        }
+        inAction = wasInAction;
+    };
+    ownActions(document);
+    leave();
+    auto actorPictures = [&] {
+        for (const auto& [actor, state] : actors) names.push_back(ActorStateTexture(document, actor, state));
+        actors.clear();
+    };
+    actorPictures();
+
+    for (size_t index : next) {
+        if (!enter(index)) continue;
+        names.push_back(document.GetString("background"));
+        VisitElements(document, [&](hcXML& element) {
+            actionPictures(element);
+            names.push_back(element.GetString("texture"));
+        });
+        leave();
+    }
+    actorPictures();
+    document.Leave();
+    for (const std::string& name : names) {
+        if (name.empty()) continue;
+        std::string path = TextureFilePath(name);
+        if (!path.empty() && std::find(paths.begin(), paths.end(), path) == paths.end()) paths.push_back(std::move(path));
+    }
+    return paths;
+}
+
+bool GameLoader::StoryPlaysMedia()
+{
+    hcXML* document = m_document ? m_document.get() : m_archive ? &m_archive->GetIndex() : nullptr;
+    if (document == nullptr || !document->EnterChild("Story")) return false;
+    bool plays = false;
+    if (document->EnterChild("Chapter")) {
+        do {
+            if (!document->EnterChild("Page")) continue;
+            do {
+                if (!document->EnterChild("Action")) continue;
+                do {
+                    const std::string type = document->GetString("type");
+                    plays = type == "playbgm" || type == "playsnd" || type == "playvocal" || type == "playvideo";
+                } while (!plays && document->NextSibling("Action"));
+                document->Leave();
+            } while (!plays && document->NextSibling("Page"));
+            document->Leave();
+        } while (!plays && document->NextSibling("Chapter"));
+        document->Leave();
+    }
+    document->Leave();
+    return plays;
 }
 
 bool GameLoader::Load(tesApplication& app, std::string& error)

@@ -30,9 +30,18 @@ public:
     // folder's "Assets", a package serves its own. Needs the application (its resource kinds) but no device;
     // Load does it when it was not done.
     void PrepareAssets();
-    // The picture files the first page of a project file starts with (its background), for reading ahead
-    // while the window opens; none for a package.
+    // The picture files the first page of a project file starts with (its background), then those wanted
+    // after it (PicturesAfterPage), for reading ahead while the window opens; none for a package.
     std::vector<std::string> FirstPagePictures();
+    // The picture files wanted after the given page (by its chapter's index and its index there) is
+    // entered: those its actions show (textures they name, their actors' states), then those of the pages
+    // it may lead to (the page after it and every page its actions, choices and buttons go to): their
+    // backgrounds, the pictures their scenes and actions name and their actors' states. Each file once;
+    // none for a package.
+    std::vector<std::string> PicturesAfterPage(int chapter, int page);
+    // Whether any page of the story plays music, a sound or a video among its actions (read from the
+    // document, before Load).
+    bool StoryPlaysMedia();
     // Loads the assets and the story into the application, whose device must exist.
     bool Load(tesApplication& app, std::string& error);
 

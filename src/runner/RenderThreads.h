@@ -1,15 +1,17 @@
 #pragma once
-// Mesa's software renderer starts one drawing thread per core. On a machine busy with other work those
-// threads compete with it and with the runner's own thread, and a 2D scene gains nothing from more than
-// a couple of them: the runner asks for no more than the cores that are free, at most kMaxRenderThreads.
+// Mesa's software renderer starts one drawing thread per core. The runner's frames are 2D pictures of the
+// canvas: up to a large canvas the calling thread draws one as fast as it can be handed to threads, and every
+// drawing thread only adds CPU (handing over, waking, a share of each frame's setup) and competes with other
+// work on the machine. The runner asks for threads by the canvas's size: none up to kPixelsPerRenderThread
+// pixels, one more for each further such share, at most kMaxRenderThreads and never more than the cores
+// beside the runner's own.
 
 constexpr int kMaxRenderThreads = 2;
+constexpr long long kPixelsPerRenderThread = 1920LL * 1080LL;
 
-// Drawing threads for `cpus` usable cores under a run-queue load of `load` (the one-minute load average):
-// the cores not taken by the load and by the runner's own thread, between 0 (draw on the calling thread)
-// and kMaxRenderThreads.
-int SoftwareRenderThreads(int cpus, double load);
+// Drawing threads for a canvas of width x height pixels on `cpus` usable cores.
+int SoftwareRenderThreads(int cpus, int width, int height);
 
-// Sets LP_NUM_THREADS from the usable cores and the load average unless it is already set (the user's
-// choice wins). Must run before the first GL context is made.
-void LimitSoftwareRenderThreads();
+// Sets LP_NUM_THREADS for the canvas unless it is already set (the user's choice wins). Must run before the
+// first GL context is made.
+void LimitSoftwareRenderThreads(int width, int height);

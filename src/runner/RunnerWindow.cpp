@@ -6,6 +6,7 @@
 #include "platform/gfx/SdlHost.h"
 #include "platform/input/InputEvents.h"
 #include "platform/media/AudioOutput.h"
+#include "platform/media/FfmpegLibrary.h"
 #include "runner/GameLoader.h"
 #include "runner/RunnerApplication.h"
 #include "runner/RunnerOptions.h"
@@ -13,6 +14,8 @@
 #include "runner/TextEntryPrompt.h"
 #include "runner/WindowIcon.h"
 #include "engine/graphics/tesCursorNotifier.h"
+#include "story/model/tesChapter.h"
+#include "story/model/tesPage.h"
 #include "story/player/InteractiveMenuRuntime.h"
 #include "platform/exe/ResourceTable.h"
 #include "platform/gfx/ProgramCache.h"
@@ -95,13 +98,25 @@ public:
 class WindowLoop : public RunnerApplication::Listener
 {
 public:
-    WindowLoop(SDL_Window* window, RunnerApplication& app) : m_window(window), m_app(app), m_textEntry(window, app)
+    WindowLoop(SDL_Window* window, RunnerApplication& app, GameLoader& loader)
+        : m_window(window), m_app(app), m_loader(loader), m_textEntry(window, app)
     {
         m_app.SetListener(this);
     }
     ~WindowLoop() override { m_app.SetListener(nullptr); }
 
     void OnStoryStopped() override { m_running = false; }
+
+    // While the reader reads a page, the pictures it and the pages it leads to will show are decoded aside,
+    // so that neither its actions nor a page change wait for a picture known in advance.
+    void OnPageEntered(tesPage* page) override { ReadAheadAfter(page); }
+    void ReadAheadAfter(tesPage* page)
+    {
+        tesChapter* chapter = page != nullptr ? page->GetChapter() : nullptr;
+        if (chapter == nullptr) return;
+        const int chapterIndex = m_app.GetStoryManager().GetChapterIndex(chapter);
+        picture_read_ahead::Queue(m_loader.PicturesAfterPage(chapterIndex, chapter->GetPageIndex(page)));
+    }
 
     void Run()
     {
@@ -161,6 +176,7 @@ private:
 
     SDL_Window* m_window;
     RunnerApplication& m_app;
+    GameLoader& m_loader;
     FrameTrace m_trace;
     bool m_running = true;
     TextEntryPrompt m_textEntry;
@@ -213,18 +229,26 @@ int RunInWindow(const RunnerOptions& options, GameLoader& loader)
     if (!host) {
         LogError(hcDebug::Get(), "No window: %s", error.c_str());
     } else {
+        // The media libraries are many and large: a story that plays sound has them loaded on a worker while
+        // the novel loads and its first page is drawn. Not before: opening them holds the dynamic loader's
+        // lock, which the graphics driver needs while the window starts.
+        if (loader.StoryPlaysMedia()) platform::media::ffmpeg::LoadInBackground();
         SDL_SetWindowResizable(window, SDL_TRUE);
         SetWindowIcon(window);
         app->SetMessageBox([window](const std::string& text, const std::string& caption) {
             SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), text.c_str(), window);
         });
-        WindowLoop loop(window, *app);
+        WindowLoop loop(window, *app, loader);
         // Shader programs built by an earlier game on this machine load from the user's cache.
         const std::string cache = platform::os::UserCacheFolder();
         if (!cache.empty()) gfx::SetProgramCacheFolder(cache + "/programs");
         const bool started = app->Start(host.get(), loader, nullptr, error);
-        // The first page is loaded: pictures read ahead and not taken go.
-        picture_read_ahead::Stop();
+        // The first page is loaded: pictures read ahead and not taken go, but for those its actions and the
+        // next pages show.
+        if (started && app->IsStoryPlaying())
+            loop.ReadAheadAfter(app->GetStoryManager().GetCurrentPage());
+        else
+            picture_read_ahead::Stop();
         if (!started) {
             LogError(hcDebug::Get(), "%s", error.c_str());
         } else {

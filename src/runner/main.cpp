@@ -37,6 +37,8 @@ int Play(const RunnerOptions& options)
         LogError(hcDebug::Get(), "%s", error.c_str());
         return kExitLoadFailed;
     }
+    const hcPoint canvas = loader.GetCanvasSize();
+    LimitSoftwareRenderThreads(canvas.x, canvas.y);
     if (!options.headless && !HasDisplay()) {
         LogError(hcDebug::Get(), "No display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set); "
                                  "use --headless to play without one");
@@ -56,7 +58,6 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "Runner: %s\n%s", error.c_str(), kRunnerUsage);
         return kExitUsage;
     }
-    LimitSoftwareRenderThreads();
     // One malloc arena for all threads: the start's worker threads (fonts, the first page's picture) would
     // each get an arena of their own that keeps its pages, about 2 MB more at the peak.
     mallopt(M_ARENA_MAX, 1);

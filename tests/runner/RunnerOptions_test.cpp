@@ -82,25 +82,29 @@ TEST(RunnerOptions, RefusesWhatItDoesNotUnderstand)
 
 } // namespace
 
-TEST(SoftwareRenderThreads, FreeCoresLessTheRunnersOwnUpToTheCap)
+TEST(SoftwareRenderThreads, ByTheCanvasSizeUpToTheCapAndTheFreeCores)
 {
     const struct
     {
         int cpus;
-        double load;
+        int width, height;
         int threads;
     } cases[] = {
-        {8, 0.0, kMaxRenderThreads}, // idle machine: the cap
-        {8, 5.4, 2},                 // 5 busy, 1 for the runner: 2 free
-        {8, 6.0, 1},
-        {8, 7.0, 0},                 // only the runner's own core left: draw on it
-        {8, 56.9, 0},                // overloaded
-        {2, 0.0, 1},
-        {1, 0.0, 0},
-        {4, -1.0, kMaxRenderThreads}, // unreadable load counts as none
+        {8, 800, 600, 0},    // drawn on the runner's own thread
+        {8, 1920, 1080, 0},
+        {8, 1921, 1080, 1},  // a little more than one share
+        {8, 2560, 1440, 1},
+        {8, 3840, 2160, kMaxRenderThreads},
+        {8, 16384, 16384, kMaxRenderThreads}, // the cap
+        {2, 3840, 2160, 1},  // one core beside the runner's
+        {1, 3840, 2160, 0},
+        {0, 3840, 2160, 0},
+        {8, 0, 0, 0},
+        {8, -5, 600, 0},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(SoftwareRenderThreads(c.cpus, c.load), c.threads) << c.cpus << " cpus, load " << c.load;
+        EXPECT_EQ(SoftwareRenderThreads(c.cpus, c.width, c.height), c.threads)
+            << c.cpus << " cpus, " << c.width << "x" << c.height;
 }
 
 TEST(ComposeCache, LibX11IsPointedAtTheUsersCacheOnlyWhereItKeepsNoneOfItsOwn)

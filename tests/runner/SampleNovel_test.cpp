@@ -99,9 +99,11 @@ TEST(SampleNovel, AMenuWithNoChoiceLeftEndsTheRunNamingTheOptions)
     EXPECT_NE(run.output.find("Pour Tomas a cup of tea first"), std::string::npos) << run.output;
 }
 
+fs::path SampleAsset(const char* file) { return fs::path(TESSIVO_ROOT_DIR) / "Assets" / "Sample" / file; }
+
 // What ./run.sh shows: the runner's window at the canvas size, titled with the novel's name, showing the
 // first page (its dusk sky at the top and the setting sun).
-TEST(SampleNovel, OnlyTheFirstPagesBackgroundFromTheLibraryIsReadAhead)
+TEST(SampleNovel, TheFirstPagesPicturesThenTheNextPagesFromTheLibraryAreReadAhead)
 {
     const std::string scratch = Scratch("ahead");
     // A project played by a runner without an asset library: its background names nothing to read ahead.
@@ -114,7 +116,13 @@ TEST(SampleNovel, OnlyTheFirstPagesBackgroundFromTheLibraryIsReadAhead)
         fs::path runner;
         std::vector<fs::path> pictures;
     } cases[] = {
-        {SamplePath(), fs::path(TESSIVO_ROOT_DIR) / "Runner", {fs::path(TESSIVO_ROOT_DIR) / "Assets" / "Sample" / "pier_dusk.png"}},
+        // The first page's background and actor states (as they enter, then as lines change them), then the
+        // next page's background change, its menu's buttons and its new actor state; a picture named twice
+        // is read once.
+        {SamplePath(), fs::path(TESSIVO_ROOT_DIR) / "Runner",
+         {SampleAsset("pier_dusk.png"), SampleAsset("mira_calm.png"), SampleAsset("tomas_neutral.png"),
+          SampleAsset("tomas_grin.png"), SampleAsset("mira_smile.png"), SampleAsset("lighthouse_night.png"),
+          SampleAsset("button.png"), SampleAsset("button_hover.png"), SampleAsset("mira_worried.png")}},
         {bare, fs::path(scratch) / "Runner", {}},
     };
     for (const auto& c : cases) {

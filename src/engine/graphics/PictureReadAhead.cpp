@@ -2,7 +2,9 @@
 
 #include "engine/graphics/hcDXTexture.h"
 
+#include <algorithm>
 #include <condition_variable>
+#include <list>
 #include <mutex>
 #include <thread>
 
@@ -12,6 +14,7 @@ namespace {
 struct Entry
 {
     std::string path;
+    bool started = false;
     bool done = false;
     bool decoded = false;
     gfx::Size announced;
@@ -22,7 +25,8 @@ struct State
 {
     std::mutex mutex;
     std::condition_variable changed;
-    std::vector<Entry> entries;
+    // A list: the worker keeps a reference to the entry it decodes while others are added and removed.
+    std::list<Entry> entries;
     bool stopping = false;
     std::thread worker;
 
@@ -33,6 +37,7 @@ struct State
             std::lock_guard<std::mutex> lock(mutex);
             stopping = true;
         }
+        changed.notify_all();
         if (worker.joinable()) worker.join();
     }
 };
@@ -43,26 +48,29 @@ State& Shared()
     return state;
 }
 
+// Decodes the entries not started yet, in order, and waits for more until stopped.
 void Work(State& state)
 {
-    for (size_t i = 0;; ++i) {
-        std::string path;
-        {
-            std::lock_guard<std::mutex> lock(state.mutex);
-            if (state.stopping || i >= state.entries.size()) return;
-            path = state.entries[i].path;
+    std::unique_lock<std::mutex> lock(state.mutex);
+    for (;;) {
+        auto next = std::find_if(state.entries.begin(), state.entries.end(), [](const Entry& e) { return !e.started; });
+        if (state.stopping) return;
+        if (next == state.entries.end()) {
+            state.changed.wait(lock);
+            continue;
         }
+        Entry& entry = *next;
+        entry.started = true;
+        const std::string path = entry.path;
+        lock.unlock();
         gfx::Size announced;
         gfx::Image image;
         const bool decoded = hcDXTexture::ReadPictureFile(path, announced, image) == gfx::Result::Ok;
-        {
-            std::lock_guard<std::mutex> lock(state.mutex);
-            Entry& entry = state.entries[i];
-            entry.done = true;
-            entry.decoded = decoded;
-            entry.announced = announced;
-            entry.image = std::move(image);
-        }
+        lock.lock();
+        entry.done = true;
+        entry.decoded = decoded;
+        entry.announced = announced;
+        entry.image = std::move(image);
         state.changed.notify_all();
     }
 }
@@ -72,16 +80,33 @@ void Work(State& state)
 void Start(std::vector<std::string> paths)
 {
     Stop();
+    Queue(std::move(paths));
+}
+
+void Queue(std::vector<std::string> paths)
+{
     State& state = Shared();
     {
         std::lock_guard<std::mutex> lock(state.mutex);
         state.stopping = false;
+        // Pictures of an earlier list that this one does not name go, unless the worker is on one just now.
+        state.entries.remove_if([&](const Entry& e) {
+            const bool wanted = std::find(paths.begin(), paths.end(), e.path) != paths.end();
+            return !wanted && (!e.started || e.done);
+        });
         for (std::string& path : paths) {
+            const bool listed = std::any_of(state.entries.begin(), state.entries.end(),
+                                            [&](const Entry& e) { return e.path == path; });
+            if (listed) continue;
             state.entries.emplace_back();
             state.entries.back().path = std::move(path);
         }
+        if (state.entries.empty() || state.worker.joinable()) {
+            state.changed.notify_all();
+            return;
+        }
     }
-    if (!state.entries.empty()) state.worker = std::thread(Work, std::ref(state));
+    state.worker = std::thread(Work, std::ref(state));
 }
 
 void Stop()
@@ -91,6 +116,7 @@ void Stop()
         std::lock_guard<std::mutex> lock(state.mutex);
         state.stopping = true;
     }
+    state.changed.notify_all();
     if (state.worker.joinable()) state.worker.join();
     std::lock_guard<std::mutex> lock(state.mutex);
     state.entries.clear();
@@ -100,15 +126,24 @@ bool Take(const std::string& path, gfx::Size& announced, gfx::Image& image)
 {
     State& state = Shared();
     std::unique_lock<std::mutex> lock(state.mutex);
-    for (Entry& entry : state.entries) {
-        if (entry.path != path || (entry.done && !entry.decoded)) continue;
+    for (auto it = state.entries.begin(); it != state.entries.end(); ++it) {
+        Entry& entry = *it;
+        if (entry.path != path) continue;
+        // Behind others the worker has still to decode: the load reads the file itself sooner.
+        const bool nextUp = std::none_of(state.entries.begin(), it, [](const Entry& e) { return !e.started; });
+        if (!entry.started && !nextUp) {
+            state.entries.erase(it);
+            return false;
+        }
         state.changed.wait(lock, [&] { return entry.done; });
-        if (!entry.decoded) return false;
-        announced = entry.announced;
-        image = std::move(entry.image);
-        // Taken: a later load of the same file reads it again.
-        entry.decoded = false;
-        return true;
+        const bool decoded = entry.decoded;
+        if (decoded) {
+            announced = entry.announced;
+            image = std::move(entry.image);
+        }
+        // Taken (or unreadable): a later load of the same file reads it again.
+        state.entries.erase(it);
+        return decoded;
     }
     return false;
 }

@@ -36,13 +36,13 @@ hcDXRenderSurface::hcDXRenderSurface(uint32_t width, uint32_t height, uint32_t c
 
 hcDXRenderSurface::~hcDXRenderSurface()
 {
-    ReleaseSurface();
+    ReleaseSurface(true);
     Notify(&hcObserver<hcHardwareResource>::OnResourceDestroyed);
 }
 
 void hcDXRenderSurface::CreateSurface()
 {
-    ReleaseSurface();
+    ReleaseSurface(true);
     m_memorySize = 0;
     hcDirectXDevice* owner = hcDirectXDevice::Get();
     gfx::Device* device = owner->GetD3DDevice();
@@ -60,9 +60,9 @@ void hcDXRenderSurface::CreateSurface()
     }
     if (caps.pow2Only) size = gfx::Size{gfx::NextPowerOfTwo(size.w), gfx::NextPowerOfTwo(size.h)};
 
-    std::unique_ptr<gfx::RenderSurface> surface;
     const bool depth = owner->GetSettings().depthStencil;
-    gfx::Result r = device->CreateRenderSurface(size, depth, surface);
+    std::unique_ptr<gfx::RenderSurface> surface = owner->TakeSpareSurface(size, depth);
+    gfx::Result r = surface ? gfx::Result::Ok : device->CreateRenderSurface(size, depth, surface);
     if (r != gfx::Result::Ok && depth && r != gfx::Result::OutOfVideoMemory && r != gfx::Result::InvalidCall) {
         LogError(hcDebug::Get(), "hcRenderSurface: Failed to create rendertarget depth buffer");
         r = device->CreateRenderSurface(size, false, surface);
@@ -80,10 +80,16 @@ void hcDXRenderSurface::Recreate(uint32_t width, uint32_t height)
     CreateSurface();
 }
 
-void hcDXRenderSurface::ReleaseSurface()
+void hcDXRenderSurface::ReleaseSurface(bool keep)
 {
     // A surface deleted or lost while drawn into hands the target back first.
     if (m_active) End();
+    if (keep && m_texture && hcDirectXDevice::Exists()) {
+        hcDirectXDevice* owner = hcDirectXDevice::Get();
+        // The texture of a render surface is always a gfx::RenderSurface (CreateSurface makes no other).
+        if (owner->GetD3DDevice() == m_device)
+            owner->KeepSpareSurface(std::unique_ptr<gfx::RenderSurface>(static_cast<gfx::RenderSurface*>(m_texture.release())));
+    }
     m_texture.reset();
 }
 

@@ -30,7 +30,8 @@ public:
 
 private:
     void CreateSurface();
-    void ReleaseSurface();
+    // Lets go of the surface; a kept one goes to the device's spares for reuse.
+    void ReleaseSurface(bool keep = false);
 
     gfx::RenderSurface* Surface() const { return static_cast<gfx::RenderSurface*>(m_texture.get()); }
 

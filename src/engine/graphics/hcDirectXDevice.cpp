@@ -51,6 +51,8 @@ hcDirectXDevice* hcDirectXDevice::Get()
     return g_device;
 }
 
+bool hcDirectXDevice::Exists() { return g_device != nullptr; }
+
 void hcDirectXDevice::Destroy()
 {
     delete g_device;
@@ -219,6 +221,7 @@ void hcDirectXDevice::ApplyDefaultRenderStates()
 
 void hcDirectXDevice::ReleaseDevice()
 {
+    DropSpareSurfaces();
     m_device.reset();
     m_surfaces.clear();
 }
@@ -262,6 +265,7 @@ bool hcDirectXDevice::Reset(bool fullScreen, uint32_t width, uint32_t height)
         newHeight = height;
     }
     const gfx::Size view = m_viewSize;
+    DropSpareSurfaces();
     std::vector<hcHardwareResource*> resources;
     for (auto& entry : m_tracked) resources.push_back(entry.second);
     for (hcHardwareResource* r : resources)
@@ -422,6 +426,43 @@ hcDXRenderSurface* hcDirectXDevice::CreateRenderSurface(uint32_t width, uint32_t
     } catch (const hcHardwareException& e) {
         LogError(hcDebug::Get(), "%s", e.what());
         return nullptr;
+    }
+}
+
+std::unique_ptr<gfx::RenderSurface> hcDirectXDevice::TakeSpareSurface(gfx::Size size, bool depthStencil)
+{
+    if (!m_device) return nullptr;
+    for (auto it = m_spareSurfaces.begin(); it != m_spareSurfaces.end(); ++it) {
+        if ((*it)->Actual() != size || (*it)->HasDepthStencil() != depthStencil) continue;
+        std::unique_ptr<gfx::RenderSurface> surface = std::move(*it);
+        m_spareSurfaces.erase(it);
+        // What the last owner drew is not shown by the next: it starts as a new surface does.
+        gfx::RenderSurface* current = m_device->GetRenderTarget();
+        const gfx::Rect viewport = m_device->GetViewport();
+        if (m_device->SetRenderTarget(surface.get())) {
+            m_device->SetViewport(gfx::Rect{0, 0, size.w, size.h});
+            m_device->Clear(true, depthStencil, depthStencil, 0, 1.0f, 0);
+            m_device->SetRenderTarget(current);
+            m_device->SetViewport(viewport);
+        }
+        return surface;
+    }
+    return nullptr;
+}
+
+void hcDirectXDevice::KeepSpareSurface(std::unique_ptr<gfx::RenderSurface> surface)
+{
+    if (!m_device || !surface || m_releasingAll) return;
+    m_spareSurfaces.push_front(std::move(surface));
+    size_t bytes = 0;
+    size_t count = 0;
+    for (auto it = m_spareSurfaces.begin(); it != m_spareSurfaces.end();) {
+        bytes += (*it)->MemorySize();
+        ++count;
+        if (count > kMaxSpareSurfaces || bytes > kMaxSpareBytes)
+            it = m_spareSurfaces.erase(it);
+        else
+            ++it;
     }
 }
 

@@ -47,6 +47,8 @@ class hcDirectXDevice : public hcObserver<hcHardwareResource>
 {
 public:
     static hcDirectXDevice* Get();
+    // Whether Get has made the device and Destroy not yet deleted it.
+    static bool Exists();
     static void Destroy();
 
     void OnResourceDestroyed(hcHardwareResource* resource) override;
@@ -82,6 +84,18 @@ public:
     hcDXRenderSurface* CreateRenderSurface(uint32_t width, uint32_t height, uint32_t clearArgb);
     hcDXFont* CreateFont(const std::string& face, int pointSize, bool bold, bool italic);
 
+    // Render surfaces let go of are kept a while for the next of the same size: the scene's off-screen
+    // pictures come and go with every page, and making one (texture, framebuffer, completeness check) costs
+    // far more than clearing a kept one. At most kMaxSpareSurfaces of at most kMaxSpareBytes together; all
+    // go before the device is reset or released.
+    static constexpr size_t kMaxSpareSurfaces = 4;
+    static constexpr size_t kMaxSpareBytes = 16u << 20;
+    // A kept surface of this size and depth buffer, cleared to transparent black; null when none is kept.
+    std::unique_ptr<gfx::RenderSurface> TakeSpareSurface(gfx::Size size, bool depthStencil);
+    void KeepSpareSurface(std::unique_ptr<gfx::RenderSurface> surface);
+    void DropSpareSurfaces() { m_spareSurfaces.clear(); }
+    size_t GetSpareSurfaceCount() const { return m_spareSurfaces.size(); }
+
     static std::string GetErrorText(int32_t result);
     static gfx::Format GetTextureFormat() { return s_textureFormat; }
 
@@ -112,6 +126,7 @@ private:
     bool m_releasingAll = false;
     std::function<void()> m_purgeUnused;
     gfx::DeviceOptions m_overrides;
+    std::list<std::unique_ptr<gfx::RenderSurface>> m_spareSurfaces; // the most recently kept first
 
     static gfx::Format s_textureFormat;
 };

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <thread>
 
 namespace platform::media::ffmpeg {
 namespace {
@@ -31,7 +32,9 @@ std::string g_error;
 
 bool Open(Library& library)
 {
-    library.handle = dlopen(library.soname, RTLD_NOW | RTLD_LOCAL);
+    // Bound lazily: the libraries bring in many more (codecs, their own dependencies), and binding every
+    // symbol of all of them up front costs far more time and dirty pages than the few calls made ever use.
+    library.handle = dlopen(library.soname, RTLD_LAZY | RTLD_LOCAL);
     if (library.handle != nullptr) return true;
     const char* why = dlerror();
     g_error = std::string("cannot open ") + library.soname + (why ? std::string(": ") + why : std::string());
@@ -76,6 +79,20 @@ bool Load(std::string* err)
 }
 
 bool Loaded() { return g_loaded; }
+
+void LoadInBackground()
+{
+    // Joined at exit: a load still going when the process ends is waited for, not cut off inside dlopen.
+    struct Worker
+    {
+        std::thread thread;
+        ~Worker()
+        {
+            if (thread.joinable()) thread.join();
+        }
+    };
+    static Worker worker{std::thread([] { Load(nullptr); })};
+}
 
 const Calls& Get() { return g_calls; }
 

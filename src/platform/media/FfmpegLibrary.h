@@ -86,6 +86,9 @@ bool Load(std::string* err = nullptr);
 // True once Load has succeeded. Code that frees FFmpeg objects checks it, so an object whose opening failed
 // for want of the libraries can still be torn down.
 bool Loaded();
+// Starts Load on a worker thread (once; later calls do nothing), so that a program that will want the
+// libraries soon has them mapped without its own thread waiting; Load from any thread meanwhile waits for it.
+void LoadInBackground();
 // The table; only after Load has succeeded.
 const Calls& Get();
 

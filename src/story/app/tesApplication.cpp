@@ -390,7 +390,13 @@ void tesApplication::OnPageLeaving(tesPage* page)
 {
     if (page == nullptr) return;
     RunPageEvent(page, m_pageLeftEvent);
-    m_transitions.CaptureContainer(0, m_sceneRoot, page);
+    // The page left is pictured only for a transition into the page entered: without one nothing would show
+    // the picture, and making the targets and drawing into them is most of a page change's work. A page
+    // left for an unknown one is pictured as before.
+    tesStoryPlayer* player = m_storyManager.GetStoryPlayer();
+    tesPage* entering = player != nullptr ? player->GetEnteringPage() : nullptr;
+    if (entering == nullptr || (m_transitionsEnabled && player->FiresPageEvents() && tesTransitionRenderer::WillRun(entering)))
+        m_transitions.CaptureContainer(0, m_sceneRoot, page);
     page->GetBackground()->SetTexture(nullptr);
     if (tesScene* scene = m_storyManager.GetCurrentScene()) {
         EmptyText(scene->FindAgent(kDialogueRole, "TextBase"));

@@ -115,7 +115,12 @@ void tesStoryPlayer::ChangePage(tesPage* page, bool fireEvents)
         FireObjectEvent(m_currentPage, kObjectDestroy, 0);
         m_currentPage->FireScriptEvent(kPageExit);
     }
+    // The page left learns whether it changes into a page with its events, so that it knows whether a
+    // transition will want its picture.
+    m_enteringPage = page;
+    m_firesPageEvents = fireEvents;
     NotifyAll(&Observer::OnPageLeaving, m_currentPage);
+    m_enteringPage = nullptr;
     m_nextPage = story->GetNextPage(page);
     m_precedingPage = m_currentPage;
     if (m_currentPage != nullptr && m_pageSnapshot != nullptr) {

@@ -59,6 +59,9 @@ public:
     float GetSpeed() const { return m_speed; }
     tesPage* GetCurrentPage() const { return m_currentPage; }
     tesPage* GetPrecedingPage() const { return m_precedingPage; }
+    // The page a page change is about to enter, from the moment the page left hears of it until the new page
+    // is entered; null otherwise.
+    tesPage* GetEnteringPage() const { return m_enteringPage; }
     tesStoryLog& GetStoryLog() { return m_storyLog; }
     // The story as it was when play started ("Story" element), or null outside play.
     const hcXML* GetStorySnapshot() const { return m_storySnapshot.get(); }
@@ -124,6 +127,7 @@ private:
     bool m_playing = false;
     std::function<void()> m_stopHook;
     bool m_firesPageEvents = true;
+    tesPage* m_enteringPage = nullptr;
     bool m_reachedTheEnd = false;
     bool m_waitingForReader = false;
     bool m_ctrlHeld = false;

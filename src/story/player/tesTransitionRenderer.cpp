@@ -11,6 +11,7 @@
 #include "story/transitions/tesTransitionRegistry.h"
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -49,12 +50,20 @@ void tesTransitionRenderer::MakeTargets()
         target = new tesRenderTarget(static_cast<uint32_t>(canvas.x), static_cast<uint32_t>(canvas.y), m_clearArgb);
 }
 
-bool tesTransitionRenderer::StartTransition(tesPage* page)
+bool tesTransitionRenderer::WillRun(tesPage* page)
 {
     if (page == nullptr || !page->HasTransition()) return false;
     const tesPageTransitionSettings& settings = page->GetTransitionSettings();
     // A "Transition" element without "time" reads 0: such a page changes at once.
     if (!IsPositiveTime(settings.time)) return false;
+    std::unique_ptr<tesPageTransition> transition(tesTransitionRegistry::Get()->Create(settings.type));
+    return transition != nullptr;
+}
+
+bool tesTransitionRenderer::StartTransition(tesPage* page)
+{
+    if (!WillRun(page)) return false;
+    const tesPageTransitionSettings& settings = page->GetTransitionSettings();
     tesPageTransition* transition = tesTransitionRegistry::Get()->Create(settings.type);
     if (transition == nullptr) return false;
     m_sceneRuns = !settings.pause;

@@ -34,6 +34,8 @@ public:
     // Starts the page's transition; false (and nothing announced) without a page, when the page has no
     // transition, an unknown type, or a time that is not a positive number.
     bool StartTransition(tesPage* page);
+    // Whether entering the page runs a transition: it has one, of a known kind, with a positive time.
+    static bool WillRun(tesPage* page);
     // Takes the transition over and runs it; without one, or with a duration that is not a positive
     // number, nothing runs and the given transition is deleted.
     void BeginTransition(tesPageTransition* transition, float seconds, const hcColor& color);

@@ -192,6 +192,34 @@ TEST(Texture, PicturesReadAheadAreTakenOnceAndBadFilesLeftToTheLoad)
     EXPECT_EQ(t->GetContentSize(), (gfx::Size{9, 2}));
 }
 
+// A later list keeps the pictures it names that an earlier one read or is reading, reads its new ones
+// after them, each taken once, and a list given after Stop starts a worker again.
+TEST(Texture, AReadAheadListedAgainKeepsWhatItNamesAndReadsTheRest)
+{
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "ahead-queue";
+    std::filesystem::create_directories(folder);
+    std::vector<std::string> paths;
+    for (uint32_t i = 0; i < 3; ++i) {
+        paths.push_back((folder / ("p" + std::to_string(i) + ".png")).string());
+        const auto png = PngOf(Filled(int(i) + 2, 2, 0xFF000000u | i));
+        std::ofstream(paths.back(), std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    }
+    gfx::Size announced;
+    gfx::Image image;
+    picture_read_ahead::Start({paths[0], paths[1]});
+    picture_read_ahead::Queue({paths[1], paths[2]});
+    for (int i : {1, 2}) {
+        ASSERT_TRUE(picture_read_ahead::Take(paths[size_t(i)], announced, image)) << i;
+        EXPECT_EQ(announced, (gfx::Size{i + 2, 2})) << i;
+        EXPECT_FALSE(picture_read_ahead::Take(paths[size_t(i)], announced, image)) << i;
+    }
+    picture_read_ahead::Stop();
+    picture_read_ahead::Queue({paths[0]});
+    EXPECT_TRUE(picture_read_ahead::Take(paths[0], announced, image));
+    picture_read_ahead::Stop();
+    std::filesystem::remove_all(folder);
+}
+
 TEST(Texture, AReadAheadNobodyStoppedEndsWithTheProcess)
 {
     const std::string path = (std::filesystem::temp_directory_path() / "ahead-unstopped.png").string();
@@ -203,6 +231,38 @@ TEST(Texture, AReadAheadNobodyStoppedEndsWithTheProcess)
             std::exit(0);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+// A surface let go of is kept and handed, cleared, to the next surface of its size; one of another size is
+// made anew, and only a few are kept.
+TEST(RenderSurface, ASurfaceLetGoIsReusedClearedByTheNextOfItsSize)
+{
+    EngineDeviceScope scope(gfx::Size{64, 48});
+    ASSERT_TRUE(scope.Ok());
+    hcDirectXDevice* dev = hcDirectXDevice::Get();
+    gfx::Device& d = *scope.Device();
+    std::unique_ptr<hcDXRenderSurface> first(dev->CreateRenderSurface(32, 16, 0xFF0000FF));
+    ASSERT_TRUE(first);
+    const gfx::Texture* texture = first->GetTexture();
+    first->Begin(); // filled blue
+    first->End();
+    first.reset();
+
+    std::unique_ptr<hcDXRenderSurface> other(dev->CreateRenderSurface(8, 4, 0));
+    ASSERT_TRUE(other);
+    EXPECT_NE(other->GetTexture(), texture);
+    std::unique_ptr<hcDXRenderSurface> again(dev->CreateRenderSurface(32, 16, 0xFF00FF00));
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->GetTexture(), texture);
+    EXPECT_EQ(dev->GetSpareSurfaceCount(), 0u);
+    d.SetRenderTarget(static_cast<gfx::RenderSurface*>(again->GetTexture()));
+    EXPECT_EQ(testsupport::ReadAll(d).PixelArgb(20, 10), 0u);
+    d.SetRenderTarget(nullptr);
+
+    std::vector<std::unique_ptr<hcDXRenderSurface>> many;
+    for (size_t i = 0; i < hcDirectXDevice::kMaxSpareSurfaces + 2; ++i) many.emplace_back(dev->CreateRenderSurface(8, 4, 0));
+    many.clear();
+    EXPECT_EQ(dev->GetSpareSurfaceCount(), hcDirectXDevice::kMaxSpareSurfaces);
 }
 
 TEST(RenderSurface, NestedSurfacesRestoreTargetsAndViewportsInReverse)

@@ -442,3 +442,48 @@ TEST(TransitionsInPlay, TheNewPagesActionsWaitOnlyForATransitionThatWaits)
         tesProjectManager::Destroy();
     }
 }
+
+// Played from an empty page into one whose transition cannot run (none, no time, an unknown kind) or with
+// transitions switched off: the page left is not pictured, so no canvas-sized target is made or drawn.
+TEST(TransitionsInPlay, APageChangeWithoutATransitionMakesNoTargets)
+{
+    const struct
+    {
+        const char* transition;
+        bool enabled;
+    } cases[] = {{"", true},
+                 {R"(<Transition type="cross" time="0" pause="true"/>)", true},
+                 {R"(<Transition type="Flip" time="1" pause="true"/>)", true},
+                 {R"(<Transition type="cross" time="1" pause="true"/>)", false}};
+    for (const auto& c : cases) {
+        std::string error;
+        auto window = gfx::CreateHeadlessHost(kCanvas, &error);
+        ASSERT_TRUE(window) << error;
+        auto app = std::make_unique<playtest::GameApplication>();
+        ASSERT_TRUE(app->Start(window.get()));
+        app->SetTransitionsEnabled(c.enabled);
+        const std::string project =
+            std::string(R"(<Project type="Tessivo Visual Novel" version="1.5" name="N"><Story><Chapter name="C">)") +
+            R"(<Page name="Old" uid="10" color="#FF0000"/><Page name="New" uid="11" color="#0000FF">)" +
+            c.transition + R"(<Action type="hold"/></Page></Chapter></Story></Project>)";
+        hcXML xml;
+        ASSERT_TRUE(xml.Parse(project));
+        ASSERT_TRUE(tesProjectFile::Read(&xml, &app->GetStoryManager()));
+        tesProjectManager::Get()->SetCanvasSize({kCanvas.w, kCanvas.h});
+        app->FitCanvas();
+        tesTransitionRenderer& renderer = app->GetTransitionRenderer();
+
+        ASSERT_TRUE(app->PlayFromStart());
+        app->Update(0.0f);
+        ASSERT_EQ(app->GetStoryManager().GetCurrentPage()->GetName(), "New") << c.transition;
+        EXPECT_FALSE(renderer.IsRunning()) << c.transition;
+        EXPECT_EQ(renderer.GetPendingCount(), 0u) << c.transition;
+        EXPECT_FALSE(renderer.HasTargets()) << c.transition;
+        const gfx::Image frame = (app->DrawFrame(), testsupport::ReadAll(*hcDirectXDevice::Get()->GetD3DDevice()));
+        EXPECT_TRUE(Near(At(frame, 400, 300), kBlue)) << c.transition;
+
+        app->GetStoryManager().GetStoryPlayer()->Stop();
+        app.reset();
+        tesProjectManager::Destroy();
+    }
+}
