@@ -260,6 +260,26 @@ bool SaveLibrary(const hcXML& document, const std::string& path, std::string& er
 PackageBuilder::PackageBuilder() : m_zip(std::make_unique<ZipWriter>()) {}
 PackageBuilder::~PackageBuilder() = default;
 
+std::string PackageBuilder::FreeName(const std::string& entryName,
+                                     const std::function<std::string(const std::string&)>& companion) const
+{
+    const auto taken = [this](const std::string& name) {
+        std::string stored;
+        return m_zip->Has(name) || (ZipWriter::StoredName(name, stored) && stored == "index.xml");
+    };
+    const auto free = [&](const std::string& name) { return !taken(name) && (!companion || !taken(companion(name))); };
+    if (free(entryName)) return entryName;
+    const size_t slash = entryName.find_last_of("/\\");
+    const size_t dot = entryName.find_last_of('.');
+    const size_t split = dot == std::string::npos || (slash != std::string::npos && dot < slash) || dot == slash + 1
+                             ? entryName.size()
+                             : dot;
+    for (unsigned n = 2;; ++n) {
+        const std::string candidate = entryName.substr(0, split) + "_" + std::to_string(n) + entryName.substr(split);
+        if (free(candidate)) return candidate;
+    }
+}
+
 bool PackageBuilder::AddFile(const std::string& entryName, const std::string& path)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -335,7 +355,7 @@ ImportResult SaveAudioPackage(std::vector<ImportFileEntry>& entries, const Setti
     std::vector<std::string> stored(entries.size());
     for (size_t i = 0; i < entries.size(); ++i) {
         const ImportFileEntry& entry = entries[i];
-        const std::string name = settings.folder + TargetFileName(entry.name, entry.source, settings.rename);
+        const std::string name = package.FreeName(settings.folder + TargetFileName(entry.name, entry.source, settings.rename));
         if (!package.AddFile(name, entry.source)) {
             result.failed.push_back(entry.source);
             continue;

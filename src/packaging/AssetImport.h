@@ -135,6 +135,12 @@ class PackageBuilder
 public:
     PackageBuilder();
     ~PackageBuilder();
+    // `entryName` when the package holds no entry of that name, else the name with "_2", "_3", ... before
+    // its extension, the first that is free (files of one name from several folders all keep their bytes);
+    // with `companion`, the entry name it makes for a candidate (a thumbnail's) must be free as well.
+    // "index.xml" is never free.
+    std::string FreeName(const std::string& entryName,
+                         const std::function<std::string(const std::string&)>& companion = nullptr) const;
     // False (the entry left out) when the file cannot be read.
     bool AddFile(const std::string& entryName, const std::string& path);
     bool AddBytes(const std::string& entryName, std::vector<uint8_t> bytes);

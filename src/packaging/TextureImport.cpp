@@ -208,7 +208,13 @@ TextureResult SaveTexturePackage(std::vector<ImportFileEntry>& entries, const Se
         out.hidden = entry.hidden;
         out.background = entry.background;
         out.source = entry.source;
+        // A name the package holds already (the same file name from another folder) gets a free one, its
+        // thumbnail's name included.
+        const auto thumbnailOf = [&](const std::string& candidate) {
+            return options.thumbnails ? ThumbnailPathFor(candidate) : std::string();
+        };
         if (KindOf(entry.source) == Kind::Plain) {
+            name = package.FreeName(name, thumbnailOf);
             if (!package.AddFile(name, entry.source)) {
                 questions.Error("Failed to copy file to " + name);
                 continue;
@@ -220,7 +226,7 @@ TextureResult SaveTexturePackage(std::vector<ImportFileEntry>& entries, const Se
                 questions.Error("Failed to copy file to " + name + "\n(" + error + ")");
                 continue;
             }
-            name = settings.folder + ConvertedName(out, converted);
+            name = package.FreeName(settings.folder + ConvertedName(out, converted), thumbnailOf);
             TakeConverted(out, converted);
             if (converted.keptTransparency) result.keptAsPng.push_back(name);
             package.AddBytes(name, std::move(converted.bytes));

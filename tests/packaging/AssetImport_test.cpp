@@ -296,3 +296,35 @@ TEST_F(ImportRoot, PackagesNameFilesThatCannotBeReadAndWriteNothingOnFailure)
     EXPECT_FALSE(result.error.empty());
     EXPECT_FALSE(again[0].imported);
 }
+
+// Files of one name from several folders (renaming off) each keep their own bytes in a package: the later
+// ones take free names, and a file named like the index never replaces it.
+TEST_F(ImportRoot, PackagedFilesOfOneNameEachKeepTheirBytes)
+{
+    std::vector<ImportFileEntry> entries;
+    entries.push_back(Queue(outside / "a" / "Theme.ogg", "first"));
+    entries.push_back(Queue(outside / "b" / "Theme.ogg", "second"));
+    entries.push_back(Queue(outside / "c" / "Theme.ogg", "third"));
+    entries.push_back(Queue(outside / "index.xml", "not the index"));
+    for (size_t i = 0; i < entries.size(); ++i) entries[i].name = "Theme " + std::to_string(i);
+    Settings settings = Audio(false);
+    settings.folder.clear();
+    const fs::path package = outside / "music.tsz";
+    const ImportResult result = SaveAudioPackage(entries, settings, package.string());
+    ASSERT_TRUE(result.done) << result.error;
+
+    std::shared_ptr<ZipReader> zip = ZipReader::Open(package.string());
+    ASSERT_TRUE(zip);
+    const std::pair<const char*, const char*> expected[] = {
+        {"Theme.ogg", "first"}, {"Theme_2.ogg", "second"}, {"Theme_3.ogg", "third"}, {"index_2.xml", "not the index"}};
+    for (size_t i = 0; i < entries.size(); ++i) {
+        EXPECT_EQ(entries[i].source, expected[i].first);
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(zip->Read(expected[i].first, 1 << 20, bytes)) << expected[i].first;
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), expected[i].second);
+    }
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(zip->Read("index.xml", 1 << 20, bytes));
+    EXPECT_NE(std::string(bytes.begin(), bytes.end()).find("<Audio name=\"Theme 1\" source=\"Theme_2.ogg\""),
+              std::string::npos);
+}

@@ -140,6 +140,41 @@ TEST_F(ImageRoot, PackagesHoldConvertedPicturesAndThumbnailsAndLeaveOutUnreadabl
     EXPECT_EQ(index.find("broken"), std::string::npos);
 }
 
+// Pictures of one file name from two folders, and two GIFs of one asset name, each keep their own picture
+// and thumbnail in a package.
+TEST_F(ImageRoot, PackagedPicturesOfOneNameEachKeepTheirPictureAndThumbnail)
+{
+    WritePicture(media / "a" / "tree.png", 12, 10);
+    WritePicture(media / "b" / "tree.png", 30, 6);
+    giftest::Gif gif{10, 8, 0, {{0, 0, 0}, {200, 0, 0}}, {}};
+    for (int i = 0; i < 2; ++i) gif.frames.push_back(giftest::Solid(0, 0, 10, 8, uint8_t(i % 2)));
+    giftest::WriteFile((media / "a" / "walk.gif").string(), giftest::Encode(gif));
+    giftest::WriteFile((media / "b" / "walk.gif").string(), giftest::Encode(gif));
+    std::vector<ImportFileEntry> entries;
+    for (const char* file : {"a/tree.png", "b/tree.png", "a/walk.gif", "b/walk.gif"})
+        entries.push_back(MakeTextureEntry((media / file).string()));
+    settings.rename = false;
+    const fs::path package = media / "pictures.tsz";
+    const TextureResult result =
+        SaveTexturePackage(entries, settings, TextureOptions{}, package.string(), questions, nullptr);
+    ASSERT_TRUE(result.done) << result.error;
+    std::vector<std::string> sources, thumbnails;
+    for (const ImportFileEntry& entry : entries) {
+        sources.push_back(entry.source);
+        thumbnails.push_back(entry.thumbnailPath);
+    }
+    EXPECT_EQ(sources, (std::vector<std::string>{"Assets\\Textures\\tree.png", "Assets\\Textures\\tree_2.png",
+                                                 "Assets\\Textures\\walk.png", "Assets\\Textures\\walk_2.png"}));
+    EXPECT_EQ(thumbnails, (std::vector<std::string>{"Assets\\Textures\\tree.thumb.jpg", "Assets\\Textures\\tree_2.thumb.jpg",
+                                                    "Assets\\Textures\\walk.thumb.jpg", "Assets\\Textures\\walk_2.thumb.jpg"}));
+    std::shared_ptr<ZipReader> zip = ZipReader::Open(package.string());
+    ASSERT_TRUE(zip);
+    EXPECT_EQ(zip->GetNames().size(), 9u);
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(zip->Read("Assets/Textures/tree_2.png", 1 << 20, bytes));
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), Read(media / "b" / "tree.png"));
+}
+
 TEST_F(ImageRoot, FontDescriptionsNameOnlyFilesBesideThemAndKeepTheirPageIds)
 {
     WritePicture(media / "Fonts/pages/Title_0.png", 8, 8);
