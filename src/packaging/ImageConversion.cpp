@@ -123,19 +123,27 @@ bool ConvertStillImage(const std::string& path, ImageFormat format, ConvertedIma
     return !out.bytes.empty();
 }
 
+GifLimits ImportGifLimits(int maxSheetSide)
+{
+    GifLimits limits;
+    limits.maxSide = maxSheetSide;
+    limits.maxFrames = kMaxGifFrames;
+    limits.maxFramePixels = kMaxGifFramePixels;
+    return limits;
+}
+
 bool ConvertGifBytesToSheet(const uint8_t* data, size_t size, ImageFormat format, hcAnimation& animation,
-                            ConvertedImage& out, size_t& frames, std::string& error, int maxSheetSide)
+                            ConvertedImage& out, size_t& frames, std::string& error, int maxSheetSide,
+                            const std::function<bool()>& keepGoing)
 {
     out = ConvertedImage();
     frames = 0;
-    GifLimits limits;
-    limits.maxSide = maxSheetSide;
-    limits.maxFramePixels = uint64_t(maxSheetSide) * uint64_t(maxSheetSide);
     DecodedGif gif;
-    if (!DecodeGif(data, size, limits, gif, error)) return false;
+    if (!DecodeGif(data, size, ImportGifLimits(maxSheetSide), gif, error, keepGoing)) return false;
     frames = gif.frames.size();
     if (frames < 2) return false;
-    std::optional<SpriteSheet> sheet = ConvertAnimationToSheet(gif, animation, maxSheetSide, error);
+    std::optional<SpriteSheet> sheet =
+        ConvertAnimationToSheet(gif, animation, maxSheetSide, error, kMaxSheetPixels, keepGoing);
     if (!sheet) return false;
     Finish(out, sheet->image, format, sheet->keyed);
     out.bytes = EncodeImage(sheet->image, out.format);
@@ -144,14 +152,14 @@ bool ConvertGifBytesToSheet(const uint8_t* data, size_t size, ImageFormat format
 }
 
 bool ConvertGifToSheet(const std::string& path, ImageFormat format, hcAnimation& animation, ConvertedImage& out,
-                       size_t& frames, std::string& error, int maxSheetSide)
+                       size_t& frames, std::string& error, int maxSheetSide, const std::function<bool()>& keepGoing)
 {
     out = ConvertedImage();
     frames = 0;
     std::string bytes;
     if (!ReadPictureFile(path, bytes, error)) return false;
     return ConvertGifBytesToSheet(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), format, animation, out,
-                                  frames, error, maxSheetSide);
+                                  frames, error, maxSheetSide, keepGoing);
 }
 
 std::optional<gfx::Image> LoadThumbnailImage(const std::string& path)

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 namespace fs = std::filesystem;
 using namespace assetimport;
@@ -173,6 +174,50 @@ TEST_F(ImageRoot, PackagedPicturesOfOneNameEachKeepTheirPictureAndThumbnail)
     std::vector<uint8_t> bytes;
     ASSERT_TRUE(zip->Read("Assets/Textures/tree_2.png", 1 << 20, bytes));
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), Read(media / "b" / "tree.png"));
+}
+
+// Conversions go through the caller's runner, which may run them elsewhere and stop them: the job asks after
+// every frame, and a stopped conversion aborts the output with nothing written.
+TEST_F(ImageRoot, ConversionsRunThroughTheCallersRunnerAndCanBeCancelled)
+{
+    giftest::Gif gif{10, 8, 0, {{0, 0, 0}, {200, 0, 0}}, {}};
+    for (int i = 0; i < 5; ++i) gif.frames.push_back(giftest::Solid(0, 0, 10, 8, uint8_t(i % 2)));
+    giftest::WriteFile((media / "Walk.gif").string(), giftest::Encode(gif));
+    WritePicture(media / "scan.bmp", 8, 6);
+    for (const bool cancel : {false, true}) {
+        SCOPED_TRACE(cancel ? "cancelled" : "to the end");
+        fs::remove(root / "Assets/Assets.tml");
+        std::vector<ImportFileEntry> entries;
+        for (const char* file : {"Walk.gif", "scan.bmp"}) entries.push_back(MakeTextureEntry((media / file).string()));
+        std::vector<std::string> files;
+        size_t checks = 0;
+        TextureOptions options;
+        options.runConversion = [&](const std::string& file, const ConversionJob& job) {
+            files.push_back(file);
+            bool stopped = false;
+            std::thread worker([&] {
+                job([&] {
+                    ++checks;
+                    stopped = cancel && checks > 2;
+                    return !stopped;
+                });
+            });
+            worker.join();
+            return !stopped;
+        };
+        const TextureResult result = ImportTexturesToLibrary(root.string(), entries, settings, options, questions, nullptr);
+        EXPECT_EQ(result.aborted, cancel);
+        EXPECT_EQ(result.done, !cancel) << result.error;
+        EXPECT_EQ(fs::exists(root / "Assets/Assets.tml"), !cancel);
+        EXPECT_EQ(fs::exists(root / "Assets/Textures/Walk.png"), !cancel);
+        EXPECT_EQ(files, cancel ? std::vector<std::string>{"Walk.gif"} : (std::vector<std::string>{"Walk.gif", "scan.bmp"}));
+        // Five frames read and five painted.
+        if (!cancel) {
+            EXPECT_EQ(checks, 10u);
+        }
+        fs::remove(root / "Assets/Textures/Walk.png");
+        fs::remove(root / "Assets/Textures/scan.png");
+    }
 }
 
 TEST_F(ImageRoot, FontDescriptionsNameOnlyFilesBesideThemAndKeepTheirPageIds)

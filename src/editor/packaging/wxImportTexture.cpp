@@ -171,6 +171,11 @@ assetimport::TextureOptions wxImportTexture::Options() const
     assetimport::TextureOptions options;
     options.format = m_format->GetSelection() == 1 ? ImageFormat::Jpeg : ImageFormat::Png;
     options.thumbnails = m_thumbnails->GetValue();
+    // Conversions run off the GUI thread, with their own progress and a Cancel button.
+    wxImportTexture* self = const_cast<wxImportTexture*>(this);
+    options.runConversion = [self](const std::string& file, const assetimport::ConversionJob& job) {
+        return RunConversion(self, file, job);
+    };
     return options;
 }
 

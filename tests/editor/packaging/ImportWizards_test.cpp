@@ -10,6 +10,7 @@
 #include "editor/panes/assets/wxAssetBrowser.h"
 #include "editor/packaging/wxImportAudio.h"
 #include "editor/packaging/wxImportFont.h"
+#include "editor/packaging/ImportWizardParts.h"
 #include "editor/packaging/wxImportTexture.h"
 #include "engine/assets/hcAnimation.h"
 #include "engine/assets/hcAssetDefinition.h"
@@ -23,8 +24,10 @@
 
 #include <stb_image_write.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -360,3 +363,33 @@ TEST_F(ImportWizards, FontPagesOutsideTheDescriptionsFolderFailTheFont)
     EXPECT_NE(message.find("not inside the font's folder"), std::string::npos) << message;
     EXPECT_EQ(root.Read("Assets/Assets.tml"), before);
 }
+
+// A picture conversion runs on a thread of its own behind a progress window whose Cancel stops it.
+TEST_F(ImportWizards, ConversionsRunOffTheGuiThreadAndCancelStopsThem)
+{
+    const std::thread::id gui = std::this_thread::get_id();
+    std::thread::id ran = gui;
+    EXPECT_TRUE(RunConversion(top, "walk.gif", [&](const std::function<bool()>& keepGoing) {
+        ran = std::this_thread::get_id();
+        for (int i = 0; i < 5; ++i) EXPECT_TRUE(keepGoing());
+    }));
+    EXPECT_NE(ran, gui);
+
+    wxTheApp->CallAfter([] {
+        wxWindow* dialog = wxWindow::FindWindowByName("conversion-progress");
+        ASSERT_NE(dialog, nullptr);
+        auto* cancel = dynamic_cast<wxButton*>(wxWindow::FindWindowById(wxID_CANCEL, dialog));
+        ASSERT_NE(cancel, nullptr);
+        Click(cancel);
+    });
+    bool stopped = false;
+    EXPECT_FALSE(RunConversion(top, "walk.gif", [&](const std::function<bool()>& keepGoing) {
+        for (int i = 0; i < 20000 && !stopped; ++i) {
+            stopped = !keepGoing();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }));
+    EXPECT_TRUE(stopped);
+    EXPECT_EQ(wxWindow::FindWindowByName("conversion-progress"), nullptr);
+}
+
