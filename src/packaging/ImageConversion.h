@@ -78,6 +78,10 @@ bool ConvertGifBytesToSheet(const uint8_t* data, size_t size, ImageFormat format
 // most 96 pixels. Nothing when the extension (in any letter case) is not jpg, jpeg, png, tga, bmp or gif,
 // or the file is missing or does not decode.
 std::optional<gfx::Image> LoadThumbnailImage(const std::string& path);
+// The picture the image wizard previews: like a thumbnail, but fitted into maxWidth x maxHeight (keeping
+// its proportions, at least one pixel a side). It is held only at that size, and refused by the limits
+// conversion has (kMaxPictureSide, kMaxPicturePixels, kMaxPictureFileBytes) before it is decoded.
+std::optional<gfx::Image> LoadPreviewImage(const std::string& path, int maxWidth, int maxHeight);
 // Writes the thumbnail of `source` as a JPEG file at `thumbnail`; false when there is none or writing failed.
 bool WriteThumbnail(const std::string& source, const std::string& thumbnail);
 // The thumbnail as JPEG bytes (empty when there is none).

@@ -525,6 +525,25 @@ TEST(Thumbnails, LongerSideScaledTo96AndOnlyTheExtensionComparedWithoutCase)
     EXPECT_FALSE(WriteThumbnail((folder / "Pics/photo.jpg").string(), (folder / "missing/x.thumb.jpg").string()));
 }
 
+// The wizard's preview has the conversion's limits: a picture declaring more pixels than conversion takes is
+// refused from its header, and what is shown is held at the shown size.
+TEST(Previews, FittedToTheShownSizeWithinTheConversionsLimits)
+{
+    const fs::path folder = Scratch("previews");
+    WritePicture(folder / "PHOTO.JPG", 640, 480, "jpg");
+    // A header declaring 16384 x 8192 pixels (twice what conversion takes), with no picture behind it.
+    const std::vector<uint8_t> huge = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+                                       0, 0, 0x40, 0, 0, 0, 0x20, 0, 8, 6, 0, 0, 0, 0, 0, 0, 0};
+    std::ofstream(folder / "huge.png", std::ios::binary).write(reinterpret_cast<const char*>(huge.data()), std::streamsize(huge.size()));
+    const std::optional<gfx::Image> photo = LoadPreviewImage((folder / "PHOTO.JPG").string(), 128, 96);
+    ASSERT_TRUE(photo.has_value());
+    EXPECT_EQ(photo->w, 128);
+    EXPECT_EQ(photo->h, 96);
+    EXPECT_EQ(photo->rgba.size(), size_t(128) * 96 * 4);
+    EXPECT_FALSE(LoadPreviewImage((folder / "huge.png").string(), 128, 96).has_value());
+    fs::remove_all(folder);
+}
+
 TEST(ImageSizes, ReadFromTheHeaderExceptForDds)
 {
     const fs::path folder = Scratch("sizes");

@@ -5,6 +5,7 @@
 #include "support/GifWriter.h"
 
 #include "editor/frame/CommandIds.h"
+#include "editor/frame/ImageWindow.h"
 #include "editor/frame/MainFrame.h"
 #include "editor/panes/assets/ResourcePane.h"
 #include "editor/panes/assets/wxAssetBrowser.h"
@@ -391,5 +392,22 @@ TEST_F(ImportWizards, ConversionsRunOffTheGuiThreadAndCancelStopsThem)
     }));
     EXPECT_TRUE(stopped);
     EXPECT_EQ(wxWindow::FindWindowByName("conversion-progress"), nullptr);
+}
+
+// The preview shows a picture whatever the letter case of its extension, held at the size it is shown.
+TEST_F(ImportWizards, ThePreviewShowsUpperCaseExtensionsAtItsOwnSize)
+{
+    WritePicture(media + "PHOTO.JPG", 640, 480);
+    WritePicture(media + "Tall.Png", 30, 200);
+    wxTEST_DIALOG(Command(cmd::kImportImages), DriveWizard<wxImportTexture>([&](wxImportTexture* wizard) {
+                      wizard->AddFiles({media + "PHOTO.JPG", media + "Tall.Png"});
+                      const std::pair<int, wxSize> shown[] = {{0, wxSize(128, 96)}, {1, wxSize(14, 96)}};
+                      for (const auto& [row, size] : shown) {
+                          Select(wizard, {row});
+                          const wxBitmap* bitmap = wizard->GetPreview()->GetBitmap();
+                          ASSERT_NE(bitmap, nullptr) << row;
+                          EXPECT_EQ(bitmap->GetSize(), size) << row;
+                      }
+                  }));
 }
 
