@@ -141,8 +141,9 @@ public:
     // "index.xml" is never free.
     std::string FreeName(const std::string& entryName,
                          const std::function<std::string(const std::string&)>& companion = nullptr) const;
-    // False (the entry left out) when the file cannot be read.
-    bool AddFile(const std::string& entryName, const std::string& path);
+    // False (the entry left out, the reason in `why`) when the file cannot be read, or is larger than the
+    // package readers take (ZipReader::kEntryCap).
+    bool AddFile(const std::string& entryName, const std::string& path, std::string* why = nullptr);
     bool AddBytes(const std::string& entryName, std::vector<uint8_t> bytes);
     // Writes "index.xml" (the document printed from its root) and the archive; false with the reason.
     bool Commit(const hcXML& index, const std::string& path, std::string& error);

@@ -240,8 +240,9 @@ TextureResult SaveTexturePackage(std::vector<ImportFileEntry>& entries, const Se
         };
         if (KindOf(entry.source) == Kind::Plain) {
             name = package.FreeName(name, thumbnailOf);
-            if (!package.AddFile(name, entry.source)) {
-                questions.Error("Failed to copy file to " + name);
+            std::string why;
+            if (!package.AddFile(name, entry.source, &why)) {
+                questions.Error("Failed to copy file to " + name + "\n(" + why + ")");
                 continue;
             }
         } else {

@@ -272,7 +272,7 @@ TEST_F(ImportRoot, PackagesNameFilesThatCannotBeReadAndWriteNothingOnFailure)
     const fs::path package = outside / "music.tsz";
     ImportResult result = SaveAudioPackage(entries, settings, package.string());
     ASSERT_TRUE(result.done) << result.error;
-    EXPECT_EQ(result.failed, (std::vector<std::string>{(outside / "gone.ogg").string()}));
+    EXPECT_EQ(result.failed, (std::vector<std::string>{(outside / "gone.ogg").string() + " (No such file or directory)"}));
     EXPECT_TRUE(entries[0].imported);
     EXPECT_EQ(entries[0].source, "Assets\\Audio\\Theme.ogg");
     EXPECT_FALSE(entries[1].imported);
@@ -328,3 +328,24 @@ TEST_F(ImportRoot, PackagedFilesOfOneNameEachKeepTheirBytes)
     EXPECT_NE(std::string(bytes.begin(), bytes.end()).find("<Audio name=\"Theme 1\" source=\"Theme_2.ogg\""),
               std::string::npos);
 }
+
+// A file larger than the package readers take is left out when packing, with the reason, instead of making
+// a package whose asset never loads.
+TEST_F(ImportRoot, PackagesLeaveOutFilesTheReadersWouldRefuse)
+{
+    std::vector<ImportFileEntry> entries;
+    entries.push_back(Queue(outside / "Theme.ogg", "theme"));
+    entries.push_back(Queue(outside / "Huge.ogg", ""));
+    fs::resize_file(outside / "Huge.ogg", ZipReader::kEntryCap + 1); // sparse: no disk space taken
+    const fs::path package = outside / "music.tsz";
+    const ImportResult result = SaveAudioPackage(entries, Audio(false), package.string());
+    ASSERT_TRUE(result.done) << result.error;
+    EXPECT_EQ(result.failed, (std::vector<std::string>{(outside / "Huge.ogg").string() +
+                                                       " (larger than 512 MB, more than a package can hold)"}));
+    EXPECT_TRUE(entries[0].imported);
+    EXPECT_FALSE(entries[1].imported);
+    std::shared_ptr<ZipReader> zip = ZipReader::Open(package.string());
+    ASSERT_TRUE(zip);
+    EXPECT_EQ(zip->GetNames(), (std::vector<std::string>{"Assets/Audio/Theme.ogg", "index.xml"}));
+}
+
