@@ -94,6 +94,28 @@ void BM_WriteTemplate(benchmark::State& state)
     fs::remove(path);
 }
 
+// Listing a templates folder whose one template carries a small picture (the baseline) against one whose
+// picture is a sane header followed by 64 MB of zeros (64 KB once deflated).
+void ListOneTemplate(benchmark::State& state, size_t padding)
+{
+    const fs::path folder = fs::temp_directory_path() / ("tessivo_template_list_bench_" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    std::vector<uint8_t> picture = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+                                    0, 0, 0, 128, 0, 0, 0, 96, 8, 6, 0, 0, 0, 0, 0, 0, 0};
+    picture.resize(picture.size() + padding, 0);
+    ZipWriter zip;
+    zip.Add("index.xml", std::string("<Template><Name>T</Name><Description>D</Description></Template>"));
+    zip.Add("template_thumb.png", std::move(picture));
+    if (!zip.Commit((folder / "T.tst").string())) state.SkipWithError("template not written");
+    for (auto _ : state) benchmark::DoNotOptimize(tesProjectTemplate::ListTemplates(folder.string()));
+    fs::remove_all(folder);
+}
+
+void BM_ListTemplateSmallPicture(benchmark::State& state) { ListOneTemplate(state, 1024); }
+void BM_ListTemplateBloatedPicture(benchmark::State& state) { ListOneTemplate(state, 64u << 20); }
+
+BENCHMARK(BM_ListTemplateSmallPicture)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListTemplateBloatedPicture)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ZipWriterSameFiles)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteTemplate)->Unit(benchmark::kMillisecond);
 

@@ -84,6 +84,26 @@ void BM_GifToSpriteSheet(benchmark::State& state)
     }
 }
 
+// A 72-byte GIF: an 8192 x 4096 canvas with two 1-pixel frames, converted as the import does (decoded,
+// laid out, painted and encoded), against the 320 x 240 animation above as the baseline.
+void BM_GifTinyFramesOnAHugeCanvas(benchmark::State& state)
+{
+    giftest::Gif tiny{8192, 4096, 0, {{0, 0, 0}, {200, 0, 0}}, {giftest::Solid(10, 10, 1, 1, 1), giftest::Solid(11, 10, 1, 1, 0)}};
+    const std::vector<uint8_t> bytes = giftest::Encode(tiny);
+    for (auto _ : state) {
+        hcAnimation animation;
+        ConvertedImage out;
+        size_t frames = 0;
+        std::string error;
+        if (!ConvertGifBytesToSheet(bytes.data(), bytes.size(), ImageFormat::Png, animation, out, frames, error))
+            state.SkipWithError(error.c_str());
+        benchmark::DoNotOptimize(out.bytes.data());
+    }
+    state.counters["file_bytes"] = double(bytes.size());
+}
+
+BENCHMARK(BM_GifTinyFramesOnAHugeCanvas)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 constexpr int kPhotos = 500;
 
 struct Photos

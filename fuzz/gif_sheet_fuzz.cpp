@@ -1,18 +1,17 @@
 // Animated GIFs turned into sprite sheets: the frame reader, the layout and the painting of every frame into
-// its cell, under a small side limit so that each input stays quick. A sheet that comes out must hold every
-// frame's cell inside it.
+// its cell, under the import's own limits (sides, frame count, frame pixels and sheet pixels). A sheet that
+// comes out must stay within them and hold every frame's cell inside it.
 #include "FuzzSupport.h"
 
 #include "engine/assets/hcAnimation.h"
 #include "packaging/GifDecoder.h"
+#include "packaging/ImageConversion.h"
 #include "packaging/SpriteSheet.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    constexpr int kSide = 1024;
-    GifLimits limits;
-    limits.maxSide = kSide;
-    limits.maxFramePixels = uint64_t(kSide) * kSide;
+    constexpr int kSide = kMaxSheetSide;
+    const GifLimits limits = ImportGifLimits(kSide);
     DecodedGif gif;
     std::string error;
     if (!DecodeGif(data, size, limits, gif, error)) {
@@ -20,9 +19,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     hcAnimation animation;
-    const std::optional<SpriteSheet> sheet = ConvertAnimationToSheet(gif, animation, kSide, error);
+    const std::optional<SpriteSheet> sheet = ConvertAnimationToSheet(gif, animation, kSide, error, kMaxSheetPixels);
     if (!sheet) return 0;
     if (sheet->image.w > kSide || sheet->image.h > kSide) __builtin_trap();
+    if (uint64_t(sheet->image.w) * uint64_t(sheet->image.h) > kMaxSheetPixels) __builtin_trap();
     const auto& frames = animation.GetDefaultSequence()->GetFrames();
     if (frames.size() != gif.frames.size()) __builtin_trap();
     for (const hcAnimationFrame& frame : frames)

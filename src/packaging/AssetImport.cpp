@@ -3,6 +3,7 @@
 #include "engine/assets/hcAnimation.h"
 #include "engine/core/hcXML.h"
 #include "packaging/AtomicXmlFile.h"
+#include "packaging/ZipReader.h"
 #include "packaging/ZipWriter.h"
 #include "platform/os/AtomicFile.h"
 #include "platform/os/StoredPath.h"
@@ -260,14 +261,43 @@ bool SaveLibrary(const hcXML& document, const std::string& path, std::string& er
 PackageBuilder::PackageBuilder() : m_zip(std::make_unique<ZipWriter>()) {}
 PackageBuilder::~PackageBuilder() = default;
 
-bool PackageBuilder::AddFile(const std::string& entryName, const std::string& path)
+std::string PackageBuilder::FreeName(const std::string& entryName,
+                                     const std::function<std::string(const std::string&)>& companion) const
 {
+    const auto taken = [this](const std::string& name) {
+        std::string stored;
+        return m_zip->Has(name) || (ZipWriter::StoredName(name, stored) && stored == "index.xml");
+    };
+    const auto free = [&](const std::string& name) { return !taken(name) && (!companion || !taken(companion(name))); };
+    if (free(entryName)) return entryName;
+    const size_t slash = entryName.find_last_of("/\\");
+    const size_t dot = entryName.find_last_of('.');
+    const size_t split = dot == std::string::npos || (slash != std::string::npos && dot < slash) || dot == slash + 1
+                             ? entryName.size()
+                             : dot;
+    for (unsigned n = 2;; ++n) {
+        const std::string candidate = entryName.substr(0, split) + "_" + std::to_string(n) + entryName.substr(split);
+        if (free(candidate)) return candidate;
+    }
+}
+
+bool PackageBuilder::AddFile(const std::string& entryName, const std::string& path, std::string* why)
+{
+    const auto refuse = [why](const std::string& reason) {
+        if (why != nullptr) *why = reason;
+        return false;
+    };
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
+    if (fd < 0) return refuse(std::strerror(errno));
     struct stat info{};
     const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
     ::close(fd);
-    return regular && m_zip->AddFile(entryName, path);
+    if (!regular) return refuse("not a file");
+    // The readers refuse a larger entry: packing it would make a package whose asset never loads.
+    if (static_cast<uint64_t>(info.st_size) > ZipReader::kEntryCap)
+        return refuse("larger than " + std::to_string(ZipReader::kEntryCap >> 20) + " MB, more than a package can hold");
+    if (!m_zip->AddFile(entryName, path)) return refuse(m_zip->GetError());
+    return true;
 }
 
 bool PackageBuilder::AddBytes(const std::string& entryName, std::vector<uint8_t> bytes)
@@ -335,9 +365,10 @@ ImportResult SaveAudioPackage(std::vector<ImportFileEntry>& entries, const Setti
     std::vector<std::string> stored(entries.size());
     for (size_t i = 0; i < entries.size(); ++i) {
         const ImportFileEntry& entry = entries[i];
-        const std::string name = settings.folder + TargetFileName(entry.name, entry.source, settings.rename);
-        if (!package.AddFile(name, entry.source)) {
-            result.failed.push_back(entry.source);
+        const std::string name = package.FreeName(settings.folder + TargetFileName(entry.name, entry.source, settings.rename));
+        std::string why;
+        if (!package.AddFile(name, entry.source, &why)) {
+            result.failed.push_back(entry.source + " (" + why + ")");
             continue;
         }
         stored[i] = name;

@@ -135,8 +135,15 @@ class PackageBuilder
 public:
     PackageBuilder();
     ~PackageBuilder();
-    // False (the entry left out) when the file cannot be read.
-    bool AddFile(const std::string& entryName, const std::string& path);
+    // `entryName` when the package holds no entry of that name, else the name with "_2", "_3", ... before
+    // its extension, the first that is free (files of one name from several folders all keep their bytes);
+    // with `companion`, the entry name it makes for a candidate (a thumbnail's) must be free as well.
+    // "index.xml" is never free.
+    std::string FreeName(const std::string& entryName,
+                         const std::function<std::string(const std::string&)>& companion = nullptr) const;
+    // False (the entry left out, the reason in `why`) when the file cannot be read, or is larger than the
+    // package readers take (ZipReader::kEntryCap).
+    bool AddFile(const std::string& entryName, const std::string& path, std::string* why = nullptr);
     bool AddBytes(const std::string& entryName, std::vector<uint8_t> bytes);
     // Writes "index.xml" (the document printed from its root) and the archive; false with the reason.
     bool Commit(const hcXML& index, const std::string& path, std::string& error);

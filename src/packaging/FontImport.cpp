@@ -137,9 +137,10 @@ ImportResult SaveFontPackage(const std::string& descriptionPath, const std::stri
     for (size_t i = 0; i < pages.size(); ++i) {
         FontPage& page = pages[i];
         page.stored = settings.folder + PageTarget(name, page, i + 1, settings.rename);
-        if (!package.AddFile(page.stored, page.path)) {
-            result.failed.push_back(page.path);
-            result.error = "The font was not packaged: its page \"" + page.file + "\" cannot be read.";
+        std::string why;
+        if (!package.AddFile(page.stored, page.path, &why)) {
+            result.failed.push_back(page.path + " (" + why + ")");
+            result.error = "The font was not packaged: its page \"" + page.file + "\" cannot be packed (" + why + ").";
             return result;
         }
     }

@@ -84,7 +84,7 @@ std::vector<int> RowOrder(int height, bool interlaced)
 }
 
 bool ReadFrame(GifFileType* gif, const DecodedGif& out, const GraphicsControlBlock& control, GifFrame& frame,
-               std::string& error)
+               uint64_t& pixelsLeft, std::string& error)
 {
     const GifImageDesc& desc = gif->Image;
     frame.x = desc.Left;
@@ -112,6 +112,12 @@ bool ReadFrame(GifFileType* gif, const DecodedGif& out, const GraphicsControlBlo
     frame.clipY = top;
     frame.clipW = std::max(0, right - left);
     frame.clipH = std::max(0, bottom - top);
+    const uint64_t kept = uint64_t(frame.clipW) * uint64_t(frame.clipH);
+    if (kept > pixelsLeft) {
+        error = "The frames of the GIF animation hold more pixels than an import takes.";
+        return false;
+    }
+    pixelsLeft -= kept;
     frame.indices.assign(static_cast<size_t>(frame.clipW) * frame.clipH, 0);
 
     // Every line is decoded to keep the code stream in step; only the part inside the canvas is kept.
@@ -131,7 +137,8 @@ bool ReadFrame(GifFileType* gif, const DecodedGif& out, const GraphicsControlBlo
 
 } // namespace
 
-bool DecodeGif(const uint8_t* data, size_t size, const GifLimits& limits, DecodedGif& out, std::string& error)
+bool DecodeGif(const uint8_t* data, size_t size, const GifLimits& limits, DecodedGif& out, std::string& error,
+               const std::function<bool()>& keepGoing)
 {
     out = DecodedGif();
     error.clear();
@@ -157,7 +164,7 @@ bool DecodeGif(const uint8_t* data, size_t size, const GifLimits& limits, Decode
     if (gif->SBackGroundColor >= 0 && static_cast<size_t>(gif->SBackGroundColor) * 3 + 2 < out.globalPalette.size())
         std::memcpy(out.background, &out.globalPalette[static_cast<size_t>(gif->SBackGroundColor) * 3], 3);
 
-    const uint64_t canvasPixels = uint64_t(out.width) * uint64_t(out.height);
+    uint64_t pixelsLeft = limits.maxFramePixels;
     GraphicsControlBlock control{DISPOSAL_UNSPECIFIED, false, 0, NO_TRANSPARENT_COLOR};
     for (;;) {
         GifRecordType record = UNDEFINED_RECORD_TYPE;
@@ -187,14 +194,18 @@ bool DecodeGif(const uint8_t* data, size_t size, const GifLimits& limits, Decode
             error = Damaged(gif.get());
             return false;
         }
-        if ((out.frames.size() + 1) * canvasPixels > limits.maxFramePixels) {
-            error = "The GIF animation has more frames than a sprite sheet of at most " + std::to_string(limits.maxSide) +
-                    " pixels per side can hold.";
+        if (out.frames.size() >= limits.maxFrames) {
+            error = "The GIF animation has more than " + std::to_string(limits.maxFrames) +
+                    " frames, more than an import takes.";
             return false;
         }
         GifFrame frame;
-        if (!ReadFrame(gif.get(), out, control, frame, error)) return false;
+        if (!ReadFrame(gif.get(), out, control, frame, pixelsLeft, error)) return false;
         out.frames.push_back(std::move(frame));
+        if (keepGoing && !keepGoing()) {
+            error.clear();
+            return false;
+        }
         // A graphic control block applies to the one image that follows it.
         control = GraphicsControlBlock{DISPOSAL_UNSPECIFIED, false, 0, NO_TRANSPARENT_COLOR};
     }

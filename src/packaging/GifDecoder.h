@@ -4,6 +4,7 @@
 // frames stack. Every frame's pixels are kept only where they fall inside the canvas.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -43,11 +44,14 @@ struct GifLimits
 {
     // Largest canvas side accepted.
     int maxSide = 8192;
-    // Largest number of canvas-sized frames, counted in pixels (frames * width * height): beyond it no sheet
-    // could hold them all.
+    // Most frames accepted: each becomes a cell of the sheet and a frame of the animation's markup.
+    size_t maxFrames = 4096;
+    // Most pixels the frames may keep in all (each frame's part inside the canvas, one byte a pixel).
     uint64_t maxFramePixels = uint64_t(8192) * 8192;
 };
 
-// False with a message for the author (no colour table, a damaged or truncated file, a canvas or frame count
-// beyond the limits, a frame without pixels).
-bool DecodeGif(const uint8_t* data, size_t size, const GifLimits& limits, DecodedGif& out, std::string& error);
+// False with a message for the author (no colour table, a damaged or truncated file, a canvas, a frame count
+// or frame pixels beyond the limits, a frame without pixels). `keepGoing`, when given, is asked after each
+// frame; false stops the decoding (an empty error then).
+bool DecodeGif(const uint8_t* data, size_t size, const GifLimits& limits, DecodedGif& out, std::string& error,
+               const std::function<bool()>& keepGoing = nullptr);

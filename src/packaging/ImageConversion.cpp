@@ -10,6 +10,7 @@
 #include <stb_image_resize.h>
 #include <stb_image_write.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -123,19 +124,27 @@ bool ConvertStillImage(const std::string& path, ImageFormat format, ConvertedIma
     return !out.bytes.empty();
 }
 
+GifLimits ImportGifLimits(int maxSheetSide)
+{
+    GifLimits limits;
+    limits.maxSide = maxSheetSide;
+    limits.maxFrames = kMaxGifFrames;
+    limits.maxFramePixels = kMaxGifFramePixels;
+    return limits;
+}
+
 bool ConvertGifBytesToSheet(const uint8_t* data, size_t size, ImageFormat format, hcAnimation& animation,
-                            ConvertedImage& out, size_t& frames, std::string& error, int maxSheetSide)
+                            ConvertedImage& out, size_t& frames, std::string& error, int maxSheetSide,
+                            const std::function<bool()>& keepGoing)
 {
     out = ConvertedImage();
     frames = 0;
-    GifLimits limits;
-    limits.maxSide = maxSheetSide;
-    limits.maxFramePixels = uint64_t(maxSheetSide) * uint64_t(maxSheetSide);
     DecodedGif gif;
-    if (!DecodeGif(data, size, limits, gif, error)) return false;
+    if (!DecodeGif(data, size, ImportGifLimits(maxSheetSide), gif, error, keepGoing)) return false;
     frames = gif.frames.size();
     if (frames < 2) return false;
-    std::optional<SpriteSheet> sheet = ConvertAnimationToSheet(gif, animation, maxSheetSide, error);
+    std::optional<SpriteSheet> sheet =
+        ConvertAnimationToSheet(gif, animation, maxSheetSide, error, kMaxSheetPixels, keepGoing);
     if (!sheet) return false;
     Finish(out, sheet->image, format, sheet->keyed);
     out.bytes = EncodeImage(sheet->image, out.format);
@@ -144,39 +153,43 @@ bool ConvertGifBytesToSheet(const uint8_t* data, size_t size, ImageFormat format
 }
 
 bool ConvertGifToSheet(const std::string& path, ImageFormat format, hcAnimation& animation, ConvertedImage& out,
-                       size_t& frames, std::string& error, int maxSheetSide)
+                       size_t& frames, std::string& error, int maxSheetSide, const std::function<bool()>& keepGoing)
 {
     out = ConvertedImage();
     frames = 0;
     std::string bytes;
     if (!ReadPictureFile(path, bytes, error)) return false;
     return ConvertGifBytesToSheet(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), format, animation, out,
-                                  frames, error, maxSheetSide);
+                                  frames, error, maxSheetSide, keepGoing);
 }
 
-std::optional<gfx::Image> LoadThumbnailImage(const std::string& path)
+namespace {
+
+// A picture file of a kind thumbnails and previews show (the extension compared without case), decoded
+// within the conversion's limits and scaled down to fit maxWidth x maxHeight.
+std::optional<gfx::Image> LoadFitted(const std::string& path, int maxWidth, int maxHeight)
 {
     // Only the extension is compared without case: the path itself names the file exactly.
     static const char* const kKinds[] = {"jpg", "jpeg", "png", "tga", "bmp", "gif"};
     const std::string extension = platform::os::LowerFileExtension(path);
     bool known = false;
     for (const char* kind : kKinds) known = known || extension == kind;
-    if (!known) return std::nullopt;
+    if (!known || maxWidth <= 0 || maxHeight <= 0) return std::nullopt;
     std::string error;
     std::optional<gfx::Image> image = LoadStillImage(path, error);
     if (!image || image->w <= 0 || image->h <= 0) return std::nullopt;
 
     const int w = image->w;
     const int h = image->h;
-    const int a = static_cast<int>(double(kThumbnailSide) * h / w);
-    const int b = static_cast<int>(double(kThumbnailSide) * w / h);
+    const int a = static_cast<int>(double(maxWidth) * h / w);
+    const int b = static_cast<int>(double(maxHeight) * w / h);
     int targetW = w, targetH = h;
-    if (w > kThumbnailSide && w >= h && a <= kThumbnailSide) {
-        targetW = kThumbnailSide;
+    if (w > maxWidth && w >= h && a <= maxHeight) {
+        targetW = maxWidth;
         targetH = std::max(a, 1);
-    } else if (h > kThumbnailSide) {
+    } else if (h > maxHeight) {
         targetW = std::max(b, 1);
-        targetH = kThumbnailSide;
+        targetH = maxHeight;
     }
     if (targetW == w && targetH == h) return image;
     gfx::Image scaled;
@@ -185,6 +198,18 @@ std::optional<gfx::Image> LoadThumbnailImage(const std::string& path)
     scaled.rgba.resize(static_cast<size_t>(targetW) * targetH * 4);
     if (!stbir_resize_uint8(image->rgba.data(), w, h, 0, scaled.rgba.data(), targetW, targetH, 0, 4)) return std::nullopt;
     return scaled;
+}
+
+} // namespace
+
+std::optional<gfx::Image> LoadThumbnailImage(const std::string& path)
+{
+    return LoadFitted(path, kThumbnailSide, kThumbnailSide);
+}
+
+std::optional<gfx::Image> LoadPreviewImage(const std::string& path, int maxWidth, int maxHeight)
+{
+    return LoadFitted(path, maxWidth, maxHeight);
 }
 
 std::vector<uint8_t> EncodeThumbnail(const std::string& source)

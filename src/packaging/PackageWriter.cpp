@@ -3,6 +3,7 @@
 #include "engine/assets/hcAssetDependencySet.h"
 #include "engine/assets/hcAssetManager.h"
 #include "engine/assets/hcExternalAssetProvider.h"
+#include "engine/core/Conversions.h"
 #include "engine/core/hcDebug.h"
 #include "engine/core/hcXML.h"
 #include "engine/script/hcScriptEngine.h"
@@ -18,6 +19,7 @@
 #include "story/model/tesStoryManager.h"
 #include "story/player/tesStoryPlayer.h"
 
+#include <charconv>
 #include <cmath>
 #include <fcntl.h>
 #include <filesystem>
@@ -32,6 +34,8 @@ namespace tesPackageWriter {
 
 const char* const kSplashEntries[3] = {"Assets\\_Tessivo_logo.png", "Assets\\_Tessivo_splash1.png",
                                        "Assets\\_Tessivo_splash2.png"};
+
+const char* const kGameUidSetting = "Settings.Export.GameUid";
 
 namespace {
 
@@ -385,6 +389,23 @@ bool CopyExternal(const std::string& external, const std::string& root, const fs
     return true;
 }
 
+// The project's game uid, made and stored in its settings when it has none (or an unreadable one).
+int32_t GameUid(tesProjectManager& project, bool& made)
+{
+    std::string text;
+    if (project.GetMeta(kGameUidSetting, text)) {
+        int32_t uid = 0;
+        const char* end = text.data() + text.size();
+        const auto [at, error] = std::from_chars(text.data(), end, uid);
+        if (error == std::errc() && at == end && uid != -1) return uid;
+    }
+    int32_t uid = -1;
+    while (uid == -1) uid = static_cast<int32_t>(GenerateUID());
+    project.SetMeta(kGameUidSetting, std::to_string(uid), true);
+    made = true;
+    return uid;
+}
+
 } // namespace
 
 bool WritePackage(tesStoryManager& story, const std::string& path, const Options& options, Report& report)
@@ -400,8 +421,9 @@ bool WritePackage(tesStoryManager& story, const std::string& path, const Options
     if (scene != nullptr && (player == nullptr || !player->IsPlaying())) scene->UpdateMarkup();
 
     hcXML index("Project");
-    project->NewUID();
+    if (!options.keepGameUid) project->NewUID();
     project->Write(&index, true);
+    if (options.keepGameUid) index.SetInt("uid", GameUid(*project, report.gameUidMade));
     DropExportSettings(index);
     index.AddChild("Resources");
     for (size_t i = 0; i < 3; ++i) AddSplashTexture(index, kSplashTextures[i], kSplashEntries[i]);

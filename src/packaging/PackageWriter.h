@@ -27,6 +27,10 @@ struct Options
     std::string rootFolder;
     // Told the progress: a fraction from 0 to 1 and what is being done.
     std::function<void(float fraction, const std::string& message)> progress;
+    // The package carries the project's game uid (a project setting made at the first such export) instead
+    // of a fresh uid: the stand-alone export, so that a new version of a game finds its players' saves,
+    // which the runner keeps by that uid. The project's own uid is left as it is.
+    bool keepGameUid = false;
 };
 
 struct Report
@@ -37,7 +41,13 @@ struct Report
     std::vector<std::string> missing;
     // Why the package was not written.
     std::string error;
+    // The project got its game uid in this export: the project file must be saved to keep it.
+    bool gameUidMade = false;
 };
+
+// The project setting that holds the uid exported games carry ("Meta" of the project file only; packages
+// and templates drop it with the other export settings).
+extern const char* const kGameUidSetting;
 
 // The entry names of the splash pictures, as the index names them.
 extern const char* const kSplashEntries[3];
@@ -61,7 +71,8 @@ void DropExportSettings(hcXML& index);
 std::string PrintIndex(const hcXML& index);
 
 // Writes the package of the story (with the project header, the asset manager's definitions and the active
-// script engine's meta data) to `path`. The project gets a fresh uid and its asset counter is rebuilt. True
+// script engine's meta data) to `path`. The project gets a fresh uid (unless `keepGameUid`) and its asset
+// counter is rebuilt. True
 // only when the package was written with every file; the report says what went wrong otherwise.
 bool WritePackage(tesStoryManager& story, const std::string& path, const Options& options, Report& report);
 

@@ -29,6 +29,12 @@ namespace tesProjectTemplate {
 
 namespace {
 
+// A template's picture: its header is read from this many bytes, and it is shown only when its sides and
+// its file size stay within these limits.
+constexpr uint32_t kThumbnailHeaderBytes = 64 * 1024;
+constexpr int kMaxThumbnailSide = 4096;
+constexpr uint64_t kMaxThumbnailBytes = 4ull << 20;
+
 // Room for ".tst" and the writer's temporary name beside it within the file system's 255 bytes.
 constexpr size_t kMaxFileName = 200;
 
@@ -110,7 +116,6 @@ bool WriteTemplate(tesStoryManager& story, const std::string& path, const Conten
 
 std::vector<TemplateEntry> ListTemplates(const std::string& folder)
 {
-    constexpr int kMaxThumbnailSide = 4096;
     std::vector<std::string> files;
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
@@ -148,18 +153,22 @@ std::vector<TemplateEntry> ListTemplates(const std::string& folder)
                        kMaxDescription);
             continue;
         }
+        // The picture's header is checked before anything more is inflated, and a picture is read only up to
+        // the cap: a list of templates never holds more than a few small pictures.
         if (std::unique_ptr<tesArchiveFile> thumbnail(archive.OpenEntry("template_thumb.png")); thumbnail) {
+            std::vector<uint8_t> header;
+            std::optional<gfx::Size> info;
+            if (thumbnail->ReadPrefix(kThumbnailHeaderBytes, header)) info = gfx::ImageInfo(header.data(), header.size());
             uint8_t* data = nullptr;
             uint32_t size = 0;
-            if (thumbnail->Open(data, size)) {
-                const std::optional<gfx::Size> info = gfx::ImageInfo(data, size);
-                if (info && info->w > 0 && info->h > 0 && info->w <= kMaxThumbnailSide && info->h <= kMaxThumbnailSide)
-                    entry.thumbnailPng.assign(data, data + size);
-                else
-                    LogWarning(hcDebug::Get(), "Template %s: its picture is not shown (no picture, or too large)",
-                               file.c_str());
-                thumbnail->Close();
-            }
+            if (!info || info->w <= 0 || info->h <= 0 || info->w > kMaxThumbnailSide || info->h > kMaxThumbnailSide)
+                LogWarning(hcDebug::Get(), "Template %s: its picture is not shown (no picture, or too large)", file.c_str());
+            else if (!thumbnail->Open(data, size, kMaxThumbnailBytes))
+                LogWarning(hcDebug::Get(), "Template %s: its picture is not shown (larger than %llu bytes, or unreadable)",
+                           file.c_str(), static_cast<unsigned long long>(kMaxThumbnailBytes));
+            else
+                entry.thumbnailPng.assign(data, data + size);
+            thumbnail->Close();
         }
         entries.push_back(std::move(entry));
     }

@@ -66,7 +66,8 @@ constexpr size_t kMaxDescription = 64 * 1024;
 
 // The "*.tst" files of the folder in name order whose index has the root "Template" with "Name" and
 // "Description" children; others are left out with a log line. A thumbnail whose header declares more than
-// 4096 pixels a side, or that is no picture, is dropped (the template is listed without it).
+// 4096 pixels a side, that is no picture, or whose file is larger than 4 MB is dropped (the template is
+// listed without it); only its header is inflated before that check.
 std::vector<TemplateEntry> ListTemplates(const std::string& folder);
 
 } // namespace tesProjectTemplate

@@ -41,6 +41,7 @@ void RestoreBlock(gfx::Image& sheet, const SavedBlock& block, int left, int top)
                     static_cast<size_t>(block.w) * 4);
 }
 
+// `cellX`, `cellY`: where the canvas's origin would lie for this cell (the cell shows the used area only).
 void PaintFrame(gfx::Image& sheet, const DecodedGif& gif, const GifFrame& frame, int cellX, int cellY)
 {
     // A frame wholly beside or below the canvas keeps no pixels (its clipped width or height is 0).
@@ -110,21 +111,44 @@ std::optional<SheetLayout> LayOutSheet(int w, int h, size_t count, int maxSide)
     return layout;
 }
 
+UsedArea FramesUsedArea(const DecodedGif& gif)
+{
+    int left = gif.width, top = gif.height, right = 0, bottom = 0;
+    for (const GifFrame& frame : gif.frames) {
+        if (frame.clipW <= 0 || frame.clipH <= 0) continue;
+        left = std::min(left, frame.clipX);
+        top = std::min(top, frame.clipY);
+        right = std::max(right, frame.clipX + frame.clipW);
+        bottom = std::max(bottom, frame.clipY + frame.clipH);
+    }
+    if (left >= right || top >= bottom) return UsedArea();
+    return UsedArea{left, top, right - left, bottom - top};
+}
+
 std::optional<SpriteSheet> ConvertAnimationToSheet(const DecodedGif& gif, hcAnimation& animation, int maxSide,
-                                                   std::string& error)
+                                                   std::string& error, uint64_t maxPixels,
+                                                   const std::function<bool()>& keepGoing)
 {
     animation.ClearSequences();
-    const int w = gif.width;
-    const int h = gif.height;
-    if (w <= 0 || h <= 0 || gif.frames.empty()) {
+    if (gif.width <= 0 || gif.height <= 0 || gif.frames.empty()) {
         error = "The animation has no frames.";
         return std::nullopt;
     }
+    const UsedArea used = FramesUsedArea(gif);
+    const int w = used.w;
+    const int h = used.h;
     const std::optional<SheetLayout> layout = LayOutSheet(w, h, gif.frames.size(), maxSide);
     if (!layout) {
         error = "A sprite sheet of " + std::to_string(gif.frames.size()) + " frames of " + std::to_string(w) + " x " +
                 std::to_string(h) + " pixels would be larger than " + std::to_string(maxSide) +
                 " pixels per side, more than a texture may have.";
+        return std::nullopt;
+    }
+    if (uint64_t(layout->width) * uint64_t(layout->height) > maxPixels) {
+        error = "A sprite sheet of " + std::to_string(gif.frames.size()) + " frames of " + std::to_string(w) + " x " +
+                std::to_string(h) + " pixels would be " + std::to_string(layout->width) + " x " +
+                std::to_string(layout->height) + " pixels, more than the " + std::to_string(maxPixels / (1024 * 1024)) +
+                " million pixels an import makes.";
         return std::nullopt;
     }
 
@@ -148,6 +172,9 @@ std::optional<SpriteSheet> ConvertAnimationToSheet(const DecodedGif& gif, hcAnim
         const GifFrame& frame = gif.frames[i];
         const int cellX = static_cast<int>(i % layout->columns) * w;
         const int cellY = static_cast<int>(i / layout->columns) * h;
+        // Where the canvas's origin lies for this cell: frames are painted at their canvas places from there.
+        const int originX = cellX - used.x;
+        const int originY = cellY - used.y;
         const float time = static_cast<float>(std::max(frame.delayMs, 0)) / 1000.0f;
         sequence->AddFrame(hcRect{cellX, cellY, cellX + w, cellY + h}, time, false, false)->sharedTime = false;
 
@@ -161,21 +188,26 @@ std::optional<SpriteSheet> ConvertAnimationToSheet(const DecodedGif& gif, hcAnim
             const int previousY = static_cast<int>((i - 1) / layout->columns) * h;
             CopyImageBlock(sheet.image, previousX, previousY, previousX + w, previousY + h, nullptr, cellX, cellY);
             if (previous.disposal == GifDisposal::RestoreBackground) {
-                const int left = cellX + previous.clipX;
-                const int top = cellY + previous.clipY;
+                const int left = originX + previous.clipX;
+                const int top = originY + previous.clipY;
                 FillImageRect(sheet.image, left, top, left + previous.clipW, top + previous.clipH, empty[0], empty[1],
                               empty[2], 255);
             } else if (previous.disposal == GifDisposal::RestorePrevious && !beforePrevious.rgba.empty()) {
-                RestoreBlock(sheet.image, beforePrevious, cellX + beforePrevious.left, cellY + beforePrevious.top);
+                RestoreBlock(sheet.image, beforePrevious, originX + beforePrevious.left, originY + beforePrevious.top);
             }
         }
         beforePrevious = SavedBlock();
         if (frame.disposal == GifDisposal::RestorePrevious && frame.clipW > 0 && frame.clipH > 0) {
-            beforePrevious = SaveBlock(sheet.image, cellX + frame.clipX, cellY + frame.clipY, frame.clipW, frame.clipH);
+            beforePrevious = SaveBlock(sheet.image, originX + frame.clipX, originY + frame.clipY, frame.clipW, frame.clipH);
             beforePrevious.left = frame.clipX;
             beforePrevious.top = frame.clipY;
         }
-        PaintFrame(sheet.image, gif, frame, cellX, cellY);
+        PaintFrame(sheet.image, gif, frame, originX, originY);
+        if (keepGoing && !keepGoing()) {
+            error.clear();
+            animation.ClearSequences();
+            return std::nullopt;
+        }
     }
     // The key can only be there when the empty canvas is the key or a palette holds it.
     bool keyMayShow = empty == kColorKey;

@@ -4,6 +4,7 @@
 #include "platform/gfx/Image.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -32,11 +33,23 @@ struct SpriteSheet
     bool keyed = false; // some pixel holds the colour key
 };
 
+// The part of the canvas any frame paints (the union of the frames' parts inside it): outside it every
+// frame shows only the empty canvas. A 1 x 1 area at the top-left corner when no frame paints anything.
+struct UsedArea
+{
+    int x = 0, y = 0, w = 1, h = 1;
+};
+UsedArea FramesUsedArea(const DecodedGif& gif);
+
 // Paints every frame into its cell (left to right, then top to bottom), each cell starting from the one
 // before as the previous frame's disposal leaves it, and fills `animation` with one looping, unnamed
-// sequence of those cells. Nothing, with a message, when the sheet would exceed `maxSide` per side.
+// sequence of those cells. The cells are the frames' used area of the canvas, the same for every frame
+// (the animation's frames have no offsets of their own). Nothing, with a message, when the sheet would
+// exceed `maxSide` per side or `maxPixels` in all; nothing with an empty message when `keepGoing`
+// (asked after each frame) says stop.
 std::optional<SpriteSheet> ConvertAnimationToSheet(const DecodedGif& gif, hcAnimation& animation, int maxSide,
-                                                   std::string& error);
+                                                   std::string& error, uint64_t maxPixels = UINT64_MAX,
+                                                   const std::function<bool()>& keepGoing = nullptr);
 
 // Copies the block [left, right) x [top, bottom) of `source` to (x, y) of `target` (inside `source` when
 // `target` is null). Does nothing for an empty block, a negative coordinate, or a block that reaches outside

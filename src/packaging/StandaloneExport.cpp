@@ -2,6 +2,7 @@
 
 #include "engine/core/hcDebug.h"
 #include "platform/exe/IconGroup.h"
+#include "platform/exe/IconPicture.h"
 #include "platform/exe/ResourceTable.h"
 #include "platform/os/ReadFile.h"
 
@@ -63,50 +64,73 @@ bool WriteText(const fs::path& path, const std::string& text)
     return static_cast<bool>(out);
 }
 
-// A desktop entry's string value: backslashes escaped (names and paths hold no line breaks here).
+// A desktop entry's string value: backslash, line feed, carriage return and tab escaped, so no text can end
+// its line and add keys of its own.
 std::string DesktopValue(const std::string& text)
 {
     std::string value;
     for (char c : text) {
-        if (c == '\\') value += '\\';
-        value += c;
+        switch (c) {
+        case '\\': value += "\\\\"; break;
+        case '\n': value += "\\n"; break;
+        case '\r': value += "\\r"; break;
+        case '\t': value += "\\t"; break;
+        default: value += c;
+        }
     }
     return value;
 }
 
-// The program as the one quoted argument of the Exec key: quote, backquote, dollar and backslash escaped
-// inside the quotes and "%" doubled, so no part of a folder's name is read as a field code or a second
-// argument.
-std::string ExecValue(const std::string& program)
+// One quoted argument of the Exec key: quote, backquote, dollar and backslash escaped inside the quotes and
+// "%" doubled, so nothing in it is read as a field code or as a second argument.
+std::string ExecArgument(const std::string& argument)
 {
     std::string quoted = "\"";
-    for (char c : program) {
+    for (char c : argument) {
         if (c == '"' || c == '`' || c == '$' || c == '\\') quoted += '\\';
         if (c == '%') quoted += '%';
         quoted += c;
     }
-    return DesktopValue(quoted + "\"");
+    return quoted + "\"";
 }
 
-// The desktop entry that shows the game with its icon: started from its own folder.
-std::string DesktopEntry(const fs::path& folder, const std::string& name)
+// A word for the shell in single quotes (a quote inside ends them, is escaped, and opens them again).
+std::string ShellWord(const std::string& word)
 {
-    return "[Desktop Entry]\nType=Application\nName=" + DesktopValue(name) + "\nExec=" + ExecValue((folder / name).string()) +
-           "\nPath=" + DesktopValue(folder.string()) + "\nIcon=" + DesktopValue((folder / (name + ".png")).string()) +
-           "\nTerminal=false\nCategories=Game;\n";
+    std::string quoted = "'";
+    for (char c : word) {
+        if (c == '\'') quoted += "'\\''";
+        else quoted += c;
+    }
+    return quoted + "'";
 }
 
-// The largest image of the icon when it is stored as a PNG picture (how icon files keep large images).
-std::vector<uint8_t> LargestPngImage(const exe::IconFile& icon)
+// The desktop entry that starts the game. Its command holds no path: a shell started with the entry's own
+// location (%k) changes into the entry's folder and runs the program there, so the entry works wherever
+// the folder is copied or moved. Arguments after the location go to the game.
+std::string DesktopEntry(const std::string& name, const std::string& icon)
 {
-    static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    const exe::IconImage* best = nullptr;
-    const auto side = [](const exe::IconImage& image) { return image.width == 0 ? 256 : int(image.width); };
-    for (const exe::IconImage& image : icon.images)
-        if (image.bytes.size() > 8 && std::equal(kSignature, kSignature + 8, image.bytes.begin()) &&
-            (best == nullptr || side(image) > side(*best)))
-            best = &image;
-    return best != nullptr ? best->bytes : std::vector<uint8_t>();
+    const std::string script = "cd \"$(dirname \"$0\")\" && exec ./" + ShellWord(name) + " \"$@\"";
+    std::string entry = "[Desktop Entry]\nType=Application\nName=" + DesktopValue(name) +
+                        "\nExec=" + DesktopValue("/bin/sh -c " + ExecArgument(script) + " %k");
+    if (!icon.empty()) entry += "\nIcon=" + DesktopValue(icon);
+    return entry + "\nTerminal=false\nCategories=Game;\n";
+}
+
+// The picture a desktop shows for the game, as a PNG file's bytes: the largest image of the program's
+// icon (the author's, else the runner's own), or nothing when no image can be read.
+std::vector<uint8_t> IconPicture(const exe::IconFile& icon)
+{
+    const exe::IconImage* largest = exe::LargestImage(icon);
+    if (largest == nullptr) return {};
+    if (exe::IsPngImage(*largest)) return largest->bytes;
+    const std::optional<gfx::Image> picture = exe::DecodeIconImage(*largest);
+    return picture ? gfx::EncodePng(*picture) : std::vector<uint8_t>();
+}
+
+bool HasControlCharacter(const std::string& text)
+{
+    return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
 }
 
 } // namespace
@@ -124,6 +148,8 @@ std::string CheckName(const std::string& name)
 std::string CheckOutputFolder(const std::string& rootFolder, const std::string& outputFolder)
 {
     if (outputFolder.empty()) return "No output folder is set";
+    if (HasControlCharacter(outputFolder))
+        return "The output folder's name holds a line break or another control character: choose another one";
     const fs::path output = RealFolder(outputFolder);
     const fs::path root = RealFolder(rootFolder);
     if (output == root) return "The root folder holds the runner itself: choose another output folder";
@@ -242,13 +268,24 @@ Result Export(const Settings& settings)
         if (error) return fail("Unable to create " + packageTarget + " (" + error.message() + ")");
     }
 
-    // What a desktop needs to show the game with its icon, and what the game needs to run.
-    const std::vector<uint8_t> png = LargestPngImage(icon);
+    // What a desktop needs to show the game with its icon, and what the game needs to run. The picture is
+    // written whenever the entry names it; one left by an earlier export goes when there is none now.
+    exe::IconFile shown = icon;
+    if (shown.images.empty()) exe::ReadIconGroup(program, exe::ResourceName::Id(kIconGroup), shown);
+    const std::vector<uint8_t> png = IconPicture(shown);
+    const fs::path pictureFile = folder / (settings.name + ".png");
+    bool pictureWritten = false;
     if (!png.empty()) {
-        std::ofstream out(folder / (settings.name + ".png"), std::ios::binary | std::ios::trunc);
+        std::ofstream out(pictureFile, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+        out.close();
+        pictureWritten = static_cast<bool>(out);
+        if (!pictureWritten) result.warnings.push_back("Unable to write " + pictureFile.filename().string());
     }
-    if (!WriteText(folder / (settings.name + ".desktop"), DesktopEntry(fs::absolute(folder, error), settings.name)))
+    if (!pictureWritten) RemoveQuietly(pictureFile.string());
+    const fs::path absoluteFolder = fs::absolute(folder, error);
+    const std::string iconPath = pictureWritten ? (absoluteFolder / pictureFile.filename()).string() : std::string();
+    if (!WriteText(folder / (settings.name + ".desktop"), DesktopEntry(settings.name, iconPath)))
         result.warnings.push_back("Unable to write " + settings.name + ".desktop");
     fs::permissions(folder / (settings.name + ".desktop"), fs::perms(0755), fs::perm_options::replace, error);
     std::string packages;
@@ -256,8 +293,9 @@ Result Export(const Settings& settings)
         platform::os::ReadStatus::Ok)
         packages.clear();
     const std::string readme = settings.name + "\n\nStart the game with ./" + settings.name +
-                               " from this folder or from the desktop entry " + settings.name +
-                               ".desktop.\n\nOn Debian the game needs these packages:\n" +
+                               " from this folder, or from the desktop entry " + settings.name +
+                               ".desktop beside it (which starts the game wherever this folder lies).\n\n"
+                               "On Debian the game needs these packages:\n" +
                                (packages.empty() ? std::string("(the list was not found beside the runner)\n") : packages);
     if (!WriteText(folder / "README.txt", readme)) result.warnings.push_back("Unable to write README.txt");
 

@@ -3,7 +3,8 @@
 // carrying "ARCHIVE" (the package's name), the author's icon ("RAWICON" and icon group 110) and, when the
 // content is compiled in, "CONTENT" (the package itself); otherwise `<name>.tsz` beside it. The external
 // videos are copied beside it when asked, and `<name>.desktop` with `<name>.png` let desktops show the game
-// with its icon. The program and the package are made under temporary names and renamed into place only when
+// with its icon (the entry's command starts the program beside the entry, wherever the folder lies; the
+// picture is written whenever the entry names it, and an earlier export's picture goes when there is none). The program and the package are made under temporary names and renamed into place only when
 // everything succeeded, so a failure leaves the previous game as it was (and a game still running is never
 // written into).
 #include <cstdint>

@@ -35,23 +35,42 @@ void Report(const Progress& progress, size_t done, size_t count, const std::stri
     if (progress) progress(count == 0 ? 1.0f : static_cast<float>(done) / static_cast<float>(count), what);
 }
 
-// The picture a GIF or BMP becomes: the sheet of an animated GIF (with the animation set on the entry),
-// else the still picture. False with the reason when neither can be made.
-bool Convert(ImportFileEntry& entry, const TextureOptions& options, ConvertedImage& out, std::string& error)
+bool ConvertNow(ImportFileEntry& entry, const TextureOptions& options, ConvertedImage& out, std::string& error,
+                const std::function<bool()>& keepGoing)
 {
     if (KindOf(entry.source) == Kind::Gif) {
         auto animation = std::make_unique<hcAnimation>();
         size_t frames = 0;
-        if (ConvertGifToSheet(entry.source, options.format, *animation, out, frames, error, options.maxSheetSide)) {
+        if (ConvertGifToSheet(entry.source, options.format, *animation, out, frames, error, options.maxSheetSide,
+                              keepGoing)) {
             entry.animation = std::move(animation);
             return true;
         }
-        // A GIF of several frames that could not become a sheet is refused; one that is no animation is
-        // converted as a still picture.
-        if (frames >= 2) return false;
+        // A GIF of several frames that could not become a sheet is refused (so is a stopped one); one that is
+        // no animation is converted as a still picture.
+        if (frames >= 2 || (keepGoing && !keepGoing())) return false;
     }
     error.clear();
     return ConvertStillImage(entry.source, options.format, out, error);
+}
+
+enum class Conversion { Done, Failed, Cancelled };
+
+// The picture a GIF or BMP becomes: the sheet of an animated GIF (with the animation set on the entry),
+// else the still picture; the reason when neither can be made. Run by the caller's runner when it has one.
+Conversion Convert(ImportFileEntry& entry, const TextureOptions& options, ConvertedImage& out, std::string& error)
+{
+    if (!options.runConversion)
+        return ConvertNow(entry, options, out, error, nullptr) ? Conversion::Done : Conversion::Failed;
+    bool converted = false;
+    const bool finished = options.runConversion(FileNameOf(entry.source), [&](const std::function<bool()>& keepGoing) {
+        converted = ConvertNow(entry, options, out, error, keepGoing);
+    });
+    if (!finished) {
+        entry.animation.reset();
+        return Conversion::Cancelled;
+    }
+    return converted ? Conversion::Done : Conversion::Failed;
 }
 
 void TakeConverted(ImportFileEntry& entry, const ConvertedImage& out)
@@ -138,7 +157,13 @@ TextureResult ImportTexturesToLibrary(const std::string& root, std::vector<Impor
             // Converted pictures are asked about under the name they are written to.
             ConvertedImage out;
             std::string error;
-            if (!Convert(entry, options, out, error)) {
+            const Conversion conversion = Convert(entry, options, out, error);
+            if (conversion == Conversion::Cancelled) {
+                for (ImportFileEntry& each : entries) each.animation.reset();
+                result.aborted = true;
+                return result;
+            }
+            if (conversion == Conversion::Failed) {
                 questions.Error("Failed to copy file to " + destination + "\n(" + error + ")");
                 continue;
             }
@@ -208,19 +233,31 @@ TextureResult SaveTexturePackage(std::vector<ImportFileEntry>& entries, const Se
         out.hidden = entry.hidden;
         out.background = entry.background;
         out.source = entry.source;
+        // A name the package holds already (the same file name from another folder) gets a free one, its
+        // thumbnail's name included.
+        const auto thumbnailOf = [&](const std::string& candidate) {
+            return options.thumbnails ? ThumbnailPathFor(candidate) : std::string();
+        };
         if (KindOf(entry.source) == Kind::Plain) {
-            if (!package.AddFile(name, entry.source)) {
-                questions.Error("Failed to copy file to " + name);
+            name = package.FreeName(name, thumbnailOf);
+            std::string why;
+            if (!package.AddFile(name, entry.source, &why)) {
+                questions.Error("Failed to copy file to " + name + "\n(" + why + ")");
                 continue;
             }
         } else {
             ConvertedImage converted;
             std::string error;
-            if (!Convert(out, options, converted, error)) {
+            const Conversion conversion = Convert(out, options, converted, error);
+            if (conversion == Conversion::Cancelled) {
+                result.aborted = true;
+                return result;
+            }
+            if (conversion == Conversion::Failed) {
                 questions.Error("Failed to copy file to " + name + "\n(" + error + ")");
                 continue;
             }
-            name = settings.folder + ConvertedName(out, converted);
+            name = package.FreeName(settings.folder + ConvertedName(out, converted), thumbnailOf);
             TakeConverted(out, converted);
             if (converted.keptTransparency) result.keptAsPng.push_back(name);
             package.AddBytes(name, std::move(converted.bytes));

@@ -12,11 +12,19 @@
 
 namespace assetimport {
 
+// A conversion handed to the caller to run (on a thread of its own, with a way to stop it): the job is given
+// the check it asks after each frame, false once the author cancelled.
+using ConversionJob = std::function<void(const std::function<bool()>& keepGoing)>;
+
 struct TextureOptions
 {
     ImageFormat format = ImageFormat::Png;
     bool thumbnails = true;
     int maxSheetSide = kMaxSheetSide;
+    // Runs each conversion (a GIF's sheet, a BMP's picture) with the name of its file, and says whether
+    // it ran to its end; false (cancelled) aborts the output as a cancelled question does. Unset: the
+    // conversion runs at once on the calling thread.
+    std::function<bool(const std::string& file, const ConversionJob& job)> runConversion;
 };
 
 // The progress shown while an output runs: the share done (0 to 1) and what is being handled.

@@ -172,6 +172,27 @@ bool ZipReader::Read(const std::string& name, uint64_t cap, std::vector<uint8_t>
     return true;
 }
 
+bool ZipReader::ReadPrefix(uint64_t index, uint32_t count, std::vector<uint8_t>& bytes) const
+{
+    bytes.clear();
+    EntryHandle entry;
+    entry.file = zip_fopen_index(m_zip, index, 0);
+    if (entry.file == nullptr) return false;
+    bytes.resize(count);
+    size_t total = 0;
+    while (total < count) {
+        const zip_int64_t got = zip_fread(entry.file, bytes.data() + total, count - total);
+        if (got < 0) {
+            bytes.clear();
+            return false;
+        }
+        if (got == 0) break;
+        total += static_cast<size_t>(got);
+    }
+    bytes.resize(total);
+    return true;
+}
+
 std::vector<std::string> ZipReader::GetNames() const
 {
     std::vector<std::pair<uint64_t, std::string>> ordered;

@@ -44,6 +44,9 @@ public:
     bool Read(uint64_t index, uint64_t cap, uint8_t*& data, uint32_t& size, bool terminate = false) const;
     // The same into a vector.
     bool Read(const std::string& name, uint64_t cap, std::vector<uint8_t>& bytes) const;
+    // The first `count` bytes of an entry (all of a shorter one), for a look at a file's header without
+    // inflating the rest; unchecked, as the entry is not read to its end.
+    bool ReadPrefix(uint64_t index, uint32_t count, std::vector<uint8_t>& bytes) const;
     // Normalised names of every served entry, in archive order (a duplicate at its last place).
     std::vector<std::string> GetNames() const;
 

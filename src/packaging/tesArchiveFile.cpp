@@ -39,12 +39,19 @@ tesArchiveFile::tesArchiveFile(std::shared_ptr<ZipReader> reader, std::string en
 
 tesArchiveFile::~tesArchiveFile() { Close(); }
 
-bool tesArchiveFile::Open(uint8_t*& data, uint32_t& size)
+bool tesArchiveFile::Open(uint8_t*& data, uint32_t& size) { return Open(data, size, ZipReader::kEntryCap); }
+
+bool tesArchiveFile::ReadPrefix(uint32_t count, std::vector<uint8_t>& bytes)
+{
+    uint64_t index = 0;
+    return m_reader != nullptr && m_reader->Find(m_entry, index) && m_reader->ReadPrefix(index, count, bytes);
+}
+
+bool tesArchiveFile::Open(uint8_t*& data, uint32_t& size, uint64_t cap)
 {
     Close();
     uint64_t index = 0;
-    if (m_reader == nullptr || !m_reader->Find(m_entry, index)
-        || !m_reader->Read(index, ZipReader::kEntryCap, m_buffer, size)) {
+    if (m_reader == nullptr || !m_reader->Find(m_entry, index) || !m_reader->Read(index, cap, m_buffer, size)) {
         LogError(hcDebug::Get(), "Failed to load %s", m_locator.c_str());
         size = 0;
         return false;

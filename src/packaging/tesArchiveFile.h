@@ -6,6 +6,7 @@
 #include <istream>
 #include <memory>
 #include <string>
+#include <vector>
 
 class ZipReader;
 
@@ -19,6 +20,10 @@ public:
     // Reads the whole entry (checked: size cap, exact length, CRC). On failure logs "Failed to load %s"
     // with the locator and returns false.
     bool Open(uint8_t*& data, uint32_t& size) override;
+    // The same with a smaller cap on the entry's size: an entry declared larger is not read.
+    bool Open(uint8_t*& data, uint32_t& size, uint64_t cap);
+    // The entry's first `count` bytes (a header to check before the whole is read); false when unreadable.
+    bool ReadPrefix(uint32_t count, std::vector<uint8_t>& bytes);
     void Close() override;
     // A stream over the whole entry, owned by the asset until the next Open, Close, Reopen or deletion;
     // null (after the same log line) when the entry cannot be read.

@@ -272,7 +272,7 @@ TEST_F(ImportRoot, PackagesNameFilesThatCannotBeReadAndWriteNothingOnFailure)
     const fs::path package = outside / "music.tsz";
     ImportResult result = SaveAudioPackage(entries, settings, package.string());
     ASSERT_TRUE(result.done) << result.error;
-    EXPECT_EQ(result.failed, (std::vector<std::string>{(outside / "gone.ogg").string()}));
+    EXPECT_EQ(result.failed, (std::vector<std::string>{(outside / "gone.ogg").string() + " (No such file or directory)"}));
     EXPECT_TRUE(entries[0].imported);
     EXPECT_EQ(entries[0].source, "Assets\\Audio\\Theme.ogg");
     EXPECT_FALSE(entries[1].imported);
@@ -296,3 +296,56 @@ TEST_F(ImportRoot, PackagesNameFilesThatCannotBeReadAndWriteNothingOnFailure)
     EXPECT_FALSE(result.error.empty());
     EXPECT_FALSE(again[0].imported);
 }
+
+// Files of one name from several folders (renaming off) each keep their own bytes in a package: the later
+// ones take free names, and a file named like the index never replaces it.
+TEST_F(ImportRoot, PackagedFilesOfOneNameEachKeepTheirBytes)
+{
+    std::vector<ImportFileEntry> entries;
+    entries.push_back(Queue(outside / "a" / "Theme.ogg", "first"));
+    entries.push_back(Queue(outside / "b" / "Theme.ogg", "second"));
+    entries.push_back(Queue(outside / "c" / "Theme.ogg", "third"));
+    entries.push_back(Queue(outside / "index.xml", "not the index"));
+    for (size_t i = 0; i < entries.size(); ++i) entries[i].name = "Theme " + std::to_string(i);
+    Settings settings = Audio(false);
+    settings.folder.clear();
+    const fs::path package = outside / "music.tsz";
+    const ImportResult result = SaveAudioPackage(entries, settings, package.string());
+    ASSERT_TRUE(result.done) << result.error;
+
+    std::shared_ptr<ZipReader> zip = ZipReader::Open(package.string());
+    ASSERT_TRUE(zip);
+    const std::pair<const char*, const char*> expected[] = {
+        {"Theme.ogg", "first"}, {"Theme_2.ogg", "second"}, {"Theme_3.ogg", "third"}, {"index_2.xml", "not the index"}};
+    for (size_t i = 0; i < entries.size(); ++i) {
+        EXPECT_EQ(entries[i].source, expected[i].first);
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(zip->Read(expected[i].first, 1 << 20, bytes)) << expected[i].first;
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), expected[i].second);
+    }
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(zip->Read("index.xml", 1 << 20, bytes));
+    EXPECT_NE(std::string(bytes.begin(), bytes.end()).find("<Audio name=\"Theme 1\" source=\"Theme_2.ogg\""),
+              std::string::npos);
+}
+
+// A file larger than the package readers take is left out when packing, with the reason, instead of making
+// a package whose asset never loads.
+TEST_F(ImportRoot, PackagesLeaveOutFilesTheReadersWouldRefuse)
+{
+    std::vector<ImportFileEntry> entries;
+    entries.push_back(Queue(outside / "Theme.ogg", "theme"));
+    entries.push_back(Queue(outside / "Huge.ogg", ""));
+    fs::resize_file(outside / "Huge.ogg", ZipReader::kEntryCap + 1); // sparse: no disk space taken
+    const fs::path package = outside / "music.tsz";
+    const ImportResult result = SaveAudioPackage(entries, Audio(false), package.string());
+    ASSERT_TRUE(result.done) << result.error;
+    EXPECT_EQ(result.failed, (std::vector<std::string>{(outside / "Huge.ogg").string() +
+                                                       " (larger than 512 MB, more than a package can hold)"}));
+    EXPECT_TRUE(entries[0].imported);
+    EXPECT_FALSE(entries[1].imported);
+    std::shared_ptr<ZipReader> zip = ZipReader::Open(package.string());
+    ASSERT_TRUE(zip);
+    EXPECT_EQ(zip->GetNames(), (std::vector<std::string>{"Assets/Audio/Theme.ogg", "index.xml"}));
+}
+

@@ -95,13 +95,13 @@ struct Sheet
     std::string error;
 };
 
-void Convert(const giftest::Gif& gif, Sheet& sheet, int maxSide = kMaxSheetSide)
+void Convert(const giftest::Gif& gif, Sheet& sheet, int maxSide = kMaxSheetSide, uint64_t maxPixels = UINT64_MAX)
 {
     const std::vector<uint8_t> bytes = giftest::Encode(gif);
     DecodedGif decoded;
     GifLimits limits;
     if (!DecodeGif(bytes.data(), bytes.size(), limits, decoded, sheet.error)) return;
-    std::optional<SpriteSheet> made = ConvertAnimationToSheet(decoded, sheet.animation, maxSide, sheet.error);
+    std::optional<SpriteSheet> made = ConvertAnimationToSheet(decoded, sheet.animation, maxSide, sheet.error, maxPixels);
     if (!made) return;
     sheet.image = made->image;
     sheet.ok = true;
@@ -370,6 +370,65 @@ TEST(SpriteSheet, BadGifsAreRefusedWithAMessage)
     EXPECT_NE(sheet.error.find("64 pixels per side"), std::string::npos) << sheet.error;
 }
 
+// The import bounds an animation's frame count and its sheet's pixels, and says so.
+TEST(SpriteSheet, FrameCountAndSheetPixelsAreBoundedWithAMessage)
+{
+    giftest::Gif many{1, 1, 0, kPalette, {}};
+    for (size_t i = 0; i <= kMaxGifFrames; ++i) many.frames.push_back(giftest::Solid(0, 0, 1, 1, uint8_t(1 + i % 2)));
+    const std::vector<uint8_t> bytes = giftest::Encode(many);
+    hcAnimation animation;
+    ConvertedImage out;
+    size_t frames = 0;
+    std::string error;
+    EXPECT_FALSE(ConvertGifBytesToSheet(bytes.data(), bytes.size(), ImageFormat::Png, animation, out, frames, error));
+    EXPECT_NE(error.find("more than " + std::to_string(kMaxGifFrames) + " frames"), std::string::npos) << error;
+    many.frames.pop_back();
+    const std::vector<uint8_t> fewer = giftest::Encode(many);
+    EXPECT_TRUE(ConvertGifBytesToSheet(fewer.data(), fewer.size(), ImageFormat::Png, animation, out, frames, error)) << error;
+
+    // Ten 20 x 20 cells need 4000 pixels and more.
+    giftest::Gif big{20, 20, 0, kPalette, {}};
+    for (int i = 0; i < 10; ++i) big.frames.push_back(giftest::Solid(0, 0, 20, 20, 1));
+    Sheet sheet;
+    Convert(big, sheet, kMaxSheetSide, 4000);
+    EXPECT_FALSE(sheet.ok);
+    EXPECT_NE(sheet.error.find("million pixels"), std::string::npos) << sheet.error;
+}
+
+// Frames that paint a small part of a large canvas: the cells are that part, the same for every frame, so a
+// tiny file never makes a huge sheet.
+TEST(SpriteSheet, CellsAreTheFramesUsedAreaOfTheCanvas)
+{
+    giftest::Gif gif{4096, 2048, 0, kPalette, {}};
+    gif.frames.push_back(giftest::Solid(100, 50, 1, 1, 1));
+    gif.frames.push_back(giftest::Solid(101, 52, 1, 1, 2));
+    gif.frames.back().disposal = DISPOSE_BACKGROUND;
+    gif.frames.push_back(giftest::Solid(3000, 9000, 4, 4, 3)); // below the canvas: paints nothing
+    Sheet sheet;
+    Convert(gif, sheet);
+    ASSERT_TRUE(sheet.ok) << sheet.error;
+    const auto& cells = sheet.animation.GetDefaultSequence()->GetFrames();
+    ASSERT_EQ(cells.size(), 3u);
+    for (size_t i = 0; i < cells.size(); ++i) {
+        EXPECT_EQ(cells[i].rect.right - cells[i].rect.left, 2) << i;
+        EXPECT_EQ(cells[i].rect.bottom - cells[i].rect.top, 3) << i;
+    }
+    EXPECT_LE(uint64_t(sheet.image.w) * uint64_t(sheet.image.h), 256u * 16u);
+    // Cell 0: frame 0 at the used area's top-left; cell 1 adds frame 1 at its bottom-right; cell 2 clears
+    // frame 1 back to the empty canvas.
+    const Rgb empty = kPalette[0];
+    const struct
+    {
+        size_t cell;
+        int x, y;
+        Rgb colour;
+    } pixels[] = {{0, 0, 0, kPalette[1]}, {0, 1, 2, empty}, {1, 0, 0, kPalette[1]}, {1, 1, 2, kPalette[2]},
+                  {2, 0, 0, kPalette[1]}, {2, 1, 2, empty}};
+    for (const auto& p : pixels)
+        EXPECT_EQ(At(sheet.image, cells[p.cell].rect.left + p.x, cells[p.cell].rect.top + p.y), p.colour)
+            << "cell " << p.cell << " at " << p.x << "," << p.y;
+}
+
 TEST(StillImages, ConvertedToTheOutputFormatKeepingTransparencyAsPng)
 {
     const fs::path folder = Scratch("still");
@@ -464,6 +523,25 @@ TEST(Thumbnails, LongerSideScaledTo96AndOnlyTheExtensionComparedWithoutCase)
     giftest::WriteFile((folder / "Pics/broken.png").string(), {0x89, 'P', 'N', 'G'});
     EXPECT_FALSE(WriteThumbnail((folder / "Pics/broken.png").string(), (folder / "broken.thumb.jpg").string()));
     EXPECT_FALSE(WriteThumbnail((folder / "Pics/photo.jpg").string(), (folder / "missing/x.thumb.jpg").string()));
+}
+
+// The wizard's preview has the conversion's limits: a picture declaring more pixels than conversion takes is
+// refused from its header, and what is shown is held at the shown size.
+TEST(Previews, FittedToTheShownSizeWithinTheConversionsLimits)
+{
+    const fs::path folder = Scratch("previews");
+    WritePicture(folder / "PHOTO.JPG", 640, 480, "jpg");
+    // A header declaring 16384 x 8192 pixels (twice what conversion takes), with no picture behind it.
+    const std::vector<uint8_t> huge = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+                                       0, 0, 0x40, 0, 0, 0, 0x20, 0, 8, 6, 0, 0, 0, 0, 0, 0, 0};
+    std::ofstream(folder / "huge.png", std::ios::binary).write(reinterpret_cast<const char*>(huge.data()), std::streamsize(huge.size()));
+    const std::optional<gfx::Image> photo = LoadPreviewImage((folder / "PHOTO.JPG").string(), 128, 96);
+    ASSERT_TRUE(photo.has_value());
+    EXPECT_EQ(photo->w, 128);
+    EXPECT_EQ(photo->h, 96);
+    EXPECT_EQ(photo->rgba.size(), size_t(128) * 96 * 4);
+    EXPECT_FALSE(LoadPreviewImage((folder / "huge.png").string(), 128, 96).has_value());
+    fs::remove_all(folder);
 }
 
 TEST(ImageSizes, ReadFromTheHeaderExceptForDds)

@@ -49,11 +49,13 @@ struct PackageWriterTest : ProjectFolderTest
         MakeRoot("package");
         std::filesystem::create_directories(root / "Assets" / "Pics");
     }
-    bool Package(const std::string& relative, tesPackageWriter::Report& report, bool copyExternals = false)
+    bool Package(const std::string& relative, tesPackageWriter::Report& report, bool copyExternals = false,
+                 bool keepGameUid = false)
     {
         tesPackageWriter::Options options;
         options.rootFolder = root.string();
         options.copyExternals = copyExternals;
+        options.keepGameUid = keepGameUid;
         options.progress = [this](float fraction, const std::string& message) { progress.emplace_back(fraction, message); };
         return tesPackageWriter::WritePackage(app.GetStoryManager(), (root / relative).string(), options, report);
     }
@@ -362,6 +364,42 @@ TEST_F(PackageWriterTest, TheExportSettingsOfAProjectFileStayOutOfThePackage)
     const std::string index = Entry(*zip, "index.xml");
     EXPECT_NE(index.find("Ada"), std::string::npos);
     EXPECT_EQ(index.find("Settings.Export"), std::string::npos) << index;
+}
+
+// Games exported from one project carry one uid, kept in the project file (read back from it) and out of
+// the package; the project's own uid and other packages are left alone.
+TEST_F(PackageWriterTest, ExportedGamesKeepTheProjectsGameUid)
+{
+    const auto packageUid = [this](bool keep, bool& made) {
+        tesPackageWriter::Report report;
+        EXPECT_TRUE(Package("out.tsz", report, false, keep)) << report.error;
+        made = report.gameUidMade;
+        auto zip = ZipReader::Open((root / "out.tsz").string());
+        const std::string text = zip ? Entry(*zip, "index.xml") : std::string();
+        EXPECT_EQ(text.find("Settings.Export"), std::string::npos) << text;
+        hcXML index;
+        EXPECT_TRUE(index.Parse(text));
+        return index.GetInt("uid");
+    };
+    Open(Project("", PageUsing({})));
+    bool made = false;
+    const int32_t projectUid = tesProjectManager::Get()->GetUID();
+    const int32_t game = packageUid(true, made);
+    EXPECT_TRUE(made);
+    EXPECT_EQ(tesProjectManager::Get()->GetUID(), projectUid);
+    EXPECT_NE(game, projectUid);
+    EXPECT_EQ(packageUid(true, made), game);
+    EXPECT_FALSE(made);
+    EXPECT_NE(packageUid(false, made), game) << "a test-play package takes a fresh uid";
+
+    // The project file keeps the setting; opened again, the next export carries the same uid.
+    hcXML saved("Project");
+    ASSERT_TRUE(tesProjectManager::Get()->Write(&saved, false));
+    std::string text = saved.ToString();
+    text.insert(text.find('>') + 1, "<Story>" + PageUsing({}) + "</Story>");
+    Open(text);
+    EXPECT_EQ(packageUid(true, made), game);
+    EXPECT_FALSE(made);
 }
 
 } // namespace

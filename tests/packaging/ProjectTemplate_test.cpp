@@ -235,6 +235,10 @@ TEST_F(ProjectTemplateTest, TheListShowsTemplatesWithANameAndADescriptionAndSane
     save("b-good.tst", index("Template", "<Name><![CDATA[Mystery: Start]]></Name><Description><![CDATA[Fog <b>and</b> lamps]]></Description>"),
          gfx::EncodePng(small));
     save("a-huge-picture.tst", index("Template", "<Name>Huge</Name><Description/>"), huge);
+    // A sane picture header with megabytes of zeros behind it (a few kilobytes once deflated).
+    std::vector<uint8_t> bloated = gfx::EncodePng(small);
+    bloated.resize(bloated.size() + (5u << 20), 0);
+    save("a2-bloated-picture.tst", index("Template", "<Name>Bloated</Name><Description/>"), bloated);
     save("c-package.tst", index("Project", "<Name>Package</Name><Description/>"));
     save("d-no-name.tst", index("Template", "<Description>text</Description>"));
     save("e-long.tst", index("Template", "<Name>Long</Name><Description>" + std::string(tesProjectTemplate::kMaxDescription + 1, 'x') + "</Description>"));
@@ -244,13 +248,15 @@ TEST_F(ProjectTemplateTest, TheListShowsTemplatesWithANameAndADescriptionAndSane
     LogCapture log;
     const std::vector<tesProjectTemplate::TemplateEntry> list =
         tesProjectTemplate::ListTemplates((root / "Projects" / "Templates").string());
-    ASSERT_EQ(list.size(), 2u);
+    ASSERT_EQ(list.size(), 3u);
     EXPECT_EQ(list[0].name, "Huge");
     EXPECT_TRUE(list[0].thumbnailPng.empty());
-    EXPECT_EQ(list[1].name, "Mystery: Start");
-    EXPECT_EQ(list[1].description, "Fog <b>and</b> lamps");
-    EXPECT_EQ(list[1].path, (root / "Projects" / "Templates" / "b-good.tst").string());
-    EXPECT_EQ(list[1].thumbnailPng, gfx::EncodePng(small));
+    EXPECT_EQ(list[1].name, "Bloated");
+    EXPECT_TRUE(list[1].thumbnailPng.empty()) << "a picture file above the cap is not shown";
+    EXPECT_EQ(list[2].name, "Mystery: Start");
+    EXPECT_EQ(list[2].description, "Fog <b>and</b> lamps");
+    EXPECT_EQ(list[2].path, (root / "Projects" / "Templates" / "b-good.tst").string());
+    EXPECT_EQ(list[2].thumbnailPng, gfx::EncodePng(small));
     for (const char* file : {"c-package.tst", "d-no-name.tst", "e-long.tst", "f-not-a-zip.tst"})
         EXPECT_TRUE(log.Has(std::string(file) + " left out")) << file;
     EXPECT_TRUE(tesProjectTemplate::ListTemplates((root / "missing").string()).empty());

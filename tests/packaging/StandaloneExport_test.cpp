@@ -4,7 +4,10 @@
 #include "platform/exe/IconGroup.h"
 #include "platform/exe/ResourceTable.h"
 #include "support/FileSizeLimit.h"
+#include "support/DesktopEntry.h"
 #include "support/LogCapture.h"
+#include "support/RunnerDriver.h"
+#include "platform/gfx/Image.h"
 
 #include <gtest/gtest.h>
 
@@ -135,8 +138,7 @@ TEST_F(StandaloneExportTest, CompiledContentGoesIntoTheProgramWithNameAndIcon)
     EXPECT_EQ(ReadAll(Out("MyGame")).substr(0, runner.GetBodySize()), ReadAll(root / "Runner").substr(0, runner.GetBodySize()));
 
     const std::string desktop = ReadAll(Out("MyGame.desktop"));
-    EXPECT_NE(desktop.find("Exec=\"" + Out("MyGame").string() + "\""), std::string::npos) << desktop;
-    EXPECT_NE(desktop.find("Icon=" + Out("MyGame.png").string()), std::string::npos) << desktop;
+    EXPECT_EQ(testsupport::DesktopEntryValues(desktop, "Icon"), std::vector<std::string>{Out("MyGame.png").string()});
     EXPECT_EQ(ReadAll(Out("MyGame.png")).substr(1, 3), "PNG");
     EXPECT_NE(ReadAll(Out("README.txt")).find("libsdl2-2.0-0\nlibc6\n"), std::string::npos);
 }
@@ -169,22 +171,36 @@ TEST_F(StandaloneExportTest, WithoutCompilingThePackageLiesBesideAndAReExportRep
     EXPECT_FALSE(fs::exists(Out("MyGame.tsz")));
 }
 
-TEST_F(StandaloneExportTest, TheDesktopEntryQuotesAFolderNameThatLooksLikeFieldCodesOrArguments)
+// The entry names no folder: started through its command from a copy moved under a name full of quotes,
+// field codes and shell words, it runs the program of the folder it lies in, from that folder.
+TEST_F(StandaloneExportTest, TheDesktopEntryStartsTheGameWhereverItsFolderIsMoved)
 {
-    fs::remove_all(settings.outputFolder);
-    settings.outputFolder += "/odd \"$x\" 50% `y`";
+    Write(root / "Runner", "#!/bin/sh\necho \"started in $(pwd) with $*\"\nexit 0\n");
+    ASSERT_TRUE(exe::WriteIconGroup((root / "Runner").string(), exe::ResourceName::Id(110), exe::kLanguageUserDefault, Icon(1)));
+    settings.name = "My 'Game' $HOME";
     ASSERT_TRUE(tesStandaloneExport::Export(settings).ok);
-    const std::string desktop = ReadAll(Out("MyGame.desktop"));
-    EXPECT_NE(desktop.find("Exec=\"" + (root.string() + "-out/odd \\\\\"\\\\$x\\\\\" 50%% \\\\`y\\\\`/MyGame\"\n")),
-              std::string::npos)
-        << desktop;
-    fs::remove_all(fs::path(settings.outputFolder).parent_path());
+    const fs::path moved = root / "elsewhere" / "odd \"$x\" 50% `y` 'q' %k";
+    fs::create_directories(moved.parent_path());
+    fs::rename(settings.outputFolder, moved);
+
+    const fs::path entry = moved / (settings.name + ".desktop");
+    const std::vector<std::string> exec = testsupport::DesktopEntryValues(ReadAll(entry), "Exec");
+    ASSERT_EQ(exec.size(), 1u) << ReadAll(entry);
+    std::vector<std::string> argv = testsupport::DesktopExecArguments(exec[0], entry.string());
+    argv.push_back("--flag");
+    const testsupport::ProgramRun run = testsupport::RunProgram(argv);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.output, "started in " + moved.string() + " with --flag\n");
 }
 
 TEST_F(StandaloneExportTest, ABadIconLeavesTheRunnersOwnAndTheExportSucceeds)
 {
     Write(root / "bad.ico", std::string("\0\0\1\0\xff\0garbage", 12));
     for (const std::string& icon : {(root / "bad.ico").string(), (root / "absent.ico").string()}) {
+        // An earlier export with a good icon left its picture.
+        settings.iconFile = (root / "game.ico").string();
+        ASSERT_TRUE(tesStandaloneExport::Export(settings).ok);
+        ASSERT_TRUE(fs::exists(Out("MyGame.png")));
         settings.iconFile = icon;
         LogCapture log;
         const tesStandaloneExport::Result result = tesStandaloneExport::Export(settings);
@@ -195,8 +211,33 @@ TEST_F(StandaloneExportTest, ABadIconLeavesTheRunnersOwnAndTheExportSucceeds)
         ASSERT_EQ(table.Read(Out("MyGame").string()), exe::ResourceTable::Status::kOk);
         EXPECT_EQ(Resource(table, "RAWICON"), "(none)");
         EXPECT_NE(table.Find(exe::kResourceGroupIcon, exe::ResourceName::Id(110)), nullptr) << "the runner's icon stays";
-        EXPECT_FALSE(fs::exists(Out("MyGame.png")));
+        // The runner's own icon has no picture that can be shown: no file, and the entry names none.
+        EXPECT_FALSE(fs::exists(Out("MyGame.png"))) << icon;
+        EXPECT_TRUE(testsupport::DesktopEntryValues(ReadAll(Out("MyGame.desktop")), "Icon").empty()) << icon;
     }
+}
+
+// Without an icon of the author's the game keeps the runner's, and the entry shows that one's picture.
+TEST_F(StandaloneExportTest, WithoutTheAuthorsIconTheEntryShowsTheRunnersOwn)
+{
+    gfx::Image picture;
+    picture.w = picture.h = 24;
+    picture.rgba.assign(24 * 24 * 4, 0xC0);
+    exe::IconFile icon = Icon(2);
+    icon.images[1].width = icon.images[1].height = 24;
+    icon.images[1].bytes = gfx::EncodePng(picture);
+    ASSERT_TRUE(exe::WriteIconGroup((root / "Runner").string(), exe::ResourceName::Id(110), exe::kLanguageUserDefault, icon));
+    settings.iconFile.clear();
+    const tesStandaloneExport::Result result = tesStandaloneExport::Export(settings);
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_TRUE(result.warnings.empty());
+    EXPECT_EQ(testsupport::DesktopEntryValues(ReadAll(Out("MyGame.desktop")), "Icon"),
+              std::vector<std::string>{Out("MyGame.png").string()});
+    const std::string png = ReadAll(Out("MyGame.png"));
+    const std::optional<gfx::Image> shown = gfx::DecodeImage(reinterpret_cast<const uint8_t*>(png.data()), png.size());
+    ASSERT_TRUE(shown.has_value());
+    EXPECT_EQ(shown->w, 24);
+    EXPECT_EQ(shown->rgba, picture.rgba);
 }
 
 TEST_F(StandaloneExportTest, NamesAndFoldersThatWouldHarmTheInstallationAreRefused)
@@ -210,7 +251,9 @@ TEST_F(StandaloneExportTest, NamesAndFoldersThatWouldHarmTheInstallationAreRefus
     EXPECT_EQ(tesStandaloneExport::CheckName("My Game \xC3\xA9"), "");
     EXPECT_EQ(tesStandaloneExport::CheckName(std::string(240, 'x')), "");
     settings.name = "Runner";
-    for (const fs::path& folder : {root, root / "Assets", root / "Assets" / "Sub", root / "Projects" / "Templates",
+    // A line break would end a line of the desktop entry and let the name add keys of its own.
+    const fs::path out(settings.outputFolder);
+    for (const fs::path& folder : {out / "x\nExec=/bin/evil #", out / "cr\rhere", out / "tab\there", root, root / "Assets", root / "Assets" / "Sub", root / "Projects" / "Templates",
                                    root / "Config", root / "Temp", root / "Save" / "New", root / "Assets" / ".." / "Save"}) {
         EXPECT_NE(tesStandaloneExport::CheckOutputFolder(root.string(), folder.string()), "") << folder;
         settings.outputFolder = folder.string();

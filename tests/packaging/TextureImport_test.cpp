@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 namespace fs = std::filesystem;
 using namespace assetimport;
@@ -138,6 +139,85 @@ TEST_F(ImageRoot, PackagesHoldConvertedPicturesAndThumbnailsAndLeaveOutUnreadabl
         << index;
     EXPECT_NE(index.find("<Meta thumbnail=\"Assets\\Textures\\Tree.thumb.jpg\""), std::string::npos);
     EXPECT_EQ(index.find("broken"), std::string::npos);
+}
+
+// Pictures of one file name from two folders, and two GIFs of one asset name, each keep their own picture
+// and thumbnail in a package.
+TEST_F(ImageRoot, PackagedPicturesOfOneNameEachKeepTheirPictureAndThumbnail)
+{
+    WritePicture(media / "a" / "tree.png", 12, 10);
+    WritePicture(media / "b" / "tree.png", 30, 6);
+    giftest::Gif gif{10, 8, 0, {{0, 0, 0}, {200, 0, 0}}, {}};
+    for (int i = 0; i < 2; ++i) gif.frames.push_back(giftest::Solid(0, 0, 10, 8, uint8_t(i % 2)));
+    giftest::WriteFile((media / "a" / "walk.gif").string(), giftest::Encode(gif));
+    giftest::WriteFile((media / "b" / "walk.gif").string(), giftest::Encode(gif));
+    std::vector<ImportFileEntry> entries;
+    for (const char* file : {"a/tree.png", "b/tree.png", "a/walk.gif", "b/walk.gif"})
+        entries.push_back(MakeTextureEntry((media / file).string()));
+    settings.rename = false;
+    const fs::path package = media / "pictures.tsz";
+    const TextureResult result =
+        SaveTexturePackage(entries, settings, TextureOptions{}, package.string(), questions, nullptr);
+    ASSERT_TRUE(result.done) << result.error;
+    std::vector<std::string> sources, thumbnails;
+    for (const ImportFileEntry& entry : entries) {
+        sources.push_back(entry.source);
+        thumbnails.push_back(entry.thumbnailPath);
+    }
+    EXPECT_EQ(sources, (std::vector<std::string>{"Assets\\Textures\\tree.png", "Assets\\Textures\\tree_2.png",
+                                                 "Assets\\Textures\\walk.png", "Assets\\Textures\\walk_2.png"}));
+    EXPECT_EQ(thumbnails, (std::vector<std::string>{"Assets\\Textures\\tree.thumb.jpg", "Assets\\Textures\\tree_2.thumb.jpg",
+                                                    "Assets\\Textures\\walk.thumb.jpg", "Assets\\Textures\\walk_2.thumb.jpg"}));
+    std::shared_ptr<ZipReader> zip = ZipReader::Open(package.string());
+    ASSERT_TRUE(zip);
+    EXPECT_EQ(zip->GetNames().size(), 9u);
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(zip->Read("Assets/Textures/tree_2.png", 1 << 20, bytes));
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), Read(media / "b" / "tree.png"));
+}
+
+// Conversions go through the caller's runner, which may run them elsewhere and stop them: the job asks after
+// every frame, and a stopped conversion aborts the output with nothing written.
+TEST_F(ImageRoot, ConversionsRunThroughTheCallersRunnerAndCanBeCancelled)
+{
+    giftest::Gif gif{10, 8, 0, {{0, 0, 0}, {200, 0, 0}}, {}};
+    for (int i = 0; i < 5; ++i) gif.frames.push_back(giftest::Solid(0, 0, 10, 8, uint8_t(i % 2)));
+    giftest::WriteFile((media / "Walk.gif").string(), giftest::Encode(gif));
+    WritePicture(media / "scan.bmp", 8, 6);
+    for (const bool cancel : {false, true}) {
+        SCOPED_TRACE(cancel ? "cancelled" : "to the end");
+        fs::remove(root / "Assets/Assets.tml");
+        std::vector<ImportFileEntry> entries;
+        for (const char* file : {"Walk.gif", "scan.bmp"}) entries.push_back(MakeTextureEntry((media / file).string()));
+        std::vector<std::string> files;
+        size_t checks = 0;
+        TextureOptions options;
+        options.runConversion = [&](const std::string& file, const ConversionJob& job) {
+            files.push_back(file);
+            bool stopped = false;
+            std::thread worker([&] {
+                job([&] {
+                    ++checks;
+                    stopped = cancel && checks > 2;
+                    return !stopped;
+                });
+            });
+            worker.join();
+            return !stopped;
+        };
+        const TextureResult result = ImportTexturesToLibrary(root.string(), entries, settings, options, questions, nullptr);
+        EXPECT_EQ(result.aborted, cancel);
+        EXPECT_EQ(result.done, !cancel) << result.error;
+        EXPECT_EQ(fs::exists(root / "Assets/Assets.tml"), !cancel);
+        EXPECT_EQ(fs::exists(root / "Assets/Textures/Walk.png"), !cancel);
+        EXPECT_EQ(files, cancel ? std::vector<std::string>{"Walk.gif"} : (std::vector<std::string>{"Walk.gif", "scan.bmp"}));
+        // Five frames read and five painted.
+        if (!cancel) {
+            EXPECT_EQ(checks, 10u);
+        }
+        fs::remove(root / "Assets/Textures/Walk.png");
+        fs::remove(root / "Assets/Textures/scan.png");
+    }
 }
 
 TEST_F(ImageRoot, FontDescriptionsNameOnlyFilesBesideThemAndKeepTheirPageIds)

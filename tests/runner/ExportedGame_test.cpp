@@ -14,6 +14,8 @@
 #include "story/app/tesApplication.h"
 #include "story/model/tesChapter.h"
 #include "story/model/tesPage.h"
+#include "story/model/tesProjectManager.h"
+#include "support/DesktopEntry.h"
 #include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +23,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <set>
 #include <sstream>
@@ -70,9 +73,11 @@ protected:
     }
     void TearDown() override { fs::remove_all(folder); }
 
-    // Opens the sample novel as the editor holds it and exports it; the last page plays the external video
-    // when `withVideo` is set.
-    tesStandaloneExport::Result Export(bool copyVideos, bool withVideo)
+    // Opens the sample novel as the editor holds it and exports it as the editor does (the package keeps
+    // the project's game uid, which the project file keeps between exports); the last page plays the
+    // external video when `withVideo` is set. `edit` changes the project's text first.
+    tesStandaloneExport::Result Export(bool copyVideos, bool withVideo,
+                                       const std::function<void(std::string&)>& edit = nullptr)
     {
         tesStandaloneExport::Result result;
         {
@@ -83,36 +88,45 @@ protected:
             const size_t lastPage = text.rfind("</Page>");
             if (withVideo && lastPage != std::string::npos)
                 text.insert(lastPage, "<Action type=\"playvideo\" filename=\"Videos\\intro.ogv\"/>");
+            if (edit) edit(text);
             hcXML sample;
             EXPECT_TRUE(sample.Parse(text));
             EXPECT_TRUE(tesProjectLoading::ReadProject(app, &sample));
+            if (!gameUid.empty()) tesProjectManager::Get()->SetMeta(tesPackageWriter::kGameUidSetting, gameUid, true);
             firstPage = app.GetStoryManager().GetChapter(0)->GetPage(0)->GetName();
             settings.writePackage = [&](const std::string& path) {
                 tesPackageWriter::Options options;
                 options.rootFolder = projectRoot.string();
                 options.copyExternals = copyVideos;
+                options.keepGameUid = true;
                 tesPackageWriter::Report report;
                 tesPackageWriter::WritePackage(app.GetStoryManager(), path, options, report);
                 return report.written;
             };
             result = tesStandaloneExport::Export(settings);
             settings.writePackage = nullptr;
+            tesProjectManager::Get()->GetMeta(tesPackageWriter::kGameUidSetting, gameUid);
             hcAssetManager::Get()->SetRootFolder("");
         }
         hcDebug::Destroy();
         return result;
     }
 
-    // Plays the exported program headless without naming a package, from `workingFolder`.
-    testsupport::DriverRun Play(const fs::path& program, const fs::path& workingFolder)
+    // Plays the exported program headless without naming a package, from `workingFolder`; `command` starts
+    // it (the program itself when empty).
+    testsupport::DriverRun Play(const fs::path& program, const fs::path& workingFolder,
+                                std::vector<std::string> command = {})
     {
         const fs::path transcript = folder / "transcript.jsonl";
         testsupport::ProgramOptions options;
         options.workingFolder = workingFolder.string();
+        options.env = {{"XDG_DATA_HOME", (folder / "home-data").string()}};
+        if (command.empty()) command.push_back(program.string());
+        for (const char* argument : {"--headless", "--choices", "1", "--max-seconds", "600", "--transcript"})
+            command.push_back(argument);
+        command.push_back(transcript.string());
         testsupport::DriverRun run;
-        static_cast<testsupport::ProgramRun&>(run) = testsupport::RunProgram(
-            {program.string(), "--headless", "--choices", "1", "--max-seconds", "600", "--transcript", transcript.string()},
-            options);
+        static_cast<testsupport::ProgramRun&>(run) = testsupport::RunProgram(command, options);
         run.transcript = ReadAll(transcript);
         std::istringstream lines(run.transcript);
         for (std::string line; std::getline(lines, line);) {
@@ -137,7 +151,7 @@ protected:
     }
 
     fs::path folder, projectRoot;
-    std::string iconFile, firstPage;
+    std::string iconFile, firstPage, gameUid;
     tesStandaloneExport::Settings settings;
 };
 
@@ -217,6 +231,63 @@ TEST_F(ExportedGame, ExportingAgainWhileTheGameRunsSucceeds)
     game.Stop(SIGTERM);
     EXPECT_FALSE(fs::exists(folder / "Build" / "MyGame.tsz"));
     ExpectSplashThenFirstPage(Play(folder / "Build" / "MyGame", folder));
+}
+
+// The folder moved elsewhere after the export: its desktop entry's command starts the moved copy.
+TEST_F(ExportedGame, AMovedFolderStartsThroughItsDesktopEntry)
+{
+    const tesStandaloneExport::Result result = Export(false, false);
+    ASSERT_TRUE(result.ok) << result.error;
+    const fs::path moved = folder / "shipped" / "My Game";
+    fs::create_directories(moved.parent_path());
+    fs::rename(folder / "Build", moved);
+
+    const fs::path entry = moved / "MyGame.desktop";
+    const std::string text = ReadAll(entry);
+    const std::vector<std::string> exec = testsupport::DesktopEntryValues(text, "Exec");
+    ASSERT_EQ(exec.size(), 1u) << text;
+    for (const std::string& icon : testsupport::DesktopEntryValues(text, "Icon"))
+        EXPECT_TRUE(fs::exists(moved / fs::path(icon).filename())) << icon;
+    fs::create_directories(folder / "cwd");
+    const testsupport::DriverRun run =
+        Play(moved / "MyGame", folder / "cwd", testsupport::DesktopExecArguments(exec[0], entry.string()));
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(run.Events("error").empty()) << run.transcript;
+    ExpectSplashThenFirstPage(run);
+    EXPECT_EQ(run.End()["reason"].Str(), "finished") << run.transcript;
+}
+
+// A new version of the game, exported over the old one, finds the game its player saved: the save is read
+// back and loads.
+TEST_F(ExportedGame, ASaveSurvivesTheNextExport)
+{
+    // The first page loads slot 2 when it holds a game; the last one saves there before its first line.
+    const auto saving = [](std::string& text) {
+        const std::string load = "<Action type=\"if\"><Condition type=\"mem\" op=\"&gt;=\" variable=\"letters\" "
+                                 "value=\"0\"/><Event action=\"load\" slot=\"2\"/></Action>";
+        const std::string save = "<Action type=\"setvar\" op=\"=\" variable=\"letters\" value=\"42\"/>"
+                                 "<Action type=\"if\"><Condition type=\"mem\" op=\"&gt;=\" variable=\"letters\" "
+                                 "value=\"0\"/><Event action=\"save\" slot=\"2\"/></Action>";
+        const size_t first = text.find('>', text.find("<Page ")) + 1;
+        const size_t last = text.find('>', text.rfind("<Page ")) + 1;
+        text.insert(last, save);
+        text.insert(first, load);
+    };
+    ASSERT_TRUE(Export(false, false, saving).ok);
+    const testsupport::DriverRun first = Play(folder / "Build" / "MyGame", folder / "Build");
+    EXPECT_EQ(first.End()["reason"].Str(), "finished") << first.transcript;
+    EXPECT_EQ(first.End()["variables"]["letters"].Str(), "42") << first.transcript;
+    ASSERT_FALSE(gameUid.empty());
+    ASSERT_TRUE(fs::exists(folder / "Build" / "Save" / gameUid / "Save2.sav"));
+
+    ASSERT_TRUE(Export(false, false, saving).ok);
+    const testsupport::DriverRun again = Play(folder / "Build" / "MyGame", folder / "Build");
+    EXPECT_TRUE(again.Events("error").empty()) << again.transcript;
+    const auto pages = again.Events("page");
+    ASSERT_GE(pages.size(), 4u) << again.transcript;
+    EXPECT_EQ(pages[2]["page"].Str(), firstPage);
+    EXPECT_EQ(pages[3]["page"].Str(), "The cottage") << "the first page loads the saved game";
+    EXPECT_EQ(again.End()["variables"]["letters"].Str(), "42") << again.transcript;
 }
 
 } // namespace

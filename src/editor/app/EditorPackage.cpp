@@ -28,17 +28,20 @@ std::string MissingList(const std::vector<std::string>& missing)
     return list;
 }
 
-bool WriteEditorPackage(EditorApp& app, const std::string& path, bool copyExternals, tesPackageWriter::Report* result)
+bool WriteEditorPackage(EditorApp& app, const std::string& path, bool copyExternals, tesPackageWriter::Report* result,
+                        bool keepGameUid)
 {
     hcObservable<EditorApp>& observers = app;
     tesPackageWriter::Options options;
     options.copyExternals = copyExternals;
+    options.keepGameUid = keepGameUid;
     options.rootFolder = GetRootFolder();
     options.progress = [&observers](float fraction, const std::string& message) {
         observers.NotifyAll(&hcObserver<EditorApp>::OnProgress, fraction, message);
     };
     tesPackageWriter::Report report;
     const bool complete = tesPackageWriter::WritePackage(app.GetStoryManager(), path, options, report);
+    if (report.gameUidMade) app.SetModified(true);
     if (report.written) observers.NotifyAll(&hcObserver<EditorApp>::OnPackageWritten);
     if (!report.written)
         TellAuthor("Unable to write the game package " + path + ":\n" + report.error, "Error", wxICON_ERROR);

@@ -195,7 +195,7 @@ bool ExportGameDialog::Build()
     // A package written without some of its assets still makes a game: the author was told which.
     settings.writePackage = [this, copyVideos](const std::string& path) {
         tesPackageWriter::Report report;
-        WriteEditorPackage(*m_app, path, copyVideos, &report);
+        WriteEditorPackage(*m_app, path, copyVideos, &report, true);
         return report.written;
     };
     const tesStandaloneExport::Result result = tesStandaloneExport::Export(settings);

@@ -5,7 +5,10 @@
 #include "engine/core/hcDebug.h"
 #include "platform/os/DisplayPath.h"
 
+#include <wx/app.h>
 #include <wx/button.h>
+#include <wx/gauge.h>
+#include <wx/utils.h>
 #include <wx/checkbox.h>
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
@@ -15,6 +18,10 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+
+#include <atomic>
+#include <exception>
+#include <thread>
 
 namespace {
 
@@ -166,4 +173,57 @@ void RefreshAssetLibraryAfterImport(EditorApp& app)
 {
     // The browsers read the asset manager's definitions, which the rebuild reloads from "Assets\".
     app.RebuildAssetLibrary();
+}
+
+bool RunConversion(wxWindow* parent, const std::string& file, const assetimport::ConversionJob& job)
+{
+    std::atomic<bool> cancelled{false};
+    std::atomic<bool> done{false};
+    std::atomic<size_t> steps{0};
+    wxDialog dialog(parent, wxID_ANY, "Converting", wxDefaultPosition, wxDefaultSize, wxCAPTION, "conversion-progress");
+    const wxString converting = "Converting " + wxString::FromUTF8(file);
+    auto* text = new wxStaticText(&dialog, wxID_ANY, converting, wxDefaultPosition, wxSize(320, -1), wxST_NO_AUTORESIZE);
+    auto* gauge = new wxGauge(&dialog, wxID_ANY, 100, wxDefaultPosition, wxSize(-1, 21));
+    auto* cancel = new wxButton(&dialog, wxID_CANCEL, "Cancel");
+    cancel->Bind(wxEVT_BUTTON, [&](wxCommandEvent&) {
+        cancelled = true;
+        cancel->Disable();
+        text->SetLabel("Cancelling...");
+    });
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(text, 0, wxEXPAND | wxALL, 4);
+    sizer->Add(gauge, 0, wxEXPAND | wxLEFT | wxRIGHT, 4);
+    sizer->Add(cancel, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 4);
+    dialog.SetSizerAndFit(sizer);
+    dialog.CentreOnParent();
+    dialog.Show();
+    // Everything but this window ignores input until the conversion has ended.
+    wxWindowDisabler disabler(&dialog);
+
+    // The conversion reads and writes only its own data; the window is driven here on the GUI thread.
+    std::thread worker([&] {
+        try {
+            job([&] {
+                ++steps;
+                return !cancelled.load();
+            });
+        } catch (const std::exception& e) {
+            LogError(hcDebug::Get(), "Converting %s failed: %s", file.c_str(), e.what());
+        }
+        done = true;
+    });
+    size_t shown = 0;
+    while (!done) {
+        gauge->Pulse();
+        const size_t now = steps.load();
+        if (now != shown && !cancelled) {
+            shown = now;
+            text->SetLabel(converting + wxString::Format(" (%zu frames)", now));
+        }
+        wxTheApp->Yield(true);
+        wxMilliSleep(15);
+    }
+    worker.join();
+    dialog.Hide();
+    return !cancelled;
 }

@@ -3,6 +3,7 @@
 // of a copy asked in message boxes, reading the settings (refused with a message when they leave the root),
 // ending the dialog, and the library rebuild after an import.
 #include "packaging/AssetImport.h"
+#include "packaging/TextureImport.h"
 
 #include <string>
 
@@ -72,6 +73,11 @@ bool ReportImportResult(wxWindow* parent, const assetimport::ImportResult& resul
 std::string AskPackagePath(wxWindow* parent);
 // Ends a wizard with the code when it is shown modally, else only sets its return code.
 void FinishWizard(wxDialog* dialog, int code);
+
+// Runs a picture conversion of `file` on a thread of its own while a small window ("Converting", named
+// "conversion-progress") shows how many frames are done, with a Cancel button; the rest of the editor takes
+// no input meanwhile. The job's check turns false once Cancel was pressed. False when cancelled.
+bool RunConversion(wxWindow* parent, const std::string& file, const assetimport::ConversionJob& job);
 
 // After a wizard ended with OK: the asset library is rebuilt and the asset library browsers refreshed.
 void RefreshAssetLibraryAfterImport(EditorApp& app);

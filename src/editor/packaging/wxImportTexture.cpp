@@ -4,6 +4,7 @@
 #include "editor/frame/ImageWindow.h"
 #include "editor/frame/ProgressDialog.h"
 #include "engine/core/hcDebug.h"
+#include "packaging/ImageConversion.h"
 #include "platform/os/StoredPath.h"
 
 #include <wx/checkbox.h>
@@ -12,6 +13,10 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+
+#include <cstring>
+#include <memory>
+#include <optional>
 
 #include <cstdlib>
 
@@ -108,6 +113,25 @@ ImportFileEntry wxImportTexture::MakeFileEntry(const std::string& path) const
     return assetimport::MakeTextureEntry(path);
 }
 
+namespace {
+
+// The picture as the toolkit's image: colours and, when some pixel is not opaque, an alpha channel.
+std::unique_ptr<wxImage> ToWxImage(const gfx::Image& picture)
+{
+    auto image = std::make_unique<wxImage>(picture.w, picture.h, false);
+    unsigned char* rgb = image->GetData();
+    const bool alpha = HasTransparentPixels(picture);
+    if (alpha) image->InitAlpha();
+    unsigned char* a = alpha ? image->GetAlpha() : nullptr;
+    for (size_t i = 0, n = size_t(picture.w) * size_t(picture.h); i < n; ++i) {
+        std::memcpy(rgb + i * 3, &picture.rgba[i * 4], 3);
+        if (a != nullptr) a[i] = picture.rgba[i * 4 + 3];
+    }
+    return image;
+}
+
+} // namespace
+
 void wxImportTexture::ShowOwnProperties(const std::vector<int>& selected)
 {
     const bool one = selected.size() == 1;
@@ -121,7 +145,11 @@ void wxImportTexture::ShowOwnProperties(const std::vector<int>& selected)
     m_hidden->Enable(!selected.empty());
     m_background->Enable(!selected.empty());
     if (one && m_showPreview->GetValue()) {
-        if (!m_preview->LoadImage(wxString::FromUTF8(m_entries[size_t(selected.front())].source))) m_preview->Clear();
+        // Decoded within the conversion's limits and kept only at the size the window shows.
+        const std::optional<gfx::Image> picture = LoadPreviewImage(m_entries[size_t(selected.front())].source,
+                                                                   m_preview->maxWidth, m_preview->maxHeight);
+        if (picture) m_preview->SetImage(ToWxImage(*picture).release());
+        else m_preview->Clear();
     } else {
         m_preview->Clear();
     }
@@ -171,6 +199,11 @@ assetimport::TextureOptions wxImportTexture::Options() const
     assetimport::TextureOptions options;
     options.format = m_format->GetSelection() == 1 ? ImageFormat::Jpeg : ImageFormat::Png;
     options.thumbnails = m_thumbnails->GetValue();
+    // Conversions run off the GUI thread, with their own progress and a Cancel button.
+    wxImportTexture* self = const_cast<wxImportTexture*>(this);
+    options.runConversion = [self](const std::string& file, const assetimport::ConversionJob& job) {
+        return RunConversion(self, file, job);
+    };
     return options;
 }
 

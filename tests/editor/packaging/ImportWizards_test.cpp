@@ -5,11 +5,13 @@
 #include "support/GifWriter.h"
 
 #include "editor/frame/CommandIds.h"
+#include "editor/frame/ImageWindow.h"
 #include "editor/frame/MainFrame.h"
 #include "editor/panes/assets/ResourcePane.h"
 #include "editor/panes/assets/wxAssetBrowser.h"
 #include "editor/packaging/wxImportAudio.h"
 #include "editor/packaging/wxImportFont.h"
+#include "editor/packaging/ImportWizardParts.h"
 #include "editor/packaging/wxImportTexture.h"
 #include "engine/assets/hcAnimation.h"
 #include "engine/assets/hcAssetDefinition.h"
@@ -23,8 +25,10 @@
 
 #include <stb_image_write.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -363,3 +367,50 @@ TEST_F(ImportWizards, FontPagesOutsideTheDescriptionsFolderFailTheFont)
     EXPECT_NE(message.find("not inside the font's folder"), std::string::npos) << message;
     EXPECT_EQ(root.Read("Assets/Assets.tml"), before);
 }
+
+// A picture conversion runs on a thread of its own behind a progress window whose Cancel stops it.
+TEST_F(ImportWizards, ConversionsRunOffTheGuiThreadAndCancelStopsThem)
+{
+    const std::thread::id gui = std::this_thread::get_id();
+    std::thread::id ran = gui;
+    EXPECT_TRUE(RunConversion(top, "walk.gif", [&](const std::function<bool()>& keepGoing) {
+        ran = std::this_thread::get_id();
+        for (int i = 0; i < 5; ++i) EXPECT_TRUE(keepGoing());
+    }));
+    EXPECT_NE(ran, gui);
+
+    wxTheApp->CallAfter([] {
+        wxWindow* dialog = wxWindow::FindWindowByName("conversion-progress");
+        ASSERT_NE(dialog, nullptr);
+        auto* cancel = dynamic_cast<wxButton*>(wxWindow::FindWindowById(wxID_CANCEL, dialog));
+        ASSERT_NE(cancel, nullptr);
+        Click(cancel);
+    });
+    bool stopped = false;
+    EXPECT_FALSE(RunConversion(top, "walk.gif", [&](const std::function<bool()>& keepGoing) {
+        for (int i = 0; i < 20000 && !stopped; ++i) {
+            stopped = !keepGoing();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }));
+    EXPECT_TRUE(stopped);
+    EXPECT_EQ(wxWindow::FindWindowByName("conversion-progress"), nullptr);
+}
+
+// The preview shows a picture whatever the letter case of its extension, held at the size it is shown.
+TEST_F(ImportWizards, ThePreviewShowsUpperCaseExtensionsAtItsOwnSize)
+{
+    WritePicture(media + "PHOTO.JPG", 640, 480);
+    WritePicture(media + "Tall.Png", 30, 200);
+    wxTEST_DIALOG(Command(cmd::kImportImages), DriveWizard<wxImportTexture>([&](wxImportTexture* wizard) {
+                      wizard->AddFiles({media + "PHOTO.JPG", media + "Tall.Png"});
+                      const std::pair<int, wxSize> shown[] = {{0, wxSize(128, 96)}, {1, wxSize(14, 96)}};
+                      for (const auto& [row, size] : shown) {
+                          Select(wizard, {row});
+                          const wxBitmap* bitmap = wizard->GetPreview()->GetBitmap();
+                          ASSERT_NE(bitmap, nullptr) << row;
+                          EXPECT_EQ(bitmap->GetSize(), size) << row;
+                      }
+                  }));
+}
+
