@@ -4,6 +4,7 @@
 #include "EditorFixture.h"
 
 #include "editor/frame/ProjectPane.h"
+#include "support/TestPaths.h"
 
 #include <wx/process.h>
 #include <wx/stream.h>
