@@ -108,9 +108,13 @@ void tesUndoRenameChapter::Rename(const std::string& name)
 
 // ---- Pages --------------------------------------------------------------------------------------------------
 
-tesUndoCreatePage::tesUndoCreatePage(tesPage* page, tesPage* previous)
+tesUndoCreatePage::tesUndoCreatePage(tesPage* page, tesPage* previous) : tesUndoCreatePage(page, previous, PageIndex(page))
+{
+}
+
+tesUndoCreatePage::tesUndoCreatePage(tesPage* page, tesPage* previous, int32_t index)
     : tesOwningUndo(page, false), m_previous(previous), m_chapter(page != nullptr ? page->GetChapter() : nullptr),
-      m_index(PageIndex(page))
+      m_index(index)
 {
 }
 
