@@ -126,7 +126,8 @@ void tesUndoCreatePage::Undo()
     m_index = m_chapter->GetPageIndex(m_object);
     // The story manager releases the page's asset uses.
     story->RemovePage(m_object, false);
-    story->SelectPage(m_previous, nullptr);
+    // Undoing a paste of many pages selects the same page after each: it is built once.
+    if (story->GetCurrentPage() != m_previous || story->GetCurrentThread() != nullptr) story->SelectPage(m_previous, nullptr);
 }
 
 void tesUndoCreatePage::Redo()
