@@ -108,9 +108,13 @@ void tesUndoRenameChapter::Rename(const std::string& name)
 
 // ---- Pages --------------------------------------------------------------------------------------------------
 
-tesUndoCreatePage::tesUndoCreatePage(tesPage* page, tesPage* previous)
+tesUndoCreatePage::tesUndoCreatePage(tesPage* page, tesPage* previous) : tesUndoCreatePage(page, previous, PageIndex(page))
+{
+}
+
+tesUndoCreatePage::tesUndoCreatePage(tesPage* page, tesPage* previous, int32_t index)
     : tesOwningUndo(page, false), m_previous(previous), m_chapter(page != nullptr ? page->GetChapter() : nullptr),
-      m_index(PageIndex(page))
+      m_index(index)
 {
 }
 
@@ -122,7 +126,8 @@ void tesUndoCreatePage::Undo()
     m_index = m_chapter->GetPageIndex(m_object);
     // The story manager releases the page's asset uses.
     story->RemovePage(m_object, false);
-    story->SelectPage(m_previous, nullptr);
+    // Undoing a paste of many pages selects the same page after each: it is built once.
+    if (story->GetCurrentPage() != m_previous || story->GetCurrentThread() != nullptr) story->SelectPage(m_previous, nullptr);
 }
 
 void tesUndoCreatePage::Redo()

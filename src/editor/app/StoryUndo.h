@@ -95,6 +95,8 @@ class tesUndoCreatePage : public tesOwningUndo<tesPage>
 public:
     // `previous` is the page that was current before the new one was added.
     tesUndoCreatePage(tesPage* page, tesPage* previous);
+    // The same with the page's index in its chapter known (a paste of many pages does not look each one up).
+    tesUndoCreatePage(tesPage* page, tesPage* previous, int32_t index);
     void Undo() override;
     void Redo() override;
     std::string GetDescription() const override { return "Create page"; }

@@ -20,3 +20,34 @@ inline bool NextInSubtree(hcXML& xml, size_t& depth)
     }
     return false;
 }
+
+// Removes every element below the one at the cursor, deepest first, so that removing a subtree nested
+// thousands deep needs no deep call chain. The cursor stays on the element.
+inline void RemoveChildElements(hcXML& xml)
+{
+    size_t down = 0;
+    for (;;) {
+        if (xml.EnterFirstChild()) {
+            ++down;
+            continue;
+        }
+        if (down == 0) return;
+        xml.RemoveCurrent(); // a leaf now; the cursor moves to its parent
+        --down;
+    }
+}
+
+// Cuts the elements nested more than `maxDepth` levels below the element at the cursor (whose children are
+// level 1). Returns how many elements lost their children; the cursor ends where it started.
+inline size_t CutBelowDepth(hcXML& xml, size_t maxDepth)
+{
+    size_t depth = 0, cut = 0;
+    do {
+        if (depth == maxDepth && xml.EnterFirstChild()) {
+            xml.Leave();
+            RemoveChildElements(xml);
+            ++cut;
+        }
+    } while (NextInSubtree(xml, depth));
+    return cut;
+}

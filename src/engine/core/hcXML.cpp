@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
+#include <vector>
 
 namespace {
 constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_declaration;
@@ -96,11 +97,125 @@ char* ReadWholeFile(const std::string& path, size_t& size)
     return buffer;
 }
 
+// Levels of elements the printer lays out with indentation. Each line's indentation costs its depth, so a
+// document nested tens of thousands deep would print quadratically (gigabytes from kilobytes); below this depth
+// a subtree is written on one line without layout, which reads back the same. Authored projects stay well above
+// it, so their files are laid out exactly as before.
+constexpr unsigned kLayoutDepth = 64;
+
+// Whether elements (or texts) lie more than `limit` levels below the node; walks no further than needed.
+bool NestsDeeperThan(pugi::xml_node node, unsigned limit)
+{
+    unsigned depth = 0;
+    pugi::xml_node at = node;
+    for (;;) {
+        if (pugi::xml_node child = at.first_child()) {
+            if (++depth > limit) return true;
+            at = child;
+            continue;
+        }
+        while (at != node && !at.next_sibling()) {
+            at = at.parent();
+            --depth;
+        }
+        if (at == node) return false;
+        at = at.next_sibling();
+    }
+}
+
+// Whether the element's children are all elements (the printer's layout puts each on its own line).
+bool HasOnlyElementChildren(pugi::xml_node node)
+{
+    if (!node.first_child()) return false;
+    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling())
+        if (child.type() != pugi::node_element) return false;
+    return true;
+}
+
+void WriteIndent(pugi::xml_writer& writer, const char* indent, unsigned depth)
+{
+    const size_t length = std::strlen(indent);
+    for (unsigned i = 0; i < depth; ++i) writer.write(indent, length);
+}
+
+// The start and end tags of an element with its attributes, escaped as the printer escapes them.
+void ElementTags(pugi::xml_node node, std::string& start, std::string& end)
+{
+    pugi::xml_document shell;
+    pugi::xml_node copy = shell.append_child(node.name());
+    for (pugi::xml_attribute attribute : node.attributes())
+        copy.append_attribute(attribute.name()) = attribute.value();
+    std::ostringstream out;
+    copy.print(out, "", pugi::format_raw | pugi::format_no_empty_element_tags, pugi::encoding_utf8);
+    const std::string text = out.str();
+    const size_t split = text.rfind("</");
+    start = text.substr(0, split);
+    end = text.substr(split);
+}
+
+// Prints the node as the printer lays it out (`flags` with format_indent) at `depth`, in time linear in its
+// size: a node that nests deeper than kLayoutDepth has the elements above that depth laid out one per line and
+// the subtrees at it written without layout.
+void PrintLaidOut(pugi::xml_node node, pugi::xml_writer& writer, const char* indent, unsigned flags, unsigned depth)
+{
+    if (depth >= kLayoutDepth || !NestsDeeperThan(node, kLayoutDepth - depth)) {
+        if (depth < kLayoutDepth) {
+            node.print(writer, indent, flags, pugi::encoding_utf8, depth);
+        } else {
+            WriteIndent(writer, indent, kLayoutDepth);
+            node.print(writer, indent, (flags & ~unsigned(pugi::format_indent)) | pugi::format_raw, pugi::encoding_utf8);
+            writer.write("\n", 1);
+        }
+        return;
+    }
+    if (node.type() != pugi::node_element || !HasOnlyElementChildren(node)) {
+        // Text among the children: no layout may be added inside it.
+        WriteIndent(writer, indent, depth);
+        node.print(writer, indent, (flags & ~unsigned(pugi::format_indent)) | pugi::format_raw, pugi::encoding_utf8);
+        writer.write("\n", 1);
+        return;
+    }
+    // The elements nesting too deep, walked without recursion; each open one keeps its end tag.
+    struct Open
+    {
+        pugi::xml_node child; // the next child to print
+        std::string end;
+    };
+    std::vector<Open> open;
+    auto enter = [&](pugi::xml_node element) {
+        std::string start, end;
+        ElementTags(element, start, end);
+        WriteIndent(writer, indent, depth + unsigned(open.size()));
+        writer.write(start.data(), start.size());
+        writer.write("\n", 1);
+        open.push_back({element.first_child(), std::move(end)});
+    };
+    enter(node);
+    while (!open.empty()) {
+        const unsigned level = depth + unsigned(open.size());
+        pugi::xml_node child = open.back().child;
+        if (!child) {
+            WriteIndent(writer, indent, level - 1);
+            writer.write(open.back().end.data(), open.back().end.size());
+            writer.write("\n", 1);
+            open.pop_back();
+            continue;
+        }
+        open.back().child = child.next_sibling();
+        if (level < kLayoutDepth && child.type() == pugi::node_element && HasOnlyElementChildren(child) &&
+            NestsDeeperThan(child, kLayoutDepth - level))
+            enter(child);
+        else
+            PrintLaidOut(child, writer, indent, flags, level);
+    }
+}
+
 std::string PrintNode(const pugi::xml_node& node)
 {
-    std::ostringstream out;
-    node.print(out, "\t", pugi::format_indent, pugi::encoding_utf8);
-    std::string text = out.str();
+    std::ostringstream stream;
+    pugi::xml_writer_stream out(stream);
+    PrintLaidOut(node, out, "\t", pugi::format_indent, 0);
+    std::string text = stream.str();
     for (size_t at = text.find('\r'); at != std::string::npos; at = text.find('\r', at))
         text.replace(at, 1, kCarriageReturnReference), at += sizeof kCarriageReturnReference - 1;
     return text;
@@ -212,7 +327,12 @@ bool hcXML::Save(const std::string& path) const
         writer.write(decl, std::strlen(decl));
         flags |= pugi::format_no_declaration;
     }
-    m_document->save(writer, "    ", flags, pugi::encoding_utf8);
+    if (!NestsDeeperThan(*m_document, kLayoutDepth)) {
+        m_document->save(writer, "    ", flags, pugi::encoding_utf8);
+    } else {
+        for (pugi::xml_node child = m_document->first_child(); child; child = child.next_sibling())
+            PrintLaidOut(child, writer, "    ", pugi::format_indent, 0);
+    }
     const bool ok = !writer.Failed();
     return std::fclose(file) == 0 && ok;
 }

@@ -3,7 +3,9 @@
 #include "engine/assets/hcAssetDependencySet.h"
 #include "engine/assets/hcAssetManager.h"
 #include "engine/core/hcDebug.h"
+#include "engine/core/MarkupWalk.h"
 #include "engine/core/hcXML.h"
+#include "engine/scene/hcObject.h"
 #include "story/app/ClipboardText.h"
 #include "story/model/tesCastManager.h"
 #include "story/model/tesChapter.h"
@@ -25,6 +27,11 @@ namespace StoryClipboard {
 namespace {
 
 constexpr const char* kRoot = "Tessivo";
+
+// Levels of a page's markup down to an object's element (page, "Scene", "Layer"), below which objects nest no
+// deeper than a scene build loads them. Anything deeper is cut when the page is pasted: kept verbatim, an unbuilt
+// page would carry it into every save.
+constexpr size_t kMaxPageDepth = 3 + hcObject::MarkupNesting::kMaxDepth;
 
 // A new document under the clipboard root, naming the project it comes from.
 hcXML NewDocument()
@@ -50,6 +57,11 @@ void ReadPages(hcXML& xml, const char* tag, const std::function<tesPage*()>& mak
     if (!xml.EnterChild(tag)) return;
     do {
         std::unique_ptr<tesPage> page(make());
+        if (CutBelowDepth(xml, kMaxPageDepth) > 0) {
+            ++out.cut;
+            LogWarning(hcDebug::Get(), "Paste: page '%s' nests markup deeper than %d levels; the deeper levels are left out",
+                       xml.GetString("name").c_str(), int(kMaxPageDepth));
+        }
         if (!page->Load(&xml)) {
             ++out.skipped;
             continue;
@@ -203,15 +215,9 @@ std::vector<std::string> UnresolvedReferences(tesPage* page, tesStoryManager& st
     };
     hcXML xml(kRoot);
     page->Save(&xml);
-    std::function<void()> walk = [&] {
-        if (!xml.EnterFirstChild()) return;
-        do {
-            check(xml);
-            walk();
-        } while (xml.NextElement());
-        xml.Leave();
-    };
-    walk();
+    // Without recursion: markup read from elsewhere may nest deeper than the stack allows.
+    size_t depth = 0;
+    while (NextInSubtree(xml, depth)) check(xml);
     return found;
 }
 

@@ -39,6 +39,8 @@ struct Contents
     std::vector<std::unique_ptr<tesPage>> pages;
     // "Page" or "Screen" elements that could not be read.
     int skipped = 0;
+    // Pages whose markup nested deeper than objects are built; the deeper levels were left out.
+    int cut = 0;
     // The text was copied in another project (E8 check): see UnresolvedReferences.
     bool fromOtherProject = false;
     // Why nothing was read (not an editor document, too long, elements of the other list); empty otherwise.

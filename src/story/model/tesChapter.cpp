@@ -39,6 +39,15 @@ bool tesChapter::InsertPage(tesPage* page, tesPage* after)
     return true;
 }
 
+uint32_t tesChapter::InsertPagesAfter(const std::vector<tesPage*>& pages, const tesPage* after)
+{
+    const int32_t found = after != nullptr ? GetPageIndex(after) : -1;
+    const size_t index = found >= 0 ? size_t(found) + 1 : m_pages.size();
+    for (tesPage* page : pages) page->SetChapter(this);
+    m_pages.insert(m_pages.begin() + std::ptrdiff_t(index), pages.begin(), pages.end());
+    return uint32_t(index);
+}
+
 bool tesChapter::InsertPageAt(tesPage* page, uint32_t index)
 {
     if (page == nullptr) return false;

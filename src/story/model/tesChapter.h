@@ -26,6 +26,9 @@ public:
     bool AddPage(tesPage* page, bool atFront);
     bool InsertPage(tesPage* page, tesPage* after);
     bool InsertPageAt(tesPage* page, uint32_t index);
+    // Puts the pages in, in their order, right after `after` (at the end when it is null or not in the
+    // chapter), in one step; returns the index of the first.
+    uint32_t InsertPagesAfter(const std::vector<tesPage*>& pages, const tesPage* after);
     bool RemovePage(tesPage* page, bool destroy);
     tesPage* GetPageAfter(const tesPage* page) const;
     tesPage* GetPageBefore(const tesPage* page) const;

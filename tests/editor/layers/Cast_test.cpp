@@ -8,8 +8,10 @@
 #include "editor/frame/MainFrame.h"
 #include "editor/panes/cast/CastMemberDialog.h"
 #include "editor/panes/cast/CastWindow.h"
+#include "engine/core/hcColor.h"
 #include "engine/core/hcXML.h"
 #include "platform/gfx/Image.h"
+#include "story/model/tesCastManager.h"
 #include "story/model/tesProjectManager.h"
 
 #include <wx/combobox.h>
@@ -17,6 +19,7 @@
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -200,6 +203,35 @@ TEST_F(CastTest, PreviewStandsAFullHeightActorOnTheFloor)
 
     ASSERT_TRUE(markup.Parse("<Nothing/>"));
     EXPECT_FALSE(CastMemberDialog::RenderPreview(tesCastMember("None", markup).GetMarkup(), picture));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CastTest, ColourComponentsOutsideZeroToOneShowAsTheirNearestEnd)
+{
+    ASSERT_NE(Start(editortest::ColourPageProject(0x204080)), nullptr);
+    struct Case
+    {
+        hcColor colour;
+        wxColour shown;
+    };
+    const Case cases[] = {
+        {hcColor(0.5f, 1, 0, 1), wxColour(127, 255, 0)},
+        {hcColor(2, -1, 300, 1), wxColour(255, 0, 255)},
+        {hcColor(-0.001f, 1.001f, std::nanf(""), 1), wxColour(0, 255, 0)},
+        {hcColor(1e30f, -1e30f, 0.999f, 1), wxColour(255, 0, 254)},
+    };
+    for (const Case& c : cases) {
+        const std::string expected = c.shown.GetAsString(wxC2S_CSS_SYNTAX).utf8_string();
+        EXPECT_EQ(CastSwatchColour(c.colour).GetAsString(wxC2S_CSS_SYNTAX).utf8_string(), expected)
+            << c.colour.r << " " << c.colour.g << " " << c.colour.b;
+        tesCastMember member;
+        member.m_color = c.colour;
+        CastMemberDialog dialog(top, &member, "Edit actor");
+        EXPECT_EQ(dialog.GetSwatch()->GetBackgroundColour().GetAsString(wxC2S_CSS_SYNTAX).utf8_string(), expected);
+    }
 }
 
 } // namespace

@@ -113,6 +113,18 @@ TEST_F(ScreenPaneTest, RenamesRefuseEmptyAndTakenNamesAndCopiesGetNewUids)
     EXPECT_EQ(Story().GetCurrentPage(), pasted);
     EXPECT_EQ(list->GetSelectedScreen(), pasted);
     EXPECT_EQ(UndoStack::Get()->PeekUndo()->GetDescription(), "Paste screen");
+    // Several screens arrive in their order with names of their own, the last shown, as one step.
+    const size_t steps2 = UndoStack::Get()->GetUndoCount();
+    ASSERT_TRUE(OutlineSupport::PutText("<Tessivo><Screen name=\"Menu\"/><Screen name=\"Menu\"/><Screen name=\"New\"/></Tessivo>"));
+    pane->RunCommand(ScreenPane::CmdPaste);
+    std::vector<std::string> names;
+    for (tesScreenPage* screen : Story().GetScreens()) names.push_back(screen->GetName());
+    EXPECT_EQ(names, (std::vector<std::string>{"Menu", "Options", "Menu 2", "Menu 3", "Menu 4", "New"}));
+    EXPECT_EQ(Story().GetCurrentPage(), Story().GetScreens().back());
+    EXPECT_EQ(list->GetSelectedScreen(), Story().GetScreens().back());
+    EXPECT_EQ(UndoStack::Get()->GetUndoCount(), steps2 + 1);
+    UndoStack::Get()->Undo();
+    EXPECT_EQ(Story().GetScreens().size(), 3u);
 
     Select(menu);
     pane->RunCommand(ScreenPane::CmdDuplicate);

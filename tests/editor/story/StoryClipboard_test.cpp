@@ -1,8 +1,15 @@
 // The story clipboard's documents and name rules, without windows.
 #include "story/app/StoryClipboard.h"
+#include "engine/core/MarkupWalk.h"
+#include "engine/core/hcXML.h"
+#include "engine/scene/hcObject.h"
+#include "story/model/tesObject.h"
 #include "story/model/tesPage.h"
 #include "story/model/tesProjectManager.h"
+#include "story/model/tesScene.h"
+#include "story/model/tesSceneLayer.h"
 #include "story/model/tesScreenPage.h"
+#include "story/model/tesStoryManager.h"
 #include "story/model/tesThread.h"
 
 #include <gtest/gtest.h>
@@ -94,6 +101,61 @@ TEST(StoryClipboard, ADuplicateKeepsThreadUidsAndKindAndAddsCopyToTheName)
     ASSERT_NE(screenCopy, nullptr);
     ASSERT_EQ(screenCopy->GetKind(), 1);
     EXPECT_TRUE(static_cast<tesScreenPage*>(screenCopy.get())->IsExclusive());
+}
+
+// A page from another project whose object nests `depth` elements inside it (an unknown tag, so a build would
+// stop at the first), with an action naming a thread the page lacks.
+std::string DeepPageText(size_t depth)
+{
+    std::string text = "<Tessivo project=\"123456\"><Page name=\"Deep\"><Scene><Layer name=\"L\">"
+                       "<Image name=\"outer\">";
+    text.reserve(text.size() + depth * 7 + 200);
+    for (size_t i = 0; i < depth; ++i) text += "<b>";
+    for (size_t i = 0; i < depth; ++i) text += "</b>";
+    return text + "</Image></Layer></Scene><Action type=\"thread\" thread=\"Elsewhere\"/></Page></Tessivo>";
+}
+
+// How many levels of elements lie below the cursor's element.
+size_t Depth(hcXML& xml)
+{
+    size_t depth = 0, deepest = 0;
+    while (NextInSubtree(xml, depth)) deepest = std::max(deepest, depth);
+    return deepest;
+}
+
+TEST(StoryClipboard, MarkupNestedAMillionDeepIsWalkedWithoutRecursionAndCutWhenPasted)
+{
+    // Just under the 8 MiB cap.
+    const std::string text = DeepPageText(1000000);
+    ASSERT_LT(text.size(), StoryClipboard::kMaxTextBytes);
+    tesStoryManager story;
+
+    // A page that holds the nesting as it came (read without the clipboard's cut): the check for references of
+    // another project walks all of it.
+    {
+        hcXML xml;
+        ASSERT_TRUE(xml.Parse(text));
+        ASSERT_TRUE(xml.EnterChild("Page"));
+        tesPage page;
+        ASSERT_TRUE(page.Load(&xml));
+        const std::vector<std::string> missing = StoryClipboard::UnresolvedReferences(&page, story);
+        EXPECT_EQ(missing, std::vector<std::string>{"thread 'Elsewhere'"});
+    }
+
+    // Pasted, the page keeps no more levels below its object than a scene build loads.
+    const Contents read = StoryClipboard::Read(text, false);
+    ASSERT_EQ(read.pages.size(), 1u);
+    EXPECT_EQ(read.cut, 1);
+    tesScene* scene = read.pages[0]->GetScene();
+    ASSERT_EQ(scene->GetLayerCount(), 1u);
+    ASSERT_EQ(scene->GetLayer(0)->GetObjectCount(), 1u);
+    tesObject* outer = scene->GetLayer(0)->GetObject(0);
+    hcXML markup(outer->GetMarkup());
+    EXPECT_EQ(Depth(markup), size_t(hcObject::MarkupNesting::kMaxDepth));
+    EXPECT_EQ(read.pages[0]->GetActions().GetCount(), 1u);
+
+    // Shallower pages arrive whole.
+    EXPECT_EQ(StoryClipboard::Read(DeepPageText(200), false).cut, 0);
 }
 
 TEST(StoryClipboard, NameRules)

@@ -22,6 +22,7 @@
 #include <wx/textctrl.h>
 
 #include <algorithm>
+#include <fstream>
 
 using storytest::OutlineProject;
 
@@ -255,6 +256,64 @@ TEST_F(StoryPaneTest, ACopiedChapterPastesAfterTheSelectedOneWithItsPagesAndClos
     EXPECT_EQ(list->GetSelection(), list->FindChapter(pasted));
     UndoStack::Get()->Undo();
     EXPECT_EQ(Story().GetChapterCount(), 2u);
+}
+
+TEST_F(StoryPaneTest, SeveralPastedPagesKeepTheirCopiedOrderAfterTheTargetInOneUndoStep)
+{
+    Open(OutlineProject());
+    tesChapter* one = Chapter(0);
+    auto names = [one] {
+        std::vector<std::string> out;
+        for (tesPage* page : one->GetPages()) out.push_back(page->GetName());
+        return out;
+    };
+    ASSERT_EQ(names(), (std::vector<std::string>{"Source", "Other"}));
+    OutlineSupport::CommitScene(App());
+    const std::string before = StoryXml(App());
+    ASSERT_TRUE(OutlineSupport::PutText("<Tessivo><Page name=\"A\"/><Page name=\"B\"/><Page name=\"C\"/></Tessivo>"));
+    Select(list->FindPage(one->GetPage(0)));
+    Run(StoryPane::CmdPaste);
+    EXPECT_EQ(names(), (std::vector<std::string>{"Source", "A", "B", "C", "Other"}));
+    EXPECT_EQ(Story().GetCurrentPage(), one->GetPage(3));
+    EXPECT_EQ(list->GetSelection(), list->FindPage(one->GetPage(3)));
+    // On a chapter row they go to its end, in the same order.
+    Select(list->FindChapter(Chapter(1)));
+    Run(StoryPane::CmdPaste);
+    std::vector<std::string> two;
+    for (tesPage* page : Chapter(1)->GetPages()) two.push_back(page->GetName());
+    EXPECT_EQ(two, (std::vector<std::string>{"Last", "A", "B", "C"}));
+
+    UndoStack::Get()->Undo();
+    UndoStack::Get()->Undo();
+    EXPECT_EQ(StoryXml(App()), before);
+    UndoStack::Get()->Redo();
+    EXPECT_EQ(names(), (std::vector<std::string>{"Source", "A", "B", "C", "Other"}));
+}
+
+TEST_F(StoryPaneTest, APastedChapterNestingThousandsDeepIsCutAndSavesInASizeLikeItsText)
+{
+    Open(OutlineProject());
+    // 3,000 levels inside one object: about 21 KB of text.
+    std::string nest;
+    for (int i = 0; i < 3000; ++i) nest += "<b>";
+    for (int i = 0; i < 3000; ++i) nest += "</b>";
+    const std::string text = "<Tessivo project=\"4242\"><Chapter name=\"Deep\"><Page name=\"D\" uid=\"10\"><Scene>"
+                             "<Layer name=\"L\" uid=\"5\"><Image name=\"outer\">" + nest +
+                             "</Image></Layer></Scene></Page></Chapter></Tessivo>";
+    ASSERT_TRUE(OutlineSupport::PutText(text));
+    Select(list->FindChapter(Chapter(0)));
+    std::string message;
+    wxTEST_DIALOG(Run(StoryPane::CmdPaste), AnswerMessage(wxID_OK, &message));
+    EXPECT_NE(message.find("deeper levels were left out"), std::string::npos) << message;
+    ASSERT_EQ(Story().GetChapterCount(), 3u);
+    ASSERT_EQ(Chapter(1)->GetPages().size(), 1u);
+
+    // The pasted page is never built; its markup goes into the file as it is.
+    const std::string path = root.Path("Projects/Saved.tes");
+    ASSERT_TRUE(App().SaveProject(path));
+    std::ifstream saved(path, std::ios::binary | std::ios::ate);
+    ASSERT_TRUE(saved.good());
+    EXPECT_LT(size_t(saved.tellg()), 100000u);
 }
 
 // Stands in for the action window's preview: it changes an object of the shown scene and takes the change

@@ -257,3 +257,42 @@ TEST(hcXML, NewDocumentRootNames)
         EXPECT_FALSE(xml.SetInt("a", 1)) << name;
     }
 }
+
+TEST(hcXML, DeepNestingPrintsInSizeLinearInTheMarkupAndReadsBackTheSame)
+{
+    // A laid-out part, then a chain 5,000 elements deep holding a text on its way down and an attribute that
+    // needs escaping at its bottom.
+    const size_t depth = 5000;
+    std::string text = "<Root><Wide a=\"x &amp; y\"><Leaf/><Said>hello</Said></Wide><Chain>";
+    for (size_t i = 0; i < depth; ++i) text += i == 40 ? "<c>mixed<c>" : "<c>";
+    text += "<End q=\"&lt;&quot;\"/>";
+    for (size_t i = 0; i <= depth; ++i) text += "</c>";
+    text += "</Chain></Root>";
+    hcXML xml;
+    ASSERT_TRUE(xml.Parse(text));
+    const std::string printed = xml.ToString();
+    // Laid out as before where the nesting is shallow.
+    const std::string head = "<Root>\n\t<Wide a=\"x &amp; y\">\n\t\t<Leaf />\n\t\t<Said>hello</Said>\n\t</Wide>\n";
+    EXPECT_EQ(printed.substr(0, head.size()), head);
+    EXPECT_LT(printed.size(), 4 * text.size());
+
+    const std::string path = ::testing::TempDir() + "/tessivo_xml_deep.xml";
+    ASSERT_TRUE(xml.Save(path));
+    EXPECT_LT(ReadBytes(path).size(), 6 * text.size());
+    for (int round = 0; round < 2; ++round) {
+        hcXML back;
+        ASSERT_TRUE(round == 0 ? back.Parse(printed) : back.Load(path));
+        EXPECT_EQ(back.ToString(), printed) << round;
+        ASSERT_TRUE(back.EnterChild("Chain"));
+        size_t levels = 0;
+        while (back.EnterChild("c")) {
+            ++levels;
+            if (levels == 41) {
+                EXPECT_EQ(back.GetText(), "mixed");
+            }
+        }
+        EXPECT_EQ(levels, depth + 1);
+        ASSERT_TRUE(back.EnterChild("End"));
+        EXPECT_EQ(back.GetString("q"), "<\"");
+    }
+}

@@ -29,13 +29,18 @@ enum
     kOkId = 4,
 };
 
-wxColour ToWxColour(const hcColor& colour)
-{
-    return wxColour(static_cast<unsigned char>(colour.r * 255), static_cast<unsigned char>(colour.g * 255),
-                    static_cast<unsigned char>(colour.b * 255));
-}
-
 } // namespace
+
+wxColour CastSwatchColour(const hcColor& colour)
+{
+    const auto channel = [](float value) {
+        // Written so that a NaN fails both tests and gives 0.
+        if (!(value > 0)) return static_cast<unsigned char>(0);
+        if (!(value < 1)) return static_cast<unsigned char>(255);
+        return static_cast<unsigned char>(value * 255);
+    };
+    return wxColour(channel(colour.r), channel(colour.g), channel(colour.b));
+}
 
 CastMemberDialog::CastMemberDialog(wxWindow* parent, tesCastMember* member, const wxString& title)
     : wxDialog(parent, wxID_ANY, title, wxDefaultPosition, wxSize(320, 240), wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX,
@@ -45,7 +50,7 @@ CastMemberDialog::CastMemberDialog(wxWindow* parent, tesCastMember* member, cons
     m_name = new wxTextCtrl(this, wxID_ANY, wxString::FromUTF8(member->m_name), wxDefaultPosition, wxSize(200, -1), 0,
                             wxDefaultValidator, "text");
     m_swatch = new wxPanel(this, kSwatchId, wxDefaultPosition, wxSize(50, 18), wxBORDER_SIMPLE);
-    m_swatch->SetBackgroundColour(ToWxColour(member->m_color));
+    m_swatch->SetBackgroundColour(CastSwatchColour(member->m_color));
     m_swatch->Bind(wxEVT_LEFT_DOWN, &CastMemberDialog::OnColourClicked, this);
     const wxString genders[] = {"Undefined", "Male", "Female"};
     m_gender = new wxComboBox(this, kGenderId, wxEmptyString, wxDefaultPosition, wxDefaultSize, 3, genders,
@@ -178,7 +183,7 @@ void CastMemberDialog::OnColourClicked(wxMouseEvent& event)
     (void)event;
     wxColourData data;
     data.SetChooseFull(true);
-    data.SetColour(ToWxColour(m_member->m_color));
+    data.SetColour(CastSwatchColour(m_member->m_color));
     wxColourDialog dialog(this, &data);
     dialog.CentreOnParent(wxBOTH);
     if (dialog.ShowModal() == wxID_OK) ApplyColour(dialog.GetColourData().GetColour());

@@ -7,14 +7,20 @@
 #include <string>
 
 class ImageWindow;
+class hcColor;
 class hcXML;
 class tesCastMember;
 class wxComboBox;
 class wxPanel;
+class wxColour;
 class wxTextCtrl;
 namespace gfx {
 struct Image;
 }
+
+// An actor's text colour as the cast shows it: red, green and blue each times 255, truncated, opaque. A stored
+// component outside 0 to 1 (a hand-edited project) shows as its nearest end; one that is not a number as 0.
+wxColour CastSwatchColour(const hcColor& colour);
 
 class CastMemberDialog : public wxDialog
 {

@@ -97,9 +97,7 @@ void wxCastListBox::OnDrawItem(wxDC& dc, const wxRect& rect, size_t row) const
     const int slot = IconSlot(member);
     if (const wxIcon* icon = slot >= 0 ? IconRegistry::Get()->GetIcon(slot) : nullptr)
         dc.DrawIcon(*icon, rect.x + 4, rect.y + kRowHeight / 2 - 8);
-    const wxColour swatch(static_cast<unsigned char>(member.m_color.r * 255),
-                          static_cast<unsigned char>(member.m_color.g * 255),
-                          static_cast<unsigned char>(member.m_color.b * 255));
+    const wxColour swatch = CastSwatchColour(member.m_color);
     dc.SetPen(*wxBLACK_PEN);
     dc.SetBrush(wxBrush(swatch));
     dc.DrawRoundedRectangle(rect.x + 24, rect.y + 4, 16, 16, 1.0);

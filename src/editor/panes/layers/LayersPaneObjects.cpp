@@ -521,20 +521,26 @@ void LayersPane::OnToggleVisible(wxCommandEvent& event)
     const int row = event.GetInt();
     const LayerRow* r = m_list->GetRow(row);
     if (r == nullptr) return;
+    // Selecting the row may rebuild the rows (a preview taken back on the selection change removes its
+    // objects): the clicked object is kept, not its row.
+    tesObject* object = r->object;
     if (!m_list->IsSelected(size_t(row))) {
         m_list->SelectRow(row);
         wxCommandEvent select(wxEVT_LISTBOX, m_list->GetId());
         select.SetInt(row);
         OnListSelect(select);
+        if (object != nullptr && !m_list->ListsObject(object)) object = nullptr; // it left the scene
+        const LayerRow* now = m_list->GetRow(row);
+        if (now == nullptr || now->object != object) OnSelectionChanged(); // rows moved: select them again
     }
-    if (r->object != nullptr && r->object->GetEngineObject() != nullptr) {
-        hcObject* engine = r->object->GetEngineObject();
-        r->object->UpdateMarkup(false);
+    if (object != nullptr && object->GetEngineObject() != nullptr) {
+        hcObject* engine = object->GetEngineObject();
+        object->UpdateMarkup(false);
         hcXML before;
-        before.AssignFrom(r->object->GetMarkup());
+        before.AssignFrom(object->GetMarkup());
         engine->SetVisible(!engine->IsVisible());
-        r->object->UpdateMarkup(false);
-        Push(new tesUndoObjectMarkup(r->object, before, engine->IsVisible() ? "Show object" : "Hide object"));
+        object->UpdateMarkup(false);
+        Push(new tesUndoObjectMarkup(object, before, engine->IsVisible() ? "Show object" : "Hide object"));
     }
     m_list->Refresh();
 }

@@ -134,6 +134,13 @@ void wxLayerListBox::Update()
 
 void wxLayerListBox::RebuildRows(size_t firstLayer)
 {
+    // The selected rows as they were (only compared below, never followed: their objects may be gone).
+    std::vector<std::pair<size_t, LayerRow>> selected;
+    if (GetItemCount() == m_rows.size() && GetSelectedCount() > 0) {
+        unsigned long cookie = 0;
+        for (int row = GetFirstSelected(cookie); row != wxNOT_FOUND; row = GetNextSelected(cookie))
+            if (size_t(row) < m_rows.size()) selected.emplace_back(size_t(row), m_rows[size_t(row)]);
+    }
     // The rows before the first layer asked for stay, when they were built from the same list of layers.
     if (m_layerRows.size() != m_layers.size()) firstLayer = 0;
     firstLayer = std::min(firstLayer, m_layers.size());
@@ -155,12 +162,16 @@ void wxLayerListBox::RebuildRows(size_t firstLayer)
                 m_rows.push_back(LayerRow{layer, object, LayerRow::ObjectKind, layerRow});
     }
     // The toolkit keeps selected indices across a count change; past the end they would assert. Rows are all
-    // of one height: with the count unchanged the scroll range holds and a repaint is enough.
+    // of one height: with the count unchanged the scroll range holds and a repaint is enough, but a selected
+    // index whose row now shows another layer or object is let go (the selection never names what the author
+    // did not pick).
     if (GetItemCount() != m_rows.size()) {
         DeselectAll();
         SetItemCount(m_rows.size());
         RefreshAll();
     } else {
+        for (const auto& [index, before] : selected)
+            if (m_rows[index].layer != before.layer || m_rows[index].object != before.object) Select(index, false);
         Refresh();
     }
 }
@@ -229,6 +240,12 @@ int wxLayerListBox::FindObjectRow(const tesObject* object) const
     for (size_t row = size_t(layerRow) + 1; row < m_rows.size() && m_rows[row].kind == LayerRow::ObjectKind; ++row)
         if (m_rows[row].object == object) return int(row);
     return -1;
+}
+
+bool wxLayerListBox::ListsObject(const tesObject* object) const
+{
+    return object != nullptr &&
+           std::any_of(m_rows.begin(), m_rows.end(), [object](const LayerRow& row) { return row.object == object; });
 }
 
 void wxLayerListBox::SelectRow(int row)

@@ -63,6 +63,8 @@ public:
     std::vector<tesObject*> GetSelectedObjects() const;
     int FindLayerRow(const tesSceneLayer* layer) const;
     int FindObjectRow(const tesObject* object) const;
+    // Whether a row shows the object; compares pointers only, so it may be asked about an object that is gone.
+    bool ListsObject(const tesObject* object) const;
     // Adds the row to the selection (guarded: a row out of range is ignored).
     void SelectRow(int row);
     // Adds the rows to the selection at once; the first becomes the current row.

@@ -157,6 +157,11 @@ void ReportPaste(wxWindow* parent, EditorApp& app, const StoryClipboard::Content
     std::string text;
     if (contents.skipped > 0)
         text = std::to_string(contents.skipped) + " " + what + " skipped: they could not be read.";
+    if (contents.cut > 0) {
+        if (!text.empty()) text += "\n\n";
+        text += std::to_string(contents.cut) + " " + what +
+                " nested their markup deeper than objects can be built; the deeper levels were left out.";
+    }
     if (contents.fromOtherProject && !added.empty()) {
         std::vector<std::string> references;
         for (tesPage* page : added)

@@ -13,6 +13,9 @@
 #include <wx/menu.h>
 #include <wx/toolbar.h>
 
+#include <set>
+#include <string>
+
 using namespace OutlineSupport;
 
 namespace {
@@ -165,20 +168,30 @@ void ScreenPane::OnPasteScreen()
     m_list->Freeze();
     auto* batch = new tesUndoBatch("Paste screen");
     std::vector<tesPage*> added;
-    for (auto& owned : contents.pages) {
-        auto* screen = static_cast<tesScreenPage*>(owned.release());
-        // A copy pasted beside its source keeps the names unique.
-        screen->SetName(StoryClipboard::UniqueName(screen->GetName(), OtherNames(nullptr)));
-        AddAndShow(screen);
-        batch->Add(new tesUndoCreateScreen(screen));
-        added.push_back(screen);
-        m_list->Update();
-        m_list->SelectRow(m_list->FindScreen(screen));
+    // One change however many screens: added in order, the last shown, the list rebuilt once.
+    std::vector<std::string> names = OtherNames(nullptr);
+    std::set<std::string> taken(names.begin(), names.end());
+    {
+        BusyScope busy(m_busy);
+        for (auto& owned : contents.pages) {
+            auto* screen = static_cast<tesScreenPage*>(owned.release());
+            // A copy pasted beside its source keeps the names unique.
+            std::string name = screen->GetName();
+            for (size_t n = 2; taken.count(name) > 0; ++n) name = screen->GetName() + " " + std::to_string(n);
+            taken.insert(name);
+            screen->SetName(name);
+            Story().AddScreen(screen);
+            batch->Add(new tesUndoCreateScreen(screen));
+            added.push_back(screen);
+        }
+        if (!added.empty()) Story().SelectPage(static_cast<tesScreenPage*>(added.back()), nullptr);
     }
     if (batch->GetCount() > 0)
         UndoStack::Get()->Push(batch);
     else
         delete batch;
+    m_list->Update();
+    if (!added.empty()) m_list->SelectRow(m_list->FindScreen(static_cast<tesScreenPage*>(added.back())));
     m_list->Thaw();
     ReportPaste(this, *m_app, contents, added, "screens");
 }

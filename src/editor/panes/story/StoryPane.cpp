@@ -430,13 +430,9 @@ void StoryPane::PasteChapter(StoryClipboard::Contents& contents, tesChapter* aft
     chapter->SetClosed(contents.chapterClosed);
     auto* batch = new tesUndoBatch("Paste chapter");
     batch->Add(new tesUndoCreateChapter(chapter));
-    std::vector<tesPage*> added;
-    for (auto& owned : contents.pages) {
-        tesPage* page = owned.release();
-        chapter->AddPage(page, false);
-        batch->Add(new tesUndoCreatePage(page, nullptr));
-        added.push_back(page);
-    }
+    const std::vector<tesPage*> added = TakePages(contents);
+    int32_t index = int32_t(chapter->InsertPagesAfter(added, nullptr));
+    for (tesPage* page : added) batch->Add(new tesUndoCreatePage(page, nullptr, index++));
     Push(batch);
     MakeCurrent(nullptr, nullptr);
     RebuildOutline();
@@ -445,26 +441,31 @@ void StoryPane::PasteChapter(StoryClipboard::Contents& contents, tesChapter* aft
     ReportPaste(this, *m_app, contents, added, "pages");
 }
 
+std::vector<tesPage*> StoryPane::TakePages(StoryClipboard::Contents& contents)
+{
+    std::vector<tesPage*> pages;
+    pages.reserve(contents.pages.size());
+    for (auto& owned : contents.pages) pages.push_back(owned.release());
+    contents.pages.clear();
+    return pages;
+}
+
 void StoryPane::PastePages(StoryClipboard::Contents& contents, tesChapter* chapter, tesPage* after)
 {
-    auto* batch = new tesUndoBatch("Paste page");
-    std::vector<tesPage*> added;
-    for (auto& owned : contents.pages) {
-        tesPage* page = owned.release();
-        if (after != nullptr)
-            chapter->InsertPage(page, after);
-        else
-            chapter->AddPage(page, false);
-        MakeCurrent(page, nullptr);
-        batch->Add(new tesUndoCreatePage(page, after));
-        added.push_back(page);
+    // The pages go in as one change, in the order they were copied, right after the target page (or at the
+    // chapter's end); the last becomes current, and the list is rebuilt once.
+    const std::vector<tesPage*> added = TakePages(contents);
+    if (added.empty()) {
+        ReportPaste(this, *m_app, contents, added, "pages");
+        return;
     }
-    if (batch->GetCount() > 0)
-        Push(batch);
-    else
-        delete batch;
+    auto* batch = new tesUndoBatch("Paste page");
+    int32_t index = int32_t(chapter->InsertPagesAfter(added, after));
+    for (tesPage* page : added) batch->Add(new tesUndoCreatePage(page, after, index++));
+    MakeCurrent(added.back(), nullptr);
+    Push(batch);
     m_list->Update();
-    if (!added.empty()) SelectRowOf(added.back());
+    SelectRowOf(added.back());
     for (tesPage* page : added) Story().RegisterPageAssets(page);
     ReportPaste(this, *m_app, contents, added, "pages");
 }

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class tesChapter;
 class tesPage;
@@ -93,6 +94,8 @@ private:
     void DeleteChapter(tesChapter* chapter);
     void PasteChapter(StoryClipboard::Contents& contents, tesChapter* after);
     void PastePages(StoryClipboard::Contents& contents, tesChapter* chapter, tesPage* after);
+    // The read pages, handed over from the clipboard contents.
+    static std::vector<tesPage*> TakePages(StoryClipboard::Contents& contents);
 
     wxStoryListBox* m_list = nullptr;
     std::unique_ptr<PlayerWatch> m_playerWatch;
