@@ -57,6 +57,39 @@ void ParseFeedHelp(benchmark::State& state)
 }
 BENCHMARK(ParseFeedHelp)->Unit(benchmark::kMillisecond);
 
+// A hostile feed of the same size: a megabyte of tiny items in the first channel, each with an icon number
+// out of range. The ratio ParseFeedTinyItems / PlainXmlParse is what the start screen pays on its GUI thread.
+const std::string& TinyItemsText()
+{
+    static const std::string text = [] {
+        std::string items;
+        while (items.size() < kFeedByteCap - 4096) items += "<item><icon>999</icon></item>";
+        return "<feed posted=\"x\"><channel><title>News</title>" + items + "</channel></feed>";
+    }();
+    return text;
+}
+
+void PlainXmlParseTinyItems(benchmark::State& state)
+{
+    for (auto _ : state) {
+        hcXML xml;
+        benchmark::DoNotOptimize(xml.Parse(TinyItemsText()));
+    }
+}
+BENCHMARK(PlainXmlParseTinyItems)->Unit(benchmark::kMillisecond);
+
+void ParseFeedTinyItems(benchmark::State& state)
+{
+    size_t count = 0;
+    for (auto _ : state) {
+        std::vector<FeedEntry> entries;
+        benchmark::DoNotOptimize(ParseFeed(TinyItemsText(), entries, "News", ""));
+        count = entries.size();
+    }
+    state.counters["items"] = double(count);
+}
+BENCHMARK(ParseFeedTinyItems)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv)

@@ -70,6 +70,7 @@ std::string LoadProblem(const std::string& path)
 {
     std::error_code error;
     if (!fs::exists(path, error)) return Format("%s does not exist.", path);
+    if (!fs::is_regular_file(path, error)) return Format("%s is not a regular file.", path);
     if (access(path.c_str(), R_OK) != 0) return Format("%s cannot be read.", path);
     return Format("%s is not a well-formed XML file (it may be damaged or truncated).", path);
 }

@@ -38,10 +38,11 @@ void RecentFileList::Load(const EditorConfig& config)
 {
     m_changed = true;
     m_paths.clear();
-    const int count = config.GetInt("MRUCount", 0);
+    // A damaged count is no reason to look for billions of entries: there are at most as many as settings.
+    const size_t count = std::min(size_t(std::max(config.GetInt("MRUCount", 0), 0)), config.Count());
     // Entries that are empty, gone, folders or duplicates fall away; the stored order stays.
-    for (int i = 0; i < count; ++i) {
-        const std::string key = ItemKey(size_t(i));
+    for (size_t i = 0; i < count; ++i) {
+        const std::string key = ItemKey(i);
         if (!config.Contains(key)) continue;
         const std::string path = config.GetString(key);
         if (!Add(path) && !path.empty())

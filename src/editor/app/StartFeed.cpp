@@ -149,9 +149,12 @@ bool ParseFeed(const std::string& text, std::vector<FeedEntry>& entries, const s
         return false;
     }
     if (xml.EnterChild("item")) {
+        size_t read = 0;
         do {
-            if (ItemIsForThisEditor(xml)) entries.push_back(ReadItem(xml));
-        } while (xml.NextSibling("item"));
+            if (!ItemIsForThisEditor(xml)) continue;
+            entries.push_back(ReadItem(xml));
+            ++read;
+        } while (read < kFeedMaxEntries && xml.NextSibling("item"));
     }
     return true;
 }

@@ -36,9 +36,12 @@ extern const char* const kDisableStartScreenSetting;
 extern const char* const kFeedCacheFile;
 // The most bytes a feed may have, fetched or cached.
 constexpr size_t kFeedByteCap = size_t(1) << 20;
+// The most items read from a channel: more than a column of the start screen can show. A feed of a megabyte
+// of tiny items is read no further, so that reading it stays a small part of a frame on the GUI thread.
+constexpr size_t kFeedMaxEntries = 32;
 
 // Appends the shown items of the channel whose stripped "title" is channelTitle (the first such channel) to
-// entries. False, entries unchanged, when the text is no XML, when stamp is not empty and equals the root's
+// entries, at most kFeedMaxEntries of them. False, entries unchanged, when the text is no XML, when stamp is not empty and equals the root's
 // "posted" attribute, or when no channel has that title; true otherwise, even without items. Icon numbers
 // outside 1 to 128 give no icon and a log line. On false, problem (when given) says what is wrong with the
 // text, or is empty when the stamp matched (nothing is wrong).

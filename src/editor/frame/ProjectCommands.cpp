@@ -22,6 +22,13 @@ ProjectCommands::FileChooser g_chooser;
 
 constexpr const char* kOpenFailed = "Unable to open file.\nFile is not a valid Tessivo file or has an incompatible format.";
 
+// Anything under the name, also a link that leads nowhere.
+bool NameIsTaken(const std::string& path)
+{
+    std::error_code error;
+    return std::filesystem::exists(std::filesystem::symlink_status(path, error));
+}
+
 bool IsFile(const std::string& path)
 {
     std::error_code error;
@@ -78,7 +85,8 @@ void ProjectCommands::SetFileChooser(FileChooser chooser) { g_chooser = std::mov
 std::string ProjectCommands::ChooseFile(const FileRequest& request)
 {
     if (g_chooser) return g_chooser(request);
-    const long style = request.save ? wxFD_SAVE | wxFD_OVERWRITE_PROMPT : wxFD_OPEN | wxFD_FILE_MUST_EXIST;
+    // A save asks about an existing file itself (ChooseSavePath), under the name it will really have.
+    const long style = request.save ? wxFD_SAVE : wxFD_OPEN | wxFD_FILE_MUST_EXIST;
     wxFileDialog dialog(m_parent, wxString::FromUTF8(request.caption), wxString::FromUTF8(request.folder),
                         wxString::FromUTF8(request.name), kProjectFilter, style, wxDefaultPosition, wxDefaultSize,
                         "filedlg");
@@ -154,7 +162,14 @@ std::string ProjectCommands::ChooseSavePath(const char* caption, const std::stri
         name.erase(std::remove(name.begin(), name.end(), '/'), name.end());
     }
     std::string target = ChooseFile({true, caption, folder, name});
-    if (!target.empty() && !HasProjectExtension(target)) target += ".tes";
+    if (target.empty()) return {};
+    if (!HasProjectExtension(target)) target += ".tes";
+    // The extension is added after the dialog, so the dialog cannot have asked about this name: ask here,
+    // once, whatever the name typed.
+    if (NameIsTaken(target) &&
+        wxMessageBox(wxString::FromUTF8(target + " already exists.\nDo you want to replace it?"), caption,
+                     wxYES_NO | wxNO_DEFAULT | wxICON_WARNING, m_parent) != wxYES)
+        return {};
     return target;
 }
 

@@ -26,6 +26,7 @@
 #include "editor/packaging/wxImportFont.h"
 #include "editor/packaging/wxImportTexture.h"
 #include "engine/core/hcDebug.h"
+#include "engine/core/hcXML.h"
 #include "engine/assets/hcTexture.h"
 #include "engine/graphics/hcDirectXDevice.h"
 #include "engine/scene/tesTraitGameStateThumbnail.h"
@@ -101,6 +102,15 @@ bool IsProgram(const std::string& path)
 {
     std::error_code error;
     return std::filesystem::is_regular_file(path, error) && access(path.c_str(), X_OK) == 0;
+}
+
+// Whether the autosave file is waiting unrecovered: it loads and its root does not read has-recovered "true".
+bool AutosaveIsWaiting(const std::string& path)
+{
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) return false;
+    hcXML document;
+    return document.Load(path) && !document.GetBool("has-recovered", false);
 }
 
 } // namespace
@@ -194,8 +204,22 @@ bool TopWindow::StartEngine(const std::string& projectPath)
     LoadPlaceholderPictures();
     m_app.LoadAssetFolder(RootPath("Assets"));
     m_app.LoadAssetFolder(RootPath("Projects/Templates"));
+    // A test play that did not end normally left its safety copy: it is offered also when a project is named,
+    // before that project is opened (declined, it stays waiting for a later start).
+    auto recoverInstead = [&] {
+        if (!AutosaveIsWaiting(m_app.GetAutosavePath())) return false;
+        const wxString question = "A project autosaved before a test play that did not end normally was not "
+                                  "recovered.\n\nRecover it instead of opening " + wxString::FromUTF8(projectPath) + "?";
+        if (wxMessageBox(question, "Autosave", wxYES_NO | wxICON_QUESTION, this) != wxYES) return false;
+        if (m_app.RecoverAutosave()) return true;
+        wxMessageBox(wxString::FromUTF8("The autosaved project could not be recovered.\n" + m_app.GetLastError()),
+                     "Autosave", wxOK | wxICON_ERROR, this);
+        return false;
+    };
     if (!projectPath.empty()) {
-        if (!m_app.OpenProject(projectPath)) {
+        if (recoverInstead()) {
+            // The author chose the autosave over the project named.
+        } else if (!m_app.OpenProject(projectPath)) {
             wxMessageBox(wxString::FromUTF8("Unable to open file\n" + m_app.GetLastError()), "Open", wxOK | wxICON_ERROR,
                          this);
             m_app.NewProject();

@@ -9,7 +9,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -77,8 +80,20 @@ private:
 // The whole file in a buffer the document can own and parse in place; null when it cannot be read.
 char* ReadWholeFile(const std::string& path, size_t& size)
 {
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) return nullptr;
+    // Only a regular file is read: a named pipe or a device would block the reader or never end. Opening
+    // without waiting lets a pipe be refused instead of waiting for a writer.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return nullptr;
+    }
+    FILE* file = ::fdopen(fd, "rb");
+    if (file == nullptr) {
+        ::close(fd);
+        return nullptr;
+    }
     char* buffer = nullptr;
     if (std::fseek(file, 0, SEEK_END) == 0) {
         const long length = std::ftell(file);
@@ -354,7 +369,9 @@ bool hcXML::Parse(const std::string& text)
 bool hcXML::ParseBody(const std::string& rootName, const std::string& body)
 {
     DropDocument();
-    const std::string text = std::string(kDeclaration) + "<" + rootName + ">\n" + body + "\n</" + rootName + ">";
+    // Built with append: GCC 12 warns falsely (-Warray-bounds) about a chain of operator+ on a temporary here.
+    std::string text(kDeclaration);
+    text.append("<").append(rootName).append(">\n").append(body).append("\n</").append(rootName).append(">");
     auto document = std::make_unique<pugi::xml_document>();
     if (!document->load_string(text.c_str(), kParseOptions)) return false;
     m_document = std::move(document);

@@ -279,7 +279,8 @@ bool ResourceUpdater::Commit()
         return false;
     }
     os::AtomicFile out;
-    if (!out.Begin(m_path, (info.st_mode & 07777) | S_IWUSR)) {
+    // The updated program stays executable as it was and becomes writable by its owner.
+    if (!out.Begin(m_path) || !out.SetPermissions((info.st_mode & 07777) | S_IWUSR)) {
         m_error = "cannot create a temporary file beside " + m_path;
         return false;
     }

@@ -1,8 +1,10 @@
 #include "platform/os/AtomicFile.h"
 
 #include <cerrno>
+#include <climits>
 #include <fcntl.h>
 #include <random>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform::os {
@@ -27,6 +29,24 @@ std::string RandomSuffix()
     return suffix;
 }
 
+// The file a path finally names when it is a symbolic link (followed link by link, a relative link read from
+// its own folder), so that the link itself stays and its file is replaced. False for a chain that loops or
+// is too long, or a link that cannot be read.
+bool FollowLinks(const std::string& path, std::string& resolved)
+{
+    resolved = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat info {};
+        if (::lstat(resolved.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return true;
+        char link[PATH_MAX];
+        const ssize_t length = ::readlink(resolved.c_str(), link, sizeof link - 1);
+        if (length <= 0) return false;
+        const std::string next(link, size_t(length));
+        resolved = next.front() == '/' ? next : FolderOf(resolved) + "/" + next;
+    }
+    return false;
+}
+
 } // namespace
 
 AtomicFile::~AtomicFile() { Abort(); }
@@ -34,20 +54,44 @@ AtomicFile::~AtomicFile() { Abort(); }
 bool AtomicFile::Begin(const std::string& target, mode_t mode)
 {
     Abort();
-    m_target = target;
     m_failed = false;
+    m_folderSynced = false;
+    if (!FollowLinks(target, m_target)) return false;
+    struct stat existing {};
+    const bool replacing = ::stat(m_target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
     // Like mkstemp, but with the caller's permission bits so the umask applies as for any new file.
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string candidate = target + "." + RandomSuffix();
+        const std::string candidate = m_target + "." + RandomSuffix();
         const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd >= 0) {
             m_fd = fd;
             m_temporary = candidate;
+            if (replacing) KeepOwnerAndMode(existing.st_uid, existing.st_gid, existing.st_mode);
             return true;
         }
         if (errno != EEXIST) return false;
     }
     return false;
+}
+
+void AtomicFile::KeepOwnerAndMode(uid_t owner, gid_t group, mode_t mode)
+{
+    // The file that replaces another keeps its owner and group where this process may give them (a change
+    // of owner clears set-id bits, so the mode follows it), and its permission bits exactly, whatever the umask.
+    struct stat created {};
+    if (::fstat(m_fd, &created) == 0 && (created.st_uid != owner || created.st_gid != group)) {
+        if (::fchown(m_fd, owner, group) != 0 && ::fchown(m_fd, static_cast<uid_t>(-1), group) != 0) {
+            // Neither may be given: the new file stays this process's.
+        }
+    }
+    if (::fchmod(m_fd, mode & 07777) != 0) {
+        // A file system without permission bits: the default stays.
+    }
+}
+
+bool AtomicFile::SetPermissions(mode_t mode)
+{
+    return m_fd >= 0 && ::fchmod(m_fd, mode & 07777) == 0;
 }
 
 bool AtomicFile::Write(const void* bytes, size_t size)
@@ -98,7 +142,10 @@ bool AtomicFile::Commit()
         return false;
     }
     m_temporary.clear();
-    return SyncFolder(FolderOf(m_target));
+    // The new content is in place once the rename succeeded; a folder that cannot be flushed afterwards only
+    // makes the rename less certain to survive a power cut, and is not a failed write.
+    m_folderSynced = SyncFolder(FolderOf(m_target));
+    return true;
 }
 
 void AtomicFile::Abort()

@@ -104,6 +104,7 @@ void PrefabApplication::PlaceLayer(const tesPrefab::PrefabLayer& prefabLayer, te
         scene.AddLayer(global);
         if (prefabLayer.bottom) scene.MoveLayerFirst(global);
         m_report.importedLayers.push_back(global);
+        m_report.importScenes.push_back(&scene);
         target = global;
     } else if (target == nullptr) {
         target = new tesSceneLayer(prefabLayer.name);

@@ -28,8 +28,10 @@ public:
         // are also in madeGlobal.
         std::vector<tesSceneLayer*> createdLayers;
         std::vector<tesSceneLayer*> madeGlobal;
-        // Global layers the story had that a scene lists from now on.
+        // Global layers the story had that a scene lists from now on, and that scene for each. A layer made
+        // global by this application may be created in one scene and imported into another.
         std::vector<tesSceneLayer*> importedLayers;
+        std::vector<tesScene*> importScenes;
         std::vector<tesScreenPage*> createdScreens;
         std::vector<tesObject*> placedObjects;
         // The script modules the prefabs named and the project lacked, and those of them that were imported.

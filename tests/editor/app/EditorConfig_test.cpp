@@ -1,4 +1,5 @@
 #include "editor/app/EditorConfig.h"
+#include "editor/app/RecentFileList.h"
 
 #include "EditorTestSupport.h"
 #include "support/LogCapture.h"
@@ -155,3 +156,21 @@ TEST_F(EditorConfigTest, WorkspaceZoomStaysInTheViewsRange)
 }
 
 } // namespace
+
+TEST_F(EditorConfigTest, ACorruptRecentFileCountReadsOnlyTheEntriesStored)
+{
+    // Written by hand or damaged: a count far beyond the entries there are.
+    root.Write("Projects/A.tes", "a");
+    root.Write("Projects/B.tes", "b");
+    for (int count : {INT_MAX, 2000000000, -5}) {
+        config.SetInt("MRUCount", count);
+        config.Set("MRUItem#0", root.Path("Projects/A.tes"));
+        config.Set("MRUItem#1", root.Path("Projects/B.tes"));
+        RecentFileList list;
+        list.Load(config);
+        const std::vector<std::string> expected =
+            count > 0 ? std::vector<std::string>{root.Path("Projects/A.tes"), root.Path("Projects/B.tes")}
+                      : std::vector<std::string>{};
+        EXPECT_EQ(list.GetPaths(), expected) << count;
+    }
+}

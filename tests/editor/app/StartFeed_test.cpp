@@ -144,6 +144,26 @@ TEST(ParseFeed, FieldsKindsAndIcons)
     }
 }
 
+TEST(ParseFeed, AMegabyteOfItemsIsReadOnlyAsFarAsAColumnCanShow)
+{
+    // Tiny items, each with an icon out of range: read whole, every one would be an entry and a log line.
+    std::string items;
+    for (int i = 0; items.size() < kFeedByteCap - 200; ++i) items += Item(std::to_string(i), "", "<icon>999</icon>");
+    const std::string feed = Feed(Channel("News", items) + Channel("Help", Item("help")));
+    ASSERT_LE(feed.size(), kFeedByteCap);
+    LogCapture log;
+    std::vector<FeedEntry> entries;
+    ASSERT_TRUE(ParseFeed(feed, entries, "News", ""));
+    ASSERT_EQ(entries.size(), kFeedMaxEntries);
+    EXPECT_EQ(entries.front().Title, "0");
+    EXPECT_EQ(entries.back().Title, std::to_string(kFeedMaxEntries - 1));
+    EXPECT_EQ(log.Count("has the icon number"), int(kFeedMaxEntries));
+    // The channel after it is still found.
+    entries.clear();
+    ASSERT_TRUE(ParseFeed(feed, entries, "Help", ""));
+    EXPECT_EQ(Titles(entries), std::vector<std::string>{"help"});
+}
+
 TEST(ParseFeed, DeepNestingIsReadWithoutRecursion)
 {
     const int depth = 200000;

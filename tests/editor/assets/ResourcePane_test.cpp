@@ -85,6 +85,10 @@ const char* const kLibrary = R"(<?xml version="1.0" encoding="utf-8"?>
     <Prefab name="Left"><Image name="fromLeft"/><Prefab name="Base"/></Prefab>
     <Prefab name="Right"><Image name="fromRight"/><Prefab name="Base"/></Prefab>
     <Prefab name="Base"><Image name="fromBase"/></Prefab>
+    <Prefab name="Stage">
+        <Layer name="Floor" bottom="true"/><Layer name="Overlay" global="true"/>
+        <Screen name="Pause"><Layer name="Overlay" global="true"/></Screen>
+    </Prefab>
     <Texture name="say &quot;hi&quot;; rm -rf x" source="Assets\Pics\tree.png"/>
 </Resources>
 )";
@@ -451,6 +455,39 @@ TEST_F(AssetPaneTest, PrefabAppliesAsOneUndoStep)
     EXPECT_EQ(ObjectNames(scene->FindLayer("Floor")), (std::vector<std::string>{"onFloor"}));
     EXPECT_NE(story.FindGlobalLayer("Overlay"), nullptr);
     EXPECT_EQ(story.GetScreens().size(), screens + 1);
+}
+
+TEST_F(AssetPaneTest, PrefabWhoseScreenListsItsNewGlobalLayerUndoesAndRedoesInOrder)
+{
+    // The page's new global layer is also listed by the prefab's screen: one layer in two scenes.
+    Start(R"(<Layer name="Main" uid="20"/>)");
+    ASSERT_FALSE(HasFatalFailure());
+    tesStoryManager& story = App().GetStoryManager();
+    tesScene* scene = Page()->GetScene();
+    Activate(Library(), "Prefab", "Stage");
+    const std::vector<std::string> applied = {"Floor", "Main", "Overlay"};
+    ASSERT_EQ(LayerNames(scene), applied);
+    tesSceneLayer* overlay = story.FindGlobalLayer("Overlay");
+    ASSERT_NE(overlay, nullptr);
+    ASSERT_EQ(story.GetScreens().back()->GetName(), "Pause");
+    const std::vector<std::string> screenLayers = LayerNames(story.GetScreens().back()->GetScene());
+    ASSERT_EQ(screenLayers.size(), 2u);
+    EXPECT_EQ(screenLayers.back(), "Overlay");
+    const size_t screens = story.GetScreens().size();
+
+    for (int round = 0; round < 2; ++round) {
+        UndoStack::Get()->Undo();
+        EXPECT_EQ(LayerNames(scene), (std::vector<std::string>{"Main"})) << round;
+        EXPECT_EQ(story.FindGlobalLayer("Overlay"), nullptr) << round;
+        EXPECT_EQ(story.GetScreens().size(), screens - 1) << round;
+        UndoStack::Get()->Redo();
+        EXPECT_EQ(LayerNames(scene), applied) << round;
+        EXPECT_EQ(story.FindGlobalLayer("Overlay"), overlay) << round;
+        ASSERT_EQ(story.GetScreens().size(), screens) << round;
+        tesScene* pause = story.GetScreens().back()->GetScene();
+        EXPECT_EQ(LayerNames(pause), screenLayers) << round;
+        EXPECT_EQ(pause->GetLayerIndex(overlay), 1) << round;
+    }
 }
 
 TEST_F(AssetPaneTest, InfoWindowShowsTheMiddleOfTheThumbnailAndLoadsOncePerStop)

@@ -17,15 +17,21 @@
 #include "support/LogCapture.h"
 #include "support/TestPaths.h"
 
+#include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 #include <wx/testing.h>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <random>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -65,6 +71,27 @@ tesObject* FindObject(EditorApp& app, const std::string& name)
     tesScene* scene = app.GetStoryManager().GetCurrentScene();
     return scene != nullptr ? scene->FindObject(name) : nullptr;
 }
+
+// Answers the real save dialog with a path. GTK takes a save dialog's folder in on its own time, so the
+// answer waits until the dialog reads the path back.
+class AnswerSaveDialog : public wxExpectModalBase<wxFileDialog, AnswerSaveDialog>
+{
+public:
+    explicit AnswerSaveDialog(const std::string& path) : m_path(wxString::FromUTF8(path)) {}
+
+protected:
+    int OnInvoked(wxFileDialog* dialog) const override
+    {
+        EXPECT_TRUE(dialog->HasFlag(wxFD_SAVE));
+        dialog->SetPath(m_path);
+        EXPECT_TRUE(editortest::YieldUntil([&] { return dialog->GetPath() == m_path; }, 3000))
+            << dialog->GetPath().utf8_string();
+        return wxID_OK;
+    }
+
+private:
+    wxString m_path;
+};
 
 using ProjectLifeCycleTest = EditorFixture;
 
@@ -195,6 +222,40 @@ TEST_F(ProjectLifeCycleTest, FailedSaveKeepsTheOldFileThePathAndTheModifiedFlag)
     EXPECT_NE(text.find(missing), std::string::npos);
 }
 
+TEST_F(ProjectLifeCycleTest, SavingUnderTheNameOfAnotherFileAsksBeforeReplacingIt)
+{
+    // The save dialog is answered with a name without its extension: the file replaced is the one with it.
+    ASSERT_NE(Start(), nullptr);
+    EditorApp& app = App();
+    const std::string other = editortest::ColourPageProject(0x102030);
+    root.Write("Projects/Existing.tes", other);
+    app.SetModified(true);
+    std::string question, caption;
+    bool saved = true;
+    wxTEST_DIALOG(saved = top->GetProjectCommands().Save(), AnswerSaveDialog(root.Path("Projects/Existing")),
+                  AnswerMessage(wxID_NO, &question, &caption));
+    EXPECT_FALSE(saved);
+    EXPECT_NE(question.find(root.Path("Projects/Existing.tes")), std::string::npos) << question;
+    EXPECT_EQ(root.Read("Projects/Existing.tes"), other);
+    EXPECT_EQ(app.GetProjectPath(), "");
+    EXPECT_TRUE(app.IsModified());
+
+    // Save As under the full name asks once as well; Yes replaces it.
+    wxTEST_DIALOG(saved = top->GetProjectCommands().SaveAs(""),
+                  AnswerSaveDialog(root.Path("Projects/Existing.tes")),
+                  AnswerMessage(wxID_YES));
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(app.GetProjectPath(), root.Path("Projects/Existing.tes"));
+    EXPECT_NE(root.Read("Projects/Existing.tes"), other);
+    EXPECT_FALSE(app.IsModified());
+
+    // A name no file has yet is saved without a question (an unexpected one would fail the test).
+    wxTEST_DIALOG(saved = top->GetProjectCommands().SaveAs(""),
+                  AnswerSaveDialog(root.Path("Projects/Fresh")));
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(app.GetProjectPath(), root.Path("Projects/Fresh.tes"));
+}
+
 TEST_F(ProjectLifeCycleTest, RefusedFilesChangeNothingAndNameTheFile)
 {
     ASSERT_NE(Start(editortest::ColourPageProject(0x2040C0)), nullptr);
@@ -251,6 +312,39 @@ TEST_F(ProjectLifeCycleTest, RefusedFilesChangeNothingAndNameTheFile)
     // A later plain save still goes to the project's own file.
     ASSERT_TRUE(app.SaveProject(app.GetProjectPath()));
     EXPECT_EQ(root.Read("Projects/Newer.tes"), newer);
+}
+
+TEST_F(ProjectLifeCycleTest, APipeOrAFolderGivenToOpenIsRefusedAtOnce)
+{
+    ASSERT_NE(Start(editortest::ColourPageProject(0x2040C0)), nullptr);
+    EditorApp& app = App();
+    const std::string path = root.Path("Projects/Test.tes");
+    const std::string story = StoryXml(app);
+    const std::string pipe = root.Path("Projects/Pipe.tes");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    // Should the open wait for a writer, this one comes, so that the test ends either way.
+    std::atomic<bool> done{false};
+    std::thread writer([&] {
+        while (!done) {
+            const int fd = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0) {
+                ::close(fd);
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+    std::string text;
+    wxTEST_DIALOG(EXPECT_FALSE(top->GetProjectCommands().Open(pipe)), AnswerMessage(wxID_OK, &text));
+    done = true;
+    writer.join();
+    EXPECT_NE(text.find("Unable to open file"), std::string::npos) << text;
+    EXPECT_NE(text.find(pipe + " is not a regular file"), std::string::npos) << text;
+
+    EXPECT_FALSE(app.OpenProject(root.Path("Projects")));
+    EXPECT_NE(app.GetLastError().find("is not a regular file"), std::string::npos) << app.GetLastError();
+    EXPECT_EQ(app.GetProjectPath(), path);
+    EXPECT_EQ(StoryXml(app), story);
 }
 
 TEST_F(ProjectLifeCycleTest, EveryReplacingCommandAsksFirstAndCancelKeepsTheProject)

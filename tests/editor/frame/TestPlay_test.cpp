@@ -171,6 +171,36 @@ TEST_F(TestPlayTest, AnUnrecoveredAutosaveIsRecoveredUntilSavedAndNotAfterSaveAs
     EXPECT_FALSE(App().IsModified());
 }
 
+TEST_F(TestPlayTest, AnUnrecoveredAutosaveIsOfferedAlsoWhenTheEditorStartsWithAProject)
+{
+    const std::string autosave = root.Path("Temp/Autosave.tes");
+    const std::string named = root.Path("Projects/Test.tes");
+    const std::string project = editortest::ColourPageProject(0x102030);
+    root.Write("Temp/Autosave.tes", Autosave("false"));
+
+    // Declined: the project named opens, and the autosave waits as it was.
+    std::string question, caption;
+    wxTEST_DIALOG(ASSERT_NE(Start(project), nullptr), AnswerMessage(wxID_NO, &question, &caption));
+    EXPECT_EQ(caption, "Autosave");
+    EXPECT_NE(question.find("Recover"), std::string::npos) << question;
+    EXPECT_EQ(App().GetProjectPath(), named);
+    EXPECT_FALSE(App().IsModified());
+    Close();
+    EXPECT_EQ(RootAttribute(autosave, "has-recovered"), "false");
+
+    // Accepted: the autosave is the project, with no file of its own.
+    wxTEST_DIALOG(ASSERT_NE(Start(project), nullptr), AnswerMessage(wxID_YES));
+    EXPECT_EQ(App().GetProjectPath(), "");
+    EXPECT_TRUE(App().IsModified());
+    EXPECT_EQ(FirstChapterName(App()), "One");
+    Close();
+
+    // One already dealt with is not offered (an unexpected question would fail the test).
+    root.Write("Temp/Autosave.tes", Autosave("true"));
+    ASSERT_NE(Start(project), nullptr);
+    EXPECT_EQ(App().GetProjectPath(), named);
+}
+
 TEST_F(TestPlayTest, DecliningTheRecoveredProjectDealsWithTheAutosave)
 {
     root.Write("Temp/Autosave.tes", Autosave(""));

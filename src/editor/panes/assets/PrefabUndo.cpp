@@ -29,22 +29,31 @@ tesUndoBatch* MakePrefabUndo(const PrefabApplication::Report& report, tesScene* 
     };
 
     // Layers added to each scene, by the place they have now. Redone in that order, each comes back at the
-    // end of its scene's list and moves to its place, which rebuilds the order exactly.
-    const std::set<const tesSceneLayer*> created(report.createdLayers.begin(), report.createdLayers.end());
-    std::vector<tesSceneLayer*> added = report.createdLayers;
-    added.insert(added.end(), report.importedLayers.begin(), report.importedLayers.end());
+    // end of its scene's list and moves to its place, which rebuilds the order exactly. A new global layer
+    // may also be listed by a later screen: it counts once per scene, as created in the scene that made it
+    // and as imported in the others.
+    std::set<std::pair<const tesScene*, const tesSceneLayer*>> imported;
+    for (size_t i = 0; i < report.importedLayers.size() && i < report.importScenes.size(); ++i)
+        imported.emplace(report.importScenes[i], report.importedLayers[i]);
     for (tesScene* target : scenes) {
         std::vector<std::pair<int32_t, tesSceneLayer*>> layers;
-        for (tesSceneLayer* layer : added) {
+        std::set<const tesSceneLayer*> seen;
+        auto collect = [&](tesSceneLayer* layer) {
             const int32_t index = target->GetLayerIndex(layer);
-            if (index >= 0) layers.emplace_back(index, layer);
+            if (index >= 0 && seen.insert(layer).second) layers.emplace_back(index, layer);
+        };
+        for (tesSceneLayer* layer : report.createdLayers) {
+            if (imported.count({target, layer}) == 0) collect(layer);
+        }
+        for (size_t i = 0; i < report.importedLayers.size() && i < report.importScenes.size(); ++i) {
+            if (report.importScenes[i] == target) collect(report.importedLayers[i]);
         }
         std::sort(layers.begin(), layers.end(),
                   [](const auto& a, const auto& b) { return a.first < b.first; });
         const int32_t before = int32_t(target->GetLayerCount()) - int32_t(layers.size());
         for (size_t i = 0; i < layers.size(); ++i) {
             auto [index, layer] = layers[i];
-            if (created.count(layer) != 0)
+            if (imported.count({target, layer}) == 0)
                 batch->Add(new tesUndoCreateLayer(target, layer));
             else
                 batch->Add(new tesUndoAddGlobal(target, layer));

@@ -2,6 +2,8 @@
 
 #include "engine/core/properties/PropertyText.h"
 
+#include <cmath>
+
 namespace {
 
 constexpr float kPi = 3.1415927f;
@@ -24,6 +26,8 @@ hcPropAngle* hcPropAngle::SetAllowNegative(bool allow)
 
 void hcPropAngle::SetFloat(float radians)
 {
+    // Not a number (typed "nan", or a broken computation) is refused: the row keeps its value.
+    if (std::isnan(radians)) return;
     float value = radians;
     if (value > kPositiveLimit) value = static_cast<float>(kTwoPi);
     while (value > kTwoPi) value = static_cast<float>(value - kTwoPi);

@@ -2,6 +2,8 @@
 
 #include "engine/core/properties/PropertyText.h"
 
+#include <cmath>
+
 hcPropFloat::hcPropFloat(const std::string& name, float value, float minimum, float maximum)
     : hcProperty(name), m_value(value), m_minimum(minimum), m_maximum(maximum)
 {
@@ -9,6 +11,8 @@ hcPropFloat::hcPropFloat(const std::string& name, float value, float minimum, fl
 
 void hcPropFloat::SetFloat(float value)
 {
+    // Not a number (typed "nan", or a broken computation) is refused: the row keeps its value.
+    if (std::isnan(value)) return;
     if (value < m_minimum) value = m_minimum;
     if (value > m_maximum) value = m_maximum;
     m_value = value;

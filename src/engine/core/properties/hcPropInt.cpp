@@ -2,6 +2,8 @@
 
 #include "engine/core/properties/PropertyText.h"
 
+#include <cmath>
+
 hcPropInt::hcPropInt(const std::string& name, int32_t value, int32_t minimum, int32_t maximum)
     : hcProperty(name), m_value(value), m_minimum(minimum), m_maximum(maximum)
 {
@@ -28,6 +30,8 @@ void hcPropInt::SetBool(bool value)
 
 void hcPropInt::SetFloat(float value)
 {
+    // Not a number (typed "nan", or a broken computation) is refused: the row keeps its value.
+    if (std::isnan(value)) return;
     StoreClamped(property_text::TruncateToInt32(value));
     NotifyChange();
 }

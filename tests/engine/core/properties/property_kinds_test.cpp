@@ -211,8 +211,8 @@ TEST(PropertyKinds, IntegerFromFloatTruncatesAndSaturates)
     EXPECT_EQ(n.GetInt(), kIntMax);
     n.SetFloat(-3e9f);
     EXPECT_EQ(n.GetInt(), kIntMin);
-    n.SetFloat(std::nanf(""));
-    EXPECT_EQ(n.GetInt(), 0);
+    n.SetFloat(std::nanf("")); // refused: the value stays
+    EXPECT_EQ(n.GetInt(), kIntMin);
     n.SetBool(true);
     EXPECT_EQ(n.ToString(), "1");
 
@@ -232,9 +232,8 @@ TEST(PropertyKinds, FloatPrintsG)
     EXPECT_EQ(f.ToString(), "1e-07");
     f.SetInt(3);
     EXPECT_EQ(f.ToString(), "3");
-    f.SetFloat(std::nanf(""));
-    EXPECT_TRUE(f.GetBool());
-    EXPECT_EQ(f.GetInt(), 0);
+    f.SetFloat(std::nanf("")); // refused: the value stays
+    EXPECT_EQ(f.ToString(), "3");
 }
 
 struct AngleCase

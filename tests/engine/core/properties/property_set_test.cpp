@@ -15,6 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -263,6 +266,46 @@ TEST(PropertySet, RowKeptAfterRemovalOutlivesTheSet)
     kept->SetInt(4);
     EXPECT_EQ(owner.count, 4);
     EXPECT_EQ(owner.changes, (std::vector<std::string>{"Count"}));
+}
+
+TEST(PropertySet, NumbersThatAreNotNumbersLeaveEveryNumericRowAndItsMemberAsTheyWere)
+{
+    // Typed ("nan", as the C library reads it) or set from another row's float: the row, its member and the
+    // owner keep the old value and hear of no change.
+    TestOwner owner;
+    owner.opacity = 0.25f;
+    auto set = Inspect(owner);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case
+    {
+        const char* row;
+        std::function<void(hcProperty*)> set;
+    } cases[] = {
+        {"Opacity", [](hcProperty* p) { p->SetFromString("nan"); }},
+        {"Opacity", [](hcProperty* p) { p->SetFromString("-NaN"); }},
+        {"Opacity", [nan](hcProperty* p) { p->SetFloat(nan); }},
+        {"Volume", [](hcProperty* p) { p->SetFromString(" nan(1)"); }},
+        {"Rotation", [](hcProperty* p) { p->SetFromString("nan"); }},
+        {"Rotation", [nan](hcProperty* p) { p->SetFloat(nan); }},
+        {"Count", [nan](hcProperty* p) { p->SetFloat(nan); }},
+    };
+    for (const Case& c : cases) {
+        hcProperty* row = Row(*set, c.row);
+        ASSERT_NE(row, nullptr) << c.row;
+        const std::string before = row->ToString();
+        const float members[] = {owner.opacity, owner.volume, owner.rotation, float(owner.count)};
+        c.set(row);
+        EXPECT_EQ(row->ToString(), before) << c.row;
+        EXPECT_FALSE(std::isnan(row->GetFloat())) << c.row;
+        EXPECT_EQ(owner.opacity, members[0]) << c.row;
+        EXPECT_EQ(owner.volume, members[1]) << c.row;
+        EXPECT_EQ(owner.rotation, members[2]) << c.row;
+        EXPECT_EQ(float(owner.count), members[3]) << c.row;
+    }
+    EXPECT_EQ(owner.changes, std::vector<std::string>{});
+    // A number still goes through.
+    Row(*set, "Opacity")->SetFromString("0.5");
+    EXPECT_EQ(owner.opacity, 0.5f);
 }
 
 TEST(PropertyBind, PushClampsAndCallsBackOnce)
