@@ -51,7 +51,9 @@ void FlushVideoMemory()
 std::string BuildMemoryReport()
 {
     hcDirectXDevice* device = hcDirectXDevice::Get();
-    std::string report = std::string("Memory report\n") + kRule + "Tessivo assets in cache:\n";
+    // Built with append: GCC 12 warns falsely (-Warray-bounds) about operator+ chains on temporaries here.
+    std::string report("Memory report\n");
+    report.append(kRule).append("Tessivo assets in cache:\n");
     for (const auto& [key, resource] : hcAssetManager::Get()->GetCache()) {
         uint32_t size = 0;
         if (resource != nullptr && resource->GetTypeName() == "Texture") {
@@ -60,7 +62,7 @@ std::string BuildMemoryReport()
         }
         report += size > 0 ? Format("[%s]\t%u bytes\n", key.c_str(), size) : "[" + key + "]\n";
     }
-    report += std::string(kRule) + "Allocated video memory:\n";
+    report.append(kRule).append("Allocated video memory:\n");
     uint32_t total = 0;
     for (const auto& entry : device->GetTracked()) {
         const hcHardwareResource* resource = entry.first;
