@@ -299,7 +299,7 @@ TEST_F(SceneEditingTest, ADragIsOneTransformStepThatCtrlZAndCtrlYTakeBackAndRedo
     Drag(At("A", 15, 15), At("A", 65, 15));
     EXPECT_EQ(Position("A"), Vector2(150, 100));
     EXPECT_EQ(stack->GetUndoCount(), 1u);
-    EXPECT_EQ(stack->GetUndoLabel(), "Undo Transform object\tCtrl Z");
+    EXPECT_EQ(stack->GetUndoLabel(), "Undo Transform object\tCtrl+Z");
     EXPECT_TRUE(App().IsModified());
     Undo();
     EXPECT_EQ(Position("A"), Vector2(100, 100));
