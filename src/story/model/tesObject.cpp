@@ -17,7 +17,6 @@
 #include "engine/script/hcScriptEngineHolder.h"
 #include "engine/script/tesAngelScriptContext.h"
 #include "story/model/ASObject.h"
-#include "story/model/tesActionNotifier.h"
 #include "story/model/tesCastManager.h"
 #include "story/model/tesGameMemoryManager.h"
 #include "story/model/tesGameVariableLink.h"
@@ -106,24 +105,9 @@ bool tesObject::Save(hcXML* xml, bool withUID)
     return true;
 }
 
-namespace {
-// Set while edits are being committed for a write-back (or where there is nothing to commit): a write-back
-// from inside asks for no second commit.
-bool g_committingEdits = false;
-} // namespace
-
 void tesObject::UpdateMarkup(bool withState)
 {
     if (m_engineObject == nullptr) return;
-    // Edits under way are committed first: a text box being resized shows filler text and an action preview
-    // shows a borrowed state, neither of which is the object's own. Every write-back does this, not only the
-    // scene's, so no path (a layer taken out by an undo step, a copy, a saved game) stores either.
-    if (!g_committingEdits) {
-        g_committingEdits = true;
-        tesActionNotifier::Get()->CommitEdits();
-        g_committingEdits = false;
-        if (m_engineObject == nullptr) return;
-    }
     hcXML fresh(m_engineObject->GetTypeName());
     if (!fresh.HasCursor()) return;
     m_engineObject->Save(&fresh, withState ? 1 : 0);
@@ -178,11 +162,7 @@ void tesObject::SetEngineObject(hcObject* object, bool release)
     if (release) ReleaseEngineObject();
     AttachEngineObject(object);
     if (object != nullptr) {
-        // A new engine object holds no edit: its markup is written as it is.
-        const bool committing = g_committingEdits;
-        g_committingEdits = true;
         UpdateMarkup(false);
-        g_committingEdits = committing;
         m_name = object->GetName();
     } else {
         m_mouseHandler.SetEnabled(false);

@@ -509,15 +509,9 @@ TEST_F(Manipulation, AResizedTextShowsTheFillerOnlyWhileItsEdgeIsDragged)
             Scene()->UpdateMarkup();
             EXPECT_EQ(SavedProject().find("Lorem"), std::string::npos);
         },
-        // Write-backs of one layer or one object (an undo step taking a layer out, a copy) commit it too.
+        // A write-back of one layer (an undo step taking the layer out) commits it too.
         [this] {
             Scene()->GetLayer(0)->UpdateMarkup();
-            std::string stored;
-            EXPECT_TRUE(Object("T")->GetMarkupString("text", stored));
-            EXPECT_EQ(stored, "Hello");
-        },
-        [this] {
-            Object("T")->UpdateMarkup(false);
             std::string stored;
             EXPECT_TRUE(Object("T")->GetMarkupString("text", stored));
             EXPECT_EQ(stored, "Hello");
