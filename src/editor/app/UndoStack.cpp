@@ -108,11 +108,11 @@ void UndoStack::Clear()
 std::string UndoStack::GetUndoLabel() const
 {
     const tesUndo* next = PeekUndo();
-    return next != nullptr ? "Undo " + next->GetDescription() + "\tCtrl Z" : "Undo\tCtrl Z";
+    return next != nullptr ? "Undo " + next->GetDescription() + "\tCtrl+Z" : "Undo\tCtrl+Z";
 }
 
 std::string UndoStack::GetRedoLabel() const
 {
     const tesUndo* next = PeekRedo();
-    return next != nullptr ? "Redo " + next->GetDescription() + "\tCtrl Y" : "Redo\tCtrl Y";
+    return next != nullptr ? "Redo " + next->GetDescription() + "\tCtrl+Y" : "Redo\tCtrl+Y";
 }

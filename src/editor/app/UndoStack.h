@@ -42,7 +42,7 @@ public:
     // Drops both histories (a project opened or created, test play stopped).
     void Clear();
 
-    // The Edit menu's labels: "Undo <step>\tCtrl Z", or "Undo\tCtrl Z" with nothing to undo; the same for Redo.
+    // The Edit menu's labels: "Undo <step>\tCtrl+Z", or "Undo\tCtrl+Z" with nothing to undo; the same for Redo.
     std::string GetUndoLabel() const;
     std::string GetRedoLabel() const;
 

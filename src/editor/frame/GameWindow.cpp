@@ -108,8 +108,10 @@ void GameWindow::OnKeyDown(wxKeyEvent& event)
     Dispatch(hcInputManager::kKeyDown, code, 0);
     if (code == WXK_RETURN && (event.ControlDown() || event.AltDown()) && !event.ShiftDown())
         EditorDialogueNotifier::Get()->RequestNewDialogue();
-    // Undo and redo from the view itself (the stack refuses them during test play).
-    if (event.ControlDown() && !event.AltDown() && !event.ShiftDown()) {
+    // Undo and redo from the view itself (the stack refuses them during test play). The key goes no further:
+    // the Edit menu's own Ctrl+Z and Ctrl+Y would run a second step.
+    if (event.ControlDown() && !event.AltDown() && !event.ShiftDown() && (code == 'Z' || code == 'Y')) {
+        event.Skip(false);
         if (code == 'Z') UndoStack::Get()->Undo();
         if (code == 'Y') UndoStack::Get()->Redo();
     }

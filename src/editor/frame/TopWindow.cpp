@@ -37,6 +37,7 @@
 #include <wx/icon.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
+#include <wx/textctrl.h>
 #include <wx/toolbar.h>
 #include <wx/utils.h>
 
@@ -280,11 +281,12 @@ void TopWindow::BuildMenus()
     Item(m_fileMenu, cmd::kExit, "E&xit");
     bar->Append(m_fileMenu, "&File");
 
-    // Ctrl+Z and Ctrl+Y reach the undo history through the scene view: the labels name the keys without
-    // binding them.
+    // This toolkit shows a key beside a menu item only when the key is bound to it: Ctrl+Z and Ctrl+Y run these
+    // items wherever the focused control leaves them (the scene view and the dialogue writer answer them
+    // themselves; text fields keep them, see OnCharHook).
     m_editMenu = new wxMenu();
-    Item(m_editMenu, cmd::kUndo, "Undo\tCtrl Z");
-    Item(m_editMenu, cmd::kRedo, "Redo\tCtrl Y");
+    Item(m_editMenu, cmd::kUndo, "Undo\tCtrl+Z");
+    Item(m_editMenu, cmd::kRedo, "Redo\tCtrl+Y");
     bar->Append(m_editMenu, "&Edit");
 
     auto* viewMenu = new wxMenu();
@@ -316,7 +318,9 @@ void TopWindow::BuildMenus()
     Item(m_windowMenu, cmd::kConsolePane, "&Console window\tAlt+C", -1, wxITEM_CHECK);
     Item(m_windowMenu, cmd::kCastManagerPane, "Cast &manager\tAlt+M", -1, wxITEM_CHECK);
     m_windowMenu->AppendSeparator();
-    Item(m_windowMenu, cmd::kToggleAllPanels, "Toggle all panels\tCtrl+Tab");
+    // The toolkit refuses Ctrl+Tab as a menu key (it moves the focus between controls): the window takes it
+    // (OnCharHook) and the label cannot show it.
+    Item(m_windowMenu, cmd::kToggleAllPanels, "Toggle all panels");
     Item(m_windowMenu, cmd::kDetachSceneView, "Detach scene view", -1, wxITEM_CHECK);
     m_windowMenu->AppendSeparator();
     auto* workspaces = new wxMenu();
@@ -456,6 +460,7 @@ void TopWindow::BindCommands()
     on(cmd::kQuickLoad, [this](wxCommandEvent& e) { OnQuickSaveLoad(e); });
 
     Bind(wxEVT_MENU_OPEN, &TopWindow::OnMenuOpen, this);
+    Bind(wxEVT_CHAR_HOOK, &TopWindow::OnCharHook, this);
     Bind(wxEVT_CLOSE_WINDOW, &TopWindow::OnClose, this);
 }
 
@@ -490,10 +495,8 @@ void TopWindow::UpdateMenu(wxMenu* menu)
         UndoStack* undo = UndoStack::Get();
         const bool canUndo = undo->CanUndo() && !playing;
         const bool canRedo = undo->CanRedo() && !playing;
-        menu->SetLabel(cmd::kUndo, undo->CanUndo() ? "Undo " + wxString::FromUTF8(undo->PeekUndo()->GetDescription()) + "\tCtrl Z"
-                                                   : wxString("Undo\tCtrl Z"));
-        menu->SetLabel(cmd::kRedo, undo->CanRedo() ? "Redo " + wxString::FromUTF8(undo->PeekRedo()->GetDescription()) + "\tCtrl Y"
-                                                   : wxString("Redo\tCtrl Y"));
+        menu->SetLabel(cmd::kUndo, wxString::FromUTF8(undo->GetUndoLabel()));
+        menu->SetLabel(cmd::kRedo, wxString::FromUTF8(undo->GetRedoLabel()));
         menu->Enable(cmd::kUndo, canUndo);
         menu->Enable(cmd::kRedo, canRedo);
     } else if (menu == m_fileMenu) {
@@ -504,6 +507,29 @@ void TopWindow::UpdateMenu(wxMenu* menu)
         menu->Enable(cmd::kPlayStandAlone, !playing);
         menu->Enable(cmd::kStop, playing);
     }
+}
+
+void TopWindow::OnCharHook(wxKeyEvent& event)
+{
+    const int key = event.GetKeyCode();
+    if (event.GetModifiers() != wxMOD_CONTROL) {
+        event.Skip();
+        return;
+    }
+    if (key == WXK_TAB) {
+        wxCommandEvent toggle(wxEVT_MENU, cmd::kToggleAllPanels);
+        toggle.SetEventObject(this);
+        ProcessWindowEvent(toggle);
+        return;
+    }
+    if (key == 'Z' || key == 'Y') {
+        if (auto* text = dynamic_cast<wxTextCtrl*>(wxWindow::FindFocus())) {
+            if (key == 'Z' && text->CanUndo()) text->Undo();
+            if (key == 'Y' && text->CanRedo()) text->Redo();
+            return;
+        }
+    }
+    event.Skip();
 }
 
 void TopWindow::OnMenuOpen(wxMenuEvent& event)

@@ -76,6 +76,9 @@ private:
     bool RefusedDuringPlay(const char* command);
 
     void OnMenuOpen(wxMenuEvent& event);
+    // Keys the menus cannot carry here: Ctrl+Tab toggles the panels; Ctrl+Z and Ctrl+Y in a text field stay
+    // the field's (its own undo), never the story's.
+    void OnCharHook(wxKeyEvent& event);
     // Closing the window asks about unsaved changes first (a veto keeps it open).
     void OnClose(wxCloseEvent& event);
     void OnOpenRecent(wxCommandEvent& event);

@@ -9,7 +9,9 @@ hcScriptEngine* g_currentEngine = nullptr;
 
 hcScriptEngine::~hcScriptEngine()
 {
-    ClearModules();
+    // Nobody is told: whoever still watches an engine that is going away must not be called from here.
+    for (auto& entry : m_modules) delete entry.second;
+    m_modules.clear();
     if (g_currentEngine == this) g_currentEngine = nullptr;
 }
 
@@ -76,8 +78,14 @@ void hcScriptEngine::RemoveModule(hcScriptModule* module, bool deleteModule)
 
 void hcScriptEngine::ClearModules()
 {
-    for (auto& entry : m_modules) delete entry.second;
-    m_modules.clear();
+    // Each module is taken out and announced before it is freed, as RemoveModule does: windows that show
+    // modules (script pages, tree entries) let go of them first.
+    while (!m_modules.empty()) {
+        hcScriptModule* module = m_modules.begin()->second;
+        m_modules.erase(m_modules.begin());
+        NotifyAll(&Observer::OnModuleRemoved, module);
+        delete module;
+    }
 }
 
 void hcScriptEngine::NotifyWithMessage(int level, const std::string& message)

@@ -456,6 +456,11 @@ void tesApplication::OnSceneNotification(int code, void* data)
     auto* object = static_cast<tesObject*>(data);
     if (code == tesSceneNotifier::ObjectRemoved && object != nullptr && m_manipulator->IsSelected(object))
         m_manipulator->RemoveFromSelection(object, true);
-    // An undo or redo is about to change the scene: a run of nudges ends before it.
-    if (code == tesSceneNotifier::UndoStarting) m_manipulator->EndNudging();
+    // An undo or redo is about to change the scene: a drag under way is called off first (the objects it holds
+    // may be freed or reselected by the step, and a resized text box gets its own text back), and a run of
+    // nudges ends.
+    if (code == tesSceneNotifier::UndoStarting) {
+        m_manipulator->CancelGesture();
+        m_manipulator->EndNudging();
+    }
 }

@@ -163,7 +163,9 @@ bool tesScene::LoadState(hcXML* xml)
 void tesScene::UpdateMarkup()
 {
     tesActionNotifier::Get()->CommitEdits();
-    for (tesSceneLayer* layer : m_layers) layer->UpdateMarkup();
+    // Committed once for the whole scene: the objects are written back directly, not layer by layer.
+    for (tesSceneLayer* layer : m_layers)
+        for (tesObject* object : layer->GetObjects()) object->UpdateMarkup(false);
 }
 
 // ---- Building ---------------------------------------------------------------------------------------------

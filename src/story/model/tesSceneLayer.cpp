@@ -4,6 +4,7 @@
 #include "engine/core/hcXML.h"
 #include "engine/scene/hcObject.h"
 #include "platform/gfx/Matrix.h"
+#include "story/model/tesActionNotifier.h"
 #include "story/model/tesObject.h"
 #include "story/model/tesSceneNotifier.h"
 
@@ -351,6 +352,10 @@ void tesSceneLayer::SyncContainerOrder()
 
 void tesSceneLayer::UpdateMarkup()
 {
+    // Edits under way are committed first, as the scene's write-back does: a text box being resized shows
+    // filler text and an action preview a borrowed state, neither of which is the object's own. A layer taken
+    // out by an undo step is written back through here alone.
+    tesActionNotifier::Get()->CommitEdits();
     for (tesObject* object : m_objects) object->UpdateMarkup(false);
 }
 

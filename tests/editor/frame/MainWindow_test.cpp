@@ -24,12 +24,14 @@
 #include "support/LogCapture.h"
 #include "support/TestPaths.h"
 
+#include <wx/log.h>
 #include <wx/menu.h>
 #include <wx/testing.h>
 #include <wx/toolbar.h>
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <set>
 #include <unistd.h>
 
@@ -307,10 +309,9 @@ TEST_F(MainWindowTest, PlayDisablesWhatMustNotRunAndStopRestoresIt)
     // The Edit menu names the step to undo (the history was emptied when play stopped).
     UndoStack::Get()->Push(new NoStep());
     OpenMenu(top->GetEditMenu());
-    // GTK keeps no accelerator text it does not bind: the key names fall away from the labels.
-    EXPECT_EQ(top->GetMenuBar()->GetLabel(cmd::kUndo), "Undo nothing");
+    EXPECT_EQ(top->GetMenuBar()->GetLabel(cmd::kUndo), "Undo nothing\tCtrl+Z");
     EXPECT_TRUE(MenuEnabled(cmd::kUndo));
-    EXPECT_EQ(top->GetMenuBar()->GetLabel(cmd::kRedo), "Redo");
+    EXPECT_EQ(top->GetMenuBar()->GetLabel(cmd::kRedo), "Redo\tCtrl+Y");
     EXPECT_FALSE(MenuEnabled(cmd::kRedo));
 }
 
@@ -607,6 +608,77 @@ TEST_F(MainWindowTest, WindowMenuShowsThePanesAndTheDetachedSceneView)
     EXPECT_TRUE(MenuEnabled(cmd::kSceneViewPane));
     Command(cmd::kDetachSceneView);
     EXPECT_FALSE(panel->IsSceneViewDetached());
+}
+
+// Everything the toolkit logs (debug entries too).
+struct LogRecorder : wxLog
+{
+    std::vector<std::string> entries;
+    void DoLogRecord(wxLogLevel, const wxString& message, const wxLogRecordInfo&) override
+    {
+        entries.push_back(message.utf8_string());
+    }
+};
+
+// Every menu item under a menu, submenus included.
+void CollectItems(wxMenu* menu, std::vector<wxMenuItem*>& items)
+{
+    for (wxMenuItem* item : menu->GetMenuItems()) {
+        items.push_back(item);
+        if (item->GetSubMenu() != nullptr) CollectItems(item->GetSubMenu(), items);
+    }
+}
+
+// The menus' shortcuts as this toolkit takes them: building the window and rewriting the Edit menu log no
+// refused accelerator, every key a label shows is a working accelerator (Undo and Redo included), and the
+// one key a menu cannot carry here (Ctrl+Tab) is taken by the window itself.
+TEST_F(MainWindowTest, EveryShortcutIsOneTheToolkitTakesAndCtrlTabTogglesThePanels)
+{
+    auto* recorder = new LogRecorder();
+    wxLog* previous = wxLog::SetActiveTarget(recorder);
+    wxLog::SetLogLevel(wxLOG_Max);
+    ASSERT_NE(Start(editortest::ColourPageProject(0x2040C0)), nullptr);
+    OpenMenu(top->GetEditMenu());
+    UndoStack::Get()->Push(new NoStep());
+    OpenMenu(top->GetEditMenu());
+    wxLog::SetActiveTarget(previous);
+    std::vector<std::string> refused;
+    for (const std::string& entry : recorder->entries)
+        if (wxString::FromUTF8(entry).Lower().Contains("accel")) refused.push_back(entry);
+    delete recorder;
+    EXPECT_EQ(refused, std::vector<std::string>());
+
+    std::vector<wxMenuItem*> items;
+    for (size_t i = 0; i < top->GetMenuBar()->GetMenuCount(); ++i) CollectItems(top->GetMenuBar()->GetMenu(i), items);
+    for (wxMenuItem* item : items) {
+        if (!item->GetItemLabel().Contains("\t")) continue;
+        std::unique_ptr<wxAcceleratorEntry> accel(item->GetAccel());
+        EXPECT_NE(accel, nullptr) << item->GetItemLabel().utf8_string();
+    }
+    for (const auto& [id, key] : {std::pair<int, int>{cmd::kUndo, 'Z'}, {cmd::kRedo, 'Y'}}) {
+        std::unique_ptr<wxAcceleratorEntry> accel(top->GetMenuBar()->FindItem(id)->GetAccel());
+        ASSERT_NE(accel, nullptr) << id;
+        EXPECT_EQ(accel->GetKeyCode(), key);
+        EXPECT_EQ(accel->GetFlags(), wxACCEL_CTRL);
+    }
+
+    // Ctrl+Tab pressed anywhere in the window (here in the scene view) toggles the panels, as the menu does.
+    MainFrame* panel = top->GetMainFrame();
+    ASSERT_TRUE(panel->IsPaneShown(MainFrame::kSlotProperties));
+    wxKeyEvent tab(wxEVT_CHAR_HOOK);
+    tab.m_keyCode = WXK_TAB;
+    tab.m_controlDown = true;
+    tab.SetEventObject(top->GetSceneView());
+    top->GetSceneView()->ProcessWindowEvent(tab);
+    EXPECT_FALSE(panel->IsPaneShown(MainFrame::kSlotProperties));
+    top->GetSceneView()->ProcessWindowEvent(tab);
+    EXPECT_TRUE(panel->IsPaneShown(MainFrame::kSlotProperties));
+    // A plain Tab is left to the focused control.
+    wxKeyEvent plain(wxEVT_CHAR_HOOK);
+    plain.m_keyCode = WXK_TAB;
+    plain.SetEventObject(top->GetSceneView());
+    top->GetSceneView()->ProcessWindowEvent(plain);
+    EXPECT_TRUE(panel->IsPaneShown(MainFrame::kSlotProperties));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "editor/app/EditorDialogueNotifier.h"
 #include "editor/app/UndoStack.h"
+#include "editor/frame/CommandIds.h"
 #include "editor/frame/GameWindow.h"
 #include "editor/frame/UserInputDlg.h"
 #include "engine/input/hcInputManager.h"
@@ -299,7 +300,7 @@ TEST_F(SceneEditingTest, ADragIsOneTransformStepThatCtrlZAndCtrlYTakeBackAndRedo
     Drag(At("A", 15, 15), At("A", 65, 15));
     EXPECT_EQ(Position("A"), Vector2(150, 100));
     EXPECT_EQ(stack->GetUndoCount(), 1u);
-    EXPECT_EQ(stack->GetUndoLabel(), "Undo Transform object\tCtrl Z");
+    EXPECT_EQ(stack->GetUndoLabel(), "Undo Transform object\tCtrl+Z");
     EXPECT_TRUE(App().IsModified());
     Undo();
     EXPECT_EQ(Position("A"), Vector2(100, 100));
@@ -385,4 +386,54 @@ TEST_F(TextResizeTest, PlayStartedMidResizeKeepsTheFillerOutOfTheMarkupAndTheAut
     ASSERT_TRUE(Object("T")->GetMarkupString("text", stored));
     EXPECT_EQ(stored, "Harbour lights");
     EXPECT_EQ(UndoStack::Get()->GetUndoCount(), 0u);
+}
+
+// Undo and redo reached while the text box's edge is being dragged, by the view's keys and by the menu: the
+// drag is called off before the step runs, so the step may free the box and the release touches nothing.
+TEST_F(TextResizeTest, UndoAndRedoInTheMiddleOfAResizeCallItOff)
+{
+    UndoStack* stack = UndoStack::Get();
+    const auto middle = [this] { return Object("T")->GetEngineObject()->GetSize().y / 2; };
+    const auto engineText = [this] { return static_cast<hcTextBase*>(Object("T")->GetEngineObject())->GetText(); };
+    Click(At("T", 60, middle()));
+    ASSERT_EQ(App().GetSceneManipulator()->GetSingleSelection(), Object("T"));
+    Key(WXK_DELETE);
+    Key(WXK_DELETE, false, false, false, wxEVT_KEY_UP);
+    ASSERT_EQ(Object("T"), nullptr);
+    ASSERT_EQ(stack->GetUndoCount(), 1u);
+    Undo();
+    ASSERT_NE(Object("T"), nullptr);
+    ASSERT_EQ(App().GetSceneManipulator()->GetSingleSelection(), Object("T"));
+
+    // Redo (Ctrl+Y) deletes the box being resized.
+    Drag(At("T", 120, middle()), At("T", 170, middle()), false);
+    ASSERT_EQ(engineText(), tesSceneManipulator::FillerText());
+    Redo();
+    EXPECT_EQ(App().GetSceneManipulator()->GetMode(), uint32_t(tesSceneManipulator::Idle));
+    EXPECT_EQ(Object("T"), nullptr);
+    Mouse(wxEVT_MOTION, 300, 300);
+    Mouse(wxEVT_LEFT_UP, 300, 300);
+    EXPECT_EQ(stack->GetUndoCount(), 1u);
+    EXPECT_EQ(stack->GetRedoCount(), 0u);
+
+    // Redo from the Edit menu: the same.
+    Undo();
+    ASSERT_NE(Object("T"), nullptr);
+    Drag(At("T", 120, middle()), At("T", 170, middle()), false);
+    ASSERT_EQ(engineText(), tesSceneManipulator::FillerText());
+    wxCommandEvent redo(wxEVT_MENU, cmd::kRedo);
+    top->ProcessWindowEvent(redo);
+    EXPECT_EQ(App().GetSceneManipulator()->GetMode(), uint32_t(tesSceneManipulator::Idle));
+    EXPECT_EQ(Object("T"), nullptr);
+    Mouse(wxEVT_LEFT_UP, 300, 300);
+    EXPECT_EQ(stack->GetUndoCount(), 1u);
+
+    // Brought back, the box has its own text and size, never the filler.
+    Undo();
+    ASSERT_NE(Object("T"), nullptr);
+    EXPECT_EQ(engineText(), "Harbour lights");
+    EXPECT_EQ(Object("T")->GetEngineObject()->GetSize(), Vector2(120, 40));
+    std::string stored;
+    ASSERT_TRUE(Object("T")->GetMarkupString("text", stored));
+    EXPECT_EQ(stored, "Harbour lights");
 }

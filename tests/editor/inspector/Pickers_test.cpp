@@ -19,6 +19,7 @@
 #include <wx/textctrl.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 
 using namespace inspectortest;
@@ -231,6 +232,96 @@ TEST_F(FilePickerTest, FilesAreStoredRelativeInsideTheRootAndCopiedOrRefusedOuts
     EXPECT_NE(refusal.find("contains"), std::string::npos);
     EXPECT_EQ(video, "Assets\\outside.wmv");
     EXPECT_EQ(video.find(".."), std::string::npos);
+    wxDynamicPropComboBox::SetFileChooser(nullptr);
+    fs::remove(outside);
+}
+
+// A message box that runs something while it is up (the inspector's timer ticking under it) and then answers.
+class AnswerAfter : public wxExpectModal<wxMessageDialog>
+{
+public:
+    AnswerAfter(int answer, std::function<void()> during)
+        : wxExpectModal<wxMessageDialog>(answer), m_answer(answer), m_during(std::move(during))
+    {
+    }
+
+protected:
+    int OnInvoked(wxMessageDialog*) const override
+    {
+        m_during();
+        return m_answer;
+    }
+
+private:
+    int m_answer;
+    std::function<void()> m_during;
+};
+
+// While the file dialog, the "outside the folder" question or a refusal is up, the inspector shows another
+// owner and its timer ticks: the box that opened the dialog lives on until the dialog has returned, and a
+// file chosen for a row that is gone is not stored.
+TEST_F(FilePickerTest, ARowOutlivesEveryDialogItsFilePickerOpens)
+{
+    ASSERT_NE(Start(editortest::ColourPageProject(0x204080)), nullptr);
+    PaneFrame host;
+    std::string video;
+    Owner owner([&](hcPropertySet* set) {
+        auto* row = new tesPropDynamic("Video", video, new Files());
+        new hcPropertyBind<std::string>(row, &video, nullptr, nullptr);
+        set->AddProperty(row);
+    });
+    Owner second([](hcPropertySet* set) { set->AddTitle("Second"); });
+    const std::string rootFolder = GetRootFolder();
+    fs::create_directories(rootFolder + "Assets/Video");
+    std::ofstream(rootFolder + "Assets/Video/intro.wmv") << "video";
+    const fs::path outside = fs::path(rootFolder).parent_path().parent_path() / "elsewhere.wmv";
+    std::ofstream(outside) << "elsewhere";
+    const fs::path slashed = fs::path(rootFolder) / "Assets" / "c\\d.wmv";
+    std::ofstream(slashed) << "x";
+
+    wxWeakRef<wxDynamicPropComboBox> box;
+    bool survived = false;
+    const auto tickUnderTheDialog = [&] {
+        host.pane->SetOwner(&second);
+        host.pane->Tick();
+        survived = box.get() != nullptr;
+    };
+    std::string chosen;
+    bool tickInChooser = false;
+    wxDynamicPropComboBox::SetFileChooser([&](const std::string&) {
+        if (tickInChooser) tickUnderTheDialog();
+        return survived || !tickInChooser ? chosen : std::string();
+    });
+    struct Case
+    {
+        const char* name;
+        std::string path;
+        bool inChooser;
+        int answer; // 0: no message box
+    };
+    const Case cases[] = {{"file dialog", rootFolder + "Assets/Video/intro.wmv", true, 0},
+                          {"outside question", outside.string(), false, wxID_YES},
+                          {"refusal", slashed.string(), false, wxID_OK}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host.pane->SetOwner(&owner);
+        box = FindRow(host.pane, "Video").Get<wxDynamicPropComboBox>();
+        ASSERT_TRUE(box);
+        survived = false;
+        chosen = c.path;
+        tickInChooser = c.inChooser;
+        if (c.answer == 0)
+            box->OnButton();
+        else
+            wxTEST_DIALOG(box->OnButton(), AnswerAfter(c.answer, tickUnderTheDialog));
+        EXPECT_TRUE(survived);
+        EXPECT_EQ(video, "");
+        EXPECT_EQ(host.pane->GetOwner(), &second);
+        // The next tick, with no dialog up, frees the old rows.
+        host.pane->Tick();
+        EXPECT_FALSE(box);
+    }
+    EXPECT_FALSE(fs::exists(rootFolder + "Assets/elsewhere.wmv"));
     wxDynamicPropComboBox::SetFileChooser(nullptr);
     fs::remove(outside);
 }

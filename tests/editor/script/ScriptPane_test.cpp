@@ -335,3 +335,29 @@ TEST_F(ScriptPaneTest, ImportedFilesAreNamedCleanedOrRefused)
     EXPECT_EQ(text, "Unable to read big.as: a script file may hold at most 16 MB");
     EXPECT_EQ(engine->FindModule("big"), nullptr);
 }
+
+// Opening a project replaces the engine's modules before the pane hears that the project is loaded: in
+// between, nothing the pane shows may point at the modules that went (an autosave's save of the pages, a
+// click in the tree).
+TEST_F(ScriptPaneTest, ModulesReplacedByAnOpenedProjectLeaveNoPageOrEntryBehind)
+{
+    hcScriptModule* one = Add("one", "1");
+    Add("two", "2");
+    wxScriptPage* page = pane->OpenScript(one);
+    ASSERT_NE(page, nullptr);
+    page->GetEditor()->AddText(" more");
+    ASSERT_TRUE(page->IsModified());
+
+    hcXML xml;
+    ASSERT_TRUE(xml.Parse("<Project><Script name=\"fresh\"><Body>3</Body></Script></Project>"));
+    ASSERT_TRUE(engine->LoadMeta(&xml));
+    EXPECT_EQ(pane->GetNotebook()->GetPageCount(), 0u);
+    EXPECT_FALSE(pane->IsNotebookShown());
+    EXPECT_EQ(ScriptEntries(), 0);
+    pane->SaveAllPages();
+    EXPECT_EQ(engine->FindModule("fresh")->GetBody(), "3");
+
+    pane->OnProjectLoaded();
+    EXPECT_EQ(ScriptEntries(), 1);
+    EXPECT_TRUE(pane->FindEntry(engine->FindModule("fresh")).IsOk());
+}

@@ -6,9 +6,12 @@
 #include "editor/inspector/script/ScriptPage.h"
 #include "editor/inspector/script/ScriptPane.h"
 #include "engine/script/ASVariant.h"
+#include "engine/scene/hcObject.h"
 #include "engine/script/hcScriptEngineHolder.h"
 #include "story/model/tesGameMemoryManager.h"
 #include "story/model/tesProjectManager.h"
+#include "story/model/tesObject.h"
+#include "story/model/tesScene.h"
 #include "support/RunnerDriver.h"
 
 #include <gtest/gtest.h>
@@ -75,4 +78,24 @@ TEST_F(ScriptPlayTest, AScriptWrittenInThePaneRunsInTestPlayAndInTheRunner)
     const testsupport::DriverRun run = testsupport::RunHeadlessDriver(saved, options);
     EXPECT_TRUE(run.Events("error").empty()) << run.transcript;
     EXPECT_EQ(run.End()["variables"]["gold"].Str(), "7") << run.transcript;
+}
+
+// A console statement that changes the scene changes what the next save writes: the project is marked
+// modified, so closing asks first.
+TEST_F(ScriptPlayTest, AConsoleStatementThatChangesTheSceneMarksTheProjectModified)
+{
+    std::string project = editortest::ColourPageProject(0x2040C0);
+    const std::string empty = "<Layer name=\"Scene layer\" uid=\"11\"/>";
+    project.replace(project.find(empty), empty.size(),
+                    "<Layer name=\"Scene layer\" uid=\"11\"><Image name=\"hero\" position=\"10,10\" size=\"30,30\"/></Layer>");
+    ASSERT_NE(Start(project), nullptr);
+    auto* console = dynamic_cast<ConsolePane*>(top->GetMainFrame()->GetPane(MainFrame::kSlotConsole));
+    ASSERT_NE(console, nullptr);
+    App().SetModified(false);
+    console->GetCommandLine()->ChangeValue("GetObject(\"hero\").visible = false;");
+    console->RunCommand();
+    tesObject* hero = App().GetStoryManager().GetCurrentScene()->FindObject("hero");
+    ASSERT_NE(hero, nullptr);
+    EXPECT_FALSE(hero->GetEngineObject()->IsVisible());
+    EXPECT_TRUE(App().IsModified());
 }

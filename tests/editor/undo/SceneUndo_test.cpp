@@ -92,7 +92,7 @@ TEST_F(SceneUndoTest, TransformUndoesAndRedoesTheDragAndRedoKeepsWhatTheUndoCapt
     moved.position = {150, 100};
     sky->SetTransform(moved);
     stack.Push(new tesUndoTransform(sky, before));
-    EXPECT_EQ(stack.GetUndoLabel(), "Undo Transform object\tCtrl Z");
+    EXPECT_EQ(stack.GetUndoLabel(), "Undo Transform object\tCtrl+Z");
 
     stack.Undo();
     EXPECT_EQ(sky->GetEngineObject()->GetPosition(), Vector2(100, 100));
@@ -143,7 +143,7 @@ TEST_F(SceneUndoTest, AGroupMoveRestoresEveryObjectAndOnlyAsManyAsBothListsCover
         object->SetTransform(t);
     }
     stack.Push(new tesUndoMultiMove(objects, before));
-    EXPECT_EQ(stack.GetUndoLabel(), "Undo Move multiple objects\tCtrl Z");
+    EXPECT_EQ(stack.GetUndoLabel(), "Undo Move multiple objects\tCtrl+Z");
     stack.Undo();
     for (size_t i = 0; i < objects.size(); ++i) EXPECT_EQ(objects[i]->GetTransform().position, before[i]) << i;
     stack.Redo();

@@ -43,7 +43,7 @@ TEST_F(StoryUndoTest, DeletingAChapterUndoesWithItsPagesAndAssetUses)
     auto* command = new tesUndoDestroyChapter(two);
     ASSERT_TRUE(story->RemoveChapter(two, false));
     stack.Push(command);
-    EXPECT_EQ(stack.GetUndoLabel(), "Undo Delete chapter\tCtrl Z");
+    EXPECT_EQ(stack.GetUndoLabel(), "Undo Delete chapter\tCtrl+Z");
     EXPECT_EQ(Uses("wall"), 1u);
     EXPECT_EQ(Uses("sky"), 0u);
 

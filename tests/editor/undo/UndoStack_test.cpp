@@ -110,13 +110,13 @@ TEST_F(UndoStackTest, TheLimitDropsTheOldestStepAndAPushDropsTheRedoList)
 
 TEST_F(UndoStackTest, LabelsNameTheStepThatWouldRun)
 {
-    EXPECT_EQ(stack.GetUndoLabel(), "Undo\tCtrl Z");
-    EXPECT_EQ(stack.GetRedoLabel(), "Redo\tCtrl Y");
+    EXPECT_EQ(stack.GetUndoLabel(), "Undo\tCtrl+Z");
+    EXPECT_EQ(stack.GetRedoLabel(), "Redo\tCtrl+Y");
     stack.Push(new Logged(log, "Transform object"));
-    EXPECT_EQ(stack.GetUndoLabel(), "Undo Transform object\tCtrl Z");
+    EXPECT_EQ(stack.GetUndoLabel(), "Undo Transform object\tCtrl+Z");
     stack.Undo();
-    EXPECT_EQ(stack.GetUndoLabel(), "Undo\tCtrl Z");
-    EXPECT_EQ(stack.GetRedoLabel(), "Redo Transform object\tCtrl Y");
+    EXPECT_EQ(stack.GetUndoLabel(), "Undo\tCtrl+Z");
+    EXPECT_EQ(stack.GetRedoLabel(), "Redo Transform object\tCtrl+Y");
     EXPECT_TRUE(stack.CanRedo());
     EXPECT_FALSE(stack.CanUndo());
 }

@@ -130,7 +130,8 @@ TEST_F(ScriptEngineTest, LoadMetaKeepsTheFirstOfEachNameAndDropsNameless)
     engine.AddObserver(&log);
     ASSERT_TRUE(engine.LoadMeta(&xml));
     EXPECT_FALSE(engine.IsBuilt());
-    EXPECT_TRUE(log.events.empty());
+    // The module that goes is announced before it is freed; the loaded ones are not announced.
+    EXPECT_EQ(log.events, std::vector<std::string>{"removed old:x"});
     ASSERT_EQ(engine.GetModules().size(), 3u);
     EXPECT_EQ(engine.FindModule("a")->GetBody(), "first");
     EXPECT_EQ(engine.FindModule("b")->GetBody(), "second");

@@ -13,6 +13,8 @@
 #include "story/model/tesPage.h"
 #include "story/model/tesProjectFile.h"
 #include "story/model/tesScene.h"
+#include "story/model/tesSceneLayer.h"
+#include "story/model/tesSceneNotifier.h"
 #include "support/HeadlessDevice.h"
 #include "support/LogCapture.h"
 
@@ -507,13 +509,61 @@ TEST_F(Manipulation, AResizedTextShowsTheFillerOnlyWhileItsEdgeIsDragged)
             Scene()->UpdateMarkup();
             EXPECT_EQ(SavedProject().find("Lorem"), std::string::npos);
         },
+        // A write-back of one layer (an undo step taking the layer out) commits it too.
+        [this] {
+            Scene()->GetLayer(0)->UpdateMarkup();
+            std::string stored;
+            EXPECT_TRUE(Object("T")->GetMarkupString("text", stored));
+            EXPECT_EQ(stored, "Hello");
+        },
     };
     for (const auto& end : endings) {
-        Drag(View("T", 240, middle), View("T", 260, middle), false);
+        // A refresh keeps the drag going: each round takes the edge where the last one left it.
+        const float width = engine->GetSize().x;
+        Drag(View("T", width, middle), View("T", width + 20, middle), false);
         EXPECT_EQ(engine->GetText(), tesSceneManipulator::FillerText());
         end();
         EXPECT_EQ(engine->GetText(), "Hello");
         Send(hcInputManager::kLeftUp);
+    }
+}
+
+// An undo or redo step may free or reselect what a drag holds: the step's announcement calls the drag off, and
+// the rest of it (moves, the release) changes and records nothing, whatever the step selected.
+TEST_F(Manipulation, AnUndoOrRedoStepCallsOffTheDragUnderWay)
+{
+    Open(std::string(kThree) + R"(<Text name="T" text="Hello" position="100,300" size="200,40"/>)");
+    struct Case
+    {
+        const char* object;
+        float x, y; // the press, in the object's own units
+        uint32_t mode;
+    };
+    const Case cases[] = {{"A", 20, 20, tesSceneManipulator::Move},
+                          {"A", 40, 40, tesSceneManipulator::Scale},
+                          {"T", 200, 20, tesSceneManipulator::Resize}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.object + std::string(" ") + std::to_string(c.mode));
+        transforms.clear();
+        m->Select(Object(c.object), false);
+        const tesObjectTransform before = Object(c.object)->GetTransform();
+        Drag(View(c.object, c.x, c.y), View(c.object, c.x + 30, c.y + 30), false);
+        ASSERT_EQ(m->GetMode(), c.mode);
+
+        tesSceneNotifier::Get()->Notify(tesSceneNotifier::UndoStarting);
+        EXPECT_EQ(m->GetMode(), uint32_t(tesSceneManipulator::Idle));
+        const tesObjectTransform now = Object(c.object)->GetTransform();
+        EXPECT_EQ(now.position, before.position);
+        EXPECT_EQ(now.size, before.size);
+        EXPECT_EQ(now.scale, before.scale);
+        EXPECT_EQ(static_cast<hcTextBase*>(Engine("T"))->GetText(), "Hello");
+
+        // The step selects another object (an undone delete does); the drag goes on and ends.
+        m->Select(Object("B"), false);
+        MoveTo(View("B", 35, 35));
+        Release(View("B", 35, 35));
+        EXPECT_EQ(Engine("B")->GetPosition(), Vector2(200, 100));
+        EXPECT_TRUE(transforms.empty());
     }
 }
 

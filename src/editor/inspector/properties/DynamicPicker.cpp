@@ -443,6 +443,10 @@ void wxDynamicPropComboBox::SetFileChooser(FileChooser chooser) { g_fileChooser 
 
 void wxDynamicPropComboBox::PickFile(tesPropDynamicProviderBase* provider)
 {
+    // Every dialog below is modal: the inspector keeps this box alive until the pick has returned. The box's
+    // row may still be dropped meanwhile (another owner shown), which detaches it from its property: a file
+    // chosen for it is then not stored.
+    RowModalScope modal;
     std::string chosen;
     if (g_fileChooser) {
         chosen = g_fileChooser(provider->GetFileFilter());
@@ -451,7 +455,7 @@ void wxDynamicPropComboBox::PickFile(tesPropDynamicProviderBase* provider)
                             wxFD_OPEN | wxFD_FILE_MUST_EXIST);
         if (dialog.ShowModal() == wxID_OK) chosen = dialog.GetPath().utf8_string();
     }
-    if (chosen.empty()) return;
+    if (chosen.empty() || m_property == nullptr) return;
     std::string root = GetRootFolder();
     if (root.empty()) root = std::filesystem::current_path().string();
     const picker_paths::StoredFile result = picker_paths::StoreChosenFile(root, chosen);
@@ -467,7 +471,7 @@ void wxDynamicPropComboBox::PickFile(tesPropDynamicProviderBase* provider)
                                            "Copy it into the Assets folder and use the copy?");
         LogWarning(hcDebug::Get(), "The file \"%s\" is outside the root folder", chosen.c_str());
         wxMessageDialog ask(this, question, "Open file", wxYES_NO | wxICON_QUESTION);
-        if (ask.ShowModal() != wxID_YES) return;
+        if (ask.ShowModal() != wxID_YES || m_property == nullptr) return;
         std::error_code error;
         const fs::path target = fs::path(root) / "Assets" / name;
         if (fs::exists(target, error)) {

@@ -519,7 +519,7 @@ void wxPropertyContainer::EditColour(hcProperty* property)
     data.SetChooseFull(true);
     wxColourDialog dialog(this, &data);
     dialog.Centre(wxBOTH);
-    m_modalOpen = true; // the pane keeps these rows while the dialog is open
+    RowModalScope modal; // the pane keeps these rows while the dialog is open
     m_ready = false;
     if (dialog.ShowModal() == wxID_OK && !m_detached) {
         const wxColour chosen = dialog.GetColourData().GetColour();
@@ -529,7 +529,6 @@ void wxPropertyContainer::EditColour(hcProperty* property)
         colour->b = chosen.Blue() / 255.0f;
         RefreshControls();
     }
-    m_modalOpen = false;
     m_ready = !m_detached;
 }
 
@@ -537,13 +536,12 @@ void wxPropertyContainer::EditCondition(hcProperty* property)
 {
     tesCondition* root = static_cast<tesPropCondition*>(property)->GetCondition();
     if (root == nullptr) return;
-    m_modalOpen = true; // the pane keeps these rows while the editor is open
+    RowModalScope modal; // the pane keeps these rows while the editor is open
     m_ready = false;
     {
         ConditionEditor editor(this, root);
         editor.ShowModal();
     }
-    m_modalOpen = false;
     if (!m_detached) {
         RefreshControls();
         m_ready = true;

@@ -87,8 +87,6 @@ public:
     const std::vector<PropertyControlBase*>& GetControls() const { return m_controls; }
     const std::vector<wxWindow*>& GetRowWindows() const { return m_rowWindows; }
     bool IsReady() const { return m_ready; }
-    // A colour dialog or condition editor opened from this group is showing.
-    bool IsModalOpen() const { return m_modalOpen; }
 
     // Commit handlers by control index (the controls' events come here).
     void OnText(int controlId, const wxString& text);
@@ -121,7 +119,6 @@ private:
     bool m_titled = false;
     bool m_detached = false;
     bool m_frozen = false;
-    bool m_modalOpen = false;
     std::vector<PropertyControlBase*> m_controls;
     std::vector<hcProperty*> m_properties;
     std::vector<wxWindow*> m_rowWindows;

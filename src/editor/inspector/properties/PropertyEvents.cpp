@@ -9,3 +9,4 @@ wxDEFINE_EVENT(wxEVT_CLICK_PANEL_CLICKED, wxCommandEvent);
 wxDEFINE_EVENT(wxEVT_CONDITION_LIST_CLICKED, wxCommandEvent);
 
 int PropertyEditScope::s_depth = 0;
+int RowModalScope::s_depth = 0;

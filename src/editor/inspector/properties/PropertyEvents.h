@@ -25,3 +25,20 @@ public:
 private:
     static int s_depth;
 };
+
+// Held by every modal dialog or message box opened from an inspector row (the file dialog and its questions,
+// the colour dialog, the condition editor, a hint's help question). While one is up, the inspector's timer
+// and its owner changes run on: rows dropped meanwhile are hidden, detached from their properties and freed
+// only after the last such dialog has returned, so the control that opened it stays alive under it.
+class RowModalScope
+{
+public:
+    RowModalScope() { ++s_depth; }
+    ~RowModalScope() { --s_depth; }
+    RowModalScope(const RowModalScope&) = delete;
+    RowModalScope& operator=(const RowModalScope&) = delete;
+    static bool Active() { return s_depth > 0; }
+
+private:
+    static int s_depth;
+};

@@ -184,13 +184,7 @@ void PropertyPane::DropRows()
 
 bool PropertyPane::RowsBusy() const
 {
-    if (PropertyEditScope::Active()) return true;
-    for (wxPropertyContainer* container : m_containers)
-        if (container->IsModalOpen()) return true;
-    for (const wxWeakRef<wxWindow>& window : m_doomedWindows)
-        if (auto* container = dynamic_cast<wxPropertyContainer*>(window.get()); container && container->IsModalOpen())
-            return true;
-    return false;
+    return PropertyEditScope::Active() || RowModalScope::Active();
 }
 
 void PropertyPane::FreeDoomedRows()
@@ -399,5 +393,7 @@ void PropertyPane::OpenHintPage(int number)
 {
     static const char* const pages[] = {"hint_dialogue.html", "hint_noaudio.html", "hint_nomenu.html",
                                         "tes_actor.html"};
+    // A missing page asks whether to go online: the balloon that was clicked stays while that is asked.
+    RowModalScope modal;
     if (number >= 1 && number <= 4) OpenHelpPage(pages[number - 1]);
 }

@@ -1,7 +1,10 @@
 #include "editor/inspector/script/ConsolePane.h"
 
 #include "editor/app/ThumbnailManager.h"
+#include "story/app/tesApplication.h"
 #include "story/model/tesGameMemoryManager.h"
+#include "story/model/tesStoryManager.h"
+#include "story/player/tesStoryPlayer.h"
 #include "story/model/tesProjectManager.h"
 
 #include <wx/msgdlg.h>
@@ -109,6 +112,14 @@ void ConsolePane::OnScriptMessage(int level, std::string message)
     Append(wxString::FromUTF8(message), MessageColour(level), true);
 }
 
+void ConsolePane::MarkProjectModified()
+{
+    tesApplication* app = tesApplication::Get();
+    if (app == nullptr) return;
+    tesStoryPlayer* player = app->GetStoryManager().GetStoryPlayer();
+    if (player == nullptr || !player->IsPlaying()) app->MarkProjectModified();
+}
+
 std::string ConsolePane::GetCommandText() const
 {
     return m_command != nullptr ? m_command->GetValue().utf8_string() : std::string();
@@ -134,6 +145,10 @@ void ConsolePane::RunCommand()
             wxMessageBox("A critical error has occured in the script engine", "Error", wxOK | wxCENTRE | wxICON_ERROR,
                          this);
         }
+        // A statement may change the scene's objects (shown, moved, renamed) and with them what the next save
+        // writes; none of that is an undo step, but closing must ask. During play the story is put back when
+        // play stops, so nothing of it stays.
+        MarkProjectModified();
         while (memory->GetDepth() > depth) memory->Pop();
         if (memory->GetDepth() < depth)
             LogWarning(hcDebug::Get(), "The statement changed the game variables' stack; they may not be as before");

@@ -44,6 +44,8 @@ public:
 
 private:
     void Append(const wxString& text, const wxColour& colour, bool lineEndFirst);
+    // A statement has run outside play: the project may have changed.
+    static void MarkProjectModified();
 
     EditorApp* m_app;
     ScriptEngineLink m_engineLink;

@@ -536,11 +536,8 @@ void ScriptPane::OnDeleteAllScripts(wxCommandEvent&)
     hcScriptEngine* engine = Engine();
     if (engine == nullptr || engine->GetModules().empty()) return;
     if (wxMessageBox("Delete all scripts?", "Confirm", wxYES_NO | wxICON_WARNING, this) == wxNO) return;
-    // Pages and tree entries point at the modules: they go first, the modules after them.
-    CloseAllPages();
-    m_treeChanging = true;
-    m_tree->DeleteAllItems();
-    m_treeChanging = false;
+    // Pages and tree entries point at the modules: the engine announces each module before it frees it, and
+    // OnModuleRemoved closes its page and takes its entry out.
     engine->ClearModules();
     MarkModified();
     RebuildTree();
