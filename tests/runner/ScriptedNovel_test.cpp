@@ -183,3 +183,85 @@ TEST_F(ScriptedNovel, AnImageThatChangesItsTextureInOnCreateShowsTheNewOneOnTheN
     ASSERT_TRUE(shot.has_value()) << run.output;
     EXPECT_TRUE(testsupport::PixelNear(*shot, 300, 200, 0x20A040, 8)) << std::hex << shot->PixelArgb(300, 200);
 }
+
+// A handle reached through "parent" or a layer's root object names an engine object that the story owns (a
+// layer's container, the scene root, the camera): a timed destroy of it is refused, and the scripts that go
+// on creating objects and moving the camera keep working on live objects.
+TEST_F(ScriptedNovel, ScriptsCannotDestroyTheContainersTheStoryOwns)
+{
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"Scene.GetObject(\"Coin\").parent.Destroy(0)", "Scene.CreateObjectByType(\"Text\", Scene.GetLayer(0));"},
+        {"Scene.GetLayer(0).GetRootObject().Destroy(0)", "Scene.CreateObjectByType(\"Text\", Scene.GetLayer(0));"},
+        {"Scene.GetLayer(0).GetRootObject().parent.Destroy(0)", "Camera.Zoom(2);"},
+        {"Scene.GetLayer(0).GetRootObject().parent.parent.Destroy(0)", "Camera.Zoom(1);"},
+    };
+    for (const auto& [destroy, after] : cases) {
+        SCOPED_TRACE(destroy);
+        const std::string script = "int frames = 0;\nevent Novel.OnUpdate {\n  ++frames;\n  if (frames == 3) " + destroy +
+                                   ";\n  if (frames > 3 && frames < 20) { " + after + " $frames = frames; }\n}\n";
+        const std::string page = "<Page name=\"Start\" uid=\"11\"><Scene><Layer name=\"Stage\">"
+                                 "<SystemText name=\"Coin\" font=\"DejaVu Sans\"/>"
+                                 "<SystemText name=\"Line\" font=\"DejaVu Sans\"><Traits><ShowDialogue/></Traits></SystemText>"
+                                 "</Layer></Scene><Action type=\"wait\" mode=\"time\" time=\"0.5\"/>" + Say("Still here") + "</Page>";
+        const DriverRun run = Play(Write(Novel(script, page)));
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_EQ(Lines(run), (std::vector<std::string>{"Still here"}));
+        EXPECT_EQ(run.End()["variables"]["frames"].Str(), "19");
+        EXPECT_TRUE(Errors(run).empty()) << run.transcript;
+    }
+}
+
+// A script nested deeper than any honest one is refused before it reaches the compiler, whose recursion
+// would otherwise run out of stack: the build reports it at the line where the nesting went too deep, and play
+// goes on without scripts.
+TEST_F(ScriptedNovel, DeeplyNestedScriptIsRefusedBeforeItIsCompiled)
+{
+    const std::string deep = std::string(4000, '(') + "1" + std::string(4000, ')');
+    const std::string blocks = std::string(4000, '{') + std::string(4000, '}');
+    for (const std::string& body : {"  $x = " + deep + ";", blocks}) {
+        const std::string script = "event Start.OnEnter {\n" + body + "\n}\n";
+        const DriverRun run = Play(Write(Novel(script, Page("Start", 11, Say("Plain")))));
+        ASSERT_EQ(run.exitCode, 0) << run.output.substr(0, 2000);
+        EXPECT_THAT(Errors(run), ::testing::Contains(HasSubstr("Script: Main (2, ")));
+        EXPECT_EQ(Lines(run), (std::vector<std::string>{"Plain"}));
+    }
+    // A "script" action is a statement of its own: it is refused alike and the story goes on.
+    const std::string action = "<Action type=\"script\" string=\"$x = " + deep + ";\"/>";
+    const DriverRun run = Play(Write(Novel("", Page("Start", 11, action + Say("After")))));
+    ASSERT_EQ(run.exitCode, 0) << run.output.substr(0, 2000);
+    EXPECT_THAT(Errors(run), ::testing::Contains(HasSubstr("Failed to evaluate expression")));
+    EXPECT_EQ(Lines(run), (std::vector<std::string>{"After"}));
+}
+
+// A module that includes another builds for play as it builds on its own: the include line is no statement.
+TEST_F(ScriptedNovel, IncludedModulesPlay)
+{
+    std::string project = Novel("#include \"Lib\"\n  #include \"Lib\"\nevent Start.OnEnter { $v = Twice(21); }\n",
+                                Page("Start", 11, Say("Got [$v]")));
+    project.insert(project.find("<Story>"), "<Script name=\"Lib\"><Body><![CDATA[int Twice(int n) { return 2 * n; }\n]]></Body></Script>");
+    const DriverRun run = Play(Write(project));
+    EXPECT_TRUE(Errors(run).empty()) << run.transcript;
+    EXPECT_EQ(Lines(run), (std::vector<std::string>{"Got 42"}));
+}
+
+// Objects that a screen's scripts create join the screen's layer, inside the screen's container, as they
+// would on a page; the layer's root object is that layer's own container.
+TEST_F(ScriptedNovel, ObjectsCreatedOnAnOpenScreenAreShown)
+{
+    const std::string script =
+        "event Start.OnEnter { Novel.OpenScreen(\"Menu\"); }\n"
+        "event Menu.OnEnter {\n  Object@ made = Scene.CreateObjectByType(\"Image\");\n"
+        "  Object@ named = Scene.CreateObjectByType(\"Image\", Scene.GetLayer(\"Panel\"));\n"
+        "  $parented = made.parent.GetUID() != 0 && named.parent.GetUID() != 0;\n"
+        "  $root = !(Scene.GetLayer(\"Panel\").GetRootObject() is null);\n"
+        "  $count = Scene.GetLayer(\"Panel\").GetRootObject().GetChildCount();\n}\n";
+    std::string project = Novel(script, Page("Start", 11, "<Action type=\"wait\" mode=\"time\" time=\"0.2\"/>" + Say("Done")));
+    project.insert(project.find("</Story>"), "<Screens><Screen name=\"Menu\" uid=\"40\"><Scene><Layer name=\"Panel\">"
+                                             "<SystemText name=\"Back\" font=\"DejaVu Sans\"/></Layer></Scene></Screen></Screens>");
+    const DriverRun run = Play(Write(project));
+    EXPECT_TRUE(Errors(run).empty()) << run.transcript;
+    const auto variables = run.End()["variables"];
+    EXPECT_EQ(variables["parented"].Str(), "True");
+    EXPECT_EQ(variables["root"].Str(), "True");
+    EXPECT_EQ(variables["count"].Str(), "3");
+}

@@ -5,6 +5,7 @@
 #include "engine/core/hcDebug.h"
 #include "engine/input/hcInputManager.h"
 #include "engine/script/ASVariant.h"
+#include "engine/script/ScriptPreprocessor.h"
 #include "engine/script/hcScriptEngineHolder.h"
 #include "engine/script/tesAngelScriptContext.h"
 #include "engine/script/tesAngelScriptEngine.h"
@@ -298,4 +299,31 @@ TEST_F(ScriptHost, BadInputIsReportedAndNothingElse)
     BindOwner(1);
     EXPECT_TRUE(owner.Fire(owner.outer));
     EXPECT_EQ(Variable("len"), std::to_string((1 << 20) + 9));
+}
+
+// The compiler recurses once per nesting level: text nested far deeper than any honest script is refused
+// where it goes too deep, before the compiler sees it, in the project's build, a single source and a
+// statement alike. Brackets inside string literals and comments do not count.
+TEST_F(ScriptHost, NestingTooDeepForTheCompilerIsRefusedWhereItBegins)
+{
+    const std::string deep = std::string(4000, '(') + "1" + std::string(4000, ')');
+    EXPECT_FALSE(Build("void f()\n{\n  int x = " + deep + ";\n}\n"));
+    EXPECT_EQ(host->GetLastMessage().section, "Main");
+    EXPECT_EQ(host->GetLastMessage().row, 3);
+    // The function's block is the first level; the brackets start at column 11.
+    EXPECT_EQ(host->GetLastMessage().column, 10 + kMaxScriptNesting);
+    EXPECT_EQ(messages.entries.back(), "2 Build failed");
+    EXPECT_FALSE(host->BuildSource("void g() {" + std::string(4000, '{') + std::string(4000, '}') + "}"));
+    EXPECT_EQ(host->GetLastMessage().section, "script");
+    EXPECT_EQ(host->Execute("$x = " + deep), 0);
+    EXPECT_EQ(Variable("x"), "<none>");
+
+    const std::string loud = std::string(1000, '(') + std::string(1000, '{');
+    const std::string fair = std::string(100, '(') + "1" + std::string(100, ')');
+    ASSERT_TRUE(Build("event Outer.OnEnter {\n  string s = \"" + loud + "\"; // " + loud + "\n  /* " + loud +
+                      " */ string t = '" + loud + "';\n  $x = " + fair + ";\n}\n"))
+        << ::testing::PrintToString(messages.entries);
+    BindOwner(1);
+    EXPECT_TRUE(owner.Fire(owner.outer));
+    EXPECT_EQ(Variable("x"), "1");
 }

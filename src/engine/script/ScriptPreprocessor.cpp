@@ -378,6 +378,52 @@ void PreprocessScript(std::string& text, const ScriptHandlerSink& onHandler)
     }
 }
 
+bool FindTooDeepNesting(std::string_view text, int limit, int& line, int& column)
+{
+    int depth = 0;
+    int row = 1;
+    size_t lineStart = 0;
+    const size_t n = text.size();
+    for (size_t i = 0; i < n; ++i) {
+        const char c = text[i];
+        if (c == '\n') {
+            ++row;
+            lineStart = i + 1;
+        } else if (IsQuote(c)) {
+            // Line feeds inside the literal still count.
+            const size_t end = SkipString(text, i, n);
+            for (size_t k = i + 1; k < end; ++k)
+                if (text[k] == '\n') {
+                    ++row;
+                    lineStart = k + 1;
+                }
+            i = end - 1;
+        } else if (c == '/' && i + 1 < n && text[i + 1] == '/') {
+            const size_t lf = text.find('\n', i);
+            if (lf == std::string_view::npos) return false;
+            i = lf - 1;
+        } else if (c == '/' && i + 1 < n && text[i + 1] == '*') {
+            const size_t close = text.find("*/", i + 2);
+            const size_t end = close == std::string_view::npos ? n : close + 2;
+            for (size_t k = i + 2; k < end; ++k)
+                if (text[k] == '\n') {
+                    ++row;
+                    lineStart = k + 1;
+                }
+            i = end - 1;
+        } else if (c == '(' || c == '[' || c == '{') {
+            if (++depth > limit) {
+                line = row;
+                column = static_cast<int>(i - lineStart) + 1;
+                return true;
+            }
+        } else if ((c == ')' || c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return false;
+}
+
 void ScanScriptIncludes(std::string& text, std::vector<std::string>& names)
 {
     size_t position = 0;
@@ -386,7 +432,8 @@ void ScanScriptIncludes(std::string& text, std::vector<std::string>& names)
         if (lineEnd == std::string::npos) lineEnd = text.size();
         size_t c = position;
         while (c < lineEnd && IsOneOf(text[c], kBlanks)) ++c;
-        if (c < lineEnd && lineEnd - c > 11 && text.compare(c, 8, "#include") == 0) {
+        // The shortest include, "#include" and a quoted one-letter name, takes 11 characters.
+        if (c < lineEnd && lineEnd - c >= 11 && text.compare(c, 8, "#include") == 0) {
             size_t q = c + 8;
             while (q < lineEnd && IsOneOf(text[q], kBlanks)) ++q;
             if (q < lineEnd && text[q] == '"') {
