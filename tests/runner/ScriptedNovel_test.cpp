@@ -265,3 +265,30 @@ TEST_F(ScriptedNovel, ObjectsCreatedOnAnOpenScreenAreShown)
     EXPECT_EQ(variables["root"].Str(), "True");
     EXPECT_EQ(variables["count"].Str(), "3");
 }
+
+// The transcript tells causes before their effects: a choice that leads to another page is written before
+// that page and before what its scripts report.
+TEST_F(ScriptedNovel, TheTranscriptWritesAChoiceBeforeThePageItLeadsTo)
+{
+    std::string project = Novel("event Far.OnEnter { Object@ nothing; nothing.Destroy(); }\n",
+                                Page("Start", 11, "<Action type=\"menu\" menu=\"Options\"><Option phrase=\"Stay\" action=\"nothing\"/>"
+                                                  "<Option phrase=\"Go\" action=\"goto\" page-uid=\"12\"/></Action>" + Say("Stayed")) +
+                                    Page("Far", 12, Say("Arrived")));
+    project.insert(project.find("<Story>"), "<Resources><Button name=\"Option\" size=\"300,40\"><Default><Text font=\"DejaVu Sans\" "
+                                            "font-size=\"16\" size=\"300,40\" text=\"Option\"/></Default></Button>"
+                                            "<Menu name=\"Options\"><Buttons size=\"300,40\" button=\"Option\" spacing=\"10\"/></Menu>"
+                                            "</Resources>");
+    DriverOptions options;
+    options.choices = "2";
+    options.program.workingFolder = folder.string();
+    const DriverRun run = testsupport::RunHeadlessDriver(Write(project), options);
+    std::vector<std::string> order;
+    for (const auto& event : run.events) {
+        const std::string kind = event["event"].Str();
+        if (kind == "page") order.push_back("page " + event["page"].Str());
+        else if (kind == "menu") order.push_back("menu " + std::to_string(static_cast<int>(event["chosen"].number)));
+        else if (kind == "error") order.push_back("error");
+        else if (kind == "say") order.push_back("say " + event["text"].Str());
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"page Start", "menu 2", "page Far", "error", "say Arrived"})) << run.transcript;
+}
