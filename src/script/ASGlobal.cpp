@@ -122,7 +122,10 @@ bool PlayBGM(const std::string& name, float volume, float pan, bool loop)
     return PlayAudio(name, tesAudioManager::kMusic, volume, pan, tesAudioManager::kCrossFade | (loop ? tesAudioManager::kLoop : 0));
 }
 bool PlayBGMDefault(const std::string& name) { return PlayBGM(name, 1.0f, 0.0f, true); }
-void StopBGM(float seconds) { tesAudioManager::Get()->StopMusic(seconds); }
+void StopBGM(float seconds)
+{
+    if (asstory::AllFinite("StopBGM", {seconds})) tesAudioManager::Get()->StopMusic(seconds);
+}
 void StopBGMNow() { StopBGM(0); }
 bool PlaySound(const std::string& name, float volume, float pan) { return PlayAudio(name, tesAudioManager::kEffects, volume, pan, 0); }
 bool PlaySoundDefault(const std::string& name) { return PlaySound(name, 1.0f, 0.0f); }
