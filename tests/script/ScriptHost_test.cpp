@@ -63,12 +63,15 @@ void ReleaseOwnerContext()
 
 // Suspends the running script at its next statement, as the time-out's watchdog does.
 void Interrupt() { AngelScript::asGetActiveContext()->Suspend(); }
+// Aborts the running script, as a page that unloads its scripts mid-run does.
+void AbortRun() { AngelScript::asGetActiveContext()->Abort(); }
 
 void RegisterWithTestFunctions(tesAngelScriptEngine* host, AngelScript::asIScriptEngine* engine)
 {
     RegisterScriptApi(host, engine);
     using namespace AngelScript;
     engine->RegisterGlobalFunction("void Interrupt()", asFUNCTION(Interrupt), asCALL_CDECL);
+    engine->RegisterGlobalFunction("void AbortRun()", asFUNCTION(AbortRun), asCALL_CDECL);
     engine->RegisterGlobalFunction("void FireInner()", asFUNCTION(FireInner), asCALL_CDECL);
     engine->RegisterGlobalFunction("void ReleaseOwnerContext()", asFUNCTION(ReleaseOwnerContext), asCALL_CDECL);
 }
@@ -326,4 +329,32 @@ TEST_F(ScriptHost, NestingTooDeepForTheCompilerIsRefusedWhereItBegins)
     BindOwner(1);
     EXPECT_TRUE(owner.Fire(owner.outer));
     EXPECT_EQ(Variable("x"), "1");
+}
+
+// A nested event that runs past the shared deadline ends as a time-out: it and the handler that fired it
+// stay bound, and the outer handler is not taken for aborted. A run that is aborted is unbound.
+TEST_F(ScriptHost, ANestedTimeOutIsNoAbortOfTheOuterHandler)
+{
+    uint32_t now = 1000;
+    platform::os::SetTickSourceForTests([&] { return now += 6000; });
+    LogCapture log;
+    ASSERT_TRUE(Build("event Outer.OnEnter { $before = 1; FireInner(); $after = 1; }\n"
+                      "event Inner.OnEnter { Interrupt(); $inner = 1; }"));
+    BindOwner(1);
+    owner.Fire(owner.outer);
+    EXPECT_FALSE(owner.innerRan);
+    EXPECT_EQ(Variable("before"), "1");
+    EXPECT_EQ(Variable("inner"), "<none>");
+    EXPECT_EQ(log.Count("Script: The script was aborted due to timing out."), 1);
+    EXPECT_EQ(log.Count("Script: The script was aborted before it could finish. It probably timed out."), 0);
+    EXPECT_TRUE(owner.inner.IsBound());
+    EXPECT_TRUE(owner.outer.IsBound());
+    EXPECT_EQ(host->GetRunDepth(), 0);
+
+    ASSERT_TRUE(Build("event Outer.OnEnter { AbortRun(); $aborted = 1; }"));
+    BindOwner(1);
+    EXPECT_FALSE(owner.Fire(owner.outer));
+    EXPECT_EQ(Variable("aborted"), "<none>");
+    EXPECT_EQ(log.Count("Script: The script was aborted before it could finish. It probably timed out."), 1);
+    EXPECT_FALSE(owner.outer.IsBound());
 }
