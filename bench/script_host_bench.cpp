@@ -1,6 +1,8 @@
 // The script host's costs. LoopWithTimeOut / LoopWithoutTimeOut: a 10^6-iteration script loop run by the host
 // under its time-out (the watchdog interrupts it every check period) against a bare library context. PreprocessOneModule / PreprocessTenModules: one 10 000-line module against ten
-// 1 000-line modules of the same lines (near 1: the rewrite is linear in the text).
+// 1 000-line modules of the same lines (near 1: the rewrite is linear in the text). PreprocessUnfinishedLoops /
+// PreprocessPlainLines: 40 000 lines that each open a "foreach" whose statement never ends against 40 000
+// plain lines of the same length (at most 2: the search for a statement's end reads each line once).
 #include "engine/assets/hcScriptModule.h"
 #include "engine/script/ScriptPreprocessor.h"
 #include "engine/script/hcScriptEngineHolder.h"
@@ -106,5 +108,20 @@ void PreprocessTenModules(benchmark::State& state)
     }
 }
 BENCHMARK(PreprocessTenModules)->Unit(benchmark::kMillisecond);
+
+void PreprocessLines(benchmark::State& state, const char* line)
+{
+    std::string text;
+    for (int i = 0; i < 40000; ++i) (text += line) += '\n';
+    for (auto _ : state) {
+        std::string copy = text;
+        PreprocessScript(copy, nullptr);
+        benchmark::DoNotOptimize(copy.data());
+    }
+}
+void PreprocessUnfinishedLoops(benchmark::State& state) { PreprocessLines(state, "foreach (int x in a)"); }
+void PreprocessPlainLines(benchmark::State& state) { PreprocessLines(state, "int x = a + b * 2 - c"); }
+BENCHMARK(PreprocessUnfinishedLoops)->Unit(benchmark::kMillisecond);
+BENCHMARK(PreprocessPlainLines)->Unit(benchmark::kMillisecond);
 
 } // namespace

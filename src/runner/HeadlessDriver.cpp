@@ -128,15 +128,21 @@ bool HeadlessDriver::AnswerMenu()
     const int x = static_cast<int>(std::lround(centre.x)), y = static_cast<int>(std::lround(centre.y));
     hcInputManager* input = hcInputManager::Get();
     const uint64_t shown = InteractiveMenuRuntime::Get()->GetShownCount();
+    // What the choice causes (a page entered, errors its scripts log) happens inside the click: it is held
+    // back so that the choice is written first.
+    m_transcript.Hold();
     input->DispatchEvent(hcInputManager::kMouseMove, x, y);
     input->DispatchEvent(hcInputManager::kLeftDown, x, y);
     input->DispatchEvent(hcInputManager::kLeftUp, x, y);
     // The same menu still open did not take the click. A menu open now that was shown by the click (the
     // option loaded a game that resumes on a menu) is the next one: this one was answered.
-    if (InteractiveMenuRuntime::Get()->IsOpen() && InteractiveMenuRuntime::Get()->GetShownCount() == shown) return true;
-    if (m_linePending) WriteLineShown();
-    m_transcript.Menu(options, chosen);
-    ++m_nextChoice;
+    const bool taken = !InteractiveMenuRuntime::Get()->IsOpen() || InteractiveMenuRuntime::Get()->GetShownCount() != shown;
+    m_transcript.Release([&] {
+        if (!taken) return;
+        if (m_linePending) WriteLineShown();
+        m_transcript.Menu(options, chosen);
+        ++m_nextChoice;
+    });
     return true;
 }
 

@@ -79,6 +79,10 @@ std::string Transcript::Quote(const std::string& text)
 void Transcript::WriteLine(const std::string& line)
 {
     if (!m_file) return;
+    if (m_holding) {
+        m_held.push_back(line);
+        return;
+    }
     std::fwrite(line.data(), 1, line.size(), m_file);
     std::fputc('\n', m_file);
     // A run that is killed (a time-out in a test) still leaves every line it reached.

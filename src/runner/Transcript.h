@@ -34,6 +34,19 @@ public:
     // reason: "finished", "exit" or "stopped"; the global variables as text, in the order given.
     void End(const std::string& reason, const std::vector<std::pair<std::string, std::string>>& variables);
 
+    // Lines written from Hold on wait until Release, which first writes what `ahead` writes and then the
+    // held lines in order: an answer whose effects are written while it is given comes before them.
+    void Hold() { m_holding = true; }
+    template <class Ahead>
+    void Release(Ahead ahead)
+    {
+        m_holding = false;
+        ahead();
+        std::vector<std::string> held;
+        held.swap(m_held);
+        for (const std::string& line : held) WriteLine(line);
+    }
+
     // A JSON string literal of UTF-8 text; invalid bytes become U+FFFD so that every line stays valid UTF-8.
     static std::string Quote(const std::string& text);
 
@@ -41,4 +54,6 @@ private:
     void WriteLine(const std::string& line);
 
     FILE* m_file = nullptr;
+    bool m_holding = false;
+    std::vector<std::string> m_held;
 };

@@ -8,6 +8,7 @@
 #include "engine/scene/hcObjectModRotate.h"
 #include "engine/scene/hcObjectModScale.h"
 #include "engine/script/ScriptRegistration.h"
+#include "script/ASStoryCommon.h"
 #include "story/model/tesProjectManager.h"
 
 #include <angelscript.h>
@@ -113,17 +114,17 @@ void ZoomOver(float zoom, float time, bool smooth)
 
 void SetPan(CameraPlaceholder*, const Vector2& pan)
 {
-    if (MayChange()) PanNow(pan);
+    if (asstory::AllFinite("Camera.Pan", {pan.x, pan.y}) && MayChange()) PanNow(pan);
 }
 
 void SetRotation(CameraPlaceholder*, float rotation)
 {
-    if (MayChange()) RotateNow(rotation);
+    if (asstory::AllFinite("Camera.Rotate", {rotation}) && MayChange()) RotateNow(rotation);
 }
 
 void SetZoom(CameraPlaceholder*, float zoom)
 {
-    if (MayChange()) ZoomNow(zoom);
+    if (asstory::AllFinite("Camera.Zoom", {zoom}) && MayChange()) ZoomNow(zoom);
 }
 
 // At rest at once, in play or not; running animations go on from there.
@@ -139,7 +140,7 @@ void Reset(CameraPlaceholder*)
 // A compound change checks play once: outside play only its own warning is written.
 void ResetOver(CameraPlaceholder*, float time, bool smooth)
 {
-    if (!MayChange()) return;
+    if (!asstory::AllFinite("Camera.Reset", {time}) || !MayChange()) return;
     PanOver(Vector2(), time, smooth);
     RotateOver(0.0f, time, smooth);
     ZoomOver(1.0f, time, smooth);
@@ -150,27 +151,27 @@ void ResetSmooth(CameraPlaceholder* self, float time) { ResetOver(self, time, tr
 void Pan(CameraPlaceholder* self, const Vector2& pan) { SetPan(self, pan); }
 void PanTimed(CameraPlaceholder*, const Vector2& pan, float time, bool smooth)
 {
-    if (MayChange()) PanOver(pan, time, smooth);
+    if (asstory::AllFinite("Camera.Pan", {pan.x, pan.y, time}) && MayChange()) PanOver(pan, time, smooth);
 }
 void PanSmooth(CameraPlaceholder* self, const Vector2& pan, float time) { PanTimed(self, pan, time, true); }
 
 void Rotate(CameraPlaceholder* self, float rotation) { SetRotation(self, rotation); }
 void RotateTimed(CameraPlaceholder*, float rotation, float time, bool smooth)
 {
-    if (MayChange()) RotateOver(rotation, time, smooth);
+    if (asstory::AllFinite("Camera.Rotate", {rotation, time}) && MayChange()) RotateOver(rotation, time, smooth);
 }
 void RotateSmooth(CameraPlaceholder* self, float rotation, float time) { RotateTimed(self, rotation, time, true); }
 
 void ZoomTo(CameraPlaceholder* self, float zoom) { SetZoom(self, zoom); }
 void ZoomTimed(CameraPlaceholder*, float zoom, float time, bool smooth)
 {
-    if (MayChange()) ZoomOver(zoom, time, smooth);
+    if (asstory::AllFinite("Camera.Zoom", {zoom, time}) && MayChange()) ZoomOver(zoom, time, smooth);
 }
 void ZoomSmooth(CameraPlaceholder* self, float zoom, float time) { ZoomTimed(self, zoom, time, true); }
 
 void Transform(CameraPlaceholder*, const Vector2& pan, float zoom, float rotation)
 {
-    if (!MayChange()) return;
+    if (!asstory::AllFinite("Camera.Transform", {pan.x, pan.y, zoom, rotation}) || !MayChange()) return;
     PanNow(pan);
     ZoomNow(zoom);
     RotateNow(rotation);
@@ -178,7 +179,7 @@ void Transform(CameraPlaceholder*, const Vector2& pan, float zoom, float rotatio
 
 void TransformTimed(CameraPlaceholder*, const Vector2& pan, float zoom, float rotation, float time, bool smooth)
 {
-    if (!MayChange()) return;
+    if (!asstory::AllFinite("Camera.Transform", {pan.x, pan.y, zoom, rotation, time}) || !MayChange()) return;
     PanOver(pan, time, smooth);
     ZoomOver(zoom, time, smooth);
     RotateOver(rotation, time, smooth);

@@ -107,6 +107,24 @@ std::string UserInput(const std::string& prompt, const std::string& defaultText,
 
 std::string UserInputPrompt(const std::string& prompt) { return UserInput(prompt, std::string(), 0, false); }
 
+// Texts returned by value go through the generic convention: the engine's return slot is aligned to 4 bytes
+// only, and the engine copies the text into it itself.
+const std::string& TextArgument(asIScriptGeneric* generic, asUINT index)
+{
+    return *static_cast<const std::string*>(generic->GetArgAddress(index));
+}
+void UserInputGeneric(asIScriptGeneric* generic)
+{
+    std::string answer = UserInput(TextArgument(generic, 0), TextArgument(generic, 1), generic->GetArgDWord(2),
+                                   generic->GetArgByte(3) != 0);
+    generic->SetReturnObject(&answer);
+}
+void UserInputPromptGeneric(asIScriptGeneric* generic)
+{
+    std::string answer = UserInputPrompt(TextArgument(generic, 0));
+    generic->SetReturnObject(&answer);
+}
+
 // ---- Music and sound effects ----------------------------------------------------------------------------
 
 // True only when the stream started.
@@ -122,7 +140,10 @@ bool PlayBGM(const std::string& name, float volume, float pan, bool loop)
     return PlayAudio(name, tesAudioManager::kMusic, volume, pan, tesAudioManager::kCrossFade | (loop ? tesAudioManager::kLoop : 0));
 }
 bool PlayBGMDefault(const std::string& name) { return PlayBGM(name, 1.0f, 0.0f, true); }
-void StopBGM(float seconds) { tesAudioManager::Get()->StopMusic(seconds); }
+void StopBGM(float seconds)
+{
+    if (asstory::AllFinite("StopBGM", {seconds})) tesAudioManager::Get()->StopMusic(seconds);
+}
 void StopBGMNow() { StopBGM(0); }
 bool PlaySound(const std::string& name, float volume, float pan) { return PlayAudio(name, tesAudioManager::kEffects, volume, pan, 0); }
 bool PlaySoundDefault(const std::string& name) { return PlaySound(name, 1.0f, 0.0f); }
@@ -269,9 +290,10 @@ hcColor ColorFromHSL(double h, double s, double l)
 
 const uint32_t kInvalidIndex = 0xFFFFFFFFu;
 
-void Function(asIScriptEngine* engine, const char* declaration, const asSFuncPtr& function)
+void Function(asIScriptEngine* engine, const char* declaration, const asSFuncPtr& function,
+              asECallConvTypes convention = asCALL_CDECL)
 {
-    const int r = engine->RegisterGlobalFunction(declaration, function, asCALL_CDECL);
+    const int r = engine->RegisterGlobalFunction(declaration, function, convention);
     HC_SCRIPT_ASSERT(r);
 }
 
@@ -291,8 +313,9 @@ void RegisterGlobalFunctions(asIScriptEngine* engine)
     Function(engine, "Vector2 GetMousePosition()", asFUNCTION(GetMousePosition));
     Function(engine, "Object@ GetObject(const string &in)", asFUNCTION(GetObjectByName));
     Function(engine, "Object@ GetObject(UID)", asFUNCTION(GetObjectByUID));
-    Function(engine, "string UserInput(const string& in, const string& in, uint, bool)", asFUNCTION(UserInput));
-    Function(engine, "string UserInput(const string& in)", asFUNCTION(UserInputPrompt));
+    Function(engine, "string UserInput(const string& in, const string& in, uint, bool)", asFUNCTION(UserInputGeneric),
+             asCALL_GENERIC);
+    Function(engine, "string UserInput(const string& in)", asFUNCTION(UserInputPromptGeneric), asCALL_GENERIC);
     Function(engine, "bool PlayBGM(const string& in, float, float, bool)", asFUNCTION(PlayBGM));
     Function(engine, "bool PlayBGM(const string& in)", asFUNCTION(PlayBGMDefault));
     Function(engine, "void StopBGM(float)", asFUNCTION(StopBGM));

@@ -1,4 +1,5 @@
 #include "script/ASImage.h"
+#include "script/ASStoryCommon.h"
 
 #include "engine/assets/hcAnimation.h"
 #include "engine/assets/hcAssetManager.h"
@@ -204,6 +205,7 @@ ASImageMask* GetMask(const ASObject* self)
 
 void SetTiling(ASObject* self, const Vector2& tile)
 {
+    if (!asstory::AllFinite("Image.SetTiling", {tile.x, tile.y})) return;
     if (hcImage* image = ImageOf(self)) image->SetTile(tile);
     StoreText(self, "tile", Vector2ToString(tile));
 }

@@ -1,4 +1,5 @@
 #include "script/ASImageMask.h"
+#include "script/ASStoryCommon.h"
 
 #include "engine/core/Conversions.h"
 #include "engine/scene/hcImage.h"
@@ -93,6 +94,7 @@ void SetRectInts(ASImageMask* self, int32_t x, int32_t y, int32_t width, int32_t
 
 void SetTiling(ASImageMask* self, const Vector2& tile)
 {
+    if (!asstory::AllFinite("ImageMask.SetTiling", {tile.x, tile.y})) return;
     if (hcImageMask* mask = self->GetMask()) mask->SetTile(tile);
 }
 void SetTilingXY(ASImageMask* self, float x, float y) { SetTiling(self, Vector2(x, y)); }

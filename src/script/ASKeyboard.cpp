@@ -148,6 +148,14 @@ std::string KeyName(uint32_t code)
     return text;
 }
 
+namespace {
+void KeyNameGeneric(asIScriptGeneric* generic)
+{
+    std::string name = KeyName(generic->GetArgDWord(0));
+    generic->SetReturnObject(&name);
+}
+} // namespace
+
 void RegisterKeyboardFunctions(asIScriptEngine* engine)
 {
     int r = engine->RegisterEnum("KeyCode");
@@ -155,6 +163,8 @@ void RegisterKeyboardFunctions(asIScriptEngine* engine)
     for (const NamedKey& key : kLowKeys) Value(engine, key.enumName, key.value);
     for (char letter = 'A'; letter <= 'Z'; ++letter) Value(engine, (std::string("KEY_") + letter).c_str(), letter);
     for (const NamedKey& key : kHighKeys) Value(engine, key.enumName, key.value);
-    r = engine->RegisterGlobalFunction("string KeyName(uint)", asFUNCTION(KeyName), asCALL_CDECL);
+    // A text returned by value goes through the generic convention: the engine's return slot is aligned to
+    // 4 bytes only, and the engine copies the text into it itself.
+    r = engine->RegisterGlobalFunction("string KeyName(uint)", asFUNCTION(KeyNameGeneric), asCALL_GENERIC);
     HC_SCRIPT_ASSERT(r);
 }

@@ -1,5 +1,6 @@
 #include "script/ASObject.h"
 #include "script/ASObjectKind.h"
+#include "script/ASStoryCommon.h"
 
 #include "engine/core/Conversions.h"
 #include "engine/core/hcColor.h"
@@ -113,16 +114,19 @@ std::string GetName(const ASObject* self) { return self->GetName(); }
 
 void SetPosition(ASObject* self, const Vector2& value)
 {
+    if (!asstory::AllFinite("Object.position", {value.x, value.y})) return;
     if (hcObject* object = self->GetObject()) object->SetPosition(value);
     Store(self, "position", value);
 }
 void SetPivot(ASObject* self, const Vector2& value)
 {
+    if (!asstory::AllFinite("Object.pivot", {value.x, value.y})) return;
     if (hcObject* object = self->GetObject()) object->SetPivot(value);
     Store(self, "pivot", value);
 }
 void SetSize(ASObject* self, const Vector2& value)
 {
+    if (!asstory::AllFinite("Object.size", {value.x, value.y})) return;
     if (hcObject* object = self->GetObject()) {
         object->SetSize(value);
         object->SetDirtyFlag();
@@ -131,11 +135,13 @@ void SetSize(ASObject* self, const Vector2& value)
 }
 void SetScale(ASObject* self, float value)
 {
+    if (!asstory::AllFinite("Object.scale", {value})) return;
     if (hcObject* object = self->GetObject()) object->SetScale(value);
     Store(self, "scale", value);
 }
 void SetRotation(ASObject* self, float value)
 {
+    if (!asstory::AllFinite("Object.rotation", {value})) return;
     if (hcObject* object = self->GetObject()) object->SetRotation(value);
     Store(self, "rotation", value);
 }
@@ -351,8 +357,14 @@ void ShowOrHide(ASObject* self, int mode, float seconds)
     else object->SetVisible(mode == tesObject::ModeShow);
 }
 
-void Hide(ASObject* self, float seconds) { ShowOrHide(self, tesObject::ModeHide, seconds); }
-void Show(ASObject* self, float seconds) { ShowOrHide(self, tesObject::ModeShow, seconds); }
+void Hide(ASObject* self, float seconds)
+{
+    if (asstory::AllFinite("Object.Hide", {seconds})) ShowOrHide(self, tesObject::ModeHide, seconds);
+}
+void Show(ASObject* self, float seconds)
+{
+    if (asstory::AllFinite("Object.Show", {seconds})) ShowOrHide(self, tesObject::ModeShow, seconds);
+}
 
 void Refresh(ASObject* self)
 {
@@ -375,7 +387,10 @@ bool IsOfType(const ASObject* self, const std::string& type)
 }
 
 void Destroy(ASObject* self) { self->Destroy(); }
-void DestroyAfter(ASObject* self, float seconds) { self->DestroyAfter(seconds); }
+void DestroyAfter(ASObject* self, float seconds)
+{
+    if (asstory::AllFinite("Object.Destroy", {seconds})) self->DestroyAfter(seconds);
+}
 
 void SetPersistent(ASObject* self, float value)
 {

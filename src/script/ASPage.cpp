@@ -89,6 +89,7 @@ void StartCrossFade(hcTexture* old, float seconds)
 
 bool SetBackgroundImageFading(tesPage* self, const std::string& name, float seconds)
 {
+    if (!AllFinite("Page.SetBackgroundImage", {seconds})) return false;
     hcAssetManager* assets = hcAssetManager::Get();
     if (!assets->HasAssetDefinition("Texture", name, hcAssetManager::kBothCatalogues)) return false;
     tesPageBackground* background = self->GetBackground();

@@ -141,7 +141,8 @@ ASObject* GetObjectByUID(const ASSceneLayer* self, uint32_t uid)
 ASObject* GetObjectAt(const ASSceneLayer* self, float x, float y)
 {
     const tesSceneLayer* layer = self->Resolve("GetObjectAt");
-    return layer != nullptr ? HandleOf(layer->ObjectAt(x, y)) : nullptr;
+    if (layer == nullptr || !AllFinite("SceneLayer.GetObjectAt", {x, y})) return nullptr;
+    return HandleOf(layer->ObjectAt(x, y));
 }
 
 ASObject* GetObjectAtVector(const ASSceneLayer* self, const Vector2& point) { return GetObjectAt(self, point.x, point.y); }
@@ -150,7 +151,8 @@ void EnumerateObjectsWithin(const ASSceneLayer* self, CScriptArray* array, const
 {
     const tesSceneLayer* layer = self->Resolve("EnumerateObjectsWithin");
     std::vector<tesObject*> objects;
-    if (layer != nullptr) layer->CollectObjectsInRect(hcRectF{rect.x, rect.y, rect.x + rect.z, rect.y + rect.w}, objects);
+    if (layer != nullptr && AllFinite("SceneLayer.EnumerateObjectsWithin", {rect.x, rect.y, rect.z, rect.w}))
+        layer->CollectObjectsInRect(hcRectF{rect.x, rect.y, rect.x + rect.z, rect.y + rect.w}, objects);
     FillObjectArray(array, objects);
 }
 

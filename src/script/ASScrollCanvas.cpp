@@ -1,4 +1,5 @@
 #include "script/ASScrollCanvas.h"
+#include "script/ASStoryCommon.h"
 
 #include "engine/core/Conversions.h"
 #include "engine/scene/hcScrollCanvas.h"
@@ -54,6 +55,7 @@ Vector2 GetScrollPosition(const ASObject* self)
 // Sets the position (not a movement by it); a component given as none keeps its current value.
 void ScrollTo(ASObject* self, const float* x, const float* y)
 {
+    if (!asstory::AllFinite("ScrollCanvas.Scroll", {x != nullptr ? *x : 0.0f, y != nullptr ? *y : 0.0f})) return;
     hcScrollCanvas* canvas = CanvasOf(self);
     if (HasEngineObject(self) && canvas == nullptr) return;
     if (canvas != nullptr) {

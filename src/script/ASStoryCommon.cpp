@@ -9,6 +9,8 @@
 
 #include <angelscript/scriptarray.h>
 
+#include <cmath>
+
 using namespace AngelScript;
 
 namespace asstory {
@@ -35,6 +37,16 @@ void ReportError(const std::string& label, const std::string& text)
 {
     if (tesAngelScriptEngine* host = tesAngelScriptEngine::Instance())
         host->ReportMessage("Script error (" + label + "): " + text, true);
+}
+
+bool AllFinite(const char* label, std::initializer_list<float> values)
+{
+    for (const float value : values) {
+        if (std::isfinite(value)) continue;
+        ReportError(label, "Numbers must be finite");
+        return false;
+    }
+    return true;
 }
 
 uint32_t ToIndex(int32_t index) { return index < 0 ? kInvalidIndex : static_cast<uint32_t>(index); }

@@ -6,6 +6,7 @@
 #include <angelscript.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,10 @@ tesStoryPlayer* Player();
 bool IsPlaying();
 // Sends "Script error (label): text" to the script host's observers as an error.
 void ReportError(const std::string& label, const std::string& text);
+// True when every number is finite. Otherwise a NaN or an infinity given as a coordinate, size, time or zoom
+// is reported as a misuse of the member (label) and the caller changes nothing: such a value would spread
+// through the scene (every comparison with it fails, every sum with it is NaN).
+bool AllFinite(const char* label, std::initializer_list<float> values);
 // A position or count as the script's unsigned index; a negative one is INVALID_INDEX.
 uint32_t ToIndex(int32_t index);
 // A new handle of the wrapper for the script, or null for none.

@@ -183,3 +183,112 @@ TEST_F(ScriptedNovel, AnImageThatChangesItsTextureInOnCreateShowsTheNewOneOnTheN
     ASSERT_TRUE(shot.has_value()) << run.output;
     EXPECT_TRUE(testsupport::PixelNear(*shot, 300, 200, 0x20A040, 8)) << std::hex << shot->PixelArgb(300, 200);
 }
+
+// A handle reached through "parent" or a layer's root object names an engine object that the story owns (a
+// layer's container, the scene root, the camera): a timed destroy of it is refused, and the scripts that go
+// on creating objects and moving the camera keep working on live objects.
+TEST_F(ScriptedNovel, ScriptsCannotDestroyTheContainersTheStoryOwns)
+{
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"Scene.GetObject(\"Coin\").parent.Destroy(0)", "Scene.CreateObjectByType(\"Text\", Scene.GetLayer(0));"},
+        {"Scene.GetLayer(0).GetRootObject().Destroy(0)", "Scene.CreateObjectByType(\"Text\", Scene.GetLayer(0));"},
+        {"Scene.GetLayer(0).GetRootObject().parent.Destroy(0)", "Camera.Zoom(2);"},
+        {"Scene.GetLayer(0).GetRootObject().parent.parent.Destroy(0)", "Camera.Zoom(1);"},
+    };
+    for (const auto& [destroy, after] : cases) {
+        SCOPED_TRACE(destroy);
+        const std::string script = "int frames = 0;\nevent Novel.OnUpdate {\n  ++frames;\n  if (frames == 3) " + destroy +
+                                   ";\n  if (frames > 3 && frames < 20) { " + after + " $frames = frames; }\n}\n";
+        const std::string page = "<Page name=\"Start\" uid=\"11\"><Scene><Layer name=\"Stage\">"
+                                 "<SystemText name=\"Coin\" font=\"DejaVu Sans\"/>"
+                                 "<SystemText name=\"Line\" font=\"DejaVu Sans\"><Traits><ShowDialogue/></Traits></SystemText>"
+                                 "</Layer></Scene><Action type=\"wait\" mode=\"time\" time=\"0.5\"/>" + Say("Still here") + "</Page>";
+        const DriverRun run = Play(Write(Novel(script, page)));
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_EQ(Lines(run), (std::vector<std::string>{"Still here"}));
+        EXPECT_EQ(run.End()["variables"]["frames"].Str(), "19");
+        EXPECT_TRUE(Errors(run).empty()) << run.transcript;
+    }
+}
+
+// A script nested deeper than any honest one is refused before it reaches the compiler, whose recursion
+// would otherwise run out of stack: the build reports it at the line where the nesting went too deep, and play
+// goes on without scripts.
+TEST_F(ScriptedNovel, DeeplyNestedScriptIsRefusedBeforeItIsCompiled)
+{
+    const std::string deep = std::string(4000, '(') + "1" + std::string(4000, ')');
+    const std::string blocks = std::string(4000, '{') + std::string(4000, '}');
+    for (const std::string& body : {"  $x = " + deep + ";", blocks}) {
+        const std::string script = "event Start.OnEnter {\n" + body + "\n}\n";
+        const DriverRun run = Play(Write(Novel(script, Page("Start", 11, Say("Plain")))));
+        ASSERT_EQ(run.exitCode, 0) << run.output.substr(0, 2000);
+        EXPECT_THAT(Errors(run), ::testing::Contains(HasSubstr("Script: Main (2, ")));
+        EXPECT_EQ(Lines(run), (std::vector<std::string>{"Plain"}));
+    }
+    // A "script" action is a statement of its own: it is refused alike and the story goes on.
+    const std::string action = "<Action type=\"script\" string=\"$x = " + deep + ";\"/>";
+    const DriverRun run = Play(Write(Novel("", Page("Start", 11, action + Say("After")))));
+    ASSERT_EQ(run.exitCode, 0) << run.output.substr(0, 2000);
+    EXPECT_THAT(Errors(run), ::testing::Contains(HasSubstr("Failed to evaluate expression")));
+    EXPECT_EQ(Lines(run), (std::vector<std::string>{"After"}));
+}
+
+// A module that includes another builds for play as it builds on its own: the include line is no statement.
+TEST_F(ScriptedNovel, IncludedModulesPlay)
+{
+    std::string project = Novel("#include \"Lib\"\n  #include \"Lib\"\nevent Start.OnEnter { $v = Twice(21); }\n",
+                                Page("Start", 11, Say("Got [$v]")));
+    project.insert(project.find("<Story>"), "<Script name=\"Lib\"><Body><![CDATA[int Twice(int n) { return 2 * n; }\n]]></Body></Script>");
+    const DriverRun run = Play(Write(project));
+    EXPECT_TRUE(Errors(run).empty()) << run.transcript;
+    EXPECT_EQ(Lines(run), (std::vector<std::string>{"Got 42"}));
+}
+
+// Objects that a screen's scripts create join the screen's layer, inside the screen's container, as they
+// would on a page; the layer's root object is that layer's own container.
+TEST_F(ScriptedNovel, ObjectsCreatedOnAnOpenScreenAreShown)
+{
+    const std::string script =
+        "event Start.OnEnter { Novel.OpenScreen(\"Menu\"); }\n"
+        "event Menu.OnEnter {\n  Object@ made = Scene.CreateObjectByType(\"Image\");\n"
+        "  Object@ named = Scene.CreateObjectByType(\"Image\", Scene.GetLayer(\"Panel\"));\n"
+        "  $parented = made.parent.GetUID() != 0 && named.parent.GetUID() != 0;\n"
+        "  $root = !(Scene.GetLayer(\"Panel\").GetRootObject() is null);\n"
+        "  $count = Scene.GetLayer(\"Panel\").GetRootObject().GetChildCount();\n}\n";
+    std::string project = Novel(script, Page("Start", 11, "<Action type=\"wait\" mode=\"time\" time=\"0.2\"/>" + Say("Done")));
+    project.insert(project.find("</Story>"), "<Screens><Screen name=\"Menu\" uid=\"40\"><Scene><Layer name=\"Panel\">"
+                                             "<SystemText name=\"Back\" font=\"DejaVu Sans\"/></Layer></Scene></Screen></Screens>");
+    const DriverRun run = Play(Write(project));
+    EXPECT_TRUE(Errors(run).empty()) << run.transcript;
+    const auto variables = run.End()["variables"];
+    EXPECT_EQ(variables["parented"].Str(), "True");
+    EXPECT_EQ(variables["root"].Str(), "True");
+    EXPECT_EQ(variables["count"].Str(), "3");
+}
+
+// The transcript tells causes before their effects: a choice that leads to another page is written before
+// that page and before what its scripts report.
+TEST_F(ScriptedNovel, TheTranscriptWritesAChoiceBeforeThePageItLeadsTo)
+{
+    std::string project = Novel("event Far.OnEnter { Object@ nothing; nothing.Destroy(); }\n",
+                                Page("Start", 11, "<Action type=\"menu\" menu=\"Options\"><Option phrase=\"Stay\" action=\"nothing\"/>"
+                                                  "<Option phrase=\"Go\" action=\"goto\" page-uid=\"12\"/></Action>" + Say("Stayed")) +
+                                    Page("Far", 12, Say("Arrived")));
+    project.insert(project.find("<Story>"), "<Resources><Button name=\"Option\" size=\"300,40\"><Default><Text font=\"DejaVu Sans\" "
+                                            "font-size=\"16\" size=\"300,40\" text=\"Option\"/></Default></Button>"
+                                            "<Menu name=\"Options\"><Buttons size=\"300,40\" button=\"Option\" spacing=\"10\"/></Menu>"
+                                            "</Resources>");
+    DriverOptions options;
+    options.choices = "2";
+    options.program.workingFolder = folder.string();
+    const DriverRun run = testsupport::RunHeadlessDriver(Write(project), options);
+    std::vector<std::string> order;
+    for (const auto& event : run.events) {
+        const std::string kind = event["event"].Str();
+        if (kind == "page") order.push_back("page " + event["page"].Str());
+        else if (kind == "menu") order.push_back("menu " + std::to_string(static_cast<int>(event["chosen"].number)));
+        else if (kind == "error") order.push_back("error");
+        else if (kind == "say") order.push_back("say " + event["text"].Str());
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"page Start", "menu 2", "page Far", "error", "say Arrived"})) << run.transcript;
+}

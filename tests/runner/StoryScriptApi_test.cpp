@@ -373,3 +373,40 @@ TEST_F(StoryScriptApi, ANewBackgroundFadesInOverTheOldOneOnTheCurrentPageOnly)
         EXPECT_EQ(Var("on"), "1");
     });
 }
+
+// A NaN or an infinity given where the API takes a coordinate, size, time or zoom is refused: the camera,
+// the object and the searches behave as if the call had not been made.
+TEST_F(StoryScriptApi, NonFiniteNumbersAreRefusedAndChangeNothing)
+{
+    Play([&](RunnerApplication& app) {
+        app.FixedFrame(1.0f / 60);
+        Exec("float inf = pow(10.0f, 100.0f); float nan = sqrt(-1.0f);"
+             "Camera.Pan(Vector2(nan, 1)); Camera.Pan(Vector2(1, inf), 1); Camera.Zoom(inf); Camera.Zoom(nan, 1);"
+             "Camera.Zoom(2, inf); Camera.Rotate(nan); Camera.Transform(Vector2(1, 1), 1, nan);"
+             "Object@ coin = Scene.GetLayer(\"Front\").GetObject(\"Coin\");"
+             "coin.position = Vector2(nan, 0); coin.pivot = Vector2(0, -inf); coin.size = Vector2(inf, 1);"
+             "coin.scale = nan; coin.rotation = inf; coin.Hide(nan); coin.Destroy(nan);"
+             "SceneLayer@ front = Scene.GetLayer(\"Front\"); array<Object@> within;"
+             "front.EnumerateObjectsWithin(within, Vector4(nan, nan, nan, nan)); $within = within.length();"
+             "front.EnumerateObjectsWithin(within, Vector4(-inf, -inf, inf, inf)); $wide = within.length();"
+             "$at = front.GetObjectAt(nan, -100) is null;");
+        for (int frame = 0; frame < 3; ++frame) app.FixedFrame(1.0f / 60);
+        Exec("Object@ coin = Scene.GetLayer(\"Front\").GetObject(\"Coin\"); $exists = !(coin is null);"
+             "$position = coin.position;"
+             "$pivot = coin.pivot; $size = coin.size; $scale = coin.scale; $turn = coin.rotation; $visible = coin.visible;");
+        const hcContainer* camera = hcApplication::GetInstance()->GetCamera();
+        EXPECT_EQ(camera->GetPosition(), Vector2(160, 120));
+        EXPECT_EQ(camera->GetScale(), 1.0f);
+        EXPECT_EQ(camera->GetRotation(), 0.0f);
+        EXPECT_TRUE(camera->GetModifiers().empty());
+        EXPECT_EQ(Var("exists"), "True");
+        EXPECT_EQ(Var("position"), "10,10");
+        EXPECT_EQ(Var("size"), "20,20");
+        EXPECT_EQ(Var("scale"), "1");
+        EXPECT_EQ(Var("turn"), "0");
+        EXPECT_EQ(Var("visible"), "True");
+        EXPECT_EQ(Var("within"), "0");
+        EXPECT_EQ(Var("wide"), "0");
+        EXPECT_EQ(Var("at"), "True");
+    });
+}

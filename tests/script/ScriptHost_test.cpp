@@ -5,6 +5,7 @@
 #include "engine/core/hcDebug.h"
 #include "engine/input/hcInputManager.h"
 #include "engine/script/ASVariant.h"
+#include "engine/script/ScriptPreprocessor.h"
 #include "engine/script/hcScriptEngineHolder.h"
 #include "engine/script/tesAngelScriptContext.h"
 #include "engine/script/tesAngelScriptEngine.h"
@@ -62,12 +63,15 @@ void ReleaseOwnerContext()
 
 // Suspends the running script at its next statement, as the time-out's watchdog does.
 void Interrupt() { AngelScript::asGetActiveContext()->Suspend(); }
+// Aborts the running script, as a page that unloads its scripts mid-run does.
+void AbortRun() { AngelScript::asGetActiveContext()->Abort(); }
 
 void RegisterWithTestFunctions(tesAngelScriptEngine* host, AngelScript::asIScriptEngine* engine)
 {
     RegisterScriptApi(host, engine);
     using namespace AngelScript;
     engine->RegisterGlobalFunction("void Interrupt()", asFUNCTION(Interrupt), asCALL_CDECL);
+    engine->RegisterGlobalFunction("void AbortRun()", asFUNCTION(AbortRun), asCALL_CDECL);
     engine->RegisterGlobalFunction("void FireInner()", asFUNCTION(FireInner), asCALL_CDECL);
     engine->RegisterGlobalFunction("void ReleaseOwnerContext()", asFUNCTION(ReleaseOwnerContext), asCALL_CDECL);
 }
@@ -298,4 +302,59 @@ TEST_F(ScriptHost, BadInputIsReportedAndNothingElse)
     BindOwner(1);
     EXPECT_TRUE(owner.Fire(owner.outer));
     EXPECT_EQ(Variable("len"), std::to_string((1 << 20) + 9));
+}
+
+// The compiler recurses once per nesting level: text nested far deeper than any honest script is refused
+// where it goes too deep, before the compiler sees it, in the project's build, a single source and a
+// statement alike. Brackets inside string literals and comments do not count.
+TEST_F(ScriptHost, NestingTooDeepForTheCompilerIsRefusedWhereItBegins)
+{
+    const std::string deep = std::string(4000, '(') + "1" + std::string(4000, ')');
+    EXPECT_FALSE(Build("void f()\n{\n  int x = " + deep + ";\n}\n"));
+    EXPECT_EQ(host->GetLastMessage().section, "Main");
+    EXPECT_EQ(host->GetLastMessage().row, 3);
+    // The function's block is the first level; the brackets start at column 11.
+    EXPECT_EQ(host->GetLastMessage().column, 10 + kMaxScriptNesting);
+    EXPECT_EQ(messages.entries.back(), "2 Build failed");
+    EXPECT_FALSE(host->BuildSource("void g() {" + std::string(4000, '{') + std::string(4000, '}') + "}"));
+    EXPECT_EQ(host->GetLastMessage().section, "script");
+    EXPECT_EQ(host->Execute("$x = " + deep), 0);
+    EXPECT_EQ(Variable("x"), "<none>");
+
+    const std::string loud = std::string(1000, '(') + std::string(1000, '{');
+    const std::string fair = std::string(100, '(') + "1" + std::string(100, ')');
+    ASSERT_TRUE(Build("event Outer.OnEnter {\n  string s = \"" + loud + "\"; // " + loud + "\n  /* " + loud +
+                      " */ string t = '" + loud + "';\n  $x = " + fair + ";\n}\n"))
+        << ::testing::PrintToString(messages.entries);
+    BindOwner(1);
+    EXPECT_TRUE(owner.Fire(owner.outer));
+    EXPECT_EQ(Variable("x"), "1");
+}
+
+// A nested event that runs past the shared deadline ends as a time-out: it and the handler that fired it
+// stay bound, and the outer handler is not taken for aborted. A run that is aborted is unbound.
+TEST_F(ScriptHost, ANestedTimeOutIsNoAbortOfTheOuterHandler)
+{
+    uint32_t now = 1000;
+    platform::os::SetTickSourceForTests([&] { return now += 6000; });
+    LogCapture log;
+    ASSERT_TRUE(Build("event Outer.OnEnter { $before = 1; FireInner(); $after = 1; }\n"
+                      "event Inner.OnEnter { Interrupt(); $inner = 1; }"));
+    BindOwner(1);
+    owner.Fire(owner.outer);
+    EXPECT_FALSE(owner.innerRan);
+    EXPECT_EQ(Variable("before"), "1");
+    EXPECT_EQ(Variable("inner"), "<none>");
+    EXPECT_EQ(log.Count("Script: The script was aborted due to timing out."), 1);
+    EXPECT_EQ(log.Count("Script: The script was aborted before it could finish. It probably timed out."), 0);
+    EXPECT_TRUE(owner.inner.IsBound());
+    EXPECT_TRUE(owner.outer.IsBound());
+    EXPECT_EQ(host->GetRunDepth(), 0);
+
+    ASSERT_TRUE(Build("event Outer.OnEnter { AbortRun(); $aborted = 1; }"));
+    BindOwner(1);
+    EXPECT_FALSE(owner.Fire(owner.outer));
+    EXPECT_EQ(Variable("aborted"), "<none>");
+    EXPECT_EQ(log.Count("Script: The script was aborted before it could finish. It probably timed out."), 1);
+    EXPECT_FALSE(owner.outer.IsBound());
 }

@@ -124,3 +124,14 @@ TEST(ScriptPreprocessor, IncludeLinesBecomeComments)
     EXPECT_EQ(names, (std::vector<std::string>{"Library", "Other"}));
     EXPECT_EQ(text, "//nclude \"Library\"\n//#include \"Other\" \r\n#include Bad\nint x;");
 }
+
+TEST(ScriptPreprocessor, TheShortestIncludeIsFoundOnAnyLine)
+{
+    for (std::string text : {std::string("#include\"X\""), std::string("#include\"X\"\nint x;"), std::string("int x;\n#include\"X\"")}) {
+        std::vector<std::string> names;
+        const std::string expected = std::string(text).replace(text.find("#i"), 2, "//");
+        ScanScriptIncludes(text, names);
+        EXPECT_EQ(names, (std::vector<std::string>{"X"})) << text;
+        EXPECT_EQ(text, expected);
+    }
+}

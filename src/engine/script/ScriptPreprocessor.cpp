@@ -166,10 +166,56 @@ bool FindForward(const std::vector<std::string>& lines, Place from, Stop stop, P
 
 bool operator<(const Place& a, const Place& b) { return a.line < b.line || (a.line == b.line && a.column < b.column); }
 
+bool EndsStatement(char c) { return c == ';' || c == '}'; }
+
+// Which lines below the current one hold a ";" or "}", for the search of a loop statement's end. The pass
+// moves down the lines and only ever adds such characters below the current line, so each line is read once
+// however many searches pass over it: a text of loops whose statements never end stays linear.
+class StatementEnds
+{
+public:
+    explicit StatementEnds(const std::vector<std::string>& lines) : m_lines(lines) {}
+
+    // The first line after `line` that holds an end (the line count when none does). `line` never goes back.
+    size_t NextAfter(size_t line)
+    {
+        if (line >= m_next) {
+            m_next = line + 1;
+            while (m_next < m_lines.size() && m_lines[m_next].find_first_of(";}") == std::string::npos) ++m_next;
+        }
+        return m_next;
+    }
+    // A line below the current one (`current`) gained an end.
+    void Added(size_t current, size_t line)
+    {
+        if (line > current && line < m_next) m_next = line;
+    }
+
+    // The first end at or after `from`.
+    bool Find(Place from, Place& found)
+    {
+        const std::string& text = m_lines[from.line];
+        for (size_t c = from.column; c < text.size(); ++c) {
+            if (EndsStatement(text[c])) {
+                found = {from.line, c};
+                return true;
+            }
+        }
+        const size_t next = NextAfter(from.line);
+        if (next >= m_lines.size()) return false;
+        found = {next, m_lines[next].find_first_of(";}")};
+        return true;
+    }
+
+private:
+    const std::vector<std::string>& m_lines;
+    size_t m_next = 0;
+};
+
 // "foreach (decl in collection)" followed by a block or one statement becomes an indexed loop over the
 // collection's Length(). At most one loop per line; its header must stand on one line, and its body (the
 // block's "{" or the statement's ";") may follow on later lines.
-void RewriteForeach(std::vector<std::string>& lines, size_t index)
+void RewriteForeach(std::vector<std::string>& lines, size_t index, StatementEnds& ends)
 {
     std::string& line = lines[index];
     const size_t n = line.size();
@@ -181,7 +227,7 @@ void RewriteForeach(std::vector<std::string>& lines, size_t index)
             found = cachedFound;
             return cachedHit;
         }
-        cachedHit = FindForward(lines, from, [](char c) { return c == ';' || c == '}'; }, cachedFound);
+        cachedHit = ends.Find(from, cachedFound);
         cachedFrom = from;
         cached = true;
         found = cachedFound;
@@ -216,12 +262,10 @@ void RewriteForeach(std::vector<std::string>& lines, size_t index)
         if (in == std::string::npos) continue;
         size_t declStart = left + 1;
         while (declStart < in && IsOneOf(line[declStart], kWhite)) ++declStart;
-        const std::string declaration = line.substr(declStart, in - declStart);
         size_t collStart = in + 2;
         while (collStart < right && !IsOneOf(line[collStart], kWhite)) ++collStart;
         while (collStart < right && IsOneOf(line[collStart], kWhite)) ++collStart;
         if (collStart >= right) continue;
-        const std::string collection = line.substr(collStart, right - collStart);
 
         // A block when the first thing after the header is "{"; else one statement up to its ";".
         Place body{};
@@ -232,6 +276,8 @@ void RewriteForeach(std::vector<std::string>& lines, size_t index)
             if (!statementEnd({index, right + 1}, close) || lines[close.line][close.column] != ';') continue;
         }
 
+        const std::string declaration = line.substr(declStart, in - declStart);
+        const std::string collection = line.substr(collStart, right - collStart);
         const std::string name = std::string("__i") + char('A' + g_loopCounter);
         g_loopCounter = (g_loopCounter + 1) % 26;
         const std::string element = declaration + " = (" + collection + ")[" + name + "];";
@@ -240,6 +286,7 @@ void RewriteForeach(std::vector<std::string>& lines, size_t index)
         // Insertions behind the header first, the last one first, so that earlier places stay valid.
         if (block) {
             lines[body.line].insert(body.column + 1, element);
+            ends.Added(index, body.line);
         } else {
             lines[close.line].insert(close.column + 1, "}");
             line.insert(right + 1, "{" + element);
@@ -362,13 +409,14 @@ const ScriptEventInfo* FindScriptEvent(std::string_view name)
 void PreprocessScript(std::string& text, const ScriptHandlerSink& onHandler)
 {
     std::vector<std::string> lines = SplitLines(text);
+    StatementEnds ends(lines);
     for (size_t i = 0; i < lines.size(); ++i) {
         std::string& line = lines[i];
         if (line.find_first_not_of(kBlanks) == std::string::npos) continue;
         line = ExpandVariables(line);
         line = ReplaceTokens(line);
         line = RewriteEvents(line, onHandler);
-        RewriteForeach(lines, i);
+        RewriteForeach(lines, i, ends);
         lines[i] = RewriteCasts(lines[i]);
     }
     text.clear();
@@ -376,6 +424,52 @@ void PreprocessScript(std::string& text, const ScriptHandlerSink& onHandler)
         if (i > 0) text += '\n';
         text += lines[i];
     }
+}
+
+bool FindTooDeepNesting(std::string_view text, int limit, int& line, int& column)
+{
+    int depth = 0;
+    int row = 1;
+    size_t lineStart = 0;
+    const size_t n = text.size();
+    for (size_t i = 0; i < n; ++i) {
+        const char c = text[i];
+        if (c == '\n') {
+            ++row;
+            lineStart = i + 1;
+        } else if (IsQuote(c)) {
+            // Line feeds inside the literal still count.
+            const size_t end = SkipString(text, i, n);
+            for (size_t k = i + 1; k < end; ++k)
+                if (text[k] == '\n') {
+                    ++row;
+                    lineStart = k + 1;
+                }
+            i = end - 1;
+        } else if (c == '/' && i + 1 < n && text[i + 1] == '/') {
+            const size_t lf = text.find('\n', i);
+            if (lf == std::string_view::npos) return false;
+            i = lf - 1;
+        } else if (c == '/' && i + 1 < n && text[i + 1] == '*') {
+            const size_t close = text.find("*/", i + 2);
+            const size_t end = close == std::string_view::npos ? n : close + 2;
+            for (size_t k = i + 2; k < end; ++k)
+                if (text[k] == '\n') {
+                    ++row;
+                    lineStart = k + 1;
+                }
+            i = end - 1;
+        } else if (c == '(' || c == '[' || c == '{') {
+            if (++depth > limit) {
+                line = row;
+                column = static_cast<int>(i - lineStart) + 1;
+                return true;
+            }
+        } else if ((c == ')' || c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return false;
 }
 
 void ScanScriptIncludes(std::string& text, std::vector<std::string>& names)
@@ -386,7 +480,8 @@ void ScanScriptIncludes(std::string& text, std::vector<std::string>& names)
         if (lineEnd == std::string::npos) lineEnd = text.size();
         size_t c = position;
         while (c < lineEnd && IsOneOf(text[c], kBlanks)) ++c;
-        if (c < lineEnd && lineEnd - c > 11 && text.compare(c, 8, "#include") == 0) {
+        // The shortest include, "#include" and a quoted one-letter name, takes 11 characters.
+        if (c < lineEnd && lineEnd - c >= 11 && text.compare(c, 8, "#include") == 0) {
             size_t q = c + 8;
             while (q < lineEnd && IsOneOf(text[q], kBlanks)) ++q;
             if (q < lineEnd && text[q] == '"') {

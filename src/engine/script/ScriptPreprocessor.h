@@ -30,5 +30,12 @@ using ScriptHandlerSink = std::function<void(int index, const std::string& handl
 
 // Rewrites the dialect in place.
 void PreprocessScript(std::string& text, const ScriptHandlerSink& onHandler);
+// How deeply brackets and blocks may nest in a script. The compiler walks nested expressions and blocks by
+// recursion: far deeper text would exhaust the stack, so it is refused before the compiler sees it.
+constexpr int kMaxScriptNesting = 256;
+// Where the text's brackets ("(", "[") and braces first nest deeper than the limit, outside string literals
+// and comments: the 1-based line and column. False when they never do.
+bool FindTooDeepNesting(std::string_view text, int limit, int& line, int& column);
+
 // Appends the quoted name of every "#include" line and turns those lines into comments.
 void ScanScriptIncludes(std::string& text, std::vector<std::string>& names);

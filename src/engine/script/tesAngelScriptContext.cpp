@@ -84,8 +84,9 @@ void RetireScriptContext(hcScriptContext* context)
 
 namespace {
 
-// Runs the prepared library context and reports the outcome; true when the script finished.
-bool ExecuteAndReport(tesAngelScriptEngine* host, asIScriptContext* library, hcScriptEvent* event)
+// Runs the prepared library context and reports the outcome; true when the script finished. `nestedTimedOut`
+// tells that a run nested in this one timed out, and is set when this run times out.
+bool ExecuteAndReport(tesAngelScriptEngine* host, asIScriptContext* library, hcScriptEvent* event, bool& nestedTimedOut)
 {
     int result = 0;
     try {
@@ -104,8 +105,12 @@ bool ExecuteAndReport(tesAngelScriptEngine* host, asIScriptContext* library, hcS
     case asEXECUTION_SUSPENDED:
         LogError(hcDebug::Get(), "Script: The script was aborted due to timing out.");
         library->Abort();
+        nestedTimedOut = true;
         return false;
     case asEXECUTION_ABORTED:
+        // Ended by the abort that closed a nested run at the shared deadline: a time-out, not an abort, and
+        // the handler stays bound.
+        if (nestedTimedOut) return false;
         LogError(hcDebug::Get(), "Script: The script was aborted before it could finish. It probably timed out.");
         event->Unbind();
         return false;
@@ -149,7 +154,12 @@ bool RunScriptContext(hcScriptEvent* event, hcScriptContext* context)
 
     host->BeginRun();
     ++ours->m_runDepth;
-    const bool finished = ExecuteAndReport(host, library, event);
+    // The flag belongs to the runs nested in this one; the run this one interrupted learns only of its own.
+    const bool outerKnew = ours->m_nestedTimedOut;
+    ours->m_nestedTimedOut = false;
+    const bool finished = ExecuteAndReport(host, library, event, ours->m_nestedTimedOut);
+    // A nested run that timed out leaves the abort request for the run it interrupted.
+    ours->m_nestedTimedOut = nested && (ours->m_nestedTimedOut && !finished) ? true : outerKnew;
     --ours->m_runDepth;
     host->EndRun();
     restore();

@@ -53,6 +53,9 @@ private:
     // Preparing a context that is running saves its state first; the run that follows restores it.
     bool m_pushedForNextRun = false;
     int m_runDepth = 0;
+    // A run nested on this context timed out. Ending it leaves the library's abort request on the context,
+    // so the run it interrupted comes back "aborted": that is the same time-out, already reported.
+    bool m_nestedTimedOut = false;
     // Its owner let it go while it ran: deleted when the outermost run returns.
     bool m_retired = false;
 };

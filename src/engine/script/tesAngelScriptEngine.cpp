@@ -251,6 +251,22 @@ void tesAngelScriptEngine::Preprocess(std::string& text)
 
 void tesAngelScriptEngine::ScanIncludes(std::string& text, std::vector<std::string>& names) { ScanScriptIncludes(text, names); }
 
+bool tesAngelScriptEngine::RefuseDeepNesting(const std::string& section, const std::string& text)
+{
+    int line = 0, column = 0;
+    if (!FindTooDeepNesting(text, kMaxScriptNesting, line, column)) return false;
+    // Reported as the compiler reports its errors, so the script panes can show the place.
+    const std::string message = "Brackets and blocks are nested more than " + std::to_string(kMaxScriptNesting) + " deep";
+    asSMessageInfo info{};
+    info.section = section.c_str();
+    info.row = line;
+    info.col = column;
+    info.type = asMSGTYPE_ERROR;
+    info.message = message.c_str();
+    MessageCallback(&info, this);
+    return true;
+}
+
 void tesAngelScriptEngine::OnMouseMove(hcMouseEvent& event)
 {
     hcApplication* app = hcApplication::GetInstance();
@@ -291,14 +307,30 @@ bool tesAngelScriptEngine::BuildAll()
         return false;
     }
     asIScriptModule* module = m_engine->GetModule("", asGM_ALWAYS_CREATE);
+    bool refused = false;
     for (const auto& entry : GetModules()) {
         if (entry.second == nullptr) continue;
         std::string text = entry.second->GetBody();
+        if (RefuseDeepNesting(entry.first, text)) {
+            refused = true;
+            continue;
+        }
+        // Every module is a section of this one build: an include names nothing that is not already in it,
+        // and its line becomes a comment as in a build of one script.
+        std::vector<std::string> includes;
+        ScanIncludes(text, includes);
+        for (const std::string& name : includes)
+            if (FindModule(name) == nullptr) FailBuild("Script build: Failed to add script section", "Failed to add script section");
         Preprocess(text);
         if (module->AddScriptSection(entry.first.c_str(), text.c_str(), text.size(), 0) < 0) {
             FailBuild("Script build: Failed to add script section", "Failed to add script section");
             return false;
         }
+    }
+    if (refused) {
+        m_engine->DiscardModule("");
+        NotifyWithMessage(2, "Build failed");
+        return false;
     }
     if (module->Build() < 0) {
         NotifyWithMessage(2, "Build failed");
@@ -323,13 +355,21 @@ bool tesAngelScriptEngine::BuildSource(std::string source)
     asIScriptModule* module = m_engine->GetModule(kScratchModule, asGM_ALWAYS_CREATE);
     std::vector<std::string> includes;
     ScanIncludes(source, includes);
+    bool refused = RefuseDeepNesting("script", source);
     for (const std::string& name : includes) {
         hcScriptModule* included = FindModule(name);
         // Every module is written in the dialect: an included one is rewritten like the source itself.
         std::string text = included != nullptr ? included->GetBody() : std::string();
+        if (included != nullptr && RefuseDeepNesting(name, text)) refused = true;
+        if (refused) continue;
         if (included != nullptr) Preprocess(text);
         if (included == nullptr || module->AddScriptSection(name.c_str(), text.c_str(), text.size(), 0) < 0)
             FailBuild("Script build: Failed to add script section", "Failed to add script section");
+    }
+    if (refused) {
+        m_engine->DiscardModule(kScratchModule);
+        NotifyWithMessage(2, "Build failed");
+        return false;
     }
     Preprocess(source);
     if (module->AddScriptSection("script", source.c_str(), source.size(), 0) < 0) {
@@ -379,6 +419,10 @@ int tesAngelScriptEngine::Execute(std::string statement)
     if (m_engine == nullptr) {
         LogError(hcDebug::Get(), "Script: Script engine is not initialized");
         NotifyWithMessage(2, "Script engine is not initialized");
+        return 0;
+    }
+    if (RefuseDeepNesting("ExecuteString", statement)) {
+        NotifyWithMessage(2, "Invalid script statement");
         return 0;
     }
     Preprocess(statement);

@@ -75,6 +75,9 @@ public:
     void Preprocess(std::string& text);
     // Collects the quoted names of the "#include" lines and turns those lines into comments.
     static void ScanIncludes(std::string& text, std::vector<std::string>& names);
+    // True, after reporting a compiler error at the place, when the author's text nests brackets and blocks
+    // deeper than the compiler can take.
+    bool RefuseDeepNesting(const std::string& section, const std::string& text);
 
     // The last mouse position in scene coordinates (GetMousePosition of the scripts).
     int32_t GetMouseX() const { return m_mouseX; }

@@ -189,9 +189,11 @@ bool hcNativeFontRenderer::MeasureGlyph(hcFontGlyph& glyph, char16_t previous)
         }
         glyph.lineHeight = unsigned(faces.Face(face).Metrics().height);
     }
-    // Kerning pairs are the main face's; it moves only this glyph's quad, not the pen.
+    // Kerning pairs are the main face's, in the face's pixels. The layout moves this glyph's quad by the
+    // kerning; the advance takes it too, so that the glyphs after it keep their distance to it.
     if (previous != 0 && glyph.character != 0 && face == 0) glyph.kerning = faces.Face(0).Kerning(previous, c);
-    glyph.advance = static_cast<unsigned>(SaturatingCast<int>(float(width) * glyph.sizeFactor));
+    const int advance = SaturatingCast<int>((double(width) + glyph.kerning) * glyph.sizeFactor);
+    glyph.advance = static_cast<unsigned>(advance > 0 ? advance : 0);
     return true;
 }
 

@@ -170,8 +170,8 @@ void TextLayout::Position() {
     glyph.top = std::ceil(float(glyph.offsetY) * s) + penY;
     glyph.right = std::ceil(float(glyph.width) * s + glyph.left);
     glyph.bottom = std::ceil(float(glyph.height) * s + glyph.top);
-    // Kerning moves only this glyph's quad; whether later glyphs move depends on the advance the
-    // measurer computed.
+    // Kerning moves this glyph's quad; the measurer's advance holds it too, so the glyphs after it
+    // follow.
     const float kerning = std::ceil(float(glyph.kerning) * s);
     glyph.left += kerning;
     glyph.right += kerning;

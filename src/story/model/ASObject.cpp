@@ -101,9 +101,20 @@ void ASObject::DestroyAfter(float seconds)
         hcDebug::Get()->Write("Scripts are only allowed to destroy objects during play", hcDebug::Warning, true);
         return;
     }
-    if (tesObject* owner = GetOwner()) {
-        if (!owner->BeginTimedDestroy()) return;
+    // A handle without wrapper (a parent, a child, a layer's root object) may name what the story owns: a
+    // layer's container, the scene root, the camera or a part of an object. Only a story object's own engine
+    // object may go, and then through its wrapper.
+    tesObject* owner = GetOwner();
+    if (owner == nullptr) {
+        const hcObject* object = GetObject();
+        if (object == nullptr) return;
+        owner = tesObject::OwnerOf(object);
+        if (owner == nullptr) {
+            hcDebug::Get()->Write("Scripts can only destroy story objects", hcDebug::Warning, true);
+            return;
+        }
     }
+    if (!owner->BeginTimedDestroy()) return;
     // The OnDestroy script may itself have deleted the object.
     hcObject* object = GetObject();
     if (object == nullptr) return;

@@ -211,6 +211,14 @@ int32_t tesObject::NewUID()
     return m_uid;
 }
 
+tesObject* tesObject::OwnerOf(const hcObject* object)
+{
+    // Wrappers are the only watchers of engine objects.
+    hcObjectWatcher* watcher = object != nullptr ? object->GetWatcher() : nullptr;
+    tesObject* owner = static_cast<tesObject*>(watcher);
+    return owner != nullptr && owner->m_engineObject == object ? owner : nullptr;
+}
+
 void tesObject::AttachEngineObject(hcObject* object)
 {
     if (m_engineObject != nullptr && m_engineObject->GetWatcher() == this) m_engineObject->SetWatcher(nullptr);

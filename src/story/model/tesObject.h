@@ -134,6 +134,9 @@ public:
     void CollectDependencies(hcAssetDependencySet* set);
 
     hcObject* GetEngineObject() const { return m_engineObject; }
+    // The wrapper whose own engine object this is; none for any other engine object (a layer's container,
+    // the scene root, the camera, a part of an object).
+    static tesObject* OwnerOf(const hcObject* object);
     tesSceneLayer* GetLayer() const { return m_layer; }
     void SetLayer(tesSceneLayer* layer) { m_layer = layer; }
     hcXML& GetMarkup()

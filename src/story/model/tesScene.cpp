@@ -216,14 +216,29 @@ bool tesScene::BuildInto(hcObject* container, bool bind)
     if (container == nullptr) return false;
     if (bind) DetachObjects(false);
     container->RemoveAllChildren(true);
+    const Vector2 size = container->GetSize();
+    const Vector2 half(size.x / 2, size.y / 2);
     for (tesSceneLayer* layer : m_layers) {
         // A global layer's objects stay bound to the page that shows them: a screen gets copies of them.
         const bool own = bind && !layer->IsGlobal();
+        hcObject* target = container;
+        if (bind) {
+            // A shown scene (a screen) gets a container per layer as a page does, so that scripts can add
+            // objects to its layers and reach their root objects.
+            auto* box = new hcActiveContainer(nullptr, layer->GetName());
+            box->SetSize(size);
+            box->SetPosition(half);
+            box->SetPivot(half);
+            box->SetClipChildren(false);
+            container->AddChild(box);
+            if (own) layer->SetContainer(box);
+            target = box;
+        }
         for (tesObject* object : layer->GetObjects()) {
             hcObject* engine = Instantiate(object, own);
             if (engine == nullptr) continue;
             if (own || !bind) object->BindScripts();
-            container->AddChild(engine);
+            target->AddChild(engine);
         }
     }
     return true;

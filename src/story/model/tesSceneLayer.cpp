@@ -168,6 +168,12 @@ void tesSceneLayer::AddDependencies(hcAssetDependencySet& set) const
 
 // ---- Wrappers ---------------------------------------------------------------------------------------------
 
+void tesSceneLayer::SetContainer(hcObject* container)
+{
+    m_container = container;
+    m_containerLife = container != nullptr ? container->GetLifeToken() : hcLifeToken::Weak();
+}
+
 void tesSceneLayer::AddObject(tesObject* object)
 {
     if (object == nullptr) return;
@@ -176,7 +182,8 @@ void tesSceneLayer::AddObject(tesObject* object)
     if (object->IsHiddenFromEditor()) ++m_hiddenFromEditor;
     ChangedLayout();
     m_uidIndex[object->GetUID()] = object;
-    if (m_container != nullptr && object->GetEngineObject() != nullptr) m_container->AddChild(object->GetEngineObject());
+    if (hcObject* container = GetContainer(); container != nullptr && object->GetEngineObject() != nullptr)
+        container->AddChild(object->GetEngineObject());
 }
 
 void tesSceneLayer::InsertObject(tesObject* object, uint32_t position)
@@ -187,8 +194,8 @@ void tesSceneLayer::InsertObject(tesObject* object, uint32_t position)
     m_objects.insert(m_objects.begin() + static_cast<std::ptrdiff_t>(at), object);
     if (object->IsHiddenFromEditor()) ++m_hiddenFromEditor;
     ChangedLayout();
-    if (m_container != nullptr && object->GetEngineObject() != nullptr)
-        m_container->InsertChild(object->GetEngineObject(), static_cast<uint32_t>(at));
+    if (hcObject* container = GetContainer(); container != nullptr && object->GetEngineObject() != nullptr)
+        container->InsertChild(object->GetEngineObject(), static_cast<uint32_t>(at));
     m_uidIndex[object->GetUID()] = object;
 }
 
@@ -215,7 +222,8 @@ bool tesSceneLayer::RemoveObject(tesObject* object, bool destroy)
     ChangedLayout();
     Unindex(object);
     object->SetLayer(nullptr);
-    if (m_container != nullptr && object->GetEngineObject() != nullptr) m_container->RemoveChild(object->GetEngineObject(), false);
+    if (hcObject* container = GetContainer(); container != nullptr && object->GetEngineObject() != nullptr)
+        container->RemoveChild(object->GetEngineObject(), false);
     if (destroy) {
         // Observers may still read the wrapper: it is deleted only after they heard of it.
         tesSceneNotifier::Get()->Notify(tesSceneNotifier::ObjectRemoved, object);
@@ -340,11 +348,12 @@ void tesSceneLayer::MoveObjectLater(tesObject* object)
 
 void tesSceneLayer::SyncContainerOrder()
 {
-    if (m_container == nullptr) return;
+    hcObject* container = GetContainer();
+    if (container == nullptr) return;
     for (tesObject* object : m_objects) {
         hcObject* engine = object->GetEngineObject();
         // Only the layer's own children are re-appended: an engine object held elsewhere stays there.
-        if (engine != nullptr && m_container->RemoveChild(engine, false)) m_container->AddChild(engine);
+        if (engine != nullptr && container->RemoveChild(engine, false)) container->AddChild(engine);
     }
 }
 

@@ -4,6 +4,7 @@
 // wrappers' engine objects in the same order. A global layer belongs to the story manager and is shared, as
 // the same object, by every scene that imports it.
 #include "engine/core/Conversions.h"
+#include "engine/core/hcLifeToken.h"
 
 #include <cstdint>
 #include <memory>
@@ -69,8 +70,10 @@ public:
     // The assets the layer's objects use.
     void AddDependencies(hcAssetDependencySet& set) const;
 
-    void SetContainer(hcObject* container) { m_container = container; }
-    hcObject* GetContainer() const { return m_container; }
+    // The layer forgets the container by itself once the container is deleted (with the screen or scene that
+    // held it), so that nothing is ever added to a deleted one.
+    void SetContainer(hcObject* container);
+    hcObject* GetContainer() const { return m_container != nullptr && !m_containerLife.expired() ? m_container : nullptr; }
     const std::vector<tesObject*>& GetObjects() const { return m_objects; }
     uint32_t GetObjectCount() const { return static_cast<uint32_t>(m_objects.size()); }
     tesObject* GetObject(uint32_t index) const { return index < m_objects.size() ? m_objects[index] : nullptr; }
@@ -117,6 +120,7 @@ private:
     uint32_t m_hiddenFromEditor = 0;
     mutable std::unique_ptr<NameIndex> m_nameIndex;
     hcObject* m_container = nullptr;
+    hcLifeToken::Weak m_containerLife;
     int32_t m_uid;
     bool m_global = false;
     bool m_locked = false;

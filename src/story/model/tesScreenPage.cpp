@@ -8,6 +8,7 @@
 #include "engine/scene/hcObjectModPointToPoint.h"
 #include "engine/scene/hcObjectModScale.h"
 #include "story/model/tesProjectManager.h"
+#include "story/model/tesSceneLayer.h"
 
 #include <cmath>
 
@@ -106,6 +107,8 @@ void tesScreenPage::Hide()
     m_scene.FireObjectEvent(1, 0);
     FireScriptEvent(2);
     m_scene.DetachOwnObjects();
+    for (tesSceneLayer* layer : m_scene.GetLayers())
+        if (!layer->IsGlobal()) layer->SetContainer(nullptr);
 }
 
 bool tesScreenPage::Load(hcXML* xml)

@@ -299,3 +299,44 @@ TEST_F(NativeText, GlyphCoverageScalesTheTextColour)
     EXPECT_GT(solid, 20);
     EXPECT_GT(partial, 20);
 }
+
+// Kerning belongs to the pen's advance: a kerning pair may bring its two glyphs closer, but every later glyph
+// moves with the second one. Drawn words are compared by the gaps between their glyphs' ink: the letters
+// after a kerned first pair stand as they stand without the first letter.
+TEST_F(NativeText, KerningMovesTheRestOfTheWordWithThePair)
+{
+    ASSERT_TRUE(scope.Ok());
+    // The columns where each run of ink starts and ends, left to right.
+    auto runs = [&](const std::string& word) {
+        hcSmartText text(nullptr, "t");
+        text.SetFontSize(36);
+        text.SetSizeToScale(false);
+        EXPECT_TRUE(text.LoadFont("DejaVu Sans", 0));
+        text.SetPositionXY(4, 4);
+        text.SetColor(hcColor(0xFFFFFFFFu));
+        text.SetText(word, true);
+        Frame(text);
+        std::vector<std::pair<int, int>> found;
+        bool inside = false;
+        for (int x = 0; x < texttest::kCanvas.w; ++x) {
+            bool ink = false;
+            for (int y = 0; y < texttest::kCanvas.h && !ink; ++y) ink = (At(x, y) >> 16 & 0xFF) > 40;
+            if (ink && !inside) found.push_back({x, x});
+            if (ink) found.back().second = x;
+            inside = ink;
+        }
+        return found;
+    };
+    for (const auto& [word, rest] : {std::pair<std::string, std::string>{"Tomas", "omas"}, {"AVATAR", "VATAR"}, {"Wave", "ave"}}) {
+        SCOPED_TRACE(word);
+        const auto whole = runs(word), tail = runs(rest);
+        ASSERT_GE(tail.size(), 2u);
+        ASSERT_GE(whole.size(), tail.size());
+        const size_t skip = whole.size() - tail.size();
+        for (size_t i = 1; i < tail.size(); ++i) {
+            const int gapWhole = whole[skip + i].first - whole[skip + i - 1].second;
+            const int gapTail = tail[i].first - tail[i - 1].second;
+            EXPECT_NEAR(gapWhole, gapTail, 1) << "gap " << i << " of " << rest;
+        }
+    }
+}

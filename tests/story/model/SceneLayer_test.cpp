@@ -117,6 +117,21 @@ TEST_F(Layer, RemovalAnnouncesTheWrapperWhileItIsReadableAndMovesKeepTheContaine
     EXPECT_EQ(reader.codes.size(), 1u);
 }
 
+// A container deleted with the screen that held it is forgotten: objects added later stay out of it.
+TEST_F(Layer, ADeletedContainerIsForgotten)
+{
+    auto* screen = new hcActiveContainer(nullptr, "screen");
+    layer.SetContainer(screen);
+    Built(R"(<Group name="a"/>)");
+    EXPECT_EQ(screen->GetChildCount(), 1u);
+    delete screen;
+    EXPECT_EQ(layer.GetContainer(), nullptr);
+    tesObject* later = Built(R"(<Group name="b"/>)");
+    EXPECT_EQ(later->GetEngineObject()->GetParent(), nullptr);
+    layer.SyncContainerOrder();
+    EXPECT_TRUE(layer.RemoveObject(later, true));
+}
+
 TEST_F(Layer, HitTestCutsThePointAndTakesTheTopObject)
 {
     tesObject* low = Built(R"(<Group name="low" size="10.5,6"/>)");

@@ -247,13 +247,20 @@ TEST_F(SceneTest, CopiesAndDirectBuilds)
     EXPECT_EQ(scene.GetLayer(1)->GetObject(0)->GetEngineObject(), nullptr);
 
     SceneCodes codes;
+    // Bound, each layer gets a container of its own under the given one, as in a page's build.
     ASSERT_TRUE(scene.BuildInto(&root, true));
-    EXPECT_EQ(root.GetChildCount(), 2u);
-    EXPECT_EQ(root.GetChild(1), scene.GetLayer(1)->GetObject(0)->GetEngineObject());
+    ASSERT_EQ(root.GetChildCount(), 2u);
+    EXPECT_EQ(root.GetChild(1)->GetName(), "front");
+    EXPECT_EQ(root.GetChild(1), scene.GetLayer(1)->GetContainer());
+    EXPECT_EQ(root.GetChild(1)->GetChild(0), scene.GetLayer(1)->GetObject(0)->GetEngineObject());
+    // A copy goes straight into the container and leaves the layers' containers alone.
     hcContainer copy(nullptr, "copy");
     ASSERT_TRUE(scene.BuildInto(&copy, false));
-    EXPECT_NE(copy.GetChild(1), root.GetChild(1));
-    EXPECT_EQ(root.GetChild(1), scene.GetLayer(1)->GetObject(0)->GetEngineObject());
+    ASSERT_EQ(copy.GetChildCount(), 2u);
+    EXPECT_EQ(copy.GetChild(1)->GetName(), "c");
+    EXPECT_NE(copy.GetChild(1), scene.GetLayer(1)->GetObject(0)->GetEngineObject());
+    EXPECT_EQ(root.GetChild(1), scene.GetLayer(1)->GetContainer());
+    EXPECT_EQ(root.GetChild(1)->GetChild(0), scene.GetLayer(1)->GetObject(0)->GetEngineObject());
     EXPECT_TRUE(codes.codes.empty());
     EXPECT_FALSE(scene.BuildCopy(nullptr));
     EXPECT_FALSE(scene.BuildInto(nullptr, true));

@@ -21,6 +21,8 @@
 #include "story/model/tesPage.h"
 #include "story/model/tesProjectFile.h"
 #include "story/model/tesProjectManager.h"
+#include "story/model/tesScene.h"
+#include "story/model/tesSceneLayer.h"
 #include "story/model/tesScreenPage.h"
 #include "story/player/tesStoryPlayer.h"
 #include "PlaySupport.h"
@@ -145,8 +147,12 @@ TEST_F(ScreensTest, AScreenOpensOverThePageAndClosesAgain)
     EXPECT_EQ(container->GetPivot(), Vector2(400, 300));
     EXPECT_EQ(container->GetColor().a, 0.0f);
     EXPECT_EQ(Story().GetCurrentScreen(), Screen("Options"));
-    ASSERT_EQ(container->GetChildCount(), 1u); // the screen's objects are built straight into it
-    EXPECT_EQ(container->GetChild(0)->GetName(), "Panel");
+    // The screen's objects are built into a container per layer, as a page's are.
+    ASSERT_EQ(container->GetChildCount(), 1u);
+    EXPECT_EQ(container->GetChild(0)->GetName(), "L");
+    ASSERT_EQ(container->GetChild(0)->GetChildCount(), 1u);
+    EXPECT_EQ(container->GetChild(0)->GetChild(0)->GetName(), "Panel");
+    EXPECT_EQ(Screen("Options")->GetScene()->GetLayer(0)->GetContainer(), container->GetChild(0));
     // Only buttons inside the top screen take the mouse.
     auto* pageButton = static_cast<tesButton*>(app->GetCamera()->AddChild(new tesButton(), true));
     auto* screenButton = static_cast<tesButton*>(container->AddChild(new tesButton()));
@@ -331,8 +337,12 @@ TEST_F(ScreenOverStage, AScreenShowsCopiesOfAGlobalLayerAndThePageKeepsItsObject
     ASSERT_TRUE(Story().OpenScreen(Pause()));
     hcObject* container = Story().GetTopScreenEntry()->container;
     ASSERT_EQ(container->GetChildCount(), 2u);
-    EXPECT_EQ(container->GetChild(0)->GetName(), "Badge");
-    EXPECT_NE(container->GetChild(0), badge);
+    ASSERT_EQ(container->GetChild(0)->GetChildCount(), 1u);
+    EXPECT_EQ(container->GetChild(0)->GetChild(0)->GetName(), "Badge");
+    EXPECT_NE(container->GetChild(0)->GetChild(0), badge);
+    // The page's global layer keeps its own container.
+    ASSERT_NE(pageScene->FindLayer("HUD")->GetContainer(), nullptr);
+    EXPECT_FALSE(InTree(pageScene->FindLayer("HUD")->GetContainer(), container));
     ASSERT_NE(pageScene->FindObject("Badge"), nullptr);
     EXPECT_EQ(pageScene->FindObject("Badge")->GetEngineObject(), badge);
     app->Update(0.016f);
