@@ -6,11 +6,21 @@
 #include <wx/app.h>
 #include <wx/init.h>
 #include <wx/log.h>
+#include <wx/window.h>
 
 #include <cstdio>
 #include <string>
 
 // A project file named `name` on an 800 x 600 canvas whose "Story" element holds `story`.
+// The first window of type T in `window`'s tree (the window itself included), or null.
+template <typename T> T* FindWindowOfType(wxWindow* window)
+{
+    if (auto* found = dynamic_cast<T*>(window)) return found;
+    for (wxWindow* child : window->GetChildren())
+        if (T* found = FindWindowOfType<T>(child)) return found;
+    return nullptr;
+}
+
 inline std::string BenchProjectText(const std::string& name, const std::string& story)
 {
     return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Project type=\"Tessivo Visual Novel\" version=\"1.5\" "

@@ -67,14 +67,6 @@ struct Root
     }
 };
 
-LayersPane* FindPane(wxWindow* window)
-{
-    if (auto* pane = dynamic_cast<LayersPane*>(window)) return pane;
-    for (wxWindow* child : window->GetChildren())
-        if (LayersPane* pane = FindPane(child)) return pane;
-    return nullptr;
-}
-
 // The editor on the page, with its layers pane; started once for all benchmarks.
 struct Editor
 {
@@ -88,7 +80,7 @@ struct Editor
         top = StartEditor({folder, folder + "/tessivo", folder + "/Bench.tes"});
         if (top == nullptr) return;
         for (int i = 0; i < 20; ++i) wxYield();
-        pane = FindPane(top);
+        pane = FindWindowOfType<LayersPane>(top);
         if (pane != nullptr) pane->RefreshLayers();
     }
     tesScene* Scene() { return top->GetApp().GetStoryManager().GetCurrentScene(); }

@@ -51,14 +51,6 @@ struct Root
     }
 };
 
-StoryPane* FindPane(wxWindow* window)
-{
-    if (auto* pane = dynamic_cast<StoryPane*>(window)) return pane;
-    for (wxWindow* child : window->GetChildren())
-        if (StoryPane* pane = FindPane(child)) return pane;
-    return nullptr;
-}
-
 struct Editor
 {
     Root root;
@@ -71,7 +63,7 @@ struct Editor
         top = StartEditor({folder, folder + "/tessivo", folder + "/Bench.tes"});
         if (top == nullptr) return;
         for (int i = 0; i < 20; ++i) wxYield();
-        pane = FindPane(top);
+        pane = FindWindowOfType<StoryPane>(top);
     }
     tesStoryManager& Story() { return top->GetApp().GetStoryManager(); }
 };

@@ -20,6 +20,20 @@ namespace {
 
 void Announce(int code) { tesSceneNotifier::Get()->Notify(code); }
 
+// A layer's own container: the size of the scene's container, centred on it, not clipping its objects.
+hcObject* AddLayerContainer(hcObject* container, const std::string& name)
+{
+    const Vector2 size = container->GetSize();
+    const Vector2 half(size.x / 2, size.y / 2);
+    auto* box = new hcActiveContainer(nullptr, name);
+    box->SetSize(size);
+    box->SetPosition(half);
+    box->SetPivot(half);
+    box->SetClipChildren(false);
+    container->AddChild(box);
+    return box;
+}
+
 } // namespace
 
 tesScene::tesScene()
@@ -188,15 +202,8 @@ bool tesScene::Build(hcObject* container)
     container->RemoveAllChildren(true);
     m_agents.clear();
     Announce(tesSceneNotifier::BuildStarting);
-    const Vector2 size = container->GetSize();
-    const Vector2 half(size.x / 2, size.y / 2);
     for (tesSceneLayer* layer : m_layers) {
-        auto* box = new hcActiveContainer(nullptr, layer->GetName());
-        box->SetSize(size);
-        box->SetPosition(half);
-        box->SetPivot(half);
-        box->SetClipChildren(false);
-        container->AddChild(box);
+        hcObject* box = AddLayerContainer(container, layer->GetName());
         layer->SetContainer(box);
         for (tesObject* object : layer->GetObjects()) {
             hcObject* engine = Instantiate(object, true);
@@ -216,8 +223,6 @@ bool tesScene::BuildInto(hcObject* container, bool bind)
     if (container == nullptr) return false;
     if (bind) DetachObjects(false);
     container->RemoveAllChildren(true);
-    const Vector2 size = container->GetSize();
-    const Vector2 half(size.x / 2, size.y / 2);
     for (tesSceneLayer* layer : m_layers) {
         // A global layer's objects stay bound to the page that shows them: a screen gets copies of them.
         const bool own = bind && !layer->IsGlobal();
@@ -225,12 +230,7 @@ bool tesScene::BuildInto(hcObject* container, bool bind)
         if (bind) {
             // A shown scene (a screen) gets a container per layer as a page does, so that scripts can add
             // objects to its layers and reach their root objects.
-            auto* box = new hcActiveContainer(nullptr, layer->GetName());
-            box->SetSize(size);
-            box->SetPosition(half);
-            box->SetPivot(half);
-            box->SetClipChildren(false);
-            container->AddChild(box);
+            hcObject* box = AddLayerContainer(container, layer->GetName());
             if (own) layer->SetContainer(box);
             target = box;
         }

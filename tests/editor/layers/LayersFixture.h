@@ -4,6 +4,7 @@
 #include "AnswerMessage.h"
 #include "EditorTestSupport.h"
 #include "editor/app/EditorApp.h"
+#include "editor/app/UndoStack.h"
 #include "editor/frame/TopWindow.h"
 #include "editor/panes/layers/LayersPane.h"
 
@@ -14,6 +15,19 @@
 
 #include <string>
 #include <vector>
+
+// Two layers: A holding a1, a2 and a3, and B holding b1.
+inline const char* const kTwoLayers =
+    "<Layer name=\"A\" uid=\"1\"><Image name=\"a1\" size=\"10,10\"/><Image name=\"a2\" size=\"10,10\"/>"
+    "<Image name=\"a3\" size=\"10,10\"/></Layer>"
+    "<Layer name=\"B\" uid=\"2\"><Image name=\"b1\" size=\"10,10\"/></Layer>";
+
+// The description of the step Undo would take back, or "" when there is none.
+inline std::string UndoName()
+{
+    tesUndo* step = UndoStack::Get()->PeekUndo();
+    return step != nullptr ? step->GetDescription() : "";
+}
 
 class tesObject;
 class tesScene;

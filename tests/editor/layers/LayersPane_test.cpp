@@ -33,17 +33,6 @@
 
 namespace {
 
-const char* const kTwoLayers =
-    "<Layer name=\"A\" uid=\"1\"><Image name=\"a1\" size=\"10,10\"/><Image name=\"a2\" size=\"10,10\"/>"
-    "<Image name=\"a3\" size=\"10,10\"/></Layer>"
-    "<Layer name=\"B\" uid=\"2\"><Image name=\"b1\" size=\"10,10\"/></Layer>";
-
-std::string UndoName()
-{
-    tesUndo* step = UndoStack::Get()->PeekUndo();
-    return step != nullptr ? step->GetDescription() : "";
-}
-
 // Stands in for a pane that keeps pending state (the inspector's field being edited, the action preview):
 // a scene commit makes it write that state back.
 struct PendingEdit : hcObserver<tesActionNotifier>
