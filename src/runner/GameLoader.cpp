@@ -3,6 +3,7 @@
 #include "engine/assets/AssetPaths.h"
 #include "engine/assets/hcAssetDefinition.h"
 #include "engine/assets/hcAssetManager.h"
+#include "engine/core/MarkupWalk.h"
 #include "engine/core/hcXML.h"
 #include "packaging/ProjectLoading.h"
 #include "packaging/tesArchive.h"
@@ -96,16 +97,13 @@ std::vector<std::string> GameLoader::FirstPagePictures()
 
 namespace {
 
-// Calls `visit` on the element at the cursor and on each element below it, depth first; the cursor is back
-// where it was afterwards.
+// Calls `visit` on the element at the cursor and on each element below it, depth first and without recursion
+// (a project file may nest elements very deep); the cursor is back where it was afterwards.
 template <class Visit> void VisitElements(hcXML& document, Visit&& visit)
 {
     visit(document);
-    if (!document.EnterFirstChild()) return;
-    do {
-        VisitElements(document, visit);
-    } while (document.NextElement());
-    document.Leave();
+    size_t depth = 0;
+    while (NextInSubtree(document, depth)) visit(document);
 }
 
 // The texture an actor's state shows: the first picture named below the cast member's state (or, without
