@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 
 GameLoader::GameLoader() = default;
 GameLoader::~GameLoader() = default;
@@ -210,23 +209,18 @@ std::vector<std::string> GameLoader::PicturesAfterPage(int chapter, int page)
     // later, as they run.
     std::vector<size_t> next;
     if (given + 1 < pages.size()) next.push_back(given + 1);
-    bool inAction = false;
-    std::function<void(hcXML&)> ownActions = [&](hcXML& element) {
-        const std::string uid = element.GetString("page-uid");
+    // Walked without recursion; whether an element lies inside an action is kept per level.
+    std::vector<char> inAction;
+    size_t depth = 0;
+    do {
+        const std::string uid = document.GetString("page-uid");
         for (size_t i = 0; i < uids.size() && !uid.empty(); ++i)
             if (uids[i] == uid && i != given && std::find(next.begin(), next.end(), i) == next.end()) next.push_back(i);
-        const bool wasInAction = inAction;
-        inAction = actionPictures(element) || inAction;
-        if (inAction) names.push_back(element.GetString("texture"));
-        if (document.EnterFirstChild()) {
-            do {
-                ownActions(document);
-            } while (document.NextElement());
-            document.Leave();
-        }
-        inAction = wasInAction;
-    };
-    ownActions(document);
+        const bool inside = actionPictures(document) || (depth > 0 && inAction[depth - 1]);
+        inAction.resize(depth + 1);
+        inAction[depth] = inside;
+        if (inside) names.push_back(document.GetString("texture"));
+    } while (NextInSubtree(document, depth));
     leave();
     auto actorPictures = [&] {
         for (const auto& [actor, state] : actors) names.push_back(ActorStateTexture(document, actor, state));
