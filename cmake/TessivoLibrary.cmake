@@ -14,5 +14,5 @@ function(tessivo_add_library name)
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
   # The standard library headers nearly every source compiles come precompiled, once per library.
-  target_precompile_headers(${name} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:${PROJECT_SOURCE_DIR}/src/CorePch.h>")
+  target_precompile_headers(${name} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:<CorePch.h>>")
 endfunction()
