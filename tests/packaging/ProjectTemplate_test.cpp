@@ -31,7 +31,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Project(const std::string& resources, const std::vector<std::string>& textures)
+std::string TemplateProject(const std::string& resources, const std::vector<std::string>& textures)
 {
     std::string images;
     for (const std::string& texture : textures) images += "<Image name=\"" + texture + "\" texture=\"" + texture + "\"/>";
@@ -87,7 +87,7 @@ TEST_F(ProjectTemplateTest, TheIndexReadsAsAProjectAndEachAssetIsFollowedByItsTh
         R"(<Texture name="Climbing" source="..\outside.png"/>)"
         R"(<Texture name="Absolute" source=")" + (root / "outside.png").string() + R"("/>)"
         R"(<Texture name="Gone" source="Assets\gone.png"/>)";
-    Open(Project(resources, {"Sky", "Sky again", "Ground", "Climbing", "Absolute", "Gone"}));
+    Open(TemplateProject(resources, {"Sky", "Sky again", "Ground", "Climbing", "Absolute", "Gone"}));
     const int32_t uid = tesProjectManager::Get()->GetUID();
     tesProjectManager::Get()->SetMeta("Settings.Export.ShouldCompile", "1", true);
     content.name = " Mystery: Start ";
@@ -147,7 +147,7 @@ TEST_F(ProjectTemplateTest, TheIndexReadsAsAProjectAndEachAssetIsFollowedByItsTh
     // A new project reads the index as it reads a project file.
     tesArchive archive;
     ASSERT_TRUE(archive.Open((root / "Projects" / "Templates" / "Mystery_ Start.tst").string()));
-    Open(Project("", {}));
+    Open(TemplateProject("", {}));
     ASSERT_TRUE(tesProjectLoading::ReadProject(app, &archive.GetIndex()));
     ASSERT_NE(app.GetStoryManager().GetChapter(0), nullptr);
     EXPECT_EQ(app.GetStoryManager().GetChapter(0)->GetName(), "Opening");
@@ -162,7 +162,7 @@ TEST_F(ProjectTemplateTest, AssetsOfLoadedArchivesAreCopiedAndTheTemplateServesT
     ASSERT_TRUE(library.Commit((root / "Assets" / "Skies.zip").string())) << library.GetError();
     hcAssetManager::Get()->SetExternalAssetProvider(new tesArchivedAssetProvider());
     tesProjectLoading::LoadAssetFolder((root / "Assets").string());
-    Open(Project("", {"Packed sky"}));
+    Open(TemplateProject("", {"Packed sky"}));
     content.name = "Packed";
     tesProjectTemplate::Report report;
     ASSERT_TRUE(Save("Packed.tst", report)) << report.error;
@@ -190,7 +190,7 @@ TEST_F(ProjectTemplateTest, ATemplateThatCannotBeWrittenKeepsTheOldOne)
     uint32_t state = 7;
     for (char& c : noise) c = char((state = state * 1103515245u + 12345u) >> 24);
     Write("Assets/sky.png", noise);
-    Open(Project(R"(<Texture name="Sky" source="Assets\sky.png"/>)", {"Sky"}));
+    Open(TemplateProject(R"(<Texture name="Sky" source="Assets\sky.png"/>)", {"Sky"}));
     content.name = "Mystery: Start";
     tesProjectTemplate::Report report;
     ASSERT_TRUE(Save("Mystery_ Start.tst", report)) << report.error;

@@ -22,7 +22,7 @@ namespace exe = platform::exe;
 
 namespace {
 
-std::string ReadAll(const fs::path& path)
+std::string ReadText(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -118,7 +118,7 @@ TEST_F(StandaloneExportTest, CompiledContentGoesIntoTheProgramWithNameAndIcon)
     ASSERT_EQ(table.Read(Out("MyGame").string()), exe::ResourceTable::Status::kOk) << table.GetError();
     EXPECT_EQ(Resource(table, "ARCHIVE"), std::string("MyGame") + '\0');
     EXPECT_EQ(Resource(table, "CONTENT"), packageBytes);
-    EXPECT_EQ(Resource(table, "RAWICON"), ReadAll(root / "game.ico"));
+    EXPECT_EQ(Resource(table, "RAWICON"), ReadText(root / "game.ico"));
     // The one-image group now lists three images: the first keeps its id, the others take fresh ones.
     const exe::ResourceEntry* group = table.Find(exe::kResourceGroupIcon, exe::ResourceName::Id(110));
     ASSERT_NE(group, nullptr);
@@ -135,19 +135,19 @@ TEST_F(StandaloneExportTest, CompiledContentGoesIntoTheProgramWithNameAndIcon)
     // The program body is the runner's, unchanged.
     exe::ResourceTable runner;
     ASSERT_EQ(runner.Read((root / "Runner").string()), exe::ResourceTable::Status::kOk);
-    EXPECT_EQ(ReadAll(Out("MyGame")).substr(0, runner.GetBodySize()), ReadAll(root / "Runner").substr(0, runner.GetBodySize()));
+    EXPECT_EQ(ReadText(Out("MyGame")).substr(0, runner.GetBodySize()), ReadText(root / "Runner").substr(0, runner.GetBodySize()));
 
-    const std::string desktop = ReadAll(Out("MyGame.desktop"));
+    const std::string desktop = ReadText(Out("MyGame.desktop"));
     EXPECT_EQ(testsupport::DesktopEntryValues(desktop, "Icon"), std::vector<std::string>{Out("MyGame.png").string()});
-    EXPECT_EQ(ReadAll(Out("MyGame.png")).substr(1, 3), "PNG");
-    EXPECT_NE(ReadAll(Out("README.txt")).find("libsdl2-2.0-0\nlibc6\n"), std::string::npos);
+    EXPECT_EQ(ReadText(Out("MyGame.png")).substr(1, 3), "PNG");
+    EXPECT_NE(ReadText(Out("README.txt")).find("libsdl2-2.0-0\nlibc6\n"), std::string::npos);
 }
 
 TEST_F(StandaloneExportTest, WithoutCompilingThePackageLiesBesideAndAReExportReplacesAGameInUse)
 {
     tesStandaloneExport::Result result = tesStandaloneExport::Export(settings);
     ASSERT_TRUE(result.ok) << result.error;
-    EXPECT_EQ(ReadAll(Out("MyGame.tsz")), packageBytes);
+    EXPECT_EQ(ReadText(Out("MyGame.tsz")), packageBytes);
     exe::ResourceTable table;
     ASSERT_EQ(table.Read(Out("MyGame").string()), exe::ResourceTable::Status::kOk);
     EXPECT_EQ(Resource(table, "CONTENT"), "(none)");
@@ -159,7 +159,7 @@ TEST_F(StandaloneExportTest, WithoutCompilingThePackageLiesBesideAndAReExportRep
     // The running game holds its program and package open; the new ones take their places beside them.
     std::ifstream running(Out("MyGame"), std::ios::binary);
     std::ifstream runningPackage(Out("MyGame.tsz"), std::ios::binary);
-    const std::string old = ReadAll(Out("MyGame"));
+    const std::string old = ReadText(Out("MyGame"));
     packageBytes = "PK the second package";
     settings.compileContent = true;
     result = tesStandaloneExport::Export(settings);
@@ -184,8 +184,8 @@ TEST_F(StandaloneExportTest, TheDesktopEntryStartsTheGameWhereverItsFolderIsMove
     fs::rename(settings.outputFolder, moved);
 
     const fs::path entry = moved / (settings.name + ".desktop");
-    const std::vector<std::string> exec = testsupport::DesktopEntryValues(ReadAll(entry), "Exec");
-    ASSERT_EQ(exec.size(), 1u) << ReadAll(entry);
+    const std::vector<std::string> exec = testsupport::DesktopEntryValues(ReadText(entry), "Exec");
+    ASSERT_EQ(exec.size(), 1u) << ReadText(entry);
     std::vector<std::string> argv = testsupport::DesktopExecArguments(exec[0], entry.string());
     argv.push_back("--flag");
     const testsupport::ProgramRun run = testsupport::RunProgram(argv);
@@ -213,7 +213,7 @@ TEST_F(StandaloneExportTest, ABadIconLeavesTheRunnersOwnAndTheExportSucceeds)
         EXPECT_NE(table.Find(exe::kResourceGroupIcon, exe::ResourceName::Id(110)), nullptr) << "the runner's icon stays";
         // The runner's own icon has no picture that can be shown: no file, and the entry names none.
         EXPECT_FALSE(fs::exists(Out("MyGame.png"))) << icon;
-        EXPECT_TRUE(testsupport::DesktopEntryValues(ReadAll(Out("MyGame.desktop")), "Icon").empty()) << icon;
+        EXPECT_TRUE(testsupport::DesktopEntryValues(ReadText(Out("MyGame.desktop")), "Icon").empty()) << icon;
     }
 }
 
@@ -231,9 +231,9 @@ TEST_F(StandaloneExportTest, WithoutTheAuthorsIconTheEntryShowsTheRunnersOwn)
     const tesStandaloneExport::Result result = tesStandaloneExport::Export(settings);
     ASSERT_TRUE(result.ok) << result.error;
     EXPECT_TRUE(result.warnings.empty());
-    EXPECT_EQ(testsupport::DesktopEntryValues(ReadAll(Out("MyGame.desktop")), "Icon"),
+    EXPECT_EQ(testsupport::DesktopEntryValues(ReadText(Out("MyGame.desktop")), "Icon"),
               std::vector<std::string>{Out("MyGame.png").string()});
-    const std::string png = ReadAll(Out("MyGame.png"));
+    const std::string png = ReadText(Out("MyGame.png"));
     const std::optional<gfx::Image> shown = gfx::DecodeImage(reinterpret_cast<const uint8_t*>(png.data()), png.size());
     ASSERT_TRUE(shown.has_value());
     EXPECT_EQ(shown->w, 24);
@@ -262,13 +262,13 @@ TEST_F(StandaloneExportTest, NamesAndFoldersThatWouldHarmTheInstallationAreRefus
     EXPECT_EQ(tesStandaloneExport::CheckOutputFolder(root.string(), (root / "Build").string()), "");
     EXPECT_EQ(tesStandaloneExport::CheckOutputFolder(root.string(), (root / "AssetsOld").string()), "");
     EXPECT_TRUE(packagesWritten.empty()) << "nothing is written before the checks pass";
-    EXPECT_EQ(ReadAll(root / "Runner").substr(0, 9), "#!/bin/sh");
+    EXPECT_EQ(ReadText(root / "Runner").substr(0, 9), "#!/bin/sh");
 }
 
 TEST_F(StandaloneExportTest, FailuresLeaveThePreviousGameWhole)
 {
     ASSERT_TRUE(tesStandaloneExport::Export(settings).ok);
-    const std::string program = ReadAll(Out("MyGame")), package = ReadAll(Out("MyGame.tsz"));
+    const std::string program = ReadText(Out("MyGame")), package = ReadText(Out("MyGame.tsz"));
     const std::vector<std::string> files = OutputFiles();
 
     // The package writer fails; the disk fills while the content goes in; the runner is gone.
@@ -286,8 +286,8 @@ TEST_F(StandaloneExportTest, FailuresLeaveThePreviousGameWhole)
     fs::remove(root / "Runner");
     EXPECT_NE(tesStandaloneExport::Export(settings).error.find("Couldn't find file"), std::string::npos);
 
-    EXPECT_EQ(ReadAll(Out("MyGame")), program);
-    EXPECT_EQ(ReadAll(Out("MyGame.tsz")), package);
+    EXPECT_EQ(ReadText(Out("MyGame")), program);
+    EXPECT_EQ(ReadText(Out("MyGame.tsz")), package);
     EXPECT_EQ(OutputFiles(), files) << "no temporary file remains";
 }
 

@@ -26,7 +26,7 @@ using testsupport::DriverRun;
 namespace {
 
 // One dialogue text box on every page; the scripts of the novel in the module "Main".
-std::string Novel(const std::string& script, const std::string& pages)
+std::string ScriptedNovelXml(const std::string& script, const std::string& pages)
 {
     return "<Project type=\"Tessivo Visual Novel\" version=\"1.5\" name=\"Scripted\" uid=\"77\">"
            "<Settings canvas-size=\"320,240\"/>"
@@ -34,14 +34,14 @@ std::string Novel(const std::string& script, const std::string& pages)
            "<Story><Chapter name=\"Only\">" + pages + "</Chapter></Story></Project>";
 }
 
-std::string Page(const std::string& name, int uid, const std::string& actions)
+std::string ScriptedPage(const std::string& name, int uid, const std::string& actions)
 {
     return "<Page name=\"" + name + "\" uid=\"" + std::to_string(uid) + "\"><Scene><Layer name=\"Stage\">"
            "<SystemText name=\"Line\" font=\"DejaVu Sans\"><Traits><ShowDialogue/></Traits></SystemText>"
            "</Layer></Scene>" + actions + "</Page>";
 }
 
-std::string Say(const std::string& phrase) { return "<Action type=\"say\" phrase=\"" + phrase + "\"/>"; }
+std::string ScriptedSay(const std::string& phrase) { return "<Action type=\"say\" phrase=\"" + phrase + "\"/>"; }
 
 class ScriptedNovel : public ::testing::Test
 {
@@ -108,8 +108,8 @@ TEST_F(ScriptedNovel, PageEventsCountVisitsThatTheDialogueShows)
     // ends its line work either way.
     const std::string script = "event Start.OnEnter\r\n{\r\n  $visits = $visits + 1;\r\n  array<int> a = {1, 2, 3};\r\n"
                                "  int s = 0;\r\n  foreach (int x in a) s += x;\r\n  $sum = s;\r\n  $total = $sum\r\n  ;\r\n}\r\n";
-    const DriverRun run = Play(Write(Novel(script, Page("Start", 11, Say("Visits [$visits]")) +
-                                                       Page("Again", 12, "<Action type=\"goto\" page-uid=\"11\"/>"))),
+    const DriverRun run = Play(Write(ScriptedNovelXml(script, ScriptedPage("Start", 11, ScriptedSay("Visits [$visits]")) +
+                                                       ScriptedPage("Again", 12, "<Action type=\"goto\" page-uid=\"11\"/>"))),
                                4);
     ASSERT_GE(Lines(run).size(), 2u) << run.output;
     EXPECT_EQ(Lines(run)[0], "Visits 1");
@@ -121,7 +121,7 @@ TEST_F(ScriptedNovel, PageEventsCountVisitsThatTheDialogueShows)
 TEST_F(ScriptedNovel, AScriptExceptionIsReportedOnceAndPlayGoesOn)
 {
     const std::string script = "event Start.OnEnter {\n  Object@ nothing;\n  nothing.Destroy();\n}\n";
-    const DriverRun run = Play(Write(Novel(script, Page("Start", 11, Say("Still here")))));
+    const DriverRun run = Play(Write(ScriptedNovelXml(script, ScriptedPage("Start", 11, ScriptedSay("Still here")))));
     EXPECT_EQ(Errors(run),
               (std::vector<std::string>{"Script: The script ended with an exception (Script: (3) : Null pointer access )"}));
     EXPECT_EQ(Lines(run), (std::vector<std::string>{"Still here"}));
@@ -131,7 +131,7 @@ TEST_F(ScriptedNovel, AScriptExceptionIsReportedOnceAndPlayGoesOn)
 TEST_F(ScriptedNovel, ScriptsThatDoNotCompileAreReportedAndPlayRunsWithoutThem)
 {
     const std::string script = "event Start.OnEnter {\n  $x = ;\n}\n";
-    const DriverRun run = Play(Write(Novel(script, Page("Start", 11, Say("Plain")))));
+    const DriverRun run = Play(Write(ScriptedNovelXml(script, ScriptedPage("Start", 11, ScriptedSay("Plain")))));
     const std::vector<std::string> errors = Errors(run);
     EXPECT_THAT(errors, ::testing::Contains(HasSubstr("Script: Main (2, ")));
     EXPECT_THAT(errors, ::testing::Contains(HasSubstr(" : ERR : ")));
@@ -144,7 +144,7 @@ TEST_F(ScriptedNovel, AnEndlessLoopTimesOutAndPlayReachesItsEnd)
     uint32_t now = 5000;
     // Every look at the clock moves it on a tenth of a second: the loop reaches its deadline soon.
     platform::os::SetTickSourceForTests([&] { return now += 100; });
-    const std::string project = Write(Novel("event Start.OnEnter { while (true) {} }", Page("Start", 11, Say("After"))));
+    const std::string project = Write(ScriptedNovelXml("event Start.OnEnter { while (true) {} }", ScriptedPage("Start", 11, ScriptedSay("After"))));
     LogCapture log;
     runnertest::PlayInProcess(project, (folder / "Runner").string(), [](RunnerApplication& app) {
         for (int frame = 0; frame < 600 && app.IsStoryPlaying(); ++frame) {
@@ -163,10 +163,10 @@ TEST_F(ScriptedNovel, AnImageThatChangesItsTextureInOnCreateShowsTheNewOneOnTheN
     WritePicture("deck.png", 0x20A040);
     const std::string script = "event Coin.OnCreate {\n  Image@ p = cast<Image>(self);\n  $t1 = p.GetTexture();\n"
                                "  $ok = p.SetTexture(\"Deck\");\n  $t2 = p.GetTexture();\n}\n";
-    std::string project = Novel(script, "<Page name=\"Start\" uid=\"11\"><Scene><Layer name=\"Stage\">"
+    std::string project = ScriptedNovelXml(script, "<Page name=\"Start\" uid=\"11\"><Scene><Layer name=\"Stage\">"
                                         "<Image name=\"Coin\" texture=\"Coin\" size=\"320,240\" OnCreate=\"Coin\"/>"
                                         "<SystemText name=\"Line\" font=\"DejaVu Sans\"><Traits><ShowDialogue/></Traits></SystemText>"
-                                        "</Layer></Scene>" + Say("Look") + "</Page>");
+                                        "</Layer></Scene>" + ScriptedSay("Look") + "</Page>");
     project.insert(project.find("<Story>"), "<Resources><Texture name=\"Coin\" source=\"Assets\\coin.png\"/>"
                                             "<Texture name=\"Deck\" source=\"Assets\\deck.png\"/></Resources>");
     const DriverRun run = Play(Write(project), 60, (folder / "shots").string());
@@ -202,8 +202,8 @@ TEST_F(ScriptedNovel, ScriptsCannotDestroyTheContainersTheStoryOwns)
         const std::string page = "<Page name=\"Start\" uid=\"11\"><Scene><Layer name=\"Stage\">"
                                  "<SystemText name=\"Coin\" font=\"DejaVu Sans\"/>"
                                  "<SystemText name=\"Line\" font=\"DejaVu Sans\"><Traits><ShowDialogue/></Traits></SystemText>"
-                                 "</Layer></Scene><Action type=\"wait\" mode=\"time\" time=\"0.5\"/>" + Say("Still here") + "</Page>";
-        const DriverRun run = Play(Write(Novel(script, page)));
+                                 "</Layer></Scene><Action type=\"wait\" mode=\"time\" time=\"0.5\"/>" + ScriptedSay("Still here") + "</Page>";
+        const DriverRun run = Play(Write(ScriptedNovelXml(script, page)));
         ASSERT_EQ(run.exitCode, 0) << run.output;
         EXPECT_EQ(Lines(run), (std::vector<std::string>{"Still here"}));
         EXPECT_EQ(run.End()["variables"]["frames"].Str(), "19");
@@ -220,14 +220,14 @@ TEST_F(ScriptedNovel, DeeplyNestedScriptIsRefusedBeforeItIsCompiled)
     const std::string blocks = std::string(4000, '{') + std::string(4000, '}');
     for (const std::string& body : {"  $x = " + deep + ";", blocks}) {
         const std::string script = "event Start.OnEnter {\n" + body + "\n}\n";
-        const DriverRun run = Play(Write(Novel(script, Page("Start", 11, Say("Plain")))));
+        const DriverRun run = Play(Write(ScriptedNovelXml(script, ScriptedPage("Start", 11, ScriptedSay("Plain")))));
         ASSERT_EQ(run.exitCode, 0) << run.output.substr(0, 2000);
         EXPECT_THAT(Errors(run), ::testing::Contains(HasSubstr("Script: Main (2, ")));
         EXPECT_EQ(Lines(run), (std::vector<std::string>{"Plain"}));
     }
     // A "script" action is a statement of its own: it is refused alike and the story goes on.
     const std::string action = "<Action type=\"script\" string=\"$x = " + deep + ";\"/>";
-    const DriverRun run = Play(Write(Novel("", Page("Start", 11, action + Say("After")))));
+    const DriverRun run = Play(Write(ScriptedNovelXml("", ScriptedPage("Start", 11, action + ScriptedSay("After")))));
     ASSERT_EQ(run.exitCode, 0) << run.output.substr(0, 2000);
     EXPECT_THAT(Errors(run), ::testing::Contains(HasSubstr("Failed to evaluate expression")));
     EXPECT_EQ(Lines(run), (std::vector<std::string>{"After"}));
@@ -236,8 +236,8 @@ TEST_F(ScriptedNovel, DeeplyNestedScriptIsRefusedBeforeItIsCompiled)
 // A module that includes another builds for play as it builds on its own: the include line is no statement.
 TEST_F(ScriptedNovel, IncludedModulesPlay)
 {
-    std::string project = Novel("#include \"Lib\"\n  #include \"Lib\"\nevent Start.OnEnter { $v = Twice(21); }\n",
-                                Page("Start", 11, Say("Got [$v]")));
+    std::string project = ScriptedNovelXml("#include \"Lib\"\n  #include \"Lib\"\nevent Start.OnEnter { $v = Twice(21); }\n",
+                                ScriptedPage("Start", 11, ScriptedSay("Got [$v]")));
     project.insert(project.find("<Story>"), "<Script name=\"Lib\"><Body><![CDATA[int Twice(int n) { return 2 * n; }\n]]></Body></Script>");
     const DriverRun run = Play(Write(project));
     EXPECT_TRUE(Errors(run).empty()) << run.transcript;
@@ -255,7 +255,7 @@ TEST_F(ScriptedNovel, ObjectsCreatedOnAnOpenScreenAreShown)
         "  $parented = made.parent.GetUID() != 0 && named.parent.GetUID() != 0;\n"
         "  $root = !(Scene.GetLayer(\"Panel\").GetRootObject() is null);\n"
         "  $count = Scene.GetLayer(\"Panel\").GetRootObject().GetChildCount();\n}\n";
-    std::string project = Novel(script, Page("Start", 11, "<Action type=\"wait\" mode=\"time\" time=\"0.2\"/>" + Say("Done")));
+    std::string project = ScriptedNovelXml(script, ScriptedPage("Start", 11, "<Action type=\"wait\" mode=\"time\" time=\"0.2\"/>" + ScriptedSay("Done")));
     project.insert(project.find("</Story>"), "<Screens><Screen name=\"Menu\" uid=\"40\"><Scene><Layer name=\"Panel\">"
                                              "<SystemText name=\"Back\" font=\"DejaVu Sans\"/></Layer></Scene></Screen></Screens>");
     const DriverRun run = Play(Write(project));
@@ -270,10 +270,10 @@ TEST_F(ScriptedNovel, ObjectsCreatedOnAnOpenScreenAreShown)
 // that page and before what its scripts report.
 TEST_F(ScriptedNovel, TheTranscriptWritesAChoiceBeforeThePageItLeadsTo)
 {
-    std::string project = Novel("event Far.OnEnter { Object@ nothing; nothing.Destroy(); }\n",
-                                Page("Start", 11, "<Action type=\"menu\" menu=\"Options\"><Option phrase=\"Stay\" action=\"nothing\"/>"
-                                                  "<Option phrase=\"Go\" action=\"goto\" page-uid=\"12\"/></Action>" + Say("Stayed")) +
-                                    Page("Far", 12, Say("Arrived")));
+    std::string project = ScriptedNovelXml("event Far.OnEnter { Object@ nothing; nothing.Destroy(); }\n",
+                                ScriptedPage("Start", 11, "<Action type=\"menu\" menu=\"Options\"><Option phrase=\"Stay\" action=\"nothing\"/>"
+                                                  "<Option phrase=\"Go\" action=\"goto\" page-uid=\"12\"/></Action>" + ScriptedSay("Stayed")) +
+                                    ScriptedPage("Far", 12, ScriptedSay("Arrived")));
     project.insert(project.find("<Story>"), "<Resources><Button name=\"Option\" size=\"300,40\"><Default><Text font=\"DejaVu Sans\" "
                                             "font-size=\"16\" size=\"300,40\" text=\"Option\"/></Default></Button>"
                                             "<Menu name=\"Options\"><Buttons size=\"300,40\" button=\"Option\" spacing=\"10\"/></Menu>"

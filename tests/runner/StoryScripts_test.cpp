@@ -33,14 +33,14 @@ std::string Chapter(const std::string& name, const std::string& pages)
 }
 
 // One dialogue text box on the page's one layer.
-std::string Page(const std::string& name, int uid, const std::string& actions, const std::string& threads = "")
+std::string ScriptPage(const std::string& name, int uid, const std::string& actions, const std::string& threads = "")
 {
     return "<Page name=\"" + name + "\" uid=\"" + std::to_string(uid) + "\"><Scene><Layer name=\"Stage\" uid=\"1\">"
            "<SystemText name=\"Line\" font=\"DejaVu Sans\"><Traits><ShowDialogue/></Traits></SystemText>"
            "</Layer></Scene>" + actions + threads + "</Page>";
 }
 
-std::string Say(const std::string& phrase) { return "<Action type=\"say\" phrase=\"" + phrase + "\"/>"; }
+std::string ScriptSay(const std::string& phrase) { return "<Action type=\"say\" phrase=\"" + phrase + "\"/>"; }
 // A script action; the code's quotes are written as the attribute needs them.
 std::string ScriptAction(std::string code)
 {
@@ -88,9 +88,9 @@ TEST_F(StoryScripts, PageChangesAreQueuedAndCarriedOutInOrder)
     // for the next page on a chapter's last page ends play rather than entering the next chapter.
     const std::string script = "event A.OnEnter { $first = Novel.NextPage(); Novel.NextPage(); }\n"
                                "event D.OnEnter { Novel.NextPage(); }\n";
-    const DriverRun run = Play(Project(script, Chapter("One", Page("A", 11, Say("A line")) + Page("B", 12, Say("B line")) +
-                                                                  Page("C", 13, Say("C line")) + Page("D", 14, Say("D line"))) +
-                                                   Chapter("Two", Page("E", 20, Say("E line")))));
+    const DriverRun run = Play(Project(script, Chapter("One", ScriptPage("A", 11, ScriptSay("A line")) + ScriptPage("B", 12, ScriptSay("B line")) +
+                                                                  ScriptPage("C", 13, ScriptSay("C line")) + ScriptPage("D", 14, ScriptSay("D line"))) +
+                                                   Chapter("Two", ScriptPage("E", 20, ScriptSay("E line")))));
     EXPECT_EQ(Texts(run, "page", "page"), (std::vector<std::string>{"A", "B", "C", "D"})) << run.transcript;
     const std::vector<std::string> lines = Texts(run, "say", "text");
     EXPECT_THAT(lines, ::testing::Contains("C line"));
@@ -103,8 +103,8 @@ TEST_F(StoryScripts, PageChangesAreQueuedAndCarriedOutInOrder)
 TEST_F(StoryScripts, ExitEndsPlayAndNextChapterSkipsTheRestOfTheChapter)
 {
     const std::string script = "event A.OnEnter { Novel.NextChapter(); }\nevent E.OnEnter { Novel.Exit(); }\n";
-    const DriverRun run = Play(Project(script, Chapter("One", Page("A", 11, Say("A line")) + Page("B", 12, Say("B line"))) +
-                                                   Chapter("Two", Page("E", 20, Say("E line")) + Page("F", 21, Say("F line")))));
+    const DriverRun run = Play(Project(script, Chapter("One", ScriptPage("A", 11, ScriptSay("A line")) + ScriptPage("B", 12, ScriptSay("B line"))) +
+                                                   Chapter("Two", ScriptPage("E", 20, ScriptSay("E line")) + ScriptPage("F", 21, ScriptSay("F line")))));
     EXPECT_EQ(Texts(run, "page", "page"), (std::vector<std::string>{"A", "E"})) << run.transcript;
     EXPECT_EQ(run.End()["reason"].Str(), "exit");
 }
@@ -112,9 +112,9 @@ TEST_F(StoryScripts, ExitEndsPlayAndNextChapterSkipsTheRestOfTheChapter)
 TEST_F(StoryScripts, AThreadPlaysNextAndALabelSkipsLines)
 {
     const std::string actions = ScriptAction("$thread = Novel.PlayThread(\"Aside\"); $missing = Novel.PlayThread(\"Nobody\");") +
-                                Say("one") + ScriptAction("$jumped = Novel.GoToLabel(\"skip\"); $nolabel = Novel.GoToLabel(\"nowhere\");") +
-                                Say("two") + Say("three") + "<Action type=\"label\" name=\"skip\"/>" + Say("four");
-    const DriverRun run = Play(Project("", Chapter("One", Page("A", 11, actions, "<Thread name=\"Aside\">" + Say("aside") + "</Thread>"))));
+                                ScriptSay("one") + ScriptAction("$jumped = Novel.GoToLabel(\"skip\"); $nolabel = Novel.GoToLabel(\"nowhere\");") +
+                                ScriptSay("two") + ScriptSay("three") + "<Action type=\"label\" name=\"skip\"/>" + ScriptSay("four");
+    const DriverRun run = Play(Project("", Chapter("One", ScriptPage("A", 11, actions, "<Thread name=\"Aside\">" + ScriptSay("aside") + "</Thread>"))));
     EXPECT_EQ(Texts(run, "say", "text"), (std::vector<std::string>{"aside", "one", "four"})) << run.transcript;
     EXPECT_EQ(Variable(run, "thread"), "True");
     EXPECT_EQ(Variable(run, "missing"), "False");
@@ -135,7 +135,7 @@ TEST_F(StoryScripts, VariablesObjectsAndTheBackgroundChangeAsTheScriptSays)
     $deck = Novel.GetCurrentPage().SetBackgroundImage("Deck");
     $unknown = Novel.GetCurrentPage().SetBackgroundImage("No such picture");
 })";
-    const DriverRun run = Play(Project(script, Chapter("One", Page("A", 11, Say("Look"))),
+    const DriverRun run = Play(Project(script, Chapter("One", ScriptPage("A", 11, ScriptSay("Look"))),
                                        "<Texture name=\"Deck\" source=\"Assets\\deck.png\"/>"));
     EXPECT_EQ(Variable(run, "score"), "3") << run.transcript;
     EXPECT_FALSE(run.End()["variables"].Has("nope"));

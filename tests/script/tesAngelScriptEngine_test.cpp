@@ -35,7 +35,7 @@ hcScriptModule* NewModule(const std::string& name, const std::string& body)
     return module;
 }
 
-struct Messages : hcObserver<hcScriptEngine>
+struct EngineMessages : hcObserver<hcScriptEngine>
 {
     void OnScriptMessage(int level, std::string text) override { entries.push_back(std::to_string(level) + " " + text); }
     std::vector<std::string> entries;
@@ -60,7 +60,7 @@ struct AngelScriptTest : ::testing::Test
     std::string logPath = ::testing::TempDir() + "/tessivo_script_" +
                           ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".log";
     tesAngelScriptEngine* host = nullptr;
-    Messages messages;
+    EngineMessages messages;
     Console console;
 
     void SetUp() override

@@ -21,9 +21,9 @@ const char* const kDialogueWaitDialogue =
     "</Page></Chapter>";
 
 // Records the list box's own events and what the inspector is asked to show.
-struct Recorder : hcObserver<hcPropertyNotifier>
+struct ListRecorder : hcObserver<hcPropertyNotifier>
 {
-    explicit Recorder(wxWindow* window)
+    explicit ListRecorder(wxWindow* window)
     {
         for (wxEventType type : {wxEVT_ALB_INSERT_CLICKED, wxEVT_ALB_ROW_MENU, wxEVT_ALB_EMPTY_MENU,
                                  wxEVT_ALB_DELETE_KEY, wxEVT_ALB_ADD_DIALOGUE_KEY, wxEVT_ALB_BEFORE_CUT,
@@ -33,7 +33,7 @@ struct Recorder : hcObserver<hcPropertyNotifier>
             });
         hcPropertyNotifier::Get()->AddObserver(this);
     }
-    ~Recorder() override { hcPropertyNotifier::Get()->RemoveObserver(this); }
+    ~ListRecorder() override { hcPropertyNotifier::Get()->RemoveObserver(this); }
     void OnOwnerSelected(hcPropertyOwner* owner) override { inspected.push_back(owner); }
     int Count(wxEventType type) const
     {
@@ -108,7 +108,7 @@ TEST_F(ActionListTest, SummaryRowsShowAtMostThreeLinesAndEmptySummariesOnlyTheir
 TEST_F(ActionListTest, MouseOnTheInsertRowAndBelowTheRowsNeverChangesTheSelection)
 {
     Read(kDialogueWaitDialogue);
-    Recorder recorder(box);
+    ListRecorder recorder(box);
     box->Select(1);
     auto click = [this](wxEventType type, int y) {
         wxMouseEvent event(type);
@@ -139,7 +139,7 @@ TEST_F(ActionListTest, MouseOnTheInsertRowAndBelowTheRowsNeverChangesTheSelectio
 TEST_F(ActionListTest, KeysEmitTheirRequestsAndOthersArePassedOn)
 {
     Read(kDialogueWaitDialogue);
-    Recorder recorder(box);
+    ListRecorder recorder(box);
     struct Case
     {
         int key;
@@ -205,7 +205,7 @@ TEST_F(ActionListTest, CtrlWheelZoomsTheSummaryFontButNeverBelowEightPoints)
 TEST_F(ActionListTest, CopyTwoRowsAndPasteAfterTheSelectedOneThenCutClearsTheInspector)
 {
     Read(kDialogueWaitDialogue);
-    Recorder recorder(box);
+    ListRecorder recorder(box);
     SelectRows({0, 2});
     Key('C', wxMOD_CONTROL);
     const std::string text = ClipboardText();
@@ -254,7 +254,7 @@ TEST_F(ActionListTest, PasteIntoAScreenListInsertsNothingItCannotHoldAndSaysWhy)
     screen.Append(ActionRegistry::Get()->Create("wait"));
     box->SetActionList(&screen);
     app->SetModified(false);
-    Recorder recorder(box);
+    ListRecorder recorder(box);
     SelectRows({0});
     std::string message, caption;
     wxTEST_DIALOG(Key('V', wxMOD_CONTROL), AnswerMessage(wxID_OK, &message, &caption));

@@ -63,7 +63,7 @@ std::string Picture(int w, int h, uint32_t colour)
     return std::string(png.begin(), png.end());
 }
 
-const char* const kLibrary = R"(<?xml version="1.0" encoding="utf-8"?>
+const char* const kResourceLibrary = R"(<?xml version="1.0" encoding="utf-8"?>
 <Resources>
     <Texture name="forest" source="Assets\Pics\Forest.png" filter="Nature"><Meta class="Background" author="  Ann" comment="Green"/></Texture>
     <Texture name="tree" source="Assets\Pics\tree.png"/>
@@ -116,7 +116,7 @@ struct AssetPaneTest : EditorFixture
 
     void SetUp() override
     {
-        root.Write("Assets/Test.tml", kLibrary);
+        root.Write("Assets/Test.tml", kResourceLibrary);
         root.Write("Assets/Pics/Forest.png", Picture(64, 64, 0xFF00A000));
         root.Write("Assets/Pics/tree.png", Picture(100, 50, 0xFF000040));
     }

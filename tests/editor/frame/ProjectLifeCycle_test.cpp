@@ -53,7 +53,7 @@ std::string ProjectVersion(const std::string& version)
 }
 
 // A recorded step that does nothing, to see the history cleared or kept.
-struct NoStep : tesUndo
+struct NoLifeCycleStep : tesUndo
 {
     void Undo() override {}
     void Redo() override {}
@@ -62,7 +62,7 @@ struct NoStep : tesUndo
 
 size_t PushStep()
 {
-    UndoStack::Get()->Push(new NoStep());
+    UndoStack::Get()->Push(new NoLifeCycleStep());
     return UndoStack::Get()->GetUndoCount();
 }
 

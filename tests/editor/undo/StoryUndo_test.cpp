@@ -13,7 +13,7 @@
 
 namespace {
 
-const char* const kStory = R"(
+const char* const kUndoStory = R"(
 <Chapter name="One"><Page name="A" uid="10" background="wall"/><Page name="B" uid="11"/></Chapter>
 <Chapter name="Two"><Page name="C" uid="12" background="wall"/><Page name="D" uid="13" background="sky"><Thread name="Rain" uid="5"/></Page></Chapter>
 <Chapter name="Three"><Page name="E" uid="14"/></Chapter>
@@ -22,7 +22,7 @@ const char* const kStory = R"(
 struct StoryUndoTest : undotest::StoryTest
 {
     UndoStack& stack = *UndoStack::Get();
-    void SetUp() override { Read(kStory); }
+    void SetUp() override { Read(kUndoStory); }
     tesChapter* Chapter(uint32_t index) { return story->GetChapter(index); }
     tesPage* Page(uint32_t chapter, uint32_t index) { return story->GetChapter(chapter)->GetPage(index); }
     std::vector<std::string> ScreenNames() const

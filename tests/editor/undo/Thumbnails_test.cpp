@@ -20,7 +20,7 @@
 
 namespace {
 
-const char* const kStory = R"(
+const char* const kThumbnailStory = R"(
 <Chapter name="One">
   <Page name="A" uid="12" color="#FF0000"><Scene><Layer name="L" uid="1">
     <Image name="right" position="160,0" size="160,240"/>
@@ -52,7 +52,7 @@ struct ThumbnailTest : undotest::StoryTest
     ThumbnailManager& manager = *ThumbnailManager::Get();
     void SetUp() override
     {
-        Read(kStory);
+        Read(kThumbnailStory);
         tesProjectManager::Get()->SetCanvasSize({320, 240});
     }
     ~ThumbnailTest() override { ThumbnailManager::DestroyInstance(); }

@@ -10,7 +10,7 @@ using writertest::WriterFixture;
 
 namespace {
 
-const char* const kCast = "<Member id=\"Alice\" name=\"Alice\"/>";
+const char* const kParagraphsCast = "<Member id=\"Alice\" name=\"Alice\"/>";
 
 } // namespace
 
@@ -137,7 +137,7 @@ TEST(StageCommand, ReadsEnterWithdrawAndStateChanges)
 
 TEST_F(WriterFixture, StageCommandsBecomeActionsAndUndoPutsTheDialogueBack)
 {
-    Read("<Action type=\"say\" who=\"ann\" phrase=\"[enter Alice] She waves.\"/>", kCast);
+    Read("<Action type=\"say\" who=\"ann\" phrase=\"[enter Alice] She waves.\"/>", kParagraphsCast);
     tesAction* original = List().GetAt(0);
     writer->SelectParagraph(0);
     Key(WXK_RETURN, wxMOD_CONTROL);
@@ -152,7 +152,7 @@ TEST_F(WriterFixture, StageCommandsBecomeActionsAndUndoPutsTheDialogueBack)
     // A command that cannot be carried out is said so and stays as text; Ctrl+Enter does not split it.
     {
         LogCapture log;
-        Read("<Action type=\"say\" phrase=\"[enter Zed] Hi\"/><Action type=\"say\" phrase=\"[Door -> open]\"/>", kCast);
+        Read("<Action type=\"say\" phrase=\"[enter Zed] Hi\"/><Action type=\"say\" phrase=\"[Door -> open]\"/>", kParagraphsCast);
         writer->SelectParagraph(0);
         Key(WXK_RETURN, wxMOD_CONTROL);
         writer->SelectParagraph(1);
@@ -163,7 +163,7 @@ TEST_F(WriterFixture, StageCommandsBecomeActionsAndUndoPutsTheDialogueBack)
     }
 
     // The replaced dialogue belongs to the history: deleted, undone, replaced and redone, it is freed once.
-    Read("<Action type=\"say\" phrase=\"A\"/><Action type=\"say\" phrase=\"[enter Alice]\"/>", kCast);
+    Read("<Action type=\"say\" phrase=\"A\"/><Action type=\"say\" phrase=\"[enter Alice]\"/>", kParagraphsCast);
     writer->SelectRange(0, 1);
     Key(WXK_DELETE);
     Key('Z', wxMOD_CONTROL);

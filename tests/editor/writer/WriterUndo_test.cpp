@@ -14,8 +14,8 @@ using writertest::WriterFixture;
 
 namespace {
 
-const char* const kCast = "<Member id=\"Alice\" name=\"Alice\"/>";
-const char* const kWait = "<Action type=\"wait\"/>";
+const char* const kUndoCast = "<Member id=\"Alice\" name=\"Alice\"/>";
+const char* const kUndoWait = "<Action type=\"wait\"/>";
 
 struct WriterUndoTest : WriterFixture
 {
@@ -67,8 +67,8 @@ struct WriterUndoTest : WriterFixture
 
 TEST_F(WriterUndoTest, UndoingAnUnfoldAfterAStageCommandTakesBackOnlyTheUnfold)
 {
-    Read(std::string(kWait) + kWait + "<Action type=\"say\" phrase=\"[enter Alice]\"/><Action type=\"say\" phrase=\"Hello\"/>",
-         kCast);
+    Read(std::string(kUndoWait) + kUndoWait + "<Action type=\"say\" phrase=\"[enter Alice]\"/><Action type=\"say\" phrase=\"Hello\"/>",
+         kUndoCast);
     tesAction* hello = List().GetAt(3);
     writer->SelectParagraph(1);
     Key(WXK_RETURN, wxMOD_CONTROL);
@@ -90,7 +90,7 @@ TEST_F(WriterUndoTest, UndoingAnUnfoldAfterAStageCommandTakesBackOnlyTheUnfold)
 
 TEST_F(WriterUndoTest, UndoingAnUnfoldAfterARangeDeletePutsTheLineBackInPlace)
 {
-    Read(std::string(kWait) + kWait + "<Action type=\"say\" phrase=\"Hi\"/>" + kWait + kWait);
+    Read(std::string(kUndoWait) + kUndoWait + "<Action type=\"say\" phrase=\"Hi\"/>" + kUndoWait + kUndoWait);
     writer->SelectRange(1, 1);
     Key(WXK_DELETE);
     ASSERT_EQ(Paragraphs(), "G:[Wait, Wait]|G:[Wait, Wait]|E");
@@ -130,7 +130,7 @@ TEST_F(WriterUndoTest, BulkEditsAreAnnouncedToTheListsObserversOnce)
         void OnActionRemoved(tesAction*) override { ++single; }
         void OnActionsChanged() override { ++changes; }
     };
-    Read(std::string(kWait) + "<Action type=\"say\" phrase=\"A\"/><Action type=\"say\" phrase=\"B\"/>");
+    Read(std::string(kUndoWait) + "<Action type=\"say\" phrase=\"A\"/><Action type=\"say\" phrase=\"B\"/>");
     Counter counter;
     List().AddObserver(&counter);
     const std::string pasted = "One\n\nTwo\n\nThree\n\nFour";
@@ -189,12 +189,12 @@ TEST_F(WriterUndoTest, RandomEditsUndoAndRedoKeepTheParagraphsAndTheListInStep)
         std::string paragraphs;
         bool known = true;
     };
-    const std::string start = std::string(kWait) + "<Action type=\"say\" who=\"Alice\" phrase=\"One\"/>" + kWait +
-                              kWait + "<Action type=\"label\" name=\"L\"/><Action type=\"say\" phrase=\"Two\"/>" +
-                              kWait + "<Action type=\"say\" phrase=\"[enter Alice] Hi\"/>";
+    const std::string start = std::string(kUndoWait) + "<Action type=\"say\" who=\"Alice\" phrase=\"One\"/>" + kUndoWait +
+                              kUndoWait + "<Action type=\"label\" name=\"L\"/><Action type=\"say\" phrase=\"Two\"/>" +
+                              kUndoWait + "<Action type=\"say\" phrase=\"[enter Alice] Hi\"/>";
     const std::vector<wxString> texts = {"x", "ab", "[enter Alice]", "[withdraw Alice]", "[Door -> open]"};
     for (unsigned seed = 1; seed <= 12; ++seed) {
-        Read(start, kCast);
+        Read(start, kUndoCast);
         std::mt19937 random(seed);
         auto pick = [&random](int n) { return n <= 0 ? 0 : int(random() % unsigned(n)); };
         auto now = [this] { return State{List().GetActions(), Actions(), Paragraphs(), true}; };

@@ -4,6 +4,7 @@
 #include "engine/assets/hcAssetManager.h"
 #include "engine/assets/hcResourceKinds.h"
 #include "engine/core/hcDebug.h"
+#include "engine/core/hcXML.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,14 @@
 #include <vector>
 
 namespace assettest {
+
+// Markup read from a test's text; a text that does not parse fails the test.
+inline hcXML Parse(const std::string& text)
+{
+    hcXML xml;
+    EXPECT_TRUE(xml.Parse(text));
+    return xml;
+}
 
 // The log capture every test program shares.
 using ::LogCapture;

@@ -12,15 +12,9 @@
 #include <fstream>
 
 using assettest::LibraryTest;
+using assettest::Parse;
 
 namespace {
-
-hcXML Parse(const std::string& text)
-{
-    hcXML xml;
-    EXPECT_TRUE(xml.Parse(text));
-    return xml;
-}
 
 std::filesystem::path Sparse(const std::filesystem::path& path, uintmax_t bytes, const std::string& start)
 {

@@ -5,14 +5,9 @@
 #include "engine/core/hcXML.h"
 
 using assettest::AssetTest;
+using assettest::Parse;
 
 namespace {
-hcXML Parse(const std::string& text)
-{
-    hcXML xml;
-    EXPECT_TRUE(xml.Parse(text));
-    return xml;
-}
 
 std::vector<float> Times(const hcAnimationSequence& s)
 {

@@ -13,14 +13,9 @@
 #include <memory>
 
 using assettest::AssetTest;
+using assettest::Parse;
 
 namespace {
-hcXML Parse(const std::string& text)
-{
-    hcXML xml;
-    EXPECT_TRUE(xml.Parse(text));
-    return xml;
-}
 
 struct ScriptFiles : AssetTest
 {

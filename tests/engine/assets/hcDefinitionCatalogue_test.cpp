@@ -9,14 +9,9 @@
 #include <fstream>
 
 using assettest::AssetTest;
+using assettest::Parse;
 
 namespace {
-hcXML Parse(const std::string& text)
-{
-    hcXML xml;
-    EXPECT_TRUE(xml.Parse(text));
-    return xml;
-}
 
 std::string WriteTemp(const std::string& name, const std::string& text)
 {

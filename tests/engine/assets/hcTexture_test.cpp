@@ -12,14 +12,9 @@
 #include <cstring>
 
 using assettest::LibraryTest;
+using assettest::Parse;
 
 namespace {
-hcXML Parse(const std::string& text)
-{
-    hcXML xml;
-    EXPECT_TRUE(xml.Parse(text));
-    return xml;
-}
 } // namespace
 
 TEST_F(LibraryTest, TextureAttributes)

@@ -3,15 +3,11 @@
 #include <numeric>
 
 #include "platform/fonts/FontSystem.h"
+#include "SharedFonts.h"
 
 using namespace platform::fonts;
 
 namespace {
-
-FontSystem& Fonts() {
-  static FontSystem fonts;
-  return fonts;
-}
 
 std::unique_ptr<FontFace> DejaVu(int pixels, bool bold = false, bool oblique = false) {
   FaceRequest request;

@@ -4,15 +4,11 @@
 #include <algorithm>
 
 #include "platform/fonts/FontSystem.h"
+#include "SharedFonts.h"
 
 using namespace platform::fonts;
 
 namespace {
-
-FontSystem& Fonts() {
-  static FontSystem fonts;
-  return fonts;
-}
 
 FaceRequest Request(const std::string& family, int pixels = 16, bool bold = false, bool italic = false) {
   FaceRequest request;

@@ -3,6 +3,7 @@
 #include <random>
 
 #include "platform/fonts/FontSystem.h"
+#include "SharedFonts.h"
 #include "platform/fonts/GlyphCache.h"
 
 using namespace platform::fonts;
@@ -29,11 +30,6 @@ void ExpectNoOverlap(const std::vector<AtlasSlot>& slots, const GlyphAtlas& atla
       EXPECT_FALSE(Overlap(s, slots[j])) << i << " and " << j;
     }
   }
-}
-
-FontSystem& Fonts() {
-  static FontSystem fonts;
-  return fonts;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "platform/fonts/FaceSet.h"
 #include "platform/fonts/FontSystem.h"
+#include "SharedFonts.h"
 #include "platform/fonts/TextBlock.h"
 
 using namespace platform::fonts;
@@ -24,11 +25,6 @@ std::u16string Placed(const TextBlock& block) {
   std::u16string out;
   for (const PlacedChar& p : block.chars) out += char16_t(p.c);
   return out;
-}
-
-FontSystem& Fonts() {
-  static FontSystem fonts;
-  return fonts;
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 
 namespace {
 
-void Put32(std::vector<uint8_t>& v, size_t at, uint32_t x)
+void PutDword(std::vector<uint8_t>& v, size_t at, uint32_t x)
 {
     for (int i = 0; i < 4; ++i) v[at + i] = uint8_t(x >> (8 * i));
 }
@@ -19,17 +19,17 @@ std::vector<uint8_t> Header(int w, int h, uint32_t pfFlags, const char* fourCC, 
 {
     std::vector<uint8_t> v(128, 0);
     std::memcpy(v.data(), "DDS ", 4);
-    Put32(v, 4, 124);
-    Put32(v, 12, uint32_t(h));
-    Put32(v, 16, uint32_t(w));
-    Put32(v, 76, 32);
-    Put32(v, 80, pfFlags);
+    PutDword(v, 4, 124);
+    PutDword(v, 12, uint32_t(h));
+    PutDword(v, 16, uint32_t(w));
+    PutDword(v, 76, 32);
+    PutDword(v, 80, pfFlags);
     if (fourCC) std::memcpy(&v[84], fourCC, 4);
-    Put32(v, 88, bits);
-    Put32(v, 92, r);
-    Put32(v, 96, g);
-    Put32(v, 100, b);
-    Put32(v, 104, a);
+    PutDword(v, 88, bits);
+    PutDword(v, 92, r);
+    PutDword(v, 96, g);
+    PutDword(v, 100, b);
+    PutDword(v, 104, a);
     return v;
 }
 

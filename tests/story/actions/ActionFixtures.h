@@ -77,3 +77,14 @@ private:
     tesPage* m_page = nullptr;
     bool m_started = false;
 };
+
+#include "engine/core/properties/hcProperty.h"
+#include "engine/core/properties/hcPropertySet.h"
+
+// The row of a property set by its name, or null.
+inline hcProperty* Row(const hcPropertySet& set, const std::string& name)
+{
+    for (uint32_t i = 0; i < set.GetCount(); ++i)
+        if (set.GetAt(i)->GetName() == name) return set.GetAt(i);
+    return nullptr;
+}

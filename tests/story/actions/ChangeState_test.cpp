@@ -51,13 +51,6 @@ struct StateStage : ::testing::Test
     size_t Blends() { return static_cast<hcGroupSet*>(stage.Object("door"))->GetOwnChildren().size(); }
 };
 
-hcProperty* Row(hcPropertySet& set, const std::string& name)
-{
-    for (uint32_t i = 0; i < set.GetCount(); ++i)
-        if (set.GetAt(i)->GetName() == name) return set.GetAt(i);
-    return nullptr;
-}
-
 void Choose(hcProperty* row, const std::string& text)
 {
     row->SetFromString(text);

@@ -439,13 +439,6 @@ struct ChainCounter : hcObserver<tesActionNotifier>
     int layouts = 0;
 };
 
-hcProperty* Row(const hcPropertySet& set, const std::string& name)
-{
-    for (uint32_t i = 0; i < set.GetCount(); ++i)
-        if (set.GetAt(i)->GetName() == name) return set.GetAt(i);
-    return nullptr;
-}
-
 } // namespace
 
 TEST_F(DialogueTest, PhraseRowTakesTheFocusOnlyWhileRequestedAndAppendAnnouncesTheChain)

@@ -19,7 +19,7 @@
 
 namespace {
 
-const char* const kScene = "<Layer name=\"L\">"
+const char* const kObjectScene = "<Layer name=\"L\">"
                            "<Image name=\"a\" position=\"10,20\" size=\"100,50\"/>"
                            "<Image name=\"b\" position=\"300,300\" size=\"40,40\" scale=\"2\" rotation=\"1\"/>"
                            "<Text name=\"t\" text=\"hi\"/>"
@@ -31,7 +31,7 @@ struct ObjectStage : ::testing::Test
     void SetUp() override
     {
         ASSERT_TRUE(stage.Started());
-        ASSERT_TRUE(stage.ShowScene(kScene));
+        ASSERT_TRUE(stage.ShowScene(kObjectScene));
         ASSERT_NE(stage.Object("a"), nullptr);
         ASSERT_NE(stage.Object("b"), nullptr);
     }

@@ -479,13 +479,6 @@ std::string Rows(tesAction& action)
     return names;
 }
 
-hcProperty* Row(hcPropertySet& set, const std::string& name)
-{
-    for (uint32_t i = 0; i < set.GetCount(); ++i)
-        if (set.GetAt(i)->GetName() == name) return set.GetAt(i);
-    return nullptr;
-}
-
 } // namespace
 
 TEST_F(VisualStage, InspectorRows)

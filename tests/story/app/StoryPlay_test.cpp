@@ -34,7 +34,7 @@ const char* const kProject = R"(<Project type="Tessivo Visual Novel" version="1.
 <Page name="Second" uid="11"/></Chapter></Story></Project>)";
 
 // Counts the cursor notices the scene view would hear.
-struct CursorWatcher : hcObserver<tesCursorNotifier>
+struct PlayCursorWatcher : hcObserver<tesCursorNotifier>
 {
     void OnCursorChanged(int code) override { notices.push_back(code); }
     std::vector<int> notices;
@@ -56,7 +56,7 @@ TEST(StoryPlay, APlayNeverChangesTheProjectsVariables)
         tesGameMemoryManager* memory = tesProjectManager::Get()->GetGameMemory();
         app.GetStoryManager().SelectPage(app.GetStoryManager().GetChapter(0)->GetPage(1), nullptr);
         tesStoryPlayer* player = app.GetStoryManager().GetStoryPlayer();
-        CursorWatcher cursor;
+        PlayCursorWatcher cursor;
         tesCursorNotifier::Get()->AddObserver(&cursor);
         auto saved = [&app] {
             hcXML xml("Project");

@@ -25,7 +25,7 @@
 namespace {
 
 // One object per kind a trait attaches to, and one per short id (an object holds one trait of a class).
-const char* const kProject = R"(<Project type="Tessivo Visual Novel" version="1.5" name="N"><Story>
+const char* const kTraitProject = R"(<Project type="Tessivo Visual Novel" version="1.5" name="N"><Story>
 <Cast><Member id="anna" name="Anna"/></Cast>
 <Chapter name="C"><Page name="One" uid="10"><Scene><Layer name="L" uid="1">
 <Group name="Every" position="100,100" size="50,50"><Traits>
@@ -86,7 +86,7 @@ struct EveryTrait : playtest::ProjectPlay
 {
     void SetUp() override
     {
-        Open(kProject);
+        Open(kTraitProject);
         if (HasFatalFailure()) return;
         app->FitCanvas();
     }

@@ -20,7 +20,7 @@
 
 namespace {
 
-const char* const kProject = R"(<Project type="Tessivo Visual Novel" version="1.5" name="N"><Story>
+const char* const kObjectPlayProject = R"(<Project type="Tessivo Visual Novel" version="1.5" name="N"><Story>
 <Chapter name="C"><Page name="Start" uid="10">
 <Scene><Layer name="L" uid="1">
 <Image name="ghost" size="20,20" visible="false"/>
@@ -44,7 +44,7 @@ const char* const kProject = R"(<Project type="Tessivo Visual Novel" version="1.
 
 struct ObjectActionsPlay : playtest::ProjectPlay
 {
-    void SetUp() override { Open(kProject); }
+    void SetUp() override { Open(kObjectPlayProject); }
 
     int Step()
     {

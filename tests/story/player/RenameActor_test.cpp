@@ -21,7 +21,7 @@
 
 namespace {
 
-const char* const kProject = R"(<Project type="Tessivo Visual Novel" version="1.5" name="N"><Story>
+const char* const kRenameProject = R"(<Project type="Tessivo Visual Novel" version="1.5" name="N"><Story>
 <Chapter name="C"><Page name="Start" uid="10"><Scene><Layer name="L" uid="1">
 <SystemText name="box"><Traits><ShowDialogue/></Traits></SystemText>
 <SystemText name="who"><Traits><ShowName actor-color="false"/></Traits></SystemText>
@@ -34,7 +34,7 @@ const char* const kProject = R"(<Project type="Tessivo Visual Novel" version="1.
 
 struct RenameActorTest : playtest::ProjectPlay
 {
-    void SetUp() override { Open(kProject); }
+    void SetUp() override { Open(kRenameProject); }
 
     tesStoryManager& Story() { return app->GetStoryManager(); }
     tesStoryPlayer* Player() { return Story().GetStoryPlayer(); }

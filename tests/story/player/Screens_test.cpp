@@ -36,7 +36,7 @@
 
 namespace {
 
-const char* const kProject = R"(<Project type="Tessivo Visual Novel" version="1.5" name="N"><Story>
+const char* const kScreensProject = R"(<Project type="Tessivo Visual Novel" version="1.5" name="N"><Story>
 <Chapter name="C"><Page name="Start" uid="10"><Action type="setvar" variable="page" op="=" value="1"/><Action type="hold"/></Page></Chapter>
 <Screens>
 <Screen name="Options" uid="20" transition="5" transition-time="0.5"><Scene><Layer name="L" uid="2"><Image name="Panel" size="200,100"/></Layer></Scene><Action type="setvar" variable="options" op="=" value="1"/></Screen>
@@ -70,7 +70,7 @@ struct ScreensTest : playtest::ProjectPlay
 
     void SetUp() override
     {
-        Open(kProject);
+        Open(kScreensProject);
         if (HasFatalFailure()) return;
 
         InstallScriptApi();

@@ -39,7 +39,7 @@ namespace {
 // Page One: a 400 x 300 scroll canvas at (100, 100) holding 1000 px of content, red for its first 400 px and
 // blue for the rest; below it a slider that scrolls the canvas; to the right a button that goes to page Two,
 // and above that one with a hover sound.
-const char* const kProject = R"(<Project type="Tessivo Visual Novel" version="1.5" name="N"><Story><Chapter name="C">
+const char* const kWidgetsProject = R"(<Project type="Tessivo Visual Novel" version="1.5" name="N"><Story><Chapter name="C">
 <Page name="One" uid="10" color="#000000"><Scene><Layer name="L" uid="1">
 <ScrollCanvas name="list" position="100,100" size="400,300">
 <Image texture="Red" position="0,0" size="400,300"/><Image texture="Blue" position="400,0" size="600,300"/></ScrollCanvas>
@@ -71,7 +71,7 @@ protected:
         playtest::StartNovelWithAssets(
             root, {Tone("Click.wav", 2.0), "Click", "effect"},
             {{"Red", 0xFFFF0000u}, {"Blue", 0xFF0000FFu}, {"Grey", 0xFF808080u}, {"White", 0xFFFFFFFFu}},
-            kProject, window, app);
+            kWidgetsProject, window, app);
         if (HasFatalFailure()) return;
         Player()->AddObserver(&pages);
         ASSERT_TRUE(app->PlayFromStart());
