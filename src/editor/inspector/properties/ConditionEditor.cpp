@@ -13,15 +13,6 @@ namespace {
 
 wxString FromUtf8(const std::string& text) { return wxString::FromUTF8(text.data(), text.size()); }
 
-wxBitmap IconBitmap(int slot)
-{
-    const wxIcon* icon = IconRegistry::Get()->GetIcon(slot);
-    if (icon == nullptr || !icon->IsOk()) return wxBitmap(16, 16);
-    wxBitmap bitmap;
-    bitmap.CopyFromIcon(*icon);
-    return bitmap;
-}
-
 } // namespace
 
 // ---- wxConditionListBox ----

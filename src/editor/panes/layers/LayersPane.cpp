@@ -23,15 +23,6 @@
 #include <wx/toolbar.h>
 #include <wx/wupdlock.h>
 
-wxBitmap IconBitmap(int slot)
-{
-    const wxIcon* icon = IconRegistry::Get()->GetIcon(slot);
-    if (icon == nullptr || !icon->IsOk()) return wxBitmap(16, 16);
-    wxBitmap bitmap;
-    bitmap.CopyFromIcon(*icon);
-    return bitmap;
-}
-
 namespace {
 
 wxString Text(const std::string& utf8) { return wxString::FromUTF8(utf8); }

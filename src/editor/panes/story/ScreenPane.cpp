@@ -1,5 +1,6 @@
 #include "editor/panes/story/ScreenPane.h"
 
+#include "editor/app/IconRegistry.h"
 #include "editor/app/StoryUndo.h"
 #include "editor/app/UndoStack.h"
 #include "editor/frame/PopupMenus.h"
