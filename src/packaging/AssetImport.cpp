@@ -1,11 +1,13 @@
 #include "packaging/AssetImport.h"
 
 #include "engine/assets/hcAnimation.h"
+#include "engine/core/Conversions.h"
 #include "engine/core/hcXML.h"
 #include "packaging/AtomicXmlFile.h"
 #include "packaging/ZipReader.h"
 #include "packaging/ZipWriter.h"
 #include "platform/os/AtomicFile.h"
+#include "platform/os/PathKinds.h"
 #include "platform/os/StoredPath.h"
 
 #include <cerrno>
@@ -19,6 +21,9 @@ ImportFileEntry::~ImportFileEntry() = default;
 ImportFileEntry::ImportFileEntry(ImportFileEntry&&) noexcept = default;
 ImportFileEntry& ImportFileEntry::operator=(ImportFileEntry&&) noexcept = default;
 
+using platform::os::IsFile;
+using platform::os::IsFolder;
+
 namespace assetimport {
 
 namespace {
@@ -26,14 +31,6 @@ namespace {
 const char* const kDefaultLibrary = "Assets\\Imported assets.tml";
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
-
-std::string Trim(const std::string& text)
-{
-    size_t begin = 0, end = text.size();
-    while (begin < end && IsBlank(text[begin])) ++begin;
-    while (end > begin && IsBlank(text[end - 1])) --end;
-    return text.substr(begin, end - begin);
-}
 
 std::string Backslashes(std::string text)
 {
@@ -55,18 +52,6 @@ std::string FolderOfStored(const std::string& path)
 {
     const size_t slash = path.find_last_of('\\');
     return slash == std::string::npos ? std::string() : path.substr(0, slash);
-}
-
-bool IsFile(const std::string& path)
-{
-    struct stat info{};
-    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
-bool IsFolder(const std::string& path)
-{
-    struct stat info{};
-    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 bool Exists(const std::string& path)
@@ -122,12 +107,12 @@ std::string StemOf(const std::string& path)
 
 bool NormaliseFolder(const std::string& text, std::string& folder, std::string& error)
 {
-    std::string result = Trim(text);
+    std::string result = Trim(text, kAnyBlank);
     if (result.empty() || (result.back() != '/' && result.back() != '\\')) result += '\\';
     result = Backslashes(result);
     if (result == "\\") result.clear();
     if (!result.empty() && !InsideRoot(result)) {
-        error = "\"" + Trim(text) + "\" is outside the root folder: files can only be saved to a folder inside it.";
+        error = "\"" + Trim(text, kAnyBlank) + "\" is outside the root folder: files can only be saved to a folder inside it.";
         return false;
     }
     folder = result;
@@ -136,7 +121,7 @@ bool NormaliseFolder(const std::string& text, std::string& folder, std::string& 
 
 bool NormaliseLibraryFile(const std::string& text, std::string& file, std::string& error)
 {
-    std::string result = Trim(Backslashes(text));
+    std::string result = Trim(Backslashes(text), kAnyBlank);
     if (result.empty() || result.find('.') == std::string::npos) result = kDefaultLibrary;
     if (!InsideRoot(result) || result.back() == '\\') {
         error = "\"" + result + "\" is outside the root folder: the asset library file must lie inside it.";
