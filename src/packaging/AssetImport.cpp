@@ -4,6 +4,7 @@
 #include "engine/core/Conversions.h"
 #include "engine/core/hcXML.h"
 #include "packaging/AtomicXmlFile.h"
+#include "packaging/NameRules.h"
 #include "packaging/ZipReader.h"
 #include "packaging/ZipWriter.h"
 #include "platform/os/AtomicFile.h"
@@ -30,16 +31,12 @@ namespace {
 
 const char* const kDefaultLibrary = "Assets\\Imported assets.tml";
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
-
 std::string Backslashes(std::string text)
 {
     for (char& c : text)
         if (c == '/') c = '\\';
     return text;
 }
-
-bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
 
 // A stored path that stays inside the root: relative, no drive, no "..".
 bool InsideRoot(const std::string& path)
@@ -72,22 +69,16 @@ ImportFileEntry MakeEntry(const std::string& path)
 
 bool ApplyNameRule(const std::string& typed, std::string& name)
 {
-    std::string result = typed;
-    while (!result.empty() && IsBlank(result.back())) result.pop_back();
-    if (result.empty()) return false;
-    for (char& c : result)
-        if (std::strchr(".,:/\\|?*><\"", c) != nullptr || IsControl(static_cast<unsigned char>(c))) c = '_';
-    name = result;
+    const size_t end = typed.find_last_not_of(kAnyBlank);
+    if (end == std::string::npos) return false;
+    name = namerules::ReplaceRefused(typed.substr(0, end + 1), namerules::IsRefusedInObjectName);
     return true;
 }
 
 std::string SafeFileName(const std::string& name)
 {
-    std::string safe = name;
-    for (char& c : safe)
-        if (c == '/' || c == '\\' || IsControl(static_cast<unsigned char>(c))) c = '_';
-    if (safe.empty() || safe == "." || safe == "..") return "_";
-    return safe;
+    const std::string safe = namerules::ReplaceRefused(name, namerules::IsRefusedOnDisk);
+    return namerules::NamesNoFile(safe) ? "_" : safe;
 }
 
 std::string FileNameOf(const std::string& path)
