@@ -238,13 +238,8 @@ void ScreenPane::OnContextMenu(wxCommandEvent& event)
     wxMenu menu;
     AppendItem(menu, CmdAdd, "New Screen", 103);
     menu.AppendSeparator();
-    AppendItem(menu, CmdDuplicate, "Duplicate\tCtrl+D");
-    AppendItem(menu, CmdCopy, "Copy\tCtrl+C");
-    AppendItem(menu, CmdCut, "Cut\tCtrl+X");
-    AppendItem(menu, CmdPaste, "Paste\tCtrl+V");
-    menu.AppendSeparator();
-    AppendItem(menu, CmdRename, "Rename...\tF2");
-    AppendItem(menu, CmdRemove, "Delete", 15);
+    AppendClipboardItems(menu, true);
+    AppendRenameAndDelete(menu, CmdRename);
     PopupMenus::Show(this, &menu);
 }
 
