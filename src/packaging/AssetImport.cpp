@@ -1,11 +1,14 @@
 #include "packaging/AssetImport.h"
 
 #include "engine/assets/hcAnimation.h"
+#include "engine/core/Conversions.h"
 #include "engine/core/hcXML.h"
 #include "packaging/AtomicXmlFile.h"
+#include "packaging/NameRules.h"
 #include "packaging/ZipReader.h"
 #include "packaging/ZipWriter.h"
 #include "platform/os/AtomicFile.h"
+#include "platform/os/PathKinds.h"
 #include "platform/os/StoredPath.h"
 
 #include <cerrno>
@@ -19,21 +22,14 @@ ImportFileEntry::~ImportFileEntry() = default;
 ImportFileEntry::ImportFileEntry(ImportFileEntry&&) noexcept = default;
 ImportFileEntry& ImportFileEntry::operator=(ImportFileEntry&&) noexcept = default;
 
+using platform::os::IsFile;
+using platform::os::IsFolder;
+
 namespace assetimport {
 
 namespace {
 
 const char* const kDefaultLibrary = "Assets\\Imported assets.tml";
-
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
-
-std::string Trim(const std::string& text)
-{
-    size_t begin = 0, end = text.size();
-    while (begin < end && IsBlank(text[begin])) ++begin;
-    while (end > begin && IsBlank(text[end - 1])) --end;
-    return text.substr(begin, end - begin);
-}
 
 std::string Backslashes(std::string text)
 {
@@ -41,8 +37,6 @@ std::string Backslashes(std::string text)
         if (c == '/') c = '\\';
     return text;
 }
-
-bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
 
 // A stored path that stays inside the root: relative, no drive, no "..".
 bool InsideRoot(const std::string& path)
@@ -55,18 +49,6 @@ std::string FolderOfStored(const std::string& path)
 {
     const size_t slash = path.find_last_of('\\');
     return slash == std::string::npos ? std::string() : path.substr(0, slash);
-}
-
-bool IsFile(const std::string& path)
-{
-    struct stat info{};
-    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
-bool IsFolder(const std::string& path)
-{
-    struct stat info{};
-    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 bool Exists(const std::string& path)
@@ -87,22 +69,16 @@ ImportFileEntry MakeEntry(const std::string& path)
 
 bool ApplyNameRule(const std::string& typed, std::string& name)
 {
-    std::string result = typed;
-    while (!result.empty() && IsBlank(result.back())) result.pop_back();
-    if (result.empty()) return false;
-    for (char& c : result)
-        if (std::strchr(".,:/\\|?*><\"", c) != nullptr || IsControl(static_cast<unsigned char>(c))) c = '_';
-    name = result;
+    const size_t end = typed.find_last_not_of(kAnyBlank);
+    if (end == std::string::npos) return false;
+    name = namerules::ReplaceRefused(typed.substr(0, end + 1), namerules::IsRefusedInObjectName);
     return true;
 }
 
 std::string SafeFileName(const std::string& name)
 {
-    std::string safe = name;
-    for (char& c : safe)
-        if (c == '/' || c == '\\' || IsControl(static_cast<unsigned char>(c))) c = '_';
-    if (safe.empty() || safe == "." || safe == "..") return "_";
-    return safe;
+    const std::string safe = namerules::ReplaceRefused(name, namerules::IsRefusedOnDisk);
+    return namerules::NamesNoFile(safe) ? "_" : safe;
 }
 
 std::string FileNameOf(const std::string& path)
@@ -122,12 +98,12 @@ std::string StemOf(const std::string& path)
 
 bool NormaliseFolder(const std::string& text, std::string& folder, std::string& error)
 {
-    std::string result = Trim(text);
+    std::string result = Trim(text, kAnyBlank);
     if (result.empty() || (result.back() != '/' && result.back() != '\\')) result += '\\';
     result = Backslashes(result);
     if (result == "\\") result.clear();
     if (!result.empty() && !InsideRoot(result)) {
-        error = "\"" + Trim(text) + "\" is outside the root folder: files can only be saved to a folder inside it.";
+        error = "\"" + Trim(text, kAnyBlank) + "\" is outside the root folder: files can only be saved to a folder inside it.";
         return false;
     }
     folder = result;
@@ -136,7 +112,7 @@ bool NormaliseFolder(const std::string& text, std::string& folder, std::string& 
 
 bool NormaliseLibraryFile(const std::string& text, std::string& file, std::string& error)
 {
-    std::string result = Trim(Backslashes(text));
+    std::string result = Trim(Backslashes(text), kAnyBlank);
     if (result.empty() || result.find('.') == std::string::npos) result = kDefaultLibrary;
     if (!InsideRoot(result) || result.back() == '\\') {
         error = "\"" + result + "\" is outside the root folder: the asset library file must lie inside it.";

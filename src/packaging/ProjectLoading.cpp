@@ -61,14 +61,18 @@ void LoadAssetFolder(const std::string& folder, const FolderProgress& progress)
 
 bool ReadProject(tesApplication& app, hcXML* xml, const ReadOptions& options)
 {
-    if (xml == nullptr || !xml->HasCursor()) return false;
     // Nothing of the open novel is let go before the file is known to be one this program reads.
-    if (!tesProjectManager::CheckHeader(xml)) return false;
+    return tesProjectManager::CheckHeader(xml) && ReadCheckedProject(app, xml, options);
+}
+
+bool ReadCheckedProject(tesApplication& app, hcXML* xml, const ReadOptions& options)
+{
+    if (xml == nullptr || !xml->HasCursor()) return false;
     tesStoryManager& story = app.GetStoryManager();
     story.SelectPage(nullptr, nullptr);
     if (hcContainer* camera = app.GetCamera()) camera->RemoveAllChildren(true);
     hcAssetManager::Get()->ClearCache();
-    if (!tesProjectFile::Read(xml, &story, options.keepPageUIDs)) return false;
+    if (!tesProjectFile::ReadChecked(xml, &story, options.keepPageUIDs)) return false;
     if (options.readResources && xml->EnterChild("Resources")) {
         app.LoadAssets(xml);
         xml->Leave();

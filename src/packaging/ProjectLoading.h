@@ -34,5 +34,8 @@ struct ReadOptions
 // first page of the first chapter is selected and the canvas fitted. False, with the previous story still
 // held, when there is no document or the header is refused.
 bool ReadProject(tesApplication& app, hcXML* xml, const ReadOptions& options = {});
+// The same for a document whose header the caller has checked already (the editor does, to tell the author
+// why a file is refused).
+bool ReadCheckedProject(tesApplication& app, hcXML* xml, const ReadOptions& options = {});
 
 } // namespace tesProjectLoading

@@ -2,10 +2,12 @@
 
 #include "engine/assets/hcAssetDependencySet.h"
 #include "engine/assets/hcAssetManager.h"
+#include "engine/core/Conversions.h"
 #include "engine/core/hcDebug.h"
 #include "engine/core/hcXML.h"
 #include "engine/script/hcScriptEngine.h"
 #include "engine/script/hcScriptEngineHolder.h"
+#include "packaging/NameRules.h"
 #include "packaging/PackageWriter.h"
 #include "packaging/ZipWriter.h"
 #include "packaging/tesArchive.h"
@@ -20,7 +22,6 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
-#include <string_view>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -49,15 +50,10 @@ void AddText(hcXML& index, const char* tag, const std::string& text)
 
 std::string FileNameFor(const std::string& name)
 {
-    const char* const blanks = " \t\r\n\v\f";
-    const size_t first = name.find_first_not_of(blanks);
-    if (first == std::string::npos) return {};
-    std::string file = name.substr(first, name.find_last_not_of(blanks) - first + 1);
-    for (char& c : file)
-        if (std::string_view(".,:/\\|?*<>\"'").find(c) != std::string_view::npos || static_cast<unsigned char>(c) < 0x20 ||
-            c == 0x7F)
-            c = '_';
-    if (file.size() > kMaxFileName) return {};
+    // The object-name rule, and no apostrophe either.
+    const std::string file = namerules::ReplaceRefused(
+        Trim(name, kAnyBlank), [](char c) { return c == '\'' || namerules::IsRefusedInObjectName(c); });
+    if (file.empty() || file.size() > kMaxFileName) return {};
     return file + ".tst";
 }
 

@@ -1,6 +1,7 @@
 #include "packaging/StandaloneExport.h"
 
 #include "engine/core/hcDebug.h"
+#include "packaging/NameRules.h"
 #include "platform/exe/IconGroup.h"
 #include "platform/exe/IconPicture.h"
 #include "platform/exe/ResourceTable.h"
@@ -130,7 +131,7 @@ std::vector<uint8_t> IconPicture(const exe::IconFile& icon)
 
 bool HasControlCharacter(const std::string& text)
 {
-    return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+    return std::any_of(text.begin(), text.end(), namerules::IsControlCharacter);
 }
 
 } // namespace
@@ -138,10 +139,10 @@ bool HasControlCharacter(const std::string& text)
 std::string CheckName(const std::string& name)
 {
     if (name.empty()) return "The game needs a name";
-    if (name == "." || name == "..") return "\"" + name + "\" cannot name a program";
+    if (namerules::NamesNoFile(name)) return "\"" + name + "\" cannot name a program";
     if (name.size() > kMaxName) return "The name is longer than " + std::to_string(kMaxName) + " bytes";
-    for (unsigned char c : name)
-        if (c == '/' || c == '\\' || c < 0x20 || c == 0x7F) return "The name \"" + name + "\" must be a plain file name";
+    if (std::any_of(name.begin(), name.end(), namerules::IsRefusedOnDisk))
+        return "The name \"" + name + "\" must be a plain file name";
     return "";
 }
 

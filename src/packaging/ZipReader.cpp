@@ -1,5 +1,6 @@
 #include "packaging/ZipReader.h"
 
+#include "engine/core/Conversions.h"
 #include "engine/core/DebugAlloc.h"
 #include "engine/core/hcDebug.h"
 #include "platform/os/StoredPath.h"
@@ -10,22 +11,6 @@
 #include <zip.h>
 
 namespace {
-
-std::string Trim(const std::string& text)
-{
-    const char* blanks = " \t\r\n";
-    const size_t first = text.find_first_not_of(blanks);
-    if (first == std::string::npos) return {};
-    const size_t last = text.find_last_not_of(blanks);
-    return text.substr(first, last - first + 1);
-}
-
-std::string Lower(std::string text)
-{
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
 
 // Closes a zip_file on every path out.
 struct EntryHandle
@@ -101,7 +86,7 @@ void ZipReader::BuildCatalogue()
                 LogWarning(hcDebug::Get(), "Duplicate entry %s in %s: the last one is used", name.c_str(), m_path.c_str());
             continue;
         }
-        m_folded[Lower(name)].push_back(name);
+        m_folded[ToLower(name)].push_back(name);
     }
 }
 
@@ -114,7 +99,7 @@ bool ZipReader::Find(const std::string& name, uint64_t& index) const
         index = exact->second;
         return true;
     }
-    auto folded = m_folded.find(Lower(normalised));
+    auto folded = m_folded.find(ToLower(normalised));
     if (folded == m_folded.end() || folded->second.size() != 1) return false;
     index = m_exact.at(folded->second.front());
     return true;

@@ -73,8 +73,6 @@ public:
     // before anything of the open project is let go: on failure nothing changes, path included, and
     // GetLastError names the file and the reason.
     bool OpenProject(const std::string& path);
-    // Replaces the project by the one in the document (cursor on its root); the project path is kept.
-    bool ReadProject(hcXML* xml);
     // Starts an unsaved project (no path, named "Untitled project") from a template archive's index.
     bool NewProjectFromTemplate(const std::string& path);
     // Writes the whole project (the scene being edited committed first) onto the document's root.
@@ -149,6 +147,9 @@ private:
     void DropShownProject();
     // The project has been replaced: page pictures are drawn again, the project is unmodified.
     void FinishReplacing();
+    // Replaces the project by the one in the document (cursor on its root), whose header the caller has
+    // checked (HeaderProblem); the project path is kept.
+    bool ReadProject(hcXML* xml);
     bool SaveAutosaveDocument();
 
     std::string m_projectPath;

@@ -79,6 +79,16 @@ int IconRegistry::Find(const std::string& name) const
 
 const wxIcon* IconRegistry::GetIconByName(const std::string& name) const { return GetIcon(Find(name)); }
 
+wxBitmap IconBitmap(int slot)
+{
+    if (const wxIcon* icon = IconRegistry::Get()->GetIcon(slot)) return wxBitmap(*icon);
+    wxImage blank(16, 16);
+    blank.InitAlpha();
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) blank.SetAlpha(x, y, 0);
+    return wxBitmap(blank);
+}
+
 bool IconRegistry::SetIcon(int slot, const unsigned char* data, size_t size)
 {
     if (slot < 0 || slot >= kSlotCount) return false;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+class wxBitmap;
 class wxIcon;
 
 class IconRegistry
@@ -35,3 +36,7 @@ private:
     std::unique_ptr<wxIcon> m_icons[kSlotCount];
     std::map<std::string, int> m_names;
 };
+
+// A slot's icon as a bitmap for tools, menu items and tabs; a transparent 16 x 16 picture for an empty slot,
+// since a tool needs a picture.
+wxBitmap IconBitmap(int slot);

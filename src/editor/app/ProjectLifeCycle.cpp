@@ -52,17 +52,19 @@ std::string Format(const char* format, const std::string& a, const std::string& 
 }
 
 // Why a loaded document is not a project this editor reads (empty when it is one). The root must be the
-// expected element, of the project type, of a version not above the editor's.
+// expected element, of the project type, of a version not above the editor's. This is the one header check
+// of an open: the project is then read without another.
 std::string HeaderProblem(const hcXML& xml, const std::string& path, const std::string& root)
 {
     if (xml.GetTag() != root)
         return Format("%s is not a project file: its root element is \"%s\".", path, xml.GetTag());
-    if (xml.GetString("type") != tesProjectManager::kFileType)
-        return Format("%s is not a Tessivo project: its type is \"%s\".", path, xml.GetString("type"));
-    if (xml.GetFloat("version", 0) > tesProjectManager::kFileVersion)
+    switch (tesProjectManager::ExamineHeader(&xml)) {
+    case tesProjectManager::Header::Readable: return "";
+    case tesProjectManager::Header::NewerVersion:
         return Format("%s was saved by a newer version (file version %s); this editor reads versions up to 1.5.",
                       path, xml.GetString("version"));
-    return "";
+    default: return Format("%s is not a Tessivo project: its type is \"%s\".", path, xml.GetString("type"));
+    }
 }
 
 // Why a file could not be loaded as XML.
@@ -180,19 +182,13 @@ bool EditorApp::OpenProject(const std::string& path)
 bool EditorApp::ReadProject(hcXML* xml)
 {
     if (xml == nullptr || !xml->HasCursor()) return false;
-    // Nothing of the open project is let go before the document is known to be one this editor reads.
-    if (!tesProjectManager::CheckHeader(xml)) {
-        m_lastError = "The project header is refused (another file type or a newer version).";
-        LogError(hcDebug::Get(), "Unable to read project: %s", m_lastError.c_str());
-        return false;
-    }
     hcDebug::Get()->Write(nullptr, 5, true);
     m_recoveredUnsaved = false;
     MarkAutosaveRecovered();
     DropShownProject();
     editorhistory::ClearThumbnails();
     editorhistory::SetThumbnailsReady(false);
-    if (!tesProjectLoading::ReadProject(*this, xml)) return false;
+    if (!tesProjectLoading::ReadCheckedProject(*this, xml)) return false;
     ReadProjectThumbnails(xml, &GetStoryManager());
     NotifyAll(&hcObserver<EditorApp>::OnProjectLoaded);
     FinishReplacing();

@@ -1,9 +1,13 @@
 #include "editor/app/RootFolder.h"
 
 #include "engine/core/Conversions.h"
+#include "platform/os/PathKinds.h"
 
 #include <filesystem>
 #include <system_error>
+
+using platform::os::IsFile;
+using platform::os::IsFolder;
 
 namespace fs = std::filesystem;
 
@@ -15,18 +19,6 @@ std::string WithSlash(std::string folder)
 {
     if (!folder.empty() && folder.back() != '/') folder += '/';
     return folder;
-}
-
-bool IsFolder(const std::string& path)
-{
-    std::error_code error;
-    return fs::is_directory(path, error);
-}
-
-bool IsFile(const std::string& path)
-{
-    std::error_code error;
-    return fs::is_regular_file(path, error);
 }
 
 } // namespace

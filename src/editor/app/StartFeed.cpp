@@ -1,5 +1,6 @@
 #include "editor/app/StartFeed.h"
 
+#include "engine/core/Conversions.h"
 #include "engine/core/hcDebug.h"
 #include "engine/core/hcXML.h"
 #include "platform/os/AtomicFile.h"
@@ -18,7 +19,6 @@ const char* const kFeedCacheFile = "Config/last_feed.xml";
 namespace {
 
 const char kFeedPath[] = "feeds/splash.xml";
-const char kSpaces[] = " \t\r\n";
 
 // A decimal number read as the C library's atoi reads it (leading white space, an optional sign, the leading
 // digits, 0 without any), saturated at the 32-bit limits instead of overflowing.
@@ -46,13 +46,6 @@ std::string TrimEnd(const std::string& text)
 {
     const size_t end = text.find_last_not_of(" \t\r\n\v\f");
     return end == std::string::npos ? std::string() : text.substr(0, end + 1);
-}
-
-std::string Strip(const std::string& text)
-{
-    const size_t begin = text.find_first_not_of(kSpaces);
-    if (begin == std::string::npos) return {};
-    return text.substr(begin, text.find_last_not_of(kSpaces) - begin + 1);
 }
 
 // Whether the item's filter attributes (each one present must pass) let this editor show it.
@@ -141,7 +134,7 @@ bool ParseFeed(const std::string& text, std::vector<FeedEntry>& entries, const s
     if (xml.EnterChild("channel")) {
         do {
             std::string title;
-            if (ChildText(xml, "title", title) && Strip(title) == channelTitle) found = true;
+            if (ChildText(xml, "title", title) && Trim(title) == channelTitle) found = true;
         } while (!found && xml.NextSibling("channel"));
     }
     if (!found) {

@@ -4,18 +4,7 @@
 #include "editor/frame/PaneSlots.h"
 #include "editor/frame/tesAuiNotebook.h"
 
-#include <wx/icon.h>
 #include <wx/sizer.h>
-
-namespace {
-
-wxBitmap IconBitmap(int slot)
-{
-    const wxIcon* icon = IconRegistry::Get()->GetIcon(slot);
-    return icon != nullptr ? wxBitmap(*icon) : wxBitmap();
-}
-
-} // namespace
 
 NovelTabPane::NovelTabPane(wxWindow* parent, EditorApp* app)
     : wxWindow(parent, wxID_ANY, wxDefaultPosition, wxSize(250, 320), 0, "panel")

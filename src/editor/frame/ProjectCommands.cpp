@@ -3,6 +3,7 @@
 #include "editor/app/EditorApp.h"
 #include "editor/app/RecentFileList.h"
 #include "editor/app/RootFolder.h"
+#include "platform/os/PathKinds.h"
 #include "story/model/tesProjectManager.h"
 
 #include <wx/filedlg.h>
@@ -16,6 +17,8 @@
 const char* const ProjectCommands::kProjectFilter =
     "Novel files (*.tes;*.xml)|*.tes;*.xml;*.TES;*.XML|All files (*.*)|*";
 
+using platform::os::IsFile;
+
 namespace {
 
 ProjectCommands::FileChooser g_chooser;
@@ -27,12 +30,6 @@ bool NameIsTaken(const std::string& path)
 {
     std::error_code error;
     return std::filesystem::exists(std::filesystem::symlink_status(path, error));
-}
-
-bool IsFile(const std::string& path)
-{
-    std::error_code error;
-    return !path.empty() && std::filesystem::is_regular_file(path, error);
 }
 
 bool HasProjectExtension(const std::string& path)

@@ -71,15 +71,6 @@ wxMenuItem* Item(wxMenu* menu, int id, const char* label, int icon = -1, wxItemK
     return item;
 }
 
-wxBitmap ToolPicture(int icon)
-{
-    const wxIcon* picture = IconRegistry::Get()->GetIcon(icon);
-    if (picture == nullptr) return wxBitmap(16, 16);
-    wxBitmap bitmap;
-    bitmap.CopyFromIcon(*picture);
-    return bitmap;
-}
-
 // A file name as a menu label: bytes that are not UTF-8 become U+FFFD, "&" is not a mnemonic and a tab
 // does not start an accelerator.
 wxString MenuLabel(const std::string& name)
@@ -351,18 +342,18 @@ void TopWindow::BuildToolBar()
 {
     wxToolBar* tools = CreateToolBar(wxTB_HORIZONTAL | wxTB_FLAT, 0, "toolbar");
     tools->SetToolBitmapSize(wxSize(16, 16));
-    tools->AddTool(cmd::kNewProjectTool, "", ToolPicture(37), "Create a new novel");
-    tools->AddTool(cmd::kOpenTool, "", ToolPicture(38), "Open existing novel");
-    tools->AddTool(cmd::kSaveTool, "", ToolPicture(39), "Save this novel");
+    tools->AddTool(cmd::kNewProjectTool, "", IconBitmap(37), "Create a new novel");
+    tools->AddTool(cmd::kOpenTool, "", IconBitmap(38), "Open existing novel");
+    tools->AddTool(cmd::kSaveTool, "", IconBitmap(39), "Save this novel");
     tools->AddSeparator();
-    tools->AddTool(cmd::kToggleGridTool, "", ToolPicture(40), "Toggle grid");
-    tools->AddTool(cmd::kZoomTool, "", ToolPicture(41), "Zoom");
+    tools->AddTool(cmd::kToggleGridTool, "", IconBitmap(40), "Toggle grid");
+    tools->AddTool(cmd::kZoomTool, "", IconBitmap(41), "Zoom");
     tools->AddSeparator();
-    tools->AddTool(cmd::kPlayStandAlone, "", ToolPicture(57), "Play novel as stand-alone");
+    tools->AddTool(cmd::kPlayStandAlone, "", IconBitmap(57), "Play novel as stand-alone");
     tools->AddSeparator();
-    tools->AddTool(cmd::kPlayFromBeginning, "", ToolPicture(31), "Play novel from beginning");
-    tools->AddTool(cmd::kPlayFromCurrentPage, "", ToolPicture(32), "Play novel from current page");
-    tools->AddTool(cmd::kStop, "", ToolPicture(35), "Stop");
+    tools->AddTool(cmd::kPlayFromBeginning, "", IconBitmap(31), "Play novel from beginning");
+    tools->AddTool(cmd::kPlayFromCurrentPage, "", IconBitmap(32), "Play novel from current page");
+    tools->AddTool(cmd::kStop, "", IconBitmap(35), "Stop");
     tools->EnableTool(cmd::kStop, false);
     tools->Realize();
 }

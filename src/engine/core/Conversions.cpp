@@ -177,19 +177,21 @@ std::u16string GetToken(const std::u16string& text, int start, char16_t separato
 }
 
 namespace {
-template <class S>
-S TrimImpl(const S& text)
+template <class View>
+View TrimImpl(View text, View blanks)
 {
-    auto isSpace = [](auto c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; };
-    size_t begin = 0, end = text.size();
-    while (begin < end && isSpace(text[begin])) ++begin;
-    while (end > begin && isSpace(text[end - 1])) --end;
-    return text.substr(begin, end - begin);
+    const size_t first = text.find_first_not_of(blanks);
+    if (first == View::npos) return View();
+    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
 }
 } // namespace
 
-std::string Trim(const std::string& text) { return TrimImpl(text); }
-std::u16string TrimWide(const std::u16string& text) { return TrimImpl(text); }
+std::string_view TrimView(std::string_view text, std::string_view blanks) { return TrimImpl(text, blanks); }
+std::string Trim(const std::string& text, std::string_view blanks) { return std::string(TrimView(text, blanks)); }
+std::u16string TrimWide(const std::u16string& text)
+{
+    return std::u16string(TrimImpl<std::u16string_view>(text, u" \t\n\r"));
+}
 
 void ToLowerInPlace(std::string& text)
 {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 using platform::SaturatingCast;
 
@@ -83,7 +84,12 @@ bool ParseBool(const std::string& text);
 int32_t ParseHex(const std::string& text);
 std::u16string GetToken(const std::u16string& text, int start, char16_t separator);
 
-std::string Trim(const std::string& text);
+// What Trim takes off both ends: by default spaces, tabs and line ends; kAnyBlank also counts vertical tabs
+// and form feeds. TrimView is the same without a copy, a view into the text it is given.
+inline constexpr std::string_view kLineBlanks = " \t\n\r";
+inline constexpr std::string_view kAnyBlank = " \t\n\r\v\f";
+std::string Trim(const std::string& text, std::string_view blanks = kLineBlanks);
+std::string_view TrimView(std::string_view text, std::string_view blanks = kLineBlanks);
 std::u16string TrimWide(const std::u16string& text);
 void ToLowerInPlace(std::string& text);
 std::string ToLower(const std::string& text);

@@ -9,11 +9,16 @@ namespace tesProjectFile {
 
 bool Read(hcXML* xml, tesStoryManager* story, bool keepPageUIDs)
 {
-    if (xml == nullptr || !xml->HasCursor() || story == nullptr) return false;
     // The header is checked before anything is cleared: a file of another type or a newer version leaves the
     // open project and its story as they were.
+    return tesProjectManager::CheckHeader(xml) && ReadChecked(xml, story, keepPageUIDs);
+}
+
+bool ReadChecked(hcXML* xml, tesStoryManager* story, bool keepPageUIDs)
+{
+    if (xml == nullptr || !xml->HasCursor() || story == nullptr) return false;
     tesProjectManager* project = tesProjectManager::Get();
-    if (!project->Read(xml)) return false;
+    if (!project->ReadChecked(xml)) return false;
     if (xml->EnterChild("Story")) {
         if (!keepPageUIDs) tesPageUID::RenumberReserved(*xml);
         story->Read(xml);

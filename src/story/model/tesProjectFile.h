@@ -12,6 +12,8 @@ namespace tesProjectFile {
 // own pages (below 10) are renumbered in the document first, unless `keepPageUIDs` (a package, whose splash
 // pages hold them).
 bool Read(hcXML* xml, tesStoryManager* story, bool keepPageUIDs = false);
+// The same for a document whose header the caller has checked already (tesProjectManager::ExamineHeader).
+bool ReadChecked(hcXML* xml, tesStoryManager* story, bool keepPageUIDs = false);
 // Writes the header and the story onto the root element at the cursor. The short form leaves out what only
 // the editor needs (the asset counter, the project assets and the meta entries marked so).
 bool Write(hcXML* xml, tesStoryManager* story, bool shortForm);

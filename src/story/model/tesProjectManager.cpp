@@ -75,21 +75,30 @@ void tesProjectManager::Reset()
     m_uid = -1;
 }
 
+tesProjectManager::Header tesProjectManager::ExamineHeader(const hcXML* xml)
+{
+    if (xml == nullptr || !xml->HasCursor()) return Header::NoDocument;
+    if (!xml->HasAttribute("type") || xml->GetString("type") != kFileType) return Header::OtherType;
+    if (xml->GetFloat("version", 0) > kFileVersion) return Header::NewerVersion;
+    return Header::Readable;
+}
+
 bool tesProjectManager::CheckHeader(const hcXML* xml)
 {
-    if (xml == nullptr || !xml->HasCursor()) return false;
-    if (!xml->HasAttribute("type") || xml->GetString("type") != kFileType) return false;
-    if (xml->GetFloat("version", 0) > kFileVersion) {
-        LogError(hcDebug::Get(), "Load project: Unknown file version of project");
-        return false;
-    }
-    return true;
+    const Header header = ExamineHeader(xml);
+    if (header == Header::NewerVersion) LogError(hcDebug::Get(), "Load project: Unknown file version of project");
+    return header == Header::Readable;
 }
 
 bool tesProjectManager::Read(hcXML* xml)
 {
     // A file this program cannot read leaves the open project as it was.
-    if (!CheckHeader(xml)) return false;
+    return CheckHeader(xml) && ReadChecked(xml);
+}
+
+bool tesProjectManager::ReadChecked(hcXML* xml)
+{
+    if (xml == nullptr || !xml->HasCursor()) return false;
     Reset();
     m_version = xml->GetFloat("version", 0);
     if (xml->HasAttribute("name")) m_name = xml->GetString("name");

@@ -32,12 +32,17 @@ public:
     virtual ~tesProjectManager();
 
     void Reset();
-    // Whether the root element at the cursor heads a project file this program reads: the project type and a
-    // version not above its own (a newer version is logged). Changes nothing.
+    // What the root element at the cursor heads: a project file this program reads (the project type and a
+    // version not above its own), or why not. Changes and logs nothing.
+    enum class Header { Readable, NoDocument, OtherType, NewerVersion };
+    static Header ExamineHeader(const hcXML* xml);
+    // ExamineHeader as a yes or no, with a newer version logged.
     static bool CheckHeader(const hcXML* xml);
     // Reads the header from the root element; false, with nothing changed, for a file of another type or a
     // newer version.
     bool Read(hcXML* xml);
+    // The same for a root element whose header the caller has checked already.
+    bool ReadChecked(hcXML* xml);
     // Writes the header onto the root element. The short form leaves out the counter, the project assets
     // and the meta entries stored with the exclude flag.
     bool Write(hcXML* xml, bool shortForm);

@@ -99,4 +99,22 @@ TEST_F(IconRegistryTest, DataThatIsNoPictureEmptiesTheSlot)
     EXPECT_FALSE(icons->SetIcon(-4, junk, sizeof junk));
 }
 
+// Tools and menu items take a slot's picture as a bitmap: the icon's own, or a transparent 16 x 16 one for
+// an empty slot (a tool needs a picture).
+TEST_F(IconRegistryTest, BitmapsShowTheSlotsPictureAndAnEmptySlotAsTransparent)
+{
+    const wxImage shown = IconBitmap(30).ConvertToImage(), icon = PictureOf(icons->GetIcon(30));
+    ASSERT_EQ(shown.GetSize(), icon.GetSize());
+    EXPECT_EQ(memcmp(shown.GetData(), icon.GetData(), size_t(icon.GetWidth()) * icon.GetHeight() * 3), 0);
+    EXPECT_EQ(IconBitmap(62).GetWidth(), 32);
+    for (int slot : {0, 64, 129, -1}) {
+        const wxBitmap bitmap = IconBitmap(slot);
+        ASSERT_TRUE(bitmap.IsOk()) << slot;
+        const wxImage blank = bitmap.ConvertToImage();
+        ASSERT_EQ(blank.GetSize(), wxSize(16, 16)) << slot;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) EXPECT_TRUE(blank.IsTransparent(x, y)) << slot << ": " << x << "," << y;
+    }
+}
+
 } // namespace

@@ -144,9 +144,10 @@ TEST_F(ScreenPaneTest, ARightClickSelectsTheScreenAndOpensItsMenu)
     storytest::MenuRecorder menus;
     storytest::RightClickRow(list, 1);
     EXPECT_EQ(list->GetSelectedScreen(), Named("Options"));
-    ASSERT_FALSE(menus.labels.empty());
-    EXPECT_EQ(menus.labels.front(), "New Screen");
-    EXPECT_EQ(menus.labels.back(), "Delete");
+    const std::vector<std::string> labels = {"New Screen",    "-",          "Duplicate\tCtrl+D", "Copy\tCtrl+C",
+                                             "Cut\tCtrl+X",   "Paste\tCtrl+V", "-",                 "Rename...\tF2",
+                                             "Delete"};
+    EXPECT_EQ(menus.labels, labels);
 }
 
 TEST_F(ScreenPaneTest, CutNeedsTheCopyAndPlayLocksTheList)

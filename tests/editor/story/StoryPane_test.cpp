@@ -469,22 +469,23 @@ TEST_F(StoryPaneTest, ARightClickSelectsTheRowAndOpensTheMenuOfItsKind)
     {
         int row;
         tesPage* current;
-        const char* first;
-        const char* unique;
+        std::vector<std::string> labels; // "-" for a separator
     };
     const Case cases[] = {
-        {list->FindPage(source), source, "Add page", "Duplicate\tCtrl+D"},
-        {list->FindThread(source->GetThreads()[1]), source, "Add Thread", "Rename...\tF2"},
-        {list->FindChapter(Chapter(1)), nullptr, "Add chapter", "Add page"},
+        {list->FindPage(source), source,
+         {"Add page", "Add thread", "-", "Move up", "Move down", "-", "Duplicate\tCtrl+D", "Copy\tCtrl+C",
+          "Cut\tCtrl+X", "Paste\tCtrl+V", "-", "Rename...\tF2", "Delete"}},
+        {list->FindThread(source->GetThreads()[1]), source, {"Add Thread", "-", "Rename...\tF2", "Delete"}},
+        {list->FindChapter(Chapter(1)), nullptr,
+         {"Add chapter", "Add page", "-", "Move up", "Move down", "-", "Copy\tCtrl+C", "Cut\tCtrl+X",
+          "Paste\tCtrl+V", "-", "Rename...\tF2", "Delete"}},
     };
     storytest::MenuRecorder menus;
     for (const Case& c : cases) {
         storytest::RightClickRow(list, c.row);
         EXPECT_EQ(list->GetSelection(), c.row);
-        EXPECT_EQ(Story().GetCurrentPage(), c.current) << c.first;
-        ASSERT_FALSE(menus.labels.empty());
-        EXPECT_EQ(menus.labels.front(), c.first);
-        EXPECT_NE(std::find(menus.labels.begin(), menus.labels.end(), c.unique), menus.labels.end()) << c.first;
+        EXPECT_EQ(Story().GetCurrentPage(), c.current) << c.labels.front();
+        EXPECT_EQ(menus.labels, c.labels);
     }
     // Below the last row: no menu.
     menus.labels.clear();

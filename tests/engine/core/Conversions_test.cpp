@@ -74,6 +74,13 @@ TEST(Conversions, TrimTokensAndCase)
 {
     EXPECT_EQ(Trim(" \t \t"), "");
     EXPECT_EQ(Trim("\r\n a b \t"), "a b");
+    // Vertical tabs and form feeds stay unless the wider set is asked for; the view points into its text.
+    EXPECT_EQ(Trim("\v a \f"), "\v a \f");
+    EXPECT_EQ(Trim("\v a \f", kAnyBlank), "a");
+    const std::string text = "  view\t";
+    EXPECT_EQ(TrimView(text).data(), text.data() + 2);
+    EXPECT_EQ(TrimView(text), "view");
+    EXPECT_EQ(TrimView("\n\r"), "");
     EXPECT_EQ(GetToken(u"[name]", 1, u']'), u"name");
     EXPECT_EQ(GetToken(u"[name]", 1, u'}'), u"");
     EXPECT_EQ(GetToken(u"[name]", -1, u']'), u"");

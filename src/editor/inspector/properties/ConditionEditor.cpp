@@ -9,21 +9,6 @@
 #include <wx/msgdlg.h>
 #include <wx/toolbar.h>
 
-namespace {
-
-wxString FromUtf8(const std::string& text) { return wxString::FromUTF8(text.data(), text.size()); }
-
-wxBitmap IconBitmap(int slot)
-{
-    const wxIcon* icon = IconRegistry::Get()->GetIcon(slot);
-    if (icon == nullptr || !icon->IsOk()) return wxBitmap(16, 16);
-    wxBitmap bitmap;
-    bitmap.CopyFromIcon(*icon);
-    return bitmap;
-}
-
-} // namespace
-
 // ---- wxConditionListBox ----
 
 wxConditionListBox::wxConditionListBox(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
@@ -98,10 +83,10 @@ void wxConditionListBox::OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) cons
     const int i = 24 * row.depth;
     dc.SetFont(m_nameFont);
     dc.SetTextForeground(wxColour(100, 100, 100));
-    dc.DrawText(FromUtf8(row.condition->GetDisplayName()), rect.x + i + 8, rect.y + 4);
+    dc.DrawText(wxString::FromUTF8(row.condition->GetDisplayName()), rect.x + i + 8, rect.y + 4);
     dc.SetFont(IsSelected(n) ? m_boldFont : m_normalFont);
     dc.SetTextForeground(*wxBLACK);
-    dc.DrawText(FromUtf8(row.condition->GetSummary()), rect.x + i + 8, rect.y + 20);
+    dc.DrawText(wxString::FromUTF8(row.condition->GetSummary()), rect.x + i + 8, rect.y + 20);
     if (row.firstAlternative) {
         dc.SetFont(m_normalFont);
         const wxSize text = dc.GetTextExtent("or");
@@ -141,7 +126,7 @@ void wxSimpleConditionListBox::UpdateRows()
         std::vector<ConditionRow> rows;
         CollectConditionRows(m_root, rows);
         for (const ConditionRow& row : rows) {
-            wxString text = FromUtf8(row.condition->GetSummary());
+            wxString text = wxString::FromUTF8(row.condition->GetSummary());
             if (row.firstAlternative) text = "or " + text;
             m_rows.push_back({text, row.depth});
         }
@@ -230,7 +215,7 @@ void ConditionEditor::AddStatement(tesCondition* parent)
         const std::string text = "Statements cannot be nested deeper than " + std::to_string(tesCondition::MaxDepth) +
                                  " levels; add this one at a higher level.";
         LogWarning(hcDebug::Get(), "%s", text.c_str());
-        wxMessageBox(FromUtf8(text), "Edit condition", wxOK | wxICON_WARNING, this);
+        wxMessageBox(wxString::FromUTF8(text), "Edit condition", wxOK | wxICON_WARNING, this);
         return;
     }
     auto* statement = new tesGameMemoryCondition();
@@ -257,7 +242,7 @@ void ConditionEditor::OnRemove()
     tesCondition* selected = m_list->GetSelectedCondition();
     if (selected != nullptr && !selected->GetChildren().empty()) {
         const wxString text = wxString::Format("Remove [%s] and all of it's subsequent OR-statements?",
-                                               FromUtf8(selected->GetSummary()));
+                                               wxString::FromUTF8(selected->GetSummary()));
         wxMessageDialog ask(this, text, "Confirm", wxYES_NO | wxICON_QUESTION);
         if (ask.ShowModal() != wxID_YES) return;
     }

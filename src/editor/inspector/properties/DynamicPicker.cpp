@@ -22,8 +22,6 @@ wxDEFINE_EVENT(wxEVT_VALUE_PICKED, wxCommandEvent);
 
 namespace {
 
-wxString FromUtf8(const std::string& text) { return wxString::FromUTF8(text.data(), text.size()); }
-
 using StringProvider = tesPropDynamicProvider<std::string>;
 
 StringProvider* Choices(tesPropDynamicProviderBase* provider) { return dynamic_cast<StringProvider*>(provider); }
@@ -44,7 +42,7 @@ int IconFor(tesPropDynamicProviderBase* provider, const std::string& label)
 void Refuse(wxWindow* parent, const std::string& text)
 {
     LogWarning(hcDebug::Get(), "%s", text.c_str());
-    wxMessageBox(FromUtf8(text), "Open file", wxOK | wxICON_WARNING, parent);
+    wxMessageBox(wxString::FromUTF8(text), "Open file", wxOK | wxICON_WARNING, parent);
 }
 
 } // namespace
@@ -224,7 +222,7 @@ wxTreeItemId wxDynamicPropTreeCtrl::GetOrCreateFolder(const std::string& path, c
             current = known->second;
         } else {
             const std::string name = normal.substr(start, end - start);
-            current = AppendItem(current, FromUtf8(name), 0, 0, new ItemData(ItemData::Folder));
+            current = AppendItem(current, wxString::FromUTF8(name), 0, 0, new ItemData(ItemData::Folder));
             m_folders[key] = current;
         }
         start = end + 1;
@@ -288,7 +286,7 @@ void wxDynamicPropTreeDialog::Populate(tesPropDynamicProviderBase* provider, con
             folder = path;
             if (!path.empty()) m_tree->SetFolder(path);
         }
-        const wxTreeItemId item = m_tree->AddItem(FromUtf8(name), IconFor(provider, name));
+        const wxTreeItemId item = m_tree->AddItem(wxString::FromUTF8(name), IconFor(provider, name));
         if (name == current) selected = item;
     }
     if (selected.IsOk()) {
@@ -336,7 +334,7 @@ wxDynamicPropComboBox::~wxDynamicPropComboBox() { m_property = nullptr; }
 void wxDynamicPropComboBox::SetProperty(tesPropDynamic* property)
 {
     m_property = property;
-    if (property != nullptr) SetDisplayValue(FromUtf8(property->ToString()));
+    if (property != nullptr) SetDisplayValue(wxString::FromUTF8(property->ToString()));
 }
 
 wxString wxDynamicPropComboBox::GetDisplayValue() const { return m_field->GetValue(); }
@@ -353,7 +351,7 @@ void wxDynamicPropComboBox::SetDisplayValue(const wxString& text)
     } else {
         shown = m_property->GetProvider()->GetPlaceholder();
     }
-    m_field->ChangeValue(FromUtf8(shown));
+    m_field->ChangeValue(wxString::FromUTF8(shown));
 }
 
 void wxDynamicPropComboBox::ClosePicker()
@@ -387,7 +385,7 @@ void wxDynamicPropComboBox::OnButton()
         auto* list = new wxDynamicPropListDialog(this);
         PopulateProvider(provider);
         if (StringProvider* choices = Choices(provider))
-            for (const auto& [label, value] : choices->GetEntries()) list->AddItem(FromUtf8(label), IconFor(provider, label));
+            for (const auto& [label, value] : choices->GetEntries()) list->AddItem(wxString::FromUTF8(label), IconFor(provider, label));
         m_picker = list;
         break;
     }
@@ -420,7 +418,7 @@ void wxDynamicPropComboBox::OnValuePicked(const wxString& label)
         m_property->SetFromString(value);
     }
     if (!self) return;
-    SetDisplayValue(FromUtf8(value));
+    SetDisplayValue(wxString::FromUTF8(value));
     wxCommandEvent edited(wxEVT_PROPERTY_CHANGED, GetParent() != nullptr ? GetParent()->GetId() : GetId());
     edited.SetEventObject(this);
     wxPostEvent(GetParent() != nullptr ? GetParent()->GetEventHandler() : GetEventHandler(), edited);
@@ -451,7 +449,7 @@ void wxDynamicPropComboBox::PickFile(tesPropDynamicProviderBase* provider)
     if (g_fileChooser) {
         chosen = g_fileChooser(provider->GetFileFilter());
     } else {
-        wxFileDialog dialog(this, "Open file", wxEmptyString, wxEmptyString, FromUtf8(provider->GetFileFilter()),
+        wxFileDialog dialog(this, "Open file", wxEmptyString, wxEmptyString, wxString::FromUTF8(provider->GetFileFilter()),
                             wxFD_OPEN | wxFD_FILE_MUST_EXIST);
         if (dialog.ShowModal() == wxID_OK) chosen = dialog.GetPath().utf8_string();
     }
@@ -467,7 +465,7 @@ void wxDynamicPropComboBox::PickFile(tesPropDynamicProviderBase* provider)
     if (result.result == picker_paths::StoredFile::Outside) {
         namespace fs = std::filesystem;
         const std::string name = fs::path(chosen).filename().string();
-        const wxString question = FromUtf8("\"" + chosen + "\" is outside the editor's folder, so the game could not find it.\n\n"
+        const wxString question = wxString::FromUTF8("\"" + chosen + "\" is outside the editor's folder, so the game could not find it.\n\n"
                                            "Copy it into the Assets folder and use the copy?");
         LogWarning(hcDebug::Get(), "The file \"%s\" is outside the root folder", chosen.c_str());
         wxMessageDialog ask(this, question, "Open file", wxYES_NO | wxICON_QUESTION);
@@ -491,5 +489,5 @@ void wxDynamicPropComboBox::PickFile(tesPropDynamicProviderBase* provider)
         PropertyEditScope scope;
         m_property->SetFromString(stored);
     }
-    if (self) SetDisplayValue(FromUtf8(stored));
+    if (self) SetDisplayValue(wxString::FromUTF8(stored));
 }

@@ -24,8 +24,6 @@
 
 namespace {
 
-wxString FromUtf8(const std::string& text) { return wxString::FromUTF8(text.data(), text.size()); }
-
 const wxColour kReadOnlyText(128, 128, 128);
 
 wxColour RowBackground(const hcProperty* property)
@@ -52,7 +50,7 @@ wxColour SwatchColour(const hcProperty* property)
 // Read-only combo boxes select the matching choice (none when nothing matches); editable ones take the text.
 void SetComboValue(wxComboBox* box, const std::string& value)
 {
-    const wxString text = FromUtf8(value);
+    const wxString text = wxString::FromUTF8(value);
     if (box->HasFlag(wxCB_READONLY)) {
         const int index = box->FindString(text, true);
         box->SetSelection(index);
@@ -89,18 +87,18 @@ public:
         const bool multiLine = m_control->IsMultiLine();
         if (!multiLine && text.size() > wxPropertyContainer::kMaxLineText) {
             // Too long to edit in one line: shown cut and read-only, the stored value untouched.
-            m_control->ChangeValue(FromUtf8(text.substr(0, wxPropertyContainer::kMaxLineText)) + wxString::FromUTF8("\xE2\x80\xA6"));
+            m_control->ChangeValue(wxString::FromUTF8(text.substr(0, wxPropertyContainer::kMaxLineText)) + wxString::FromUTF8("\xE2\x80\xA6"));
             if (m_control->IsEditable()) {
                 m_control->SetEditable(false);
                 m_control->SetForegroundColour(kReadOnlyText);
                 const std::string reason = "\"" + m_property->GetName() + "\" holds " + std::to_string(text.size()) +
                                            " characters, too long to edit here; it is kept unchanged";
-                m_control->SetToolTip(FromUtf8(reason));
+                m_control->SetToolTip(wxString::FromUTF8(reason));
                 LogWarning(hcDebug::Get(), "%s", reason.c_str());
             }
             return;
         }
-        if (m_control->GetValue().utf8_string() != text) m_control->ChangeValue(FromUtf8(text));
+        if (m_control->GetValue().utf8_string() != text) m_control->ChangeValue(wxString::FromUTF8(text));
     }
 };
 
@@ -158,7 +156,7 @@ public:
     using PropertyControl::PropertyControl;
     void Load() override
     {
-        m_control->SetDisplayValue(FromUtf8(m_property->ToString()));
+        m_control->SetDisplayValue(wxString::FromUTF8(m_property->ToString()));
     }
     void Detach() override { m_control->SetProperty(nullptr); }
 };
@@ -303,7 +301,7 @@ bool wxPropertyContainer::AddProperty(hcProperty* property)
         --m_joinCountdown;
     } else {
         m_currentRow = new wxBoxSizer(wxHORIZONTAL);
-        auto* caption = new wxStaticText(this, wxID_ANY, FromUtf8(property->GetName()), wxDefaultPosition,
+        auto* caption = new wxStaticText(this, wxID_ANY, wxString::FromUTF8(property->GetName()), wxDefaultPosition,
                                          wxDefaultSize, wxALIGN_RIGHT, "staticText");
         m_rowWindows.push_back(caption);
         m_currentRow->Add(caption, std::max(0, property->GetOption()) + 1);
@@ -351,7 +349,7 @@ bool wxPropertyContainer::AddProperty(hcProperty* property)
                                                       ? static_cast<hcPropStringEnum*>(property)->GetChoices()
                                                       : static_cast<hcPropEnum*>(property)->GetChoices();
         wxArrayString texts;
-        for (const std::string& choice : choices) texts.Add(FromUtf8(choice));
+        for (const std::string& choice : choices) texts.Add(wxString::FromUTF8(choice));
         long style = wxBORDER_SIMPLE | wxCB_DROPDOWN;
         if (!stringEnum || readOnly) style |= wxCB_READONLY;
         auto* box = new wxComboBox(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, texts, style,
@@ -402,7 +400,7 @@ bool wxPropertyContainer::AddProperty(hcProperty* property)
         auto* box = new wxDynamicPropComboBox(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                               wxBORDER_SUNKEN | wxTAB_TRAVERSAL);
         box->SetProperty(readOnly ? nullptr : static_cast<tesPropDynamic*>(property));
-        if (readOnly) box->SetDisplayValue(FromUtf8(property->ToString()));
+        if (readOnly) box->SetDisplayValue(wxString::FromUTF8(property->ToString()));
         control = box;
         wrapper = new PropertyControlDynamic(property, box);
         break;

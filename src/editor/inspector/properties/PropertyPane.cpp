@@ -13,12 +13,6 @@
 #include <wx/dcbuffer.h>
 #include <wx/weakref.h>
 
-namespace {
-
-wxString FromUtf8(const std::string& text) { return wxString::FromUTF8(text.data(), text.size()); }
-
-} // namespace
-
 // ---- wxMessageBalloon ----
 
 wxMessageBalloon::wxMessageBalloon(wxWindow* parent, wxWindowID id, const wxString& text, const wxPoint& pos,
@@ -245,7 +239,7 @@ void PropertyPane::Rebuild()
             hcProperty* property = m_set->GetProperty(i);
             if (property == nullptr) continue;
             if (property->GetType() == PROPERTY_TITLE) {
-                m_currentContainer = new wxPropertyContainer(this, wxID_ANY, FromUtf8(property->GetName()));
+                m_currentContainer = new wxPropertyContainer(this, wxID_ANY, wxString::FromUTF8(property->GetName()));
                 m_sizer->Add(m_currentContainer, 0, wxEXPAND);
                 m_containers.push_back(m_currentContainer);
             } else if (property->GetType() == PROPERTY_MESSAGE) {
@@ -286,7 +280,7 @@ void PropertyPane::FocusRequestedRow()
 void PropertyPane::AddMessageRow(const tesPropMessage* message)
 {
     auto* balloon = new wxMessageBalloon(this, message->GetHelpTopic() > 0 ? message->GetHelpTopic() : wxID_ANY,
-                                         FromUtf8(message->GetText()), wxDefaultPosition,
+                                         wxString::FromUTF8(message->GetText()), wxDefaultPosition,
                                          wxSize(-1, 12 * message->GetLineCount() + 16));
     m_sizer->Add(balloon, 0, wxEXPAND);
     m_sizer->AddSpacer(4);

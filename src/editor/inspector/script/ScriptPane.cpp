@@ -33,12 +33,6 @@ constexpr int kScriptIcon = 45;
 constexpr int kPageId = 300;
 const char kScriptFilter[] = "Angelscript files (*.as)|*.as|Text files (*.txt)|*.txt|All files (*.*)|*.*";
 
-wxBitmap IconBitmap(int slot)
-{
-    if (const wxIcon* icon = IconRegistry::Get()->GetIcon(slot)) return wxBitmap(*icon);
-    return wxBitmap(16, 16);
-}
-
 wxMenuItem* MenuItem(wxMenu& menu, int id, const char* text, const char* help, int icon = -1)
 {
     auto* item = new wxMenuItem(&menu, id, text, help);

@@ -32,17 +32,6 @@ constexpr int kCatalogueShownIcon = 43;
 constexpr int kCatalogueHiddenIcon = 44;
 const char* const kFontSetting = "ActionListFont";
 
-wxBitmap IconBitmap(int slot)
-{
-    if (const wxIcon* icon = IconRegistry::Get()->GetIcon(slot)) return wxBitmap(*icon);
-    // A tool needs a picture; an empty slot gets a blank one.
-    wxImage blank(16, 16);
-    blank.InitAlpha();
-    for (int y = 0; y < 16; ++y)
-        for (int x = 0; x < 16; ++x) blank.SetAlpha(x, y, 0);
-    return wxBitmap(blank);
-}
-
 wxMenuItem* AppendItem(wxMenu* menu, int id, const char* label, int icon = -1)
 {
     auto* item = new wxMenuItem(menu, id, wxString::FromUTF8(label));

@@ -52,21 +52,10 @@ const std::string kScript = "Script";
 const std::string kPrefab = "Prefab";
 const std::string kMenu = "Menu";
 
-wxBitmap IconBitmap(int slot)
-{
-    const wxIcon* icon = IconRegistry::Get()->GetIcon(slot);
-    wxBitmap bitmap;
-    if (icon != nullptr) bitmap.CopyFromIcon(*icon);
-    return bitmap;
-}
-
 wxMenuItem* MakeItem(wxMenu* menu, int id, const wxString& label, int icon = -1)
 {
     auto* item = new wxMenuItem(menu, id, label);
-    if (icon >= 0) {
-        const wxBitmap bitmap = IconBitmap(icon);
-        if (bitmap.IsOk()) item->SetBitmap(bitmap);
-    }
+    if (icon >= 0) item->SetBitmap(IconBitmap(icon));
     return item;
 }
 

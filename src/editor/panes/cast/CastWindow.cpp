@@ -16,16 +16,6 @@ namespace {
 constexpr int kNewActorIcon = 5;
 constexpr int kRemoveIcon = 15;
 
-wxBitmap SlotBitmap(int slot)
-{
-    if (const wxIcon* icon = IconRegistry::Get()->GetIcon(slot)) {
-        wxBitmap bitmap;
-        bitmap.CopyFromIcon(*icon);
-        if (bitmap.IsOk()) return bitmap;
-    }
-    return wxBitmap(16, 16);
-}
-
 } // namespace
 
 wxCastListBox::wxCastListBox(wxWindow* parent, EditorApp* app, wxWindowID id, const wxPoint& position,
@@ -124,7 +114,7 @@ wxMenu* wxCastListBox::MakeContextMenu(const wxPoint& point)
         menu->Append(kEdit, "Edit actor...");
         menu->AppendSeparator();
         auto* remove = new wxMenuItem(menu, kRemove, "Remove");
-        remove->SetBitmap(SlotBitmap(kRemoveIcon));
+        remove->SetBitmap(IconBitmap(kRemoveIcon));
         menu->Append(remove);
     }
     return menu;
@@ -204,8 +194,8 @@ CastWindow::CastWindow(wxWindow* parent, EditorApp* app)
     m_list = new wxCastListBox(this, app);
     m_toolbar = new wxToolBar(this, wxID_ANY, wxDefaultPosition, wxSize(-1, 23),
                               wxTB_VERTICAL | wxTB_FLAT | wxTB_NODIVIDER | wxBORDER_NONE);
-    m_toolbar->AddTool(kNewActor, "Create new actor", SlotBitmap(kNewActorIcon), "Create new actor");
-    m_toolbar->AddTool(kRemoveActor, "Remove", SlotBitmap(kRemoveIcon), "Remove");
+    m_toolbar->AddTool(kNewActor, "Create new actor", IconBitmap(kNewActorIcon), "Create new actor");
+    m_toolbar->AddTool(kRemoveActor, "Remove", IconBitmap(kRemoveIcon), "Remove");
     m_toolbar->Realize();
     m_toolbar->Bind(wxEVT_TOOL, [this](wxCommandEvent&) { OnNewActor(); }, kNewActor);
     m_toolbar->Bind(wxEVT_TOOL, [this](wxCommandEvent&) { m_list->RemoveSelected(); }, kRemoveActor);

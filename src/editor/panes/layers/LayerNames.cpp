@@ -1,17 +1,17 @@
 #include "editor/panes/layers/LayerNames.h"
 
+#include "packaging/NameRules.h"
 #include "story/model/tesSceneLayer.h"
 #include "story/model/tesStoryManager.h"
+
+#include <algorithm>
 
 std::string StripControlCharacters(const std::string& text)
 {
     std::string out;
     out.reserve(text.size());
-    for (char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F) continue;
-        out += c;
-    }
+    for (char c : text)
+        if (!namerules::IsControlCharacter(c)) out += c;
     return out;
 }
 
@@ -35,9 +35,7 @@ std::string CheckImportFileName(const std::string& name)
     if (name.empty()) return "the file has no name";
     if (name.size() > 255) return "the file name is longer than 255 bytes";
     if (name.find('\\') != std::string::npos) return "the file name contains \"\\\"";
-    for (char c : name) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F) return "the file name contains control characters";
-    }
+    if (std::any_of(name.begin(), name.end(), namerules::IsControlCharacter))
+        return "the file name contains control characters";
     return {};
 }

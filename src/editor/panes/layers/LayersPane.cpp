@@ -23,18 +23,7 @@
 #include <wx/toolbar.h>
 #include <wx/wupdlock.h>
 
-wxBitmap IconBitmap(int slot)
-{
-    const wxIcon* icon = IconRegistry::Get()->GetIcon(slot);
-    if (icon == nullptr || !icon->IsOk()) return wxBitmap(16, 16);
-    wxBitmap bitmap;
-    bitmap.CopyFromIcon(*icon);
-    return bitmap;
-}
-
 namespace {
-
-wxString Text(const std::string& utf8) { return wxString::FromUTF8(utf8); }
 
 std::string Format(const char* format, const std::string& name)
 {
@@ -137,12 +126,13 @@ void LayersPane::SelectLayerRow(tesSceneLayer* layer)
 void LayersPane::ShowError(const std::string& text, const std::string& caption)
 {
     LogWarning(hcDebug::Get(), "Layers: %s", text.c_str());
-    wxMessageBox(Text(text), Text(caption), wxOK | wxICON_EXCLAMATION, this);
+    wxMessageBox(wxString::FromUTF8(text), wxString::FromUTF8(caption), wxOK | wxICON_EXCLAMATION, this);
 }
 
 bool LayersPane::Ask(const std::string& text, const std::string& caption, bool exclamation)
 {
-    return wxMessageBox(Text(text), Text(caption), wxYES_NO | (exclamation ? wxICON_EXCLAMATION : 0), this) == wxYES;
+    return wxMessageBox(wxString::FromUTF8(text), wxString::FromUTF8(caption),
+                        wxYES_NO | (exclamation ? wxICON_EXCLAMATION : 0), this) == wxYES;
 }
 
 void LayersPane::PopUp(wxMenu* menu)
@@ -418,7 +408,7 @@ wxMenu* LayersPane::BuildGlobalLayerMenu()
     for (tesSceneLayer* layer : globals) {
         const int id = wxIdManager::ReserveId(1);
         m_globalLayerIds.push_back(id);
-        wxMenuItem* item = menu->AppendCheckItem(id, Text(layer->GetName()));
+        wxMenuItem* item = menu->AppendCheckItem(id, wxString::FromUTF8(layer->GetName()));
         if (scene != nullptr && scene->FindLayer(layer->GetName()) != nullptr) {
             item->Check(true);
             item->Enable(false);

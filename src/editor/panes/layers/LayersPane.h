@@ -27,9 +27,6 @@ class wxLayerListBox;
 class wxMenu;
 class wxToolBar;
 
-// The icon registry's picture of a slot for menus and tools (an empty 16 x 16 picture for an empty slot).
-wxBitmap IconBitmap(int slot);
-
 class LayersPane : public wxPanel,
                    public hcObserver<tesSceneManipulator>,
                    public hcObserver<tesStoryManager>,

@@ -3,6 +3,7 @@
 #include "editor/panes/story/OutlineListBox.h"
 #include "editor/panes/story/OutlineSupport.h"
 
+#include <wx/menu.h>
 #include <wx/toolbar.h>
 
 OutlinePane::OutlinePane(wxWindow* parent, EditorApp* app) : wxPanel(parent, wxID_ANY), m_app(app)
@@ -14,6 +15,7 @@ void OutlinePane::Attach(tesOutlineListBox* list, Commands commands, const KeyCo
 {
     m_outline = list;
     m_commands = std::move(commands);
+    m_keys = keys;
     OutlineSupport::StackToolBarAndList(this, m_toolBar, list);
 
     Bind(wxEVT_MENU, &OutlinePane::OnMenu, this);
@@ -51,6 +53,21 @@ void OutlinePane::OnMenu(wxCommandEvent& event)
         RunCommand(event.GetId());
     else
         event.Skip();
+}
+
+void OutlinePane::AppendClipboardItems(wxMenu& menu, bool duplicate) const
+{
+    if (duplicate) OutlineSupport::AppendItem(menu, m_keys.duplicate, "Duplicate\tCtrl+D");
+    OutlineSupport::AppendItem(menu, m_keys.copy, "Copy\tCtrl+C");
+    OutlineSupport::AppendItem(menu, m_keys.cut, "Cut\tCtrl+X");
+    OutlineSupport::AppendItem(menu, m_keys.paste, "Paste\tCtrl+V");
+    menu.AppendSeparator();
+}
+
+void OutlinePane::AppendRenameAndDelete(wxMenu& menu, int rename) const
+{
+    OutlineSupport::AppendItem(menu, rename, "Rename...\tF2");
+    OutlineSupport::AppendItem(menu, m_keys.remove, "Delete", 15);
 }
 
 void OutlinePane::CommitRename() { m_outline->EndRename(true); }

@@ -16,6 +16,7 @@
 #include <vector>
 
 class tesOutlineListBox;
+class wxMenu;
 class wxToolBar;
 
 class OutlinePane : public wxPanel,
@@ -61,6 +62,11 @@ protected:
     // Fills the list anew from the story.
     virtual void RebuildList() = 0;
 
+    // The end both panes' row menus share: Duplicate (when asked for), Copy, Cut and Paste with the commands
+    // of the clipboard keys, a separator; then Rename (with the pane's rename command) and Delete.
+    void AppendClipboardItems(wxMenu& menu, bool duplicate) const;
+    void AppendRenameAndDelete(wxMenu& menu, int rename) const;
+
     // A rename in progress is recorded (as its own undo step) before anything else changes the list.
     void CommitRename();
     tesStoryManager& Story() const { return m_app->GetStoryManager(); }
@@ -76,4 +82,5 @@ private:
 
     tesOutlineListBox* m_outline = nullptr;
     Commands m_commands;
+    KeyCommands m_keys{};
 };

@@ -48,14 +48,6 @@ void Inspect(hcPropertyOwner* owner)
 
 void RefreshInspector() { hcPropertyNotifier::Get()->NotifyAll(&hcObserver<hcPropertyNotifier>::OnPropertiesChanged); }
 
-wxBitmap IconBitmap(int slot)
-{
-    const wxIcon* icon = IconRegistry::Get()->GetIcon(slot);
-    if (icon != nullptr) return wxBitmap(*icon);
-    wxBitmap blank(16, 16);
-    return blank;
-}
-
 wxToolBar* NewToolBar(wxWindow* pane)
 {
     return new wxToolBar(pane, wxID_ANY, wxDefaultPosition, wxSize(-1, 23),

@@ -37,9 +37,6 @@ void Tell(wxWindow* parent, const std::string& text, const std::string& caption)
 // The inspector shows the owner (none for null) / shows its owner again.
 void Inspect(hcPropertyOwner* owner);
 void RefreshInspector();
-// An icon of the registry as a bitmap for tools and menu items (a blank one for an empty slot).
-wxBitmap IconBitmap(int slot);
-
 // The pane's tool row (flat, 23 pixels high), and the pane laid out with it above the list.
 wxToolBar* NewToolBar(wxWindow* pane);
 void StackToolBarAndList(wxWindow* pane, wxToolBar* toolBar, wxWindow* list);

@@ -1,5 +1,6 @@
 #include "editor/panes/story/ScreenPane.h"
 
+#include "editor/app/IconRegistry.h"
 #include "editor/app/StoryUndo.h"
 #include "editor/app/UndoStack.h"
 #include "editor/frame/PopupMenus.h"
@@ -237,13 +238,8 @@ void ScreenPane::OnContextMenu(wxCommandEvent& event)
     wxMenu menu;
     AppendItem(menu, CmdAdd, "New Screen", 103);
     menu.AppendSeparator();
-    AppendItem(menu, CmdDuplicate, "Duplicate\tCtrl+D");
-    AppendItem(menu, CmdCopy, "Copy\tCtrl+C");
-    AppendItem(menu, CmdCut, "Cut\tCtrl+X");
-    AppendItem(menu, CmdPaste, "Paste\tCtrl+V");
-    menu.AppendSeparator();
-    AppendItem(menu, CmdRename, "Rename...\tF2");
-    AppendItem(menu, CmdRemove, "Delete", 15);
+    AppendClipboardItems(menu, true);
+    AppendRenameAndDelete(menu, CmdRename);
     PopupMenus::Show(this, &menu);
 }
 

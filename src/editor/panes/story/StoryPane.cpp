@@ -1,5 +1,6 @@
 #include "editor/panes/story/StoryPane.h"
 
+#include "editor/app/IconRegistry.h"
 #include "editor/app/StoryUndo.h"
 #include "editor/app/UndoStack.h"
 #include "editor/frame/PopupMenus.h"
@@ -317,39 +318,27 @@ void StoryPane::OnContextMenu(wxCommandEvent& event)
         OnRowSelected(selected);
     }
     wxMenu menu;
+    // Chapters and pages: moved, then the clipboard (pages also duplicated), renamed and deleted.
+    const auto appendMovesAndClipboard = [&](bool duplicate) {
+        menu.AppendSeparator();
+        AppendItem(menu, CmdMoveUp, "Move up", 18);
+        AppendItem(menu, CmdMoveDown, "Move down", 6);
+        menu.AppendSeparator();
+        AppendClipboardItems(menu, duplicate);
+    };
     if (m_list->IsChapterRow(row)) {
         AppendItem(menu, CmdAddChapterMenu, "Add chapter", 34);
         AppendItem(menu, CmdAddPageMenu, "Add page", 33);
-        menu.AppendSeparator();
-        AppendItem(menu, CmdMoveUp, "Move up", 18);
-        AppendItem(menu, CmdMoveDown, "Move down", 6);
-        menu.AppendSeparator();
-        AppendItem(menu, CmdCopy, "Copy\tCtrl+C");
-        AppendItem(menu, CmdCut, "Cut\tCtrl+X");
-        AppendItem(menu, CmdPaste, "Paste\tCtrl+V");
-        menu.AppendSeparator();
-        AppendItem(menu, CmdRename, "Rename...\tF2");
-        AppendItem(menu, CmdDelete, "Delete", 15);
+        appendMovesAndClipboard(false);
     } else if (m_list->IsPageRow(row)) {
         AppendItem(menu, CmdAddPageMenu, "Add page", 33, "Create and add a new page to this chapter");
         AppendItem(menu, CmdAddThread, "Add thread", 42, "Create and add a new thread to this page");
-        menu.AppendSeparator();
-        AppendItem(menu, CmdMoveUp, "Move up", 18);
-        AppendItem(menu, CmdMoveDown, "Move down", 6);
-        menu.AppendSeparator();
-        AppendItem(menu, CmdDuplicate, "Duplicate\tCtrl+D");
-        AppendItem(menu, CmdCopy, "Copy\tCtrl+C");
-        AppendItem(menu, CmdCut, "Cut\tCtrl+X");
-        AppendItem(menu, CmdPaste, "Paste\tCtrl+V");
-        menu.AppendSeparator();
-        AppendItem(menu, CmdRename, "Rename...\tF2");
-        AppendItem(menu, CmdDelete, "Delete", 15);
+        appendMovesAndClipboard(true);
     } else {
         AppendItem(menu, CmdAddThread, "Add Thread", 42);
         menu.AppendSeparator();
-        AppendItem(menu, CmdRename, "Rename...\tF2");
-        AppendItem(menu, CmdDelete, "Delete", 15);
     }
+    AppendRenameAndDelete(menu, CmdRename);
     PopupMenus::Show(this, &menu);
 }
 

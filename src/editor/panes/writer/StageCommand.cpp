@@ -1,5 +1,6 @@
 #include "editor/panes/writer/StageCommand.h"
 
+#include "engine/core/Conversions.h"
 #include "engine/scene/hcStateObject.h"
 #include "story/actions/tesActActor.h"
 #include "story/actions/tesActActorBase.h"
@@ -15,22 +16,6 @@ namespace {
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-std::string Trim(const std::string& text)
-{
-    size_t from = 0;
-    size_t to = text.size();
-    while (from < to && IsSpace(text[from])) ++from;
-    while (to > from && IsSpace(text[to - 1])) --to;
-    return text.substr(from, to - from);
-}
-
-std::string Lower(std::string text)
-{
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    return text;
-}
-
 } // namespace
 
 bool Parse(const std::string& text, Command& command)
@@ -45,7 +30,7 @@ bool Parse(const std::string& text, Command& command)
     std::string word = space == std::string::npos ? inner : inner.substr(0, space);
     const std::string argument = Trim(space == std::string::npos ? inner : inner.substr(space + 1));
     while (!word.empty() && IsSpace(word.back())) word.pop_back();
-    word = Lower(word);
+    ToLowerInPlace(word);
     command = Command();
     command.rest = Trim(t.substr(close + 1));
     if (word == "enter" || word == "withdraw") {

@@ -1,5 +1,6 @@
 #include "editor/panes/writer/WriterClipboard.h"
 
+#include "engine/core/Conversions.h"
 #include "engine/core/CutUtf8.h"
 
 namespace WriterClipboard {
@@ -14,12 +15,6 @@ std::string_view TrimRight(std::string_view text)
 {
     const size_t last = text.find_last_not_of(kSpace);
     return last == std::string_view::npos ? std::string_view() : text.substr(0, last + 1);
-}
-
-std::string_view Trim(std::string_view text)
-{
-    const size_t first = text.find_first_not_of(kSpace);
-    return first == std::string_view::npos ? std::string_view() : TrimRight(text.substr(first));
 }
 
 // The body of a marked block: white space before the first speaker line goes, and after the last text only the
@@ -226,7 +221,7 @@ Paste ReadPaste(std::string_view clipboard)
     Paste paste;
     paste.bytes = clipboard.size();
     const std::string normal = Normalise(clipboard, &paste.dropped);
-    const std::string_view text = Trim(normal);
+    const std::string_view text = TrimView(normal);
     const size_t begin = text.find(kBegin);
     if (begin == std::string_view::npos) {
         if (text.empty()) return paste;
@@ -247,7 +242,7 @@ Paste ReadPasteAsParagraphs(std::string_view clipboard)
     Paste paste;
     paste.bytes = clipboard.size();
     const std::string normal = Normalise(clipboard, &paste.dropped);
-    std::string_view text = Trim(normal);
+    std::string_view text = TrimView(normal);
     bool marked = false;
     const size_t begin = text.find(kBegin);
     if (begin != std::string_view::npos) {
@@ -266,7 +261,7 @@ Paste ReadPasteAsParagraphs(std::string_view clipboard)
 std::string SpeakerFromText(std::string_view text)
 {
     const std::string normal = Normalise(text);
-    std::string_view line = Trim(normal);
+    std::string_view line = TrimView(normal);
     const size_t lf = line.find('\n');
     if (lf != std::string_view::npos) line = TrimRight(line.substr(0, lf));
     return CutUtf8(std::string(line), kMaxSpeakerBytes);
