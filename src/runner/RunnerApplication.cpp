@@ -9,8 +9,12 @@
 #include "engine/video/VideoChannelSet.h"
 #include "platform/media/AudioOutput.h"
 #include "packaging/tesFileGameStateProvider.h"
+#include "engine/dynamic/ExpandVariables.h"
 #include "runner/GameLoader.h"
 #include "script/ScriptApi.h"
+#include "story/actions/tesActInteractiveMenu.h"
+#include "story/model/tesPage.h"
+#include "story/player/InteractiveMenuRuntime.h"
 
 RunnerApplication::~RunnerApplication()
 {
@@ -143,6 +147,20 @@ void RunnerApplication::OnPageEntered(tesPage* page)
 {
     tesApplication::OnPageEntered(page);
     if (m_listener) m_listener->OnPageEntered(page);
+}
+
+int RunnerApplication::WarmUpMenus(tesPage* page)
+{
+    if (page == nullptr) return 0;
+    int warmed = 0;
+    for (tesAction* action : page->GetActions().GetActions()) {
+        auto* menu = dynamic_cast<tesActInteractiveMenu*>(action);
+        if (menu == nullptr) continue;
+        std::vector<std::string> captions;
+        for (int32_t i = 0; i < menu->GetCount(); ++i) captions.push_back(ExpandVariables(menu->GetOption(i).phrase));
+        if (InteractiveMenuRuntime::WarmUp(menu->GetTemplate(), captions)) ++warmed;
+    }
+    return warmed;
 }
 
 void RunnerApplication::OnPlayStopped()

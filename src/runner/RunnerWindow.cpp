@@ -109,7 +109,12 @@ public:
 
     // While the reader reads a page, the pictures it and the pages it leads to will show are decoded aside,
     // so that neither its actions nor a page change wait for a picture known in advance.
-    void OnPageEntered(tesPage* page) override { ReadAheadAfter(page); }
+    // Its menus are warmed up once the reader has its first line, while reading.
+    void OnPageEntered(tesPage* page) override
+    {
+        ReadAheadAfter(page);
+        m_menusToWarm = page;
+    }
     void ReadAheadAfter(tesPage* page)
     {
         tesChapter* chapter = page != nullptr ? page->GetChapter() : nullptr;
@@ -133,6 +138,10 @@ public:
             if (!m_running) break;
             // Drawn only when the picture changes; vertical sync, where the driver has it, paces drawn frames.
             m_trace.Frame(m_app, m_app.PacedFrame());
+            if (m_menusToWarm != nullptr && m_app.IsWaitingForReader()) {
+                m_app.WarmUpMenus(m_menusToWarm);
+                m_menusToWarm = nullptr;
+            }
             WaitForEvents(frameStart + kMinFrameTime);
         }
     }
@@ -178,6 +187,7 @@ private:
     RunnerApplication& m_app;
     GameLoader& m_loader;
     FrameTrace m_trace;
+    tesPage* m_menusToWarm = nullptr;
     bool m_running = true;
     TextEntryPrompt m_textEntry;
     WindowCursor m_cursor;

@@ -10,6 +10,7 @@
 
 class hcButton;
 class hcContainer;
+class tesButton;
 
 class InteractiveMenuRuntime
 {
@@ -24,6 +25,16 @@ public:
     void AddOption(const std::string& phrase, const tesActionEvent& event);
     // Builds the menu under the camera; false (nothing left on screen) when it cannot.
     bool Show();
+    // The menu of the template with these captions, built under the camera as Show builds it, and its
+    // buttons (null where the template's button is not a story button); null when the template cannot make
+    // one. The caller removes and deletes it.
+    static hcContainer* Build(hcContainer* camera, const std::string& templateName,
+                              const std::vector<std::string>& captions, std::vector<tesButton*>& buttons);
+    // Between frames: builds that menu and draws it once into the back buffer (which the next frame drawn
+    // clears), then deletes it: its pictures are loaded, its captions' glyphs made and the driver has prepared
+    // what drawing it takes, so that showing it later does not wait for any of these. False when no menu could
+    // be built or drawn.
+    static bool WarmUp(const std::string& templateName, const std::vector<std::string>& captions);
     // Removes and deletes the menu and forgets the options.
     void Close();
     bool IsOpen() const { return m_open; }

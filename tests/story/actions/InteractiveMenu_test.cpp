@@ -4,6 +4,7 @@
 #include "engine/core/hcXML.h"
 #include "engine/input/hcInputManager.h"
 #include "engine/scene/hcButton.h"
+#include "engine/scene/hcContainer.h"
 #include "engine/script/ASVariant.h"
 #include "story/actions/ActionRegistry.h"
 #include "story/actions/tesActInteractiveMenu.h"
@@ -14,10 +15,15 @@
 #include "story/player/tesStoryPlayer.h"
 #include "support/HeadlessDevice.h"
 #include "support/LogCapture.h"
+#include "support/SolidTextures.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
+#include <string>
+
+#include <unistd.h>
 
 namespace {
 
@@ -32,6 +38,7 @@ public:
         return Init(window, settings, false, false);
     }
     using tesApplication::Update;
+    using tesApplication::Render;
 };
 
 const char* const kLibrary = R"(<Resources>
@@ -174,4 +181,37 @@ TEST(MenuAction, MarkupReadsAtMostEightOptionsAndRoundTrips)
     hcXML out("Action");
     ASSERT_TRUE(again.Save(&out));
     EXPECT_EQ(out.ToString(), in.ToString());
+}
+
+// A menu warmed up while the reader reads is built and drawn off screen and taken away again: the scene is as
+// before, and what the menu shows (its button's picture, its captions' font) is loaded already when it shows.
+TEST_F(MenuTest, AWarmedUpMenuLeavesNothingBehindAndHasWhatItShowsLoaded)
+{
+    const std::filesystem::path root = std::filesystem::path(::testing::TempDir()) / ("menu_warm_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(root);
+    testsupport::WriteSolidPng(root / "plate.png", 8, 8, 0xFF336699);
+    hcAssetManager::Get()->SetRootFolder(root.string());
+    hcXML library;
+    ASSERT_TRUE(library.Parse(R"(<Resources><Texture name="Plate" source="plate.png"/>
+<Button name="Plated"><Default><Image texture="Plate" size="200,50"/>
+<Text font="DejaVu Sans" font-size="22" size="200,50" color="#F4EAD5" text="Choice"/></Default></Button>
+<Menu name="Plated"><Buttons size="200,50" button="Plated" spacing="10"/></Menu></Resources>)"));
+    hcAssetManager::Get()->AddDefinitions(&library, "", true, 0, 0);
+
+    hcContainer* camera = app->GetCamera();
+    ASSERT_NE(camera, nullptr);
+    const uint32_t children = camera->GetChildCount();
+    EXPECT_FALSE(InteractiveMenuRuntime::WarmUp("NoButtons", {"A"}));
+    EXPECT_FALSE(InteractiveMenuRuntime::WarmUp("Plated", {}));
+    EXPECT_EQ(hcAssetManager::Get()->GetCache().count("texture.plate"), 0u);
+    EXPECT_TRUE(InteractiveMenuRuntime::WarmUp("Plated", {"Stay with Ann", "Leave"}));
+    EXPECT_EQ(camera->GetChildCount(), children);
+    EXPECT_EQ(hcAssetManager::Get()->GetCache().count("texture.plate"), 1u);
+
+    const size_t cached = hcAssetManager::Get()->GetCacheSize();
+    Play(R"(<Action type="menu" menu="Plated"><Option phrase="Stay with [$who]"/><Option phrase="Leave"/></Action>)");
+    Frame();
+    ASSERT_TRUE(InteractiveMenuRuntime::Get()->IsOpen());
+    EXPECT_EQ(hcAssetManager::Get()->GetCacheSize(), cached);
+    std::filesystem::remove_all(root);
 }
