@@ -239,10 +239,11 @@ int RunInWindow(const RunnerOptions& options, GameLoader& loader)
     if (!host) {
         LogError(hcDebug::Get(), "No window: %s", error.c_str());
     } else {
-        // The media libraries are many and large: a story that plays sound has them loaded on a worker while
+        // The media libraries are many and large: a story that plays video has them loaded on a worker while
         // the novel loads and its first page is drawn. Not before: opening them holds the dynamic loader's
-        // lock, which the graphics driver needs while the window starts.
-        if (loader.StoryPlaysMedia()) platform::media::ffmpeg::LoadInBackground();
+        // lock, which the graphics driver needs while the window starts. Sounds need no such start: they
+        // open on a worker of their own, and plain WAV files need no media libraries at all.
+        if (loader.StoryPlaysVideo()) platform::media::ffmpeg::LoadInBackground();
         SDL_SetWindowResizable(window, SDL_TRUE);
         SetWindowIcon(window);
         app->SetMessageBox([window](const std::string& text, const std::string& caption) {

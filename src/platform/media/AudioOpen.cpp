@@ -1,7 +1,9 @@
-// Chooses the decoder for a sound: forced raw PCM by extension, MIDI by its header, FFmpeg for the rest.
+// Chooses the decoder for a sound: forced raw PCM by extension, MIDI by its header, plain WAV by our own
+// reader, FFmpeg for the rest.
 #include "platform/media/AudioSource.h"
 #include "platform/media/FfmpegAudioSource.h"
 #include "platform/media/MidiAudioSource.h"
+#include "platform/media/WavAudioSource.h"
 #include "platform/os/StoredPath.h"
 
 #include <atomic>
@@ -130,6 +132,9 @@ std::unique_ptr<AudioSource> OpenAudio(const std::string& path, std::string* err
         return OpenMidi(bytes, err);
     }
     file.close();
+    if (ext != "raw")
+        if (auto wav = OpenPlainWav(path))
+            return wav;
     return OpenFfmpeg(err, path, RawFor(ext));
 }
 
@@ -143,6 +148,9 @@ std::unique_ptr<AudioSource> OpenAudio(const AudioBytes& bytes, const std::strin
     const std::string ext = NormaliseExtension(extension);
     if (ext != "raw" && IsMidiHeader(bytes.data.get(), bytes.size))
         return OpenMidi(bytes, err);
+    if (ext != "raw")
+        if (auto wav = OpenPlainWav(bytes))
+            return wav;
     return OpenFfmpeg(err, bytes, RawFor(ext));
 }
 
