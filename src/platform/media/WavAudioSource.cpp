@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <numeric>
 #include <vector>
 
 namespace platform::media {
@@ -16,6 +17,8 @@ constexpr int kMaxWavRate = 192000;
 constexpr int kZeroCrossings = 16;
 // Positions between two input samples at which the filter is tabulated (the taps between are interpolated).
 constexpr int kPhases = 256;
+// Up to this many distinct places of the output frames between two input samples, each has a row of its own.
+constexpr int kMaxExactPlaces = 2048;
 // Input frames decoded at a time.
 constexpr size_t kDecodeFrames = 4096;
 
@@ -222,26 +225,32 @@ private:
         return int(got);
     }
 
-    // The filter at kPhases + 1 positions between two input samples, each row kTaps long and summing to one,
-    // so that a constant stays constant.
+    // The filter, each row 2 * m_half taps long and summing to one so that a constant stays constant. The
+    // output frames fall on few distinct places between two input samples at the usual rates (320 at 22,050
+    // Hz): then there is one exact row per place; otherwise rows at kPhases + 1 places, interpolated between.
     void BuildFilter()
     {
         // Below the input's own Nyquist frequency when going up, below the output's when going down.
         const double cutoff = std::min(1.0, double(kRate) / double(m_format.rate));
         m_half = int(std::ceil(kZeroCrossings / cutoff));
         const int taps = 2 * m_half;
-        m_filter.assign(size_t(kPhases + 1) * size_t(taps), 0.0f);
-        for (int p = 0; p <= kPhases; ++p) {
-            const double frac = double(p) / kPhases;
+        m_step = std::gcd(m_format.rate, kRate);
+        const int places = kRate / m_step;
+        m_exact = places <= kMaxExactPlaces;
+        const int rows = m_exact ? places : kPhases + 1;
+        m_filter.assign(size_t(rows) * size_t(taps), 0.0f);
+        std::vector<double> row(static_cast<size_t>(taps), 0.0);
+        for (int p = 0; p < rows; ++p) {
+            const double frac = m_exact ? double(p) / places : double(p) / kPhases;
             double sum = 0.0;
-            std::vector<double> row(static_cast<size_t>(taps), 0.0);
             for (int t = 0; t < taps; ++t) {
-                const double d = frac - double(t - m_half + 1); // from the tap's sample to the position
+                const double d = frac - double(t - m_half + 1); // from the tap's sample to the place
                 row[size_t(t)] = cutoff * Sinc(cutoff * d) * Window(d / m_half);
                 sum += row[size_t(t)];
             }
             for (int t = 0; t < taps; ++t) m_filter[size_t(p) * size_t(taps) + size_t(t)] = float(row[size_t(t)] / sum);
         }
+        m_row.assign(size_t(taps), 0.0f);
     }
 
     // The input frame at an absolute index (silence outside the sound), channel c.
@@ -255,33 +264,52 @@ private:
     int ReadResampled(float* lr, int frames)
     {
         const int taps = 2 * m_half;
+        const size_t channels = size_t(m_format.channels);
         int made = 0;
         while (made < frames && m_out < m_outTotal) {
-            // The output frame's place in the input: whole frames and the fraction.
+            // The output frame's place in the input: whole frames and the remainder.
             const uint64_t place = m_out * uint64_t(m_format.rate);
             const int64_t whole = int64_t(place / uint64_t(kRate));
-            const double frac = double(place % uint64_t(kRate)) / double(kRate) * kPhases;
-            const int phase = std::min(int(frac), kPhases - 1);
-            const float mix = float(frac - phase);
+            const uint64_t remainder = place % uint64_t(kRate);
+            const float* row = nullptr;
+            if (m_exact) {
+                row = &m_filter[size_t(remainder / uint64_t(m_step)) * size_t(taps)];
+            } else {
+                const double frac = double(remainder) / double(kRate) * kPhases;
+                const int phase = std::min(int(frac), kPhases - 1);
+                const float mix = float(frac - phase);
+                const float* a = &m_filter[size_t(phase) * size_t(taps)];
+                const float* b = a + taps;
+                for (int t = 0; t < taps; ++t) m_row[size_t(t)] = a[t] + (b[t] - a[t]) * mix;
+                row = m_row.data();
+            }
             // The input it needs, decoded; what no later frame needs is let go.
             const int64_t first = whole - m_half + 1, last = whole + m_half;
             while (m_decoded < m_format.frames && int64_t(m_decoded) <= last)
                 if (Decode(m_buffer, kDecodeFrames) == 0) break;
             if (first - m_bufferStart >= int64_t(kDecodeFrames)) {
                 const size_t drop = size_t(first - m_bufferStart);
-                m_buffer.erase(m_buffer.begin(), m_buffer.begin() + std::ptrdiff_t(drop * size_t(m_format.channels)));
+                m_buffer.erase(m_buffer.begin(), m_buffer.begin() + std::ptrdiff_t(drop * channels));
                 m_bufferStart = first;
             }
-            const float* a = &m_filter[size_t(phase) * size_t(taps)];
-            const float* b = a + taps;
             float out[2] = {0.0f, 0.0f};
-            for (int c = 0; c < m_format.channels; ++c) {
-                float sum = 0.0f;
-                for (int t = 0; t < taps; ++t) sum += At(first + t, c) * (a[t] + (b[t] - a[t]) * mix);
-                out[c] = sum;
+            const int64_t offset = first - m_bufferStart;
+            if (offset >= 0 && size_t(offset + taps) * channels <= m_buffer.size()) {
+                const float* x = &m_buffer[size_t(offset) * channels];
+                for (size_t c = 0; c < channels; ++c) {
+                    float sum = 0.0f;
+                    for (int t = 0; t < taps; ++t) sum += x[size_t(t) * channels + c] * row[t];
+                    out[c] = sum;
+                }
+            } else { // at the sound's edges, where silence lies beyond
+                for (size_t c = 0; c < channels; ++c) {
+                    float sum = 0.0f;
+                    for (int t = 0; t < taps; ++t) sum += At(first + t, int(c)) * row[t];
+                    out[c] = sum;
+                }
             }
             lr[2 * made] = out[0];
-            lr[2 * made + 1] = m_format.channels == 2 ? out[1] : out[0];
+            lr[2 * made + 1] = channels == 2 ? out[1] : out[0];
             ++made;
             ++m_out;
         }
@@ -296,7 +324,10 @@ private:
 
     // Rate conversion.
     int m_half = 0;
+    bool m_exact = false;
+    int m_step = 1; // the input rate's and the output rate's greatest common divisor
     std::vector<float> m_filter;
+    std::vector<float> m_row; // an interpolated row
     std::vector<float> m_buffer; // decoded input frames from m_bufferStart on
     int64_t m_bufferStart = 0;
     uint64_t m_out = 0;

@@ -321,7 +321,8 @@ TEST(AudioDecodeDeathTest, PlainWavNeedsNoMediaLibraries)
 TEST(AudioDecode, PlainWavAtOtherRatesSoundsAsTheMediaLibrariesConvertIt)
 {
     TempDir dir;
-    for (int rate : {22050, 44100, 96000}) {
+    // 22,221 Hz falls between the rows of the filter; the others on them.
+    for (int rate : {22050, 44100, 96000, 22221}) {
         for (int channels : {1, 2}) {
             const std::string path = WriteToneWav(dir, "tone.wav", 0.5, rate, channels, 1000.0);
             auto ours = OpenPlainWav(path);
