@@ -2,6 +2,7 @@
 
 #include "engine/audio/hcAudioDeviceRegistry.h"
 #include "engine/audio/tesAudioManager.h"
+#include "engine/audio/tesMixerDevice.h"
 #include "engine/core/hcDebug.h"
 #include "engine/graphics/hcDirectXDevice.h"
 #include "engine/input/hcInputManager.h"
@@ -35,7 +36,12 @@ bool RunnerApplication::Start(gfx::SurfaceHost* host, GameLoader& loader,
         error = "The graphics device could not start: " + hcDirectXDevice::Get()->GetLastErrorText();
         return false;
     }
+    // With the output of the device's own choosing (the sound card), sounds open on a worker: the first line
+    // never waits for audio. A given output (the headless driver's) keeps opening them at once.
+    const bool toSoundCard = audio == nullptr;
     SetUpAudio(std::move(audio));
+    if (auto* mixer = dynamic_cast<tesMixerDevice*>(hcAudioDeviceRegistry::Get()->GetFirstDevice()); mixer && toSoundCard)
+        mixer->SetOpensAside(true);
     // Scripts of the novel are read and built with the project.
     InstallScriptApi();
     CreateScriptEngine();

@@ -51,7 +51,6 @@ bool tesMixerDevice::Initialize()
             return false;
         }
         m_mixer = std::move(mixer);
-        m_opensAside = m_output->Realtime();
         return true;
     }
     if (!WantsNullOutput()) {
@@ -66,7 +65,6 @@ bool tesMixerDevice::Initialize()
         m_output->Open(*mixer, nullptr);
     }
     m_mixer = std::move(mixer);
-    m_opensAside = m_output->Realtime();
     return true;
 }
 

@@ -40,10 +40,10 @@ public:
     // End notifications for voices that were stopped (by a stream, a group or the voice limit).
     void OnVoicesStopped(const std::vector<platform::media::VoiceId>& voices);
 
-    // On a realtime output, sounds are opened on a worker: a stream is made and started at once and sounds
-    // from when its decoder is ready, so the thread that plays it never waits for the media libraries or the
-    // file. A missing or empty file still fails at once; other failures are logged at the next Update and the
-    // sound ends. Set by Initialize from the output; tests may set it.
+    // Sounds opened on a worker (off by default): a stream is made and started at once and sounds from when
+    // its decoder is ready, so the thread that plays it never waits for the media libraries or the file. A
+    // missing or empty file still fails at once; other failures are logged at the next Update and the sound
+    // ends. The runner's window plays this way; the editor keeps telling at once what cannot be played.
     void SetOpensAside(bool on) { m_opensAside = on; }
     bool OpensAside() const { return m_opensAside; }
     // A decoder for a file (`bytes` empty) or a block of memory, opened here or aside.
