@@ -158,13 +158,15 @@ void RunnerApplication::OnPageEntered(tesPage* page)
 int RunnerApplication::WarmUpMenus(tesPage* page)
 {
     if (page == nullptr) return 0;
+    InteractiveMenuRuntime* runtime = InteractiveMenuRuntime::Get();
+    runtime->ForgetPrepared();
     int warmed = 0;
     for (tesAction* action : page->GetActions().GetActions()) {
         auto* menu = dynamic_cast<tesActInteractiveMenu*>(action);
         if (menu == nullptr) continue;
         std::vector<std::string> captions;
         for (int32_t i = 0; i < menu->GetCount(); ++i) captions.push_back(ExpandVariables(menu->GetOption(i).phrase));
-        if (InteractiveMenuRuntime::WarmUp(menu->GetTemplate(), captions)) ++warmed;
+        if (runtime->WarmUp(menu->GetTemplate(), captions)) ++warmed;
     }
     return warmed;
 }

@@ -6,6 +6,7 @@
 #include "engine/core/hcXML.h"
 #include "engine/dynamic/ExpandVariables.h"
 #include "engine/graphics/hcDirectXDevice.h"
+#include "engine/input/hcInputManager.h"
 #include "platform/gfx/Device.h"
 #include "engine/scene/hcContainer.h"
 #include "engine/scene/tesButton.h"
@@ -52,7 +53,11 @@ void InteractiveMenuRuntime::Destroy()
     g_runtime = nullptr;
 }
 
-InteractiveMenuRuntime::~InteractiveMenuRuntime() { Close(); }
+InteractiveMenuRuntime::~InteractiveMenuRuntime()
+{
+    Close();
+    ForgetPrepared();
+}
 
 bool InteractiveMenuRuntime::Prepare(const std::string& templateName)
 {
@@ -88,7 +93,8 @@ bool InteractiveMenuRuntime::Show()
     std::vector<std::string> captions;
     for (const Option& option : m_options) captions.push_back(ExpandVariables(option.phrase));
     std::vector<tesButton*> buttons;
-    m_menu = Build(camera, m_template, captions, buttons);
+    m_menu = TakePrepared(camera, m_template, captions, buttons);
+    if (m_menu == nullptr) m_menu = Build(camera, m_template, captions, buttons);
     if (m_menu == nullptr) {
         Close();
         return false;
@@ -160,23 +166,47 @@ bool InteractiveMenuRuntime::WarmUp(const std::string& templateName, const std::
     hcApplication* app = hcApplication::GetInstance();
     hcContainer* camera = app != nullptr ? app->GetCamera() : nullptr;
     gfx::Device* device = hcDirectXDevice::Exists() ? hcDirectXDevice::Get()->GetD3DDevice() : nullptr;
-    if (camera == nullptr || device == nullptr || captions.empty()) return false;
-    std::vector<tesButton*> buttons;
-    hcContainer* menu = Build(camera, templateName, captions, buttons);
-    if (menu == nullptr) return false;
+    if (camera == nullptr || device == nullptr || captions.empty() || device->GetRenderTarget() != nullptr) return false;
+    Prepared prepared;
+    prepared.templateName = templateName;
+    prepared.captions = captions;
+    prepared.menu = Build(camera, templateName, captions, prepared.buttons);
+    if (prepared.menu == nullptr) return false;
     // Drawn where the screen is drawn, as the frame draws it: the driver prepares a draw by its state and the
     // kind of target. The next frame drawn clears the back buffer before it draws, and nothing is shown before.
-    bool drawn = false;
-    if (device->GetRenderTarget() == nullptr) {
-        const bool began = device->BeginScene();
-        menu->Render();
-        device->Flush();
-        if (began) device->EndScene();
-        drawn = true;
+    const bool began = device->BeginScene();
+    prepared.menu->Render();
+    device->Flush();
+    if (began) device->EndScene();
+    // Kept off screen for Show; its buttons heed the mouse only once shown.
+    camera->RemoveChild(prepared.menu, false);
+    for (tesButton* button : prepared.buttons)
+        if (button != nullptr) hcInputManager::Get()->RemoveMouseListener(button);
+    m_prepared.push_back(std::move(prepared));
+    return true;
+}
+
+hcContainer* InteractiveMenuRuntime::TakePrepared(hcContainer* camera, const std::string& templateName,
+                                                  const std::vector<std::string>& captions, std::vector<tesButton*>& buttons)
+{
+    for (auto it = m_prepared.begin(); it != m_prepared.end(); ++it) {
+        if (it->templateName != templateName || it->captions != captions) continue;
+        hcContainer* menu = it->menu;
+        buttons = std::move(it->buttons);
+        m_prepared.erase(it);
+        camera->AddChild(menu);
+        menu->SetSize(camera->GetSize());
+        for (tesButton* button : buttons)
+            if (button != nullptr) hcInputManager::Get()->AddMouseListener(button);
+        return menu;
     }
-    camera->RemoveChild(menu, false);
-    delete menu;
-    return drawn;
+    return nullptr;
+}
+
+void InteractiveMenuRuntime::ForgetPrepared()
+{
+    for (Prepared& prepared : m_prepared) delete prepared.menu;
+    m_prepared.clear();
 }
 
 void InteractiveMenuRuntime::Close()

@@ -183,9 +183,10 @@ TEST(MenuAction, MarkupReadsAtMostEightOptionsAndRoundTrips)
     EXPECT_EQ(out.ToString(), in.ToString());
 }
 
-// A menu warmed up while the reader reads is built and drawn off screen and taken away again: the scene is as
-// before, and what the menu shows (its button's picture, its captions' font) is loaded already when it shows.
-TEST_F(MenuTest, AWarmedUpMenuLeavesNothingBehindAndHasWhatItShowsLoaded)
+// A menu warmed up while the reader reads is built and drawn off screen and kept aside: the scene is as
+// before, and when the menu shows with the same captions it is the kept one, with what it shows (its
+// button's picture, its captions' font) loaded already and its buttons answering clicks.
+TEST_F(MenuTest, AWarmedUpMenuIsKeptOffScreenAndShownWhenItsCaptionsMatch)
 {
     const std::filesystem::path root = std::filesystem::path(::testing::TempDir()) / ("menu_warm_" + std::to_string(::getpid()));
     std::filesystem::create_directories(root);
@@ -201,17 +202,33 @@ TEST_F(MenuTest, AWarmedUpMenuLeavesNothingBehindAndHasWhatItShowsLoaded)
     hcContainer* camera = app->GetCamera();
     ASSERT_NE(camera, nullptr);
     const uint32_t children = camera->GetChildCount();
-    EXPECT_FALSE(InteractiveMenuRuntime::WarmUp("NoButtons", {"A"}));
-    EXPECT_FALSE(InteractiveMenuRuntime::WarmUp("Plated", {}));
+    InteractiveMenuRuntime* runtime = InteractiveMenuRuntime::Get();
+    EXPECT_FALSE(runtime->WarmUp("NoButtons", {"A"}));
+    EXPECT_FALSE(runtime->WarmUp("Plated", {}));
     EXPECT_EQ(hcAssetManager::Get()->GetCache().count("texture.plate"), 0u);
-    EXPECT_TRUE(InteractiveMenuRuntime::WarmUp("Plated", {"Stay with Ann", "Leave"}));
+    EXPECT_TRUE(runtime->WarmUp("Plated", {"Stay with Ann", "Leave"}));
     EXPECT_EQ(camera->GetChildCount(), children);
     EXPECT_EQ(hcAssetManager::Get()->GetCache().count("texture.plate"), 1u);
+    EXPECT_EQ(runtime->GetPreparedCount(), 1u);
 
     const size_t cached = hcAssetManager::Get()->GetCacheSize();
-    Play(R"(<Action type="menu" menu="Plated"><Option phrase="Stay with [$who]"/><Option phrase="Leave"/></Action>)");
+    Play(R"(<Action type="menu" menu="Plated">
+<Option phrase="Stay with [$who]" action="setvar" variable="picked" op="=" value="stay"/>
+<Option phrase="Leave" action="setvar" variable="picked" op="=" value="leave"/></Action><Action type="wait" mode="forever"/>)");
     Frame();
-    ASSERT_TRUE(InteractiveMenuRuntime::Get()->IsOpen());
+    ASSERT_TRUE(runtime->IsOpen());
+    EXPECT_EQ(runtime->GetPreparedCount(), 0u) << "the kept menu is the one shown";
     EXPECT_EQ(hcAssetManager::Get()->GetCacheSize(), cached);
+    ASSERT_EQ(runtime->GetButtons().size(), 2u);
+    EXPECT_EQ(runtime->GetButtons()[1]->GetPosition(), Vector2(300, 305));
+    Frame();
+    Click(runtime->GetButtons()[1]);
+    Frame();
+    EXPECT_EQ(Variable("picked"), "leave");
+
+    // A kept menu nobody shows goes with ForgetPrepared.
+    EXPECT_TRUE(runtime->WarmUp("Plated", {"Elsewhere"}));
+    runtime->ForgetPrepared();
+    EXPECT_EQ(runtime->GetPreparedCount(), 0u);
     std::filesystem::remove_all(root);
 }
