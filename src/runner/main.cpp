@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr int kLargeBlock = 128 * 1024;
-
 int Play(const RunnerOptions& options)
 {
     Transcript transcript;
@@ -63,9 +61,6 @@ int main(int argc, char** argv)
     // One malloc arena for all threads: the start's worker threads (fonts, the first page's picture) would
     // each get an arena of their own that keeps its pages, about 2 MB more at the peak.
     mallopt(M_ARENA_MAX, 1);
-    // Large blocks (decoded pictures on their way to the driver, textures) are mapped on their own and given
-    // back when freed, instead of staying in the heap after their first use.
-    mallopt(M_MMAP_THRESHOLD, kLargeBlock);
     const int status = Play(options);
     hcDebug::Destroy();
     return status;
