@@ -22,6 +22,7 @@
 #include "platform/os/UserFolders.h"
 
 #include <SDL.h>
+#include <malloc.h>
 
 #include <chrono>
 #include <cstdio>
@@ -141,6 +142,9 @@ public:
             if (m_menusToWarm != nullptr && m_app.IsWaitingForReader()) {
                 m_app.WarmUpMenus(m_menusToWarm);
                 m_menusToWarm = nullptr;
+                // What loading the page freed (markup, pictures on their way to the driver) goes back to the
+                // system while the reader reads, rather than staying under what the next page adds.
+                malloc_trim(0);
             }
             WaitForEvents(frameStart + kMinFrameTime);
         }
