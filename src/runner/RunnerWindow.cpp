@@ -30,7 +30,8 @@
 
 namespace {
 
-// The slowest frame pacing: without vertical sync a frame is never shorter than this.
+// The slowest frame pacing: without vertical sync a frame is never shorter than this, but for the one that
+// answers a click or a key press at once.
 constexpr std::chrono::microseconds kMinFrameTime(16667);
 
 bool IsSet(const char* name)
@@ -157,7 +158,8 @@ private:
     }
 
     // Until the next frame is due, the loop sleeps in the window system's event wait: an event is handled
-    // as soon as it arrives, and a resting reader costs no busy loop.
+    // as soon as it arrives, and a resting reader costs no busy loop. A click or a key press is answered by a
+    // frame at once: the reader waits for the story to go on, not for the frame's turn.
     void WaitForEvents(std::chrono::steady_clock::time_point due)
     {
         while (m_running) {
@@ -166,6 +168,7 @@ private:
             SDL_Event event;
             if (!SDL_WaitEventTimeout(&event, static_cast<int>(left.count()))) return;
             Handle(event);
+            if (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP || event.type == SDL_KEYDOWN) return;
         }
     }
 
