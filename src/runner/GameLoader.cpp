@@ -247,7 +247,7 @@ std::vector<std::string> GameLoader::PicturesAfterPage(int chapter, int page)
     return paths;
 }
 
-bool GameLoader::StoryPlaysMedia()
+bool GameLoader::StoryPlaysVideo()
 {
     hcXML* document = m_document ? m_document.get() : m_archive ? &m_archive->GetIndex() : nullptr;
     if (document == nullptr || !document->EnterChild("Story")) return false;
@@ -258,8 +258,7 @@ bool GameLoader::StoryPlaysMedia()
             do {
                 if (!document->EnterChild("Action")) continue;
                 do {
-                    const std::string type = document->GetString("type");
-                    plays = type == "playbgm" || type == "playsnd" || type == "playvocal" || type == "playvideo";
+                    plays = document->GetString("type") == "playvideo";
                 } while (!plays && document->NextSibling("Action"));
                 document->Leave();
             } while (!plays && document->NextSibling("Page"));

@@ -39,9 +39,8 @@ public:
     // backgrounds, the pictures their scenes and actions name and their actors' states. Each file once;
     // none for a package.
     std::vector<std::string> PicturesAfterPage(int chapter, int page);
-    // Whether any page of the story plays music, a sound or a video among its actions (read from the
-    // document, before Load).
-    bool StoryPlaysMedia();
+    // Whether any page of the story plays a video among its actions (read from the document, before Load).
+    bool StoryPlaysVideo();
     // Loads the assets and the story into the application, whose device must exist.
     bool Load(tesApplication& app, std::string& error);
 

@@ -2,6 +2,7 @@
 
 #include "engine/audio/hcAudioDeviceRegistry.h"
 #include "engine/audio/tesAudioManager.h"
+#include "engine/audio/tesMixerDevice.h"
 #include "engine/core/hcDebug.h"
 #include "engine/graphics/hcDirectXDevice.h"
 #include "engine/input/hcInputManager.h"
@@ -9,8 +10,12 @@
 #include "engine/video/VideoChannelSet.h"
 #include "platform/media/AudioOutput.h"
 #include "packaging/tesFileGameStateProvider.h"
+#include "engine/dynamic/ExpandVariables.h"
 #include "runner/GameLoader.h"
 #include "script/ScriptApi.h"
+#include "story/actions/tesActInteractiveMenu.h"
+#include "story/model/tesPage.h"
+#include "story/player/InteractiveMenuRuntime.h"
 
 RunnerApplication::~RunnerApplication()
 {
@@ -31,7 +36,12 @@ bool RunnerApplication::Start(gfx::SurfaceHost* host, GameLoader& loader,
         error = "The graphics device could not start: " + hcDirectXDevice::Get()->GetLastErrorText();
         return false;
     }
+    // With the output of the device's own choosing (the sound card), sounds open on a worker: the first line
+    // never waits for audio. A given output (the headless driver's) keeps opening them at once.
+    const bool toSoundCard = audio == nullptr;
     SetUpAudio(std::move(audio));
+    if (auto* mixer = dynamic_cast<tesMixerDevice*>(hcAudioDeviceRegistry::Get()->GetFirstDevice()); mixer && toSoundCard)
+        mixer->SetOpensAside(true);
     // Scripts of the novel are read and built with the project.
     InstallScriptApi();
     CreateScriptEngine();
@@ -143,6 +153,22 @@ void RunnerApplication::OnPageEntered(tesPage* page)
 {
     tesApplication::OnPageEntered(page);
     if (m_listener) m_listener->OnPageEntered(page);
+}
+
+int RunnerApplication::WarmUpMenus(tesPage* page)
+{
+    if (page == nullptr) return 0;
+    InteractiveMenuRuntime* runtime = InteractiveMenuRuntime::Get();
+    runtime->ForgetPrepared();
+    int warmed = 0;
+    for (tesAction* action : page->GetActions().GetActions()) {
+        auto* menu = dynamic_cast<tesActInteractiveMenu*>(action);
+        if (menu == nullptr) continue;
+        std::vector<std::string> captions;
+        for (int32_t i = 0; i < menu->GetCount(); ++i) captions.push_back(ExpandVariables(menu->GetOption(i).phrase));
+        if (runtime->WarmUp(menu->GetTemplate(), captions)) ++warmed;
+    }
+    return warmed;
 }
 
 void RunnerApplication::OnPlayStopped()

@@ -68,6 +68,10 @@ public:
 
     void OnPageEntered(tesPage* page) override;
     void OnPlayStopped() override;
+    // Warms up each menu the page's own actions show, with their captions, so that showing one later does not
+    // wait for building it, loading, glyphs or the driver (those of an earlier page are let go). How many were
+    // warmed.
+    int WarmUpMenus(tesPage* page);
 
 protected:
     void OnDeviceReset(void* device) override;

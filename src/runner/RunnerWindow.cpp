@@ -22,6 +22,7 @@
 #include "platform/os/UserFolders.h"
 
 #include <SDL.h>
+#include <malloc.h>
 
 #include <chrono>
 #include <cstdio>
@@ -29,7 +30,8 @@
 
 namespace {
 
-// The slowest frame pacing: without vertical sync a frame is never shorter than this.
+// The slowest frame pacing: without vertical sync a frame is never shorter than this, but for the one that
+// answers a click or a key press at once.
 constexpr std::chrono::microseconds kMinFrameTime(16667);
 
 bool IsSet(const char* name)
@@ -109,7 +111,12 @@ public:
 
     // While the reader reads a page, the pictures it and the pages it leads to will show are decoded aside,
     // so that neither its actions nor a page change wait for a picture known in advance.
-    void OnPageEntered(tesPage* page) override { ReadAheadAfter(page); }
+    // Its menus are warmed up once the reader has its first line, while reading.
+    void OnPageEntered(tesPage* page) override
+    {
+        ReadAheadAfter(page);
+        m_menusToWarm = page;
+    }
     void ReadAheadAfter(tesPage* page)
     {
         tesChapter* chapter = page != nullptr ? page->GetChapter() : nullptr;
@@ -133,6 +140,13 @@ public:
             if (!m_running) break;
             // Drawn only when the picture changes; vertical sync, where the driver has it, paces drawn frames.
             m_trace.Frame(m_app, m_app.PacedFrame());
+            if (m_menusToWarm != nullptr && m_app.IsWaitingForReader()) {
+                m_app.WarmUpMenus(m_menusToWarm);
+                m_menusToWarm = nullptr;
+                // What loading the page freed (markup, pictures on their way to the driver) goes back to the
+                // system while the reader reads, rather than staying under what the next page adds.
+                malloc_trim(0);
+            }
             WaitForEvents(frameStart + kMinFrameTime);
         }
     }
@@ -144,7 +158,8 @@ private:
     }
 
     // Until the next frame is due, the loop sleeps in the window system's event wait: an event is handled
-    // as soon as it arrives, and a resting reader costs no busy loop.
+    // as soon as it arrives, and a resting reader costs no busy loop. A click or a key press is answered by a
+    // frame at once: the reader waits for the story to go on, not for the frame's turn.
     void WaitForEvents(std::chrono::steady_clock::time_point due)
     {
         while (m_running) {
@@ -153,6 +168,7 @@ private:
             SDL_Event event;
             if (!SDL_WaitEventTimeout(&event, static_cast<int>(left.count()))) return;
             Handle(event);
+            if (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP || event.type == SDL_KEYDOWN) return;
         }
     }
 
@@ -178,6 +194,7 @@ private:
     RunnerApplication& m_app;
     GameLoader& m_loader;
     FrameTrace m_trace;
+    tesPage* m_menusToWarm = nullptr;
     bool m_running = true;
     TextEntryPrompt m_textEntry;
     WindowCursor m_cursor;
@@ -229,10 +246,11 @@ int RunInWindow(const RunnerOptions& options, GameLoader& loader)
     if (!host) {
         LogError(hcDebug::Get(), "No window: %s", error.c_str());
     } else {
-        // The media libraries are many and large: a story that plays sound has them loaded on a worker while
+        // The media libraries are many and large: a story that plays video has them loaded on a worker while
         // the novel loads and its first page is drawn. Not before: opening them holds the dynamic loader's
-        // lock, which the graphics driver needs while the window starts.
-        if (loader.StoryPlaysMedia()) platform::media::ffmpeg::LoadInBackground();
+        // lock, which the graphics driver needs while the window starts. Sounds need no such start: they
+        // open on a worker of their own, and plain WAV files need no media libraries at all.
+        if (loader.StoryPlaysVideo()) platform::media::ffmpeg::LoadInBackground();
         SDL_SetWindowResizable(window, SDL_TRUE);
         SetWindowIcon(window);
         app->SetMessageBox([window](const std::string& text, const std::string& caption) {

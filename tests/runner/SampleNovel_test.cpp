@@ -140,6 +140,35 @@ TEST(SampleNovel, TheFirstPagesPicturesThenTheNextPagesFromTheLibraryAreReadAhea
     fs::remove_all(scratch);
 }
 
+// Only a story that plays video has the media libraries loaded ahead: sounds open on a worker when played.
+TEST(SampleNovel, OnlyAStoryThatPlaysVideoLoadsTheMediaLibrariesAhead)
+{
+    const std::string scratch = Scratch("media");
+    const struct {
+        const char* actions;
+        bool video;
+    } cases[] = {
+        {"", false},
+        {"<Action type=\"playbgm\" name=\"Theme\"/><Action type=\"playsnd\" name=\"Bell\"/>", false},
+        {"<Action type=\"say\" phrase=\"Look.\"/><Action type=\"playvideo\" name=\"Clip\"/>", true},
+    };
+    for (const auto& c : cases) {
+        const std::string project = (fs::path(scratch) / "Media.tes").string();
+        std::ofstream(project) << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Project type=\"Tessivo Visual Novel\" "
+                                  "version=\"1.5\" name=\"Media\" uid=\"7\"><Story><Chapter name=\"One\"><Page name=\"P\" "
+                                  "uid=\"1\"/><Page name=\"Q\" uid=\"2\">"
+                               << c.actions << "</Page></Chapter></Story></Project>\n";
+        GameLocation location;
+        std::string error;
+        ASSERT_TRUE(LocateGame(project, (fs::path(scratch) / "Runner").string(), location, error)) << error;
+        GameLoader loader;
+        ASSERT_TRUE(loader.Open(location, error)) << error;
+        EXPECT_EQ(loader.StoryPlaysVideo(), c.video) << c.actions;
+    }
+    hcDebug::Destroy();
+    fs::remove_all(scratch);
+}
+
 TEST(SampleNovel, ShowsItsFirstPageInTheRunnersWindow)
 {
     testsupport::PrivateDisplay display;

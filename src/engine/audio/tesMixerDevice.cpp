@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 
 using namespace platform::media;
 
@@ -75,6 +76,7 @@ void tesMixerDevice::Shutdown()
 
 void tesMixerDevice::Update(float elapsed)
 {
+    LogFailedOpens();
     if (m_mixer) {
         if (m_output && !m_output->Realtime())
             m_output->Advance(elapsed);
@@ -108,7 +110,7 @@ int tesMixerDevice::CreateStream(const char* path, hcAudioStreamBase** stream)
     }
     const std::string file = path ? path : "";
     std::string err;
-    auto source = OpenAudio(file, &err);
+    auto source = OpenSource(file, AudioBytes{}, platform::os::FileExtension(file), &err);
     if (!source) {
         LogError(hcDebug::Get(), "Failed to load audio stream '%s' (%s)", file.c_str(), err.c_str());
         return -1;
@@ -133,7 +135,7 @@ int tesMixerDevice::CreateSoundFromMemory(void* block, uint32_t length, hcAudioS
     }
     const std::string ext = extension ? extension : "";
     std::string err;
-    auto source = OpenAudio(bytes, ext, &err);
+    auto source = OpenSource(std::string(), bytes, ext, &err);
     if (!source) {
         LogError(hcDebug::Get(), "Failed to load audio stream buffer (%s)", err.c_str());
         return -1;
@@ -142,6 +144,42 @@ int tesMixerDevice::CreateSoundFromMemory(void* block, uint32_t length, hcAudioS
     if (stream)
         *stream = created;
     return RegisterStream(created);
+}
+
+std::unique_ptr<AudioSource> tesMixerDevice::OpenSource(const std::string& path, const AudioBytes& bytes,
+                                                        const std::string& extension, std::string* err)
+{
+    const bool inMemory = bytes.data != nullptr;
+    if (!m_opensAside)
+        return inMemory ? OpenAudio(bytes, extension, err) : OpenAudio(path, err);
+    // What fails at once: nothing to read.
+    if (inMemory ? bytes.size == 0 : std::ifstream(path, std::ios::binary | std::ios::ate).tellg() <= 0) {
+        if (err)
+            *err = inMemory ? "no data" : "cannot open the file or it is empty";
+        return nullptr;
+    }
+    AudioOpener open = [path, bytes, extension](std::string* why) {
+        return bytes.data ? OpenAudio(bytes, extension, why) : OpenAudio(path, why);
+    };
+    std::weak_ptr<FailedOpens> failures = m_failedOpens;
+    const std::string name = inMemory ? std::string("memory block") : path;
+    return OpenAudioAside(std::move(open), [failures, name](const std::string& why) {
+        if (std::shared_ptr<FailedOpens> to = failures.lock()) {
+            std::lock_guard<std::mutex> lock(to->mutex);
+            to->messages.push_back("Failed to load audio stream '" + name + "' (" + why + ")");
+        }
+    });
+}
+
+void tesMixerDevice::LogFailedOpens()
+{
+    std::vector<std::string> messages;
+    {
+        std::lock_guard<std::mutex> lock(m_failedOpens->mutex);
+        messages.swap(m_failedOpens->messages);
+    }
+    for (const std::string& message : messages)
+        LogError(hcDebug::Get(), "%s", message.c_str());
 }
 
 void tesMixerDevice::BeginCommandBatch()

@@ -6,6 +6,7 @@
 #include "platform/media/Mixer.h"
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -39,12 +40,32 @@ public:
     // End notifications for voices that were stopped (by a stream, a group or the voice limit).
     void OnVoicesStopped(const std::vector<platform::media::VoiceId>& voices);
 
+    // Sounds opened on a worker (off by default): a stream is made and started at once and sounds from when
+    // its decoder is ready, so the thread that plays it never waits for the media libraries or the file. A
+    // missing or empty file still fails at once; other failures are logged at the next Update and the sound
+    // ends. The runner's window plays this way; the editor keeps telling at once what cannot be played.
+    void SetOpensAside(bool on) { m_opensAside = on; }
+    bool OpensAside() const { return m_opensAside; }
+    // A decoder for a file (`bytes` empty) or a block of memory, opened here or aside.
+    std::unique_ptr<platform::media::AudioSource> OpenSource(const std::string& path,
+                                                             const platform::media::AudioBytes& bytes,
+                                                             const std::string& extension, std::string* err);
+
     platform::media::Mixer* GetMixer() const { return m_mixer.get(); }
     platform::media::AudioOutput* GetOutput() const { return m_output.get(); }
 
 private:
     void NotifyEnded(platform::media::VoiceId voice);
+    void LogFailedOpens();
 
+    // Reasons of sounds that failed to open aside, written by the workers and logged on the GUI thread.
+    struct FailedOpens
+    {
+        std::mutex mutex;
+        std::vector<std::string> messages;
+    };
+    std::shared_ptr<FailedOpens> m_failedOpens = std::make_shared<FailedOpens>();
+    bool m_opensAside = false;
     std::unique_ptr<platform::media::Mixer> m_mixer;
     std::unique_ptr<platform::media::AudioOutput> m_output;
 };

@@ -28,9 +28,7 @@ const char* tesMixerStream::GetBackendName() const
 
 std::unique_ptr<platform::media::AudioSource> tesMixerStream::Reopen(std::string* err) const
 {
-    if (m_bytes.data)
-        return platform::media::OpenAudio(m_bytes, m_extension, err);
-    return platform::media::OpenAudio(m_path, err);
+    return m_device->OpenSource(m_path, m_bytes, m_extension, err);
 }
 
 bool tesMixerStream::Play(float volume, float pan, int loopCount)

@@ -13,8 +13,8 @@ class tesMixerDevice;
 class tesMixerStream : public hcAudioStreamBase
 {
 public:
-    // `first` is the decoder opened when the stream was created (it proved the sound readable); later plays
-    // reopen the same path or bytes.
+    // `first` is the decoder opened when the stream was created (on a device that opens aside it may still be
+    // opening, and read as empty should the opening fail); later plays reopen the same path or bytes.
     tesMixerStream(tesMixerDevice* device, std::unique_ptr<platform::media::AudioSource> first, std::string path,
                    platform::media::AudioBytes bytes, std::string extension);
     ~tesMixerStream() override;

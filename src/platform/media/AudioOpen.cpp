@@ -1,11 +1,15 @@
-// Chooses the decoder for a sound: forced raw PCM by extension, MIDI by its header, FFmpeg for the rest.
+// Chooses the decoder for a sound: forced raw PCM by extension, MIDI by its header, plain WAV by our own
+// reader, FFmpeg for the rest.
 #include "platform/media/AudioSource.h"
 #include "platform/media/FfmpegAudioSource.h"
 #include "platform/media/MidiAudioSource.h"
+#include "platform/media/WavAudioSource.h"
 #include "platform/os/StoredPath.h"
 
+#include <atomic>
 #include <cstring>
 #include <fstream>
+#include <future>
 
 namespace platform::media {
 
@@ -42,7 +46,58 @@ std::unique_ptr<AudioSource> OpenFfmpeg(std::string* err, Args&&... args)
     return source;
 }
 
+// A sound being opened on a worker: the thread that reads it (the mixer's feeder) waits for the opening at
+// its first read, so the thread that started the sound never does.
+class AsideAudioSource : public AudioSource
+{
+public:
+    AsideAudioSource(AudioOpener open, std::function<void(const std::string&)> failed)
+    {
+        m_opening = std::async(std::launch::async, [this, open = std::move(open), failed = std::move(failed)] {
+            std::string err;
+            std::unique_ptr<AudioSource> source = open(&err);
+            if (source)
+                m_mono.store(source->IsMono(), std::memory_order_release);
+            else if (failed)
+                failed(err);
+            return source;
+        });
+    }
+
+    // A sound stopped before it was open waits here for the worker to finish with it.
+    ~AsideAudioSource() override = default;
+
+    int Read(float* lr, int frames) override
+    {
+        AudioSource* source = Opened();
+        return source ? source->Read(lr, frames) : 0;
+    }
+    bool Rewind() override
+    {
+        AudioSource* source = Opened();
+        return source && source->Rewind();
+    }
+    bool IsMono() const override { return m_mono.load(std::memory_order_acquire); }
+
+private:
+    AudioSource* Opened()
+    {
+        if (m_opening.valid())
+            m_source = m_opening.get();
+        return m_source.get();
+    }
+
+    std::atomic<bool> m_mono{false};
+    std::unique_ptr<AudioSource> m_source;
+    std::future<std::unique_ptr<AudioSource>> m_opening;
+};
+
 } // namespace
+
+std::unique_ptr<AudioSource> OpenAudioAside(AudioOpener open, std::function<void(const std::string&)> failed)
+{
+    return std::make_unique<AsideAudioSource>(std::move(open), std::move(failed));
+}
 
 std::unique_ptr<AudioSource> OpenAudio(const std::string& path, std::string* err)
 {
@@ -77,6 +132,9 @@ std::unique_ptr<AudioSource> OpenAudio(const std::string& path, std::string* err
         return OpenMidi(bytes, err);
     }
     file.close();
+    if (ext != "raw")
+        if (auto wav = OpenPlainWav(path))
+            return wav;
     return OpenFfmpeg(err, path, RawFor(ext));
 }
 
@@ -90,6 +148,9 @@ std::unique_ptr<AudioSource> OpenAudio(const AudioBytes& bytes, const std::strin
     const std::string ext = NormaliseExtension(extension);
     if (ext != "raw" && IsMidiHeader(bytes.data.get(), bytes.size))
         return OpenMidi(bytes, err);
+    if (ext != "raw")
+        if (auto wav = OpenPlainWav(bytes))
+            return wav;
     return OpenFfmpeg(err, bytes, RawFor(ext));
 }
 

@@ -65,7 +65,8 @@ struct Mixer::Voice
     std::unique_ptr<AudioSource> source;
     int loopsLeft;
     int64_t framesSinceRewind = 0;
-    const bool mono;
+    // Set from the source as it is read: a source still being opened does not know it yet.
+    std::atomic<bool> mono;
     SampleRing ring;
     std::atomic<bool> sourceDone{false};
     std::atomic<bool> retired{false};
@@ -345,6 +346,7 @@ void Mixer::Feed(Voice& voice)
         const int want = static_cast<int>(room);
         const int got = voice.source->Read(run, want);
         if (got > 0) {
+            voice.mono.store(voice.source->IsMono(), std::memory_order_relaxed);
             voice.ring.CommitWrite(static_cast<size_t>(got));
             voice.framesSinceRewind += got;
         }
@@ -438,10 +440,13 @@ void Mixer::RenderBlock(float* lr, int frames)
         if (v.paused || group.paused)
             continue;
 
+        // A voice's gains start with its first samples: a sound still being opened learns only then whether
+        // it is mono. (Reading the ring first makes the flag the feeder set before those samples visible.)
+        const bool started = v.gainsSet || v.ring.Readable() > 0;
         const float gain = Clamp01(v.volume) * Clamp01(group.volume);
         const float pan = ClampPan(v.pan);
         float targetL, targetR;
-        if (v.mono) {
+        if (v.mono.load(std::memory_order_relaxed)) {
             // Equal power: the sum of the squared gains stays constant across the pan range.
             const float angle = (pan + 1.0f) * 0.78539816f;
             targetL = gain * std::cos(angle);
@@ -450,7 +455,7 @@ void Mixer::RenderBlock(float* lr, int frames)
             targetL = gain * (pan > 0.0f ? 1.0f - pan : 1.0f);
             targetR = gain * (pan < 0.0f ? 1.0f + pan : 1.0f);
         }
-        if (!v.gainsSet) {
+        if (!v.gainsSet && started) {
             v.gainL = targetL;
             v.gainR = targetR;
             v.gainsSet = true;
@@ -460,7 +465,7 @@ void Mixer::RenderBlock(float* lr, int frames)
         const float stepL = (targetL - v.gainL) / static_cast<float>(frames);
         const float stepR = (targetR - v.gainR) / static_cast<float>(frames);
         int got = 0;
-        while (got < frames) {
+        while (started && got < frames) {
             size_t available = 0;
             const float* src = v.ring.ReadableRun(available);
             const int n = static_cast<int>(std::min<size_t>(available, static_cast<size_t>(frames - got)));
@@ -479,8 +484,10 @@ void Mixer::RenderBlock(float* lr, int frames)
             v.ring.CommitRead(static_cast<size_t>(n));
             got += n;
         }
-        v.gainL = targetL;
-        v.gainR = targetR;
+        if (started) {
+            v.gainL = targetL;
+            v.gainR = targetR;
+        }
 
         // An empty ring before the end is an underrun (silence), not an end.
         if (got < frames && v.sourceDone.load(std::memory_order_acquire) && v.ring.Readable() == 0) {

@@ -354,3 +354,31 @@ TEST(AudioSetUp, WithoutASoundCardTheNullOutputPlaysSilently)
     hcAudioDeviceRegistry::Destroy();
     unsetenv("SDL_AUDIODRIVER");
 }
+
+// On a device that opens sounds aside a play starts at once; the sound is heard once opened, and a file that
+// turns out not to be sound is logged on the thread that plays and ends the music.
+TEST_F(AudioTest, SoundsOpenedAsideStartAtOnceAndReportBadFilesLater)
+{
+    device->SetOpensAside(true);
+    FakeAudio theme("theme", Tone("theme.wav", 0.5));
+    EXPECT_TRUE(manager->Play(&theme, tesAudioManager::kMusic, 1.0f, 0.0f, 0));
+    EXPECT_TRUE(manager->GetMusicState().playing);
+    Run(0.3);
+    EXPECT_NEAR(RecentPeak(0.1), kTonePeak, 0.01f);
+    Run(0.3);
+    EXPECT_FALSE(manager->GetMusicState().playing);
+
+    testsounds::WriteFile(dir.File("text.wav"), std::vector<uint8_t>(300, 'x'));
+    FakeAudio bad("bad", dir.File("text.wav"));
+    EXPECT_TRUE(manager->Play(&bad, tesAudioManager::kMusic, 1.0f, 0.0f, 0));
+    Run(0.1);
+    EXPECT_EQ(hcDebug::Get()->GetLastMessage().rfind("Failed to load audio stream '" + dir.File("text.wav") + "' (", 0), 0u)
+        << hcDebug::Get()->GetLastMessage();
+    EXPECT_FALSE(manager->GetMusicState().playing);
+
+    // Nothing to read still fails at once.
+    FakeAudio missing("missing", dir.File("missing.ogg"));
+    EXPECT_FALSE(manager->Play(&missing, tesAudioManager::kMusic, 1.0f, 0.0f, 0));
+    FakeAudio empty("empty", std::vector<uint8_t>{});
+    EXPECT_FALSE(manager->Play(&empty, tesAudioManager::kMusic, 1.0f, 0.0f, 0));
+}

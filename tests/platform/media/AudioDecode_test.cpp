@@ -1,10 +1,15 @@
 // Decoding sounds from files and memory into the mixer's format, and refusing what is not sound.
 #include "platform/media/AudioSource.h"
+#include "platform/media/FfmpegAudioSource.h"
+#include "platform/media/FfmpegLibrary.h"
 #include "platform/media/TestSounds.h"
+#include "platform/media/WavAudioSource.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 
 using namespace platform::media;
 using namespace testsounds;
@@ -22,6 +27,44 @@ float Peak(const std::vector<float>& samples)
     for (float s : samples)
         peak = std::max(peak, std::fabs(s));
     return peak;
+}
+
+// A WAV of `frames` copies of one encoded frame, with the format tag (0xFFFE: extensible, carrying PCM or
+// float by the bit count).
+std::vector<uint8_t> OneFrameWav(uint16_t tag, int bits, int channels, const std::vector<uint8_t>& frame, int frames)
+{
+    const bool extensible = tag == 0xFFFE;
+    std::vector<uint8_t> out{'R', 'I', 'F', 'F'};
+    const uint32_t dataBytes = uint32_t(frame.size()) * uint32_t(frames);
+    Put32(out, (extensible ? 60 : 36) + dataBytes);
+    out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    Put32(out, extensible ? 40 : 16);
+    Put16(out, tag);
+    Put16(out, uint16_t(channels));
+    Put32(out, 48000);
+    Put32(out, 48000u * uint32_t(frame.size()));
+    Put16(out, uint16_t(frame.size()));
+    Put16(out, uint16_t(bits));
+    if (extensible) {
+        Put16(out, 22);
+        Put16(out, uint16_t(bits));
+        Put32(out, channels == 1 ? 4 : 3);
+        Put16(out, 1); // the sub-format: PCM
+        out.insert(out.end(), 14, 0);
+    }
+    out.insert(out.end(), {'d', 'a', 't', 'a'});
+    Put32(out, dataBytes);
+    for (int i = 0; i < frames; ++i)
+        out.insert(out.end(), frame.begin(), frame.end());
+    return out;
+}
+
+std::vector<uint8_t> FloatBytes(float a, float b)
+{
+    std::vector<uint8_t> out(8);
+    std::memcpy(out.data(), &a, 4);
+    std::memcpy(out.data() + 4, &b, 4);
+    return out;
 }
 
 } // namespace
@@ -227,4 +270,72 @@ TEST(AudioDecode, MidiPlaysThroughTheSynthesizerWhenAvailable)
     const auto samples = ReadAll(*source, 48000 * 10);
     EXPECT_GT(Peak(samples), 0.001f);
     EXPECT_LT(Frames(samples), size_t(48000 * 10)) << "the song must end";
+}
+
+// Uncompressed WAV is read by our own reader, sample for sample, in every sample format it takes.
+TEST(AudioDecode, PlainWavSamplesAreExactInEverySampleFormat)
+{
+    struct Case { const char* name; uint16_t tag; int bits; int channels; std::vector<uint8_t> frame; float left, right; };
+    const Case cases[] = {
+        {"8-bit mono", 1, 8, 1, {0xC0}, 0.5f, 0.5f},
+        {"16-bit stereo", 1, 16, 2, {0x00, 0x40, 0x00, 0xC0}, 0.5f, -0.5f},
+        {"24-bit stereo", 1, 24, 2, {0x00, 0x00, 0x40, 0x00, 0x00, 0xC0}, 0.5f, -0.5f},
+        {"32-bit mono", 1, 32, 1, {0x00, 0x00, 0x00, 0x40}, 0.5f, 0.5f},
+        {"float stereo", 3, 32, 2, FloatBytes(0.25f, -1.0f), 0.25f, -1.0f},
+        {"extensible 16-bit mono", 0xFFFE, 16, 1, {0x00, 0x20}, 0.25f, 0.25f},
+    };
+    for (const Case& c : cases) {
+        const std::vector<uint8_t> wav = OneFrameWav(c.tag, c.bits, c.channels, c.frame, 300);
+        ASSERT_TRUE(OpenPlainWav(ToAudioBytes(wav))) << c.name;
+        std::string err;
+        auto source = OpenAudio(ToAudioBytes(wav), "wav", &err);
+        ASSERT_TRUE(source) << c.name << ": " << err;
+        EXPECT_EQ(source->IsMono(), c.channels == 1) << c.name;
+        const std::vector<float> samples = ReadAll(*source);
+        ASSERT_EQ(Frames(samples), 300u) << c.name;
+        for (size_t f : {size_t(0), size_t(299)}) {
+            EXPECT_EQ(samples[2 * f], c.left) << c.name;
+            EXPECT_EQ(samples[2 * f + 1], c.right) << c.name;
+        }
+    }
+}
+
+// A novel whose sounds are plain WAV files never loads the media libraries (checked in a fresh process).
+TEST(AudioDecodeDeathTest, PlainWavNeedsNoMediaLibraries)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            TempDir dir;
+            for (int rate : {48000, 22050}) {
+                auto source = OpenAudio(WriteToneWav(dir, "tone" + std::to_string(rate) + ".wav", 0.2, rate, 2), nullptr);
+                if (!source || Frames(ReadAll(*source)) < 9000) std::exit(2);
+            }
+            std::exit(ffmpeg::Loaded() ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+// At other rates our reader converts as the media libraries do: the same length, and the same sound within a
+// small tolerance (both interpolate with a long low-pass filter).
+TEST(AudioDecode, PlainWavAtOtherRatesSoundsAsTheMediaLibrariesConvertIt)
+{
+    TempDir dir;
+    // 22,221 Hz falls between the rows of the filter; the others on them.
+    for (int rate : {22050, 44100, 96000, 22221}) {
+        for (int channels : {1, 2}) {
+            const std::string path = WriteToneWav(dir, "tone.wav", 0.5, rate, channels, 1000.0);
+            auto ours = OpenPlainWav(path);
+            ASSERT_TRUE(ours) << rate;
+            FfmpegAudioSource theirs(path, {});
+            std::string err;
+            ASSERT_TRUE(theirs.Open(&err)) << err;
+            const std::vector<float> a = ReadAll(*ours), b = ReadAll(theirs);
+            EXPECT_NEAR(double(Frames(a)), double(Frames(b)), 2.0) << rate << " " << channels;
+            float worst = 0.0f;
+            for (size_t i = 2 * 200; i + 2 * 200 < std::min(a.size(), b.size()); ++i)
+                worst = std::max(worst, std::fabs(a[i] - b[i]));
+            EXPECT_LT(worst, 0.01f) << rate << " Hz, " << channels << " channels";
+        }
+    }
 }

@@ -252,3 +252,39 @@ TEST_F(MixerTest, FeedingIsRequestedWhenAVoiceStartsAndWhenItsRingRunsDown)
     EXPECT_FALSE(mixer.NeedsFeeding());
     mixer.SetFeedRequest(nullptr);
 }
+
+// A sound opened on a worker sounds exactly as one opened directly, from its first sample on: mono sounds are
+// panned as mono although that is known only once the worker has opened them; a sound that cannot be opened
+// ends silently and its reason reaches the caller.
+TEST_F(MixerTest, ASoundOpenedAsideSoundsAsOneOpenedDirectly)
+{
+    struct Case { bool mono; float pan; };
+    const Case cases[] = {{true, -1.0f}, {true, 0.5f}, {false, -0.5f}, {false, 0.0f}};
+    for (const Case& c : cases) {
+        std::vector<float> captured[2];
+        for (int aside = 0; aside < 2; ++aside) {
+            output.ClearCaptured();
+            std::unique_ptr<AudioSource> source = Constant(3000, 0.8f, 0.4f, c.mono);
+            if (aside == 1) {
+                auto open = std::make_shared<std::unique_ptr<AudioSource>>(std::move(source));
+                source = OpenAudioAside([open](std::string*) { return std::move(*open); }, nullptr);
+            }
+            mixer.Start(std::move(source), 0.9f, c.pan, 1, kMasterGroup);
+            output.AdvanceFrames(7000);
+            captured[aside] = output.Captured();
+            EXPECT_EQ(Ended().size(), 1u);
+        }
+        EXPECT_EQ(captured[1], captured[0]) << c.mono << " " << c.pan;
+        EXPECT_EQ(Audible(), 6000);
+    }
+
+    output.ClearCaptured();
+    std::string reason;
+    mixer.Start(OpenAudioAside([](std::string* err) { *err = "no decoder"; return std::unique_ptr<AudioSource>(); },
+                               [&reason](const std::string& why) { reason = why; }),
+                1.0f, 0.0f, -1, kMasterGroup);
+    output.AdvanceFrames(2048);
+    EXPECT_EQ(Ended().size(), 1u) << "a sound that failed to open does not loop without end";
+    EXPECT_EQ(reason, "no decoder");
+    EXPECT_EQ(Audible(), 0);
+}

@@ -4,6 +4,7 @@
 #include "engine/core/hcXML.h"
 #include "engine/input/hcInputManager.h"
 #include "engine/scene/hcButton.h"
+#include "engine/scene/hcContainer.h"
 #include "engine/script/ASVariant.h"
 #include "story/actions/ActionRegistry.h"
 #include "story/actions/tesActInteractiveMenu.h"
@@ -14,10 +15,15 @@
 #include "story/player/tesStoryPlayer.h"
 #include "support/HeadlessDevice.h"
 #include "support/LogCapture.h"
+#include "support/SolidTextures.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
+#include <string>
+
+#include <unistd.h>
 
 namespace {
 
@@ -32,6 +38,7 @@ public:
         return Init(window, settings, false, false);
     }
     using tesApplication::Update;
+    using tesApplication::Render;
 };
 
 const char* const kLibrary = R"(<Resources>
@@ -174,4 +181,54 @@ TEST(MenuAction, MarkupReadsAtMostEightOptionsAndRoundTrips)
     hcXML out("Action");
     ASSERT_TRUE(again.Save(&out));
     EXPECT_EQ(out.ToString(), in.ToString());
+}
+
+// A menu warmed up while the reader reads is built and drawn off screen and kept aside: the scene is as
+// before, and when the menu shows with the same captions it is the kept one, with what it shows (its
+// button's picture, its captions' font) loaded already and its buttons answering clicks.
+TEST_F(MenuTest, AWarmedUpMenuIsKeptOffScreenAndShownWhenItsCaptionsMatch)
+{
+    const std::filesystem::path root = std::filesystem::path(::testing::TempDir()) / ("menu_warm_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(root);
+    testsupport::WriteSolidPng(root / "plate.png", 8, 8, 0xFF336699);
+    hcAssetManager::Get()->SetRootFolder(root.string());
+    hcXML library;
+    ASSERT_TRUE(library.Parse(R"(<Resources><Texture name="Plate" source="plate.png"/>
+<Button name="Plated"><Default><Image texture="Plate" size="200,50"/>
+<Text font="DejaVu Sans" font-size="22" size="200,50" color="#F4EAD5" text="Choice"/></Default></Button>
+<Menu name="Plated"><Buttons size="200,50" button="Plated" spacing="10"/></Menu></Resources>)"));
+    hcAssetManager::Get()->AddDefinitions(&library, "", true, 0, 0);
+
+    hcContainer* camera = app->GetCamera();
+    ASSERT_NE(camera, nullptr);
+    const uint32_t children = camera->GetChildCount();
+    InteractiveMenuRuntime* runtime = InteractiveMenuRuntime::Get();
+    EXPECT_FALSE(runtime->WarmUp("NoButtons", {"A"}));
+    EXPECT_FALSE(runtime->WarmUp("Plated", {}));
+    EXPECT_EQ(hcAssetManager::Get()->GetCache().count("texture.plate"), 0u);
+    EXPECT_TRUE(runtime->WarmUp("Plated", {"Stay with Ann", "Leave"}));
+    EXPECT_EQ(camera->GetChildCount(), children);
+    EXPECT_EQ(hcAssetManager::Get()->GetCache().count("texture.plate"), 1u);
+    EXPECT_EQ(runtime->GetPreparedCount(), 1u);
+
+    const size_t cached = hcAssetManager::Get()->GetCacheSize();
+    Play(R"(<Action type="menu" menu="Plated">
+<Option phrase="Stay with [$who]" action="setvar" variable="picked" op="=" value="stay"/>
+<Option phrase="Leave" action="setvar" variable="picked" op="=" value="leave"/></Action><Action type="wait" mode="forever"/>)");
+    Frame();
+    ASSERT_TRUE(runtime->IsOpen());
+    EXPECT_EQ(runtime->GetPreparedCount(), 0u) << "the kept menu is the one shown";
+    EXPECT_EQ(hcAssetManager::Get()->GetCacheSize(), cached);
+    ASSERT_EQ(runtime->GetButtons().size(), 2u);
+    EXPECT_EQ(runtime->GetButtons()[1]->GetPosition(), Vector2(300, 305));
+    Frame();
+    Click(runtime->GetButtons()[1]);
+    Frame();
+    EXPECT_EQ(Variable("picked"), "leave");
+
+    // A kept menu nobody shows goes with ForgetPrepared.
+    EXPECT_TRUE(runtime->WarmUp("Plated", {"Elsewhere"}));
+    runtime->ForgetPrepared();
+    EXPECT_EQ(runtime->GetPreparedCount(), 0u);
+    std::filesystem::remove_all(root);
 }
