@@ -14,15 +14,10 @@
 #include "platform/gfx/SurfaceHost.h"
 
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 namespace {
-
-namespace fs = std::filesystem;
 
 std::string PageProject()
 {
@@ -38,25 +33,9 @@ std::string PageProject()
 }
 
 // A root folder with the project, made once.
-struct Root
+BenchFolder& TheRoot()
 {
-    fs::path folder = fs::temp_directory_path() / "tessivo-editor-bench";
-    Root()
-    {
-        fs::create_directories(folder / "Assets");
-        fs::create_directories(folder / "Config");
-        std::ofstream(folder / "Bench.tes") << PageProject();
-    }
-    ~Root()
-    {
-        std::error_code error;
-        fs::remove_all(folder, error);
-    }
-};
-
-Root& TheRoot()
-{
-    static Root root;
+    static BenchFolder root("tessivo-editor-bench", PageProject());
     return root;
 }
 
@@ -66,9 +45,7 @@ struct Editor
     TopWindow* top = nullptr;
     explicit Editor(benchmark::State& state)
     {
-        const std::string folder = TheRoot().folder.string();
-        if (chdir(folder.c_str()) != 0) return;
-        top = StartEditor({folder, folder + "/tessivo", folder + "/Bench.tes"});
+        top = StartBenchEditor(TheRoot().folder);
         if (top == nullptr) {
             state.SkipWithError("the editor did not start");
             return;

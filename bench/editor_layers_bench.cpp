@@ -38,13 +38,17 @@ std::string Objects(const std::string& prefix, int count)
     return objects;
 }
 
-struct Root
+struct Root : BenchFolder
 {
-    fs::path folder = fs::temp_directory_path() / "tessivo-layers-bench";
     Root()
+        : BenchFolder("tessivo-layers-bench",
+                      BenchProjectText("Bench", "<Chapter name=\"C\"><Page name=\"P\" uid=\"10\"><Scene>"
+                                                "<Layer name=\"Big\" uid=\"11\">" +
+                                                    Objects("o", 5000) + "</Layer><Layer name=\"A\" uid=\"12\">" +
+                                                    Objects("a", 200) +
+                                                    "</Layer><Layer name=\"B\" uid=\"13\"/></Scene></Page></Chapter>"))
     {
         fs::create_directories(folder / "Assets" / "Textures");
-        fs::create_directories(folder / "Config");
         // Every image shows one small texture of the library, so that no object reports a missing texture.
         gfx::Image dot;
         dot.w = dot.h = 4;
@@ -55,15 +59,6 @@ struct Root
         std::ofstream(folder / "Assets" / "Bench.tml")
             << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Resources><Texture name=\"Dot\" "
                "source=\"Assets\\Textures\\dot.png\"/></Resources>\n";
-        std::ofstream(folder / "Bench.tes") << BenchProjectText(
-            "Bench", "<Chapter name=\"C\"><Page name=\"P\" uid=\"10\"><Scene><Layer name=\"Big\" uid=\"11\">" +
-                         Objects("o", 5000) + "</Layer><Layer name=\"A\" uid=\"12\">" + Objects("a", 200) +
-                         "</Layer><Layer name=\"B\" uid=\"13\"/></Scene></Page></Chapter>");
-    }
-    ~Root()
-    {
-        std::error_code error;
-        fs::remove_all(folder, error);
     }
 };
 
@@ -75,9 +70,7 @@ struct Editor
     LayersPane* pane = nullptr;
     Editor()
     {
-        const std::string folder = root.folder.string();
-        if (chdir(folder.c_str()) != 0) return;
-        top = StartEditor({folder, folder + "/tessivo", folder + "/Bench.tes"});
+        top = StartBenchEditor(root.folder);
         if (top == nullptr) return;
         for (int i = 0; i < 20; ++i) wxYield();
         pane = FindWindowOfType<LayersPane>(top);

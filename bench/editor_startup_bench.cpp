@@ -31,30 +31,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Root
+// A folder with a one-page project.
+struct Root : BenchFolder
 {
-    fs::path folder;
-    explicit Root(const std::string& name) : folder(fs::temp_directory_path() / name)
+    explicit Root(const std::string& name)
+        : BenchFolder(name, BenchProjectText("Bench", "<Chapter name=\"C\"><Page name=\"P\" uid=\"10\" "
+                                                      "color=\"#203040\"><Scene><Layer name=\"L\" uid=\"11\"/>"
+                                                      "</Scene></Page></Chapter>"))
     {
-        fs::create_directories(folder / "Assets");
-        fs::create_directories(folder / "Config");
-        std::ofstream(folder / "Bench.tes")
-            << BenchProjectText("Bench", "<Chapter name=\"C\"><Page name=\"P\" uid=\"10\" color=\"#203040\"><Scene>"
-                                         "<Layer name=\"L\" uid=\"11\"/></Scene></Page></Chapter>");
-    }
-    ~Root()
-    {
-        std::error_code error;
-        fs::remove_all(folder, error);
     }
 };
-
-TopWindow* Start(const Root& root)
-{
-    const std::string folder = root.folder.string();
-    if (chdir(folder.c_str()) != 0) return nullptr;
-    return StartEditor({folder, folder + "/tessivo", folder + "/Bench.tes"});
-}
 
 // Mean seconds per iteration of each benchmark, for the ratios.
 std::map<std::string, double> g_seconds;
@@ -71,7 +57,7 @@ void StartAndDraw(benchmark::State& state, const char* name, const Root& root, c
         const auto start = std::chrono::steady_clock::now();
         TopWindow* top = nullptr;
         if (project.empty()) {
-            top = Start(root);
+            top = StartBenchEditor(root.folder);
         } else if (chdir(root.folder.c_str()) == 0) {
             top = StartEditor({root.folder.string(), (root.folder / "tessivo").string(), project});
         }
@@ -115,7 +101,7 @@ Root& WorkspaceRoot()
 // Stores an exit workspace in the second root's settings file.
 void PrepareWorkspace()
 {
-    TopWindow* top = Start(WorkspaceRoot());
+    TopWindow* top = StartBenchEditor(WorkspaceRoot().folder);
     if (top == nullptr) return;
     MainFrame* panel = top->GetMainFrame();
     panel->GetStoryWindow()->GetNotebook()->Split(2, wxRIGHT);

@@ -112,14 +112,7 @@ struct Shown
 
 void ReadStory(benchmark::State& state)
 {
-    const std::string text = StoryText();
-    tesStoryManager story;
-    for (auto _ : state) {
-        hcXML xml;
-        xml.Parse(text);
-        story.Read(&xml);
-        benchmark::DoNotOptimize(story.GetChapterCount());
-    }
+    ReadStoryText(state, StoryText());
 }
 
 void OutlineBuild(benchmark::State& state)

@@ -17,13 +17,8 @@
 #include "story/model/tesPage.h"
 #include "story/model/tesStoryManager.h"
 
-#include <filesystem>
-#include <fstream>
-#include <unistd.h>
 
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr int kPages = 10000;
 
@@ -34,33 +29,16 @@ std::string Pages()
     return pages;
 }
 
-struct Root
-{
-    fs::path folder = fs::temp_directory_path() / "tessivo-story-paste-bench";
-    Root()
-    {
-        fs::create_directories(folder / "Assets");
-        fs::create_directories(folder / "Config");
-        std::ofstream(folder / "Bench.tes") << BenchProjectText(
-            "Bench", "<Chapter name=\"C\"><Page name=\"First\" uid=\"10\"/><Page name=\"Last\" uid=\"11\"/></Chapter>");
-    }
-    ~Root()
-    {
-        std::error_code error;
-        fs::remove_all(folder, error);
-    }
-};
-
 struct Editor
 {
-    Root root;
+    BenchFolder root{"tessivo-story-paste-bench",
+                     BenchProjectText("Bench", "<Chapter name=\"C\"><Page name=\"First\" uid=\"10\"/>"
+                                               "<Page name=\"Last\" uid=\"11\"/></Chapter>")};
     TopWindow* top = nullptr;
     StoryPane* pane = nullptr;
     Editor()
     {
-        const std::string folder = root.folder.string();
-        if (chdir(folder.c_str()) != 0) return;
-        top = StartEditor({folder, folder + "/tessivo", folder + "/Bench.tes"});
+        top = StartBenchEditor(root.folder);
         if (top == nullptr) return;
         for (int i = 0; i < 20; ++i) wxYield();
         pane = FindWindowOfType<StoryPane>(top);
@@ -113,14 +91,7 @@ void PastePages(benchmark::State& state)
 
 void LoadPages(benchmark::State& state)
 {
-    const std::string text = "<Story><Chapter name=\"C\">" + Pages() + "</Chapter></Story>";
-    tesStoryManager story;
-    for (auto _ : state) {
-        hcXML xml;
-        xml.Parse(text);
-        story.Read(&xml);
-        benchmark::DoNotOptimize(story.GetChapterCount());
-    }
+    ReadStoryText(state, "<Story><Chapter name=\"C\">" + Pages() + "</Chapter></Story>");
 }
 
 void Prepare() { s_editor = new Editor(); }

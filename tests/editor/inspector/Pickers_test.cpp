@@ -61,6 +61,14 @@ struct Files : tesPropDynamicProvider<std::string>
     std::string GetFileFilter() const override { return "Video|*.wmv"; }
 };
 
+// A "Video" file row bound to `video`.
+void AddVideoRow(hcPropertySet* set, std::string& video)
+{
+    auto* row = new tesPropDynamic("Video", video, new Files());
+    new hcPropertyBind<std::string>(row, &video, nullptr, nullptr);
+    set->AddProperty(row);
+}
+
 struct PickersTest : testing::Test
 {
     PaneFrame host;
@@ -190,11 +198,7 @@ TEST_F(FilePickerTest, FilesAreStoredRelativeInsideTheRootAndCopiedOrRefusedOuts
     ASSERT_NE(Start(editortest::ColourPageProject(0x204080)), nullptr);
     PaneFrame host;
     std::string video;
-    Owner owner([&](hcPropertySet* set) {
-        auto* row = new tesPropDynamic("Video", video, new Files());
-        new hcPropertyBind<std::string>(row, &video, nullptr, nullptr);
-        set->AddProperty(row);
-    });
+    Owner owner([&](hcPropertySet* set) { AddVideoRow(set, video); });
     host.pane->SetOwner(&owner);
     wxDynamicPropComboBox* box = FindRow(host.pane, "Video").Get<wxDynamicPropComboBox>();
     ASSERT_NE(box, nullptr);
@@ -265,11 +269,7 @@ TEST_F(FilePickerTest, ARowOutlivesEveryDialogItsFilePickerOpens)
     ASSERT_NE(Start(editortest::ColourPageProject(0x204080)), nullptr);
     PaneFrame host;
     std::string video;
-    Owner owner([&](hcPropertySet* set) {
-        auto* row = new tesPropDynamic("Video", video, new Files());
-        new hcPropertyBind<std::string>(row, &video, nullptr, nullptr);
-        set->AddProperty(row);
-    });
+    Owner owner([&](hcPropertySet* set) { AddVideoRow(set, video); });
     Owner second([](hcPropertySet* set) { set->AddTitle("Second"); });
     const std::string rootFolder = GetRootFolder();
     fs::create_directories(rootFolder + "Assets/Video");
