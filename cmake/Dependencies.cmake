@@ -25,6 +25,9 @@ target_include_directories(tessivo_stb INTERFACE "${STB_INCLUDE_DIR}")
 find_library(STB_LIBRARY stb REQUIRED)
 target_link_libraries(tessivo_stb INTERFACE "${STB_LIBRARY}")
 
+# PNG pictures decode through libpng (faster than the general decoder); the rest through stb.
+find_package(PNG REQUIRED)
+
 # GIF frames for the image import: raw per-frame data (position, disposal, delay, transparency).
 find_package(GIF 5 REQUIRED)
 

@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   cmake ninja-build pkg-config ccache g++ clang lld
-  libwxgtk3.2-dev angelscript-dev libpugixml-dev libzip-dev libstb-dev libgif-dev
+  libwxgtk3.2-dev angelscript-dev libpugixml-dev libzip-dev libstb-dev libpng-dev libgif-dev
   libsdl2-dev libavformat-dev libavcodec-dev libswresample-dev libswscale-dev libavutil-dev
   libfreetype-dev libfontconfig-dev libepoxy-dev libegl-dev libegl1-mesa-dev libgl1-mesa-dri
   libcairo2-dev libcurl4-openssl-dev libpango1.0-dev libgtk-3-dev libgtest-dev libgmock-dev libbenchmark-dev

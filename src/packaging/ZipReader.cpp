@@ -3,12 +3,12 @@
 #include "engine/core/Conversions.h"
 #include "engine/core/DebugAlloc.h"
 #include "engine/core/hcDebug.h"
+#include "packaging/ZipLibrary.h"
 #include "platform/os/StoredPath.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <set>
-#include <zip.h>
 
 namespace {
 
@@ -31,6 +31,11 @@ ZipReader::~ZipReader()
 
 std::shared_ptr<ZipReader> ZipReader::Open(const std::string& path, uint64_t offset, uint64_t length, std::string* error)
 {
+    std::string missing;
+    if (!packaging::ziplib::Load(&missing)) {
+        if (error != nullptr) *error = missing;
+        return nullptr;
+    }
     // One FILE per archive, held until the reader goes: a file replaced on disk later does not change what
     // this reader serves.
     FILE* file = std::fopen(path.c_str(), "rbe");

@@ -1,10 +1,10 @@
 #include "packaging/ZipWriter.h"
 
+#include "packaging/ZipLibrary.h"
 #include "packaging/ZipReader.h"
 #include "platform/os/AtomicFile.h"
 #include "platform/os/StoredPath.h"
 
-#include <zip.h>
 
 bool ZipWriter::StoredName(const std::string& name, std::string& stored)
 {
@@ -62,6 +62,7 @@ bool ZipWriter::Commit(const std::string& path)
         m_error = "nothing to write";
         return false;
     }
+    if (!packaging::ziplib::Load(&m_error)) return false;
     platform::os::AtomicFile out;
     if (!out.Begin(path) || !out.CloseTemporary()) {
         m_error = "cannot create a file beside " + path;

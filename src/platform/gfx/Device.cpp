@@ -7,6 +7,7 @@
 #include "platform/os/ReadFile.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -1001,7 +1002,70 @@ void Device::OpenBatch()
         if (t) t->GLName();
 }
 
+namespace {
+
+// Where a corner lands in the target, in GL window pixels (pixel centres at half-integers), and which texel
+// coordinate of texture 0 it carries.
+struct CornerOnTarget
+{
+    float x, y, tx, ty;
+};
+
+// Whether a run of values is one integer apart from another run at every entry, as s * a + c with the same
+// s (+1 or -1) and integer c for all: one texel per pixel along that axis, pixel centres on texel centres.
+bool OneToOne(const CornerOnTarget* corners, uint32_t count, float CornerOnTarget::*pixel, float CornerOnTarget::*texel)
+{
+    constexpr float kEpsilon = 1.0f / 1024;
+    for (const float s : {1.0f, -1.0f}) {
+        const float c = corners[0].*texel - s * (corners[0].*pixel);
+        if (std::fabs(c - std::nearbyint(c)) > kEpsilon) continue;
+        bool all = true;
+        for (uint32_t i = 1; i < count && all; ++i)
+            all = std::fabs(corners[i].*texel - s * (corners[i].*pixel) - c) <= kEpsilon;
+        if (all) return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool Device::TexelsMeetPixels(const Vertex* v, uint32_t count) const
+{
+    const Texture* texture = m_textures[0];
+    if (texture == nullptr || m_textures[1] != nullptr || count < 3 || count > kBatchedDrawVertices) return false;
+    if (m_viewport.w <= 0 || m_viewport.h <= 0) return false;
+    const Size size = texture->Actual();
+    const Mat4 m = m_world * m_projection;
+    CornerOnTarget corners[kBatchedDrawVertices];
+    for (uint32_t i = 0; i < count; ++i) {
+        const float x = v[i].x * m.m[0] + v[i].y * m.m[4] + v[i].z * m.m[8] + m.m[12];
+        const float y = v[i].x * m.m[1] + v[i].y * m.m[5] + v[i].z * m.m[9] + m.m[13];
+        const float w = v[i].x * m.m[3] + v[i].y * m.m[7] + v[i].z * m.m[11] + m.m[15];
+        // Only a flat projection keeps texels evenly spread over the pixels.
+        if (std::fabs(w - 1.0f) > 1e-6f) return false;
+        // As the vertex shader places it: half a pixel right, and half a pixel towards the top row.
+        const float gx = (x + 1.0f) * 0.5f * float(m_viewport.w) + 0.5f;
+        const float gy = m_target ? (1.0f - y) * 0.5f * float(m_viewport.h) + 0.5f
+                                  : (y + 1.0f) * 0.5f * float(m_viewport.h) - 0.5f;
+        corners[i] = CornerOnTarget{gx, gy, v[i].u * float(size.w), v[i].v * float(size.h)};
+    }
+    return OneToOne(corners, count, &CornerOnTarget::x, &CornerOnTarget::tx) &&
+           OneToOne(corners, count, &CornerOnTarget::y, &CornerOnTarget::ty);
+}
+
 bool Device::AddToBatch(Prim prim, const Vertex* v, uint32_t count)
+{
+    // A picture drawn one texel per pixel reads the same texels through nearest sampling as through linear
+    // filtering, which a software renderer does at a quarter of the work. The caller's filter comes back below.
+    const SamplerState sampler = m_state.sampler[0];
+    if ((sampler.min != Filter::Point || sampler.mag != Filter::Point) && TexelsMeetPixels(v, count))
+        m_state.sampler[0].min = m_state.sampler[0].mag = Filter::Point;
+    const bool queued = QueueInBatch(prim, v, count);
+    m_state.sampler[0] = sampler;
+    return queued;
+}
+
+bool Device::QueueInBatch(Prim prim, const Vertex* v, uint32_t count)
 {
     const uint32_t triangles = prim == Prim::TriList ? count / 3 : count - 2;
     Batch& b = *m_batch;

@@ -208,6 +208,9 @@ private:
     void InvalidatePrograms();
     void BindTextures(bool upload);
     bool AddToBatch(Prim prim, const Vertex* vertices, uint32_t count);
+    bool QueueInBatch(Prim prim, const Vertex* vertices, uint32_t count);
+    // Whether the triangles put texture 0 on the target one texel per pixel, texel centres on pixel centres.
+    bool TexelsMeetPixels(const Vertex* vertices, uint32_t count) const;
     bool BatchAccepts(uint32_t vertexCount) const;
     void OpenBatch();
 

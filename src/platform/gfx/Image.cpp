@@ -2,10 +2,12 @@
 
 #include "platform/gfx/DdsImage.h"
 
+#include <png.h>
 #include <stb_image.h>
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <csetjmp>
 #include <cstring>
 
 namespace gfx {
@@ -96,13 +98,88 @@ bool Holds(const uint8_t* data, size_t size, int w, int h)
     return TgaHolds(data, size, pixels);
 }
 
+// PNG through libpng: its inflate and row filters decode about three times as fast as the general decoder,
+// straight into the picture's own buffer. The result follows the general decoder's conventions exactly:
+// 8 bits per channel (16-bit samples keep their high byte), grey and palette expanded, a transparent colour
+// made transparent, no gamma or colour-profile conversion, CRC errors ignored, the end chunk required.
+struct PngInput
+{
+    const uint8_t* data;
+    size_t size;
+    size_t at;
+};
+
+void ReadPngBytes(png_structp png, png_bytep out, size_t count)
+{
+    auto* in = static_cast<PngInput*>(png_get_io_ptr(png));
+    if (count > in->size - in->at) png_error(png, "the file ends early");
+    std::memcpy(out, in->data + in->at, count);
+    in->at += count;
+}
+
+void PngFailed(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void PngWarning(png_structp, png_const_charp) {}
+
+// Everything that outlives a jump back from libpng lives in the caller's frame.
+bool ReadPng(png_structp png, png_infop info, PngInput& input, Image& image, std::vector<png_bytep>& rows)
+{
+    if (setjmp(png_jmpbuf(png)) != 0) return false;
+    png_set_read_fn(png, &input, ReadPngBytes);
+    png_set_crc_action(png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
+    png_read_info(png, info);
+    const png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
+    const int type = png_get_color_type(png, info);
+    png_set_expand(png);
+    png_set_strip_16(png);
+    if ((type & PNG_COLOR_MASK_COLOR) == 0) png_set_gray_to_rgb(png);
+    if ((type & PNG_COLOR_MASK_ALPHA) == 0 && !png_get_valid(png, info, PNG_INFO_tRNS))
+        png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    if (w == 0 || h == 0 || w > uint32_t(INT32_MAX / 4) || png_get_rowbytes(png, info) != size_t(w) * 4) return false;
+    image.w = int(w);
+    image.h = int(h);
+    image.rgba.resize(size_t(w) * h * 4);
+    rows.resize(h);
+    for (png_uint_32 y = 0; y < h; ++y) rows[y] = &image.rgba[size_t(y) * w * 4];
+    png_read_image(png, rows.data());
+    // Like the general decoder, a file without its end chunk is not taken.
+    png_read_end(png, nullptr);
+    return true;
+}
+
+std::optional<Image> DecodePng(const uint8_t* data, size_t size)
+{
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngFailed, PngWarning);
+    if (png == nullptr) return std::nullopt;
+    png_infop info = png_create_info_struct(png);
+    PngInput input{data, size, 0};
+    Image image;
+    std::vector<png_bytep> rows;
+    bool ok = false;
+    try {
+        ok = info != nullptr && ReadPng(png, info, input, image, rows);
+    } catch (...) {
+        ok = false;
+    }
+    png_destroy_read_struct(&png, info != nullptr ? &info : nullptr, nullptr);
+    if (!ok) return std::nullopt;
+    return image;
+}
+
 } // namespace
 
 std::optional<Image> DecodeImage(const uint8_t* data, size_t size)
 {
     if (data == nullptr || size == 0 || size > size_t(INT32_MAX)) return std::nullopt;
     if (IsDds(data, size)) return DecodeDds(data, size);
-    if (!ImageInfo(data, size)) return std::nullopt;
+    const std::optional<Size> info = ImageInfo(data, size);
+    if (!info) return std::nullopt;
+    // What libpng cannot read (an unusual or damaged file) still goes to the general decoder.
+    if (StartsWith(data, size, "\x89PNG\r\n\x1a\n")) {
+        std::optional<Image> png = DecodePng(data, size);
+        if (png && png->w == info->w && png->h == info->h) return png;
+    }
     int w = 0, h = 0, channels = 0;
     stbi_uc* pixels = stbi_load_from_memory(data, static_cast<int>(size), &w, &h, &channels, 4);
     if (pixels == nullptr) return std::nullopt;

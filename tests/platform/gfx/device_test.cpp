@@ -471,6 +471,50 @@ TEST(Device, BatchedDrawsGiveTheSamePixelsAsDrawsMadeOneByOne)
     EXPECT_EQ(batched.PixelArgb(17, 55), 0xFF00FF00u);
 }
 
+// Pictures drawn one texel per pixel are sampled without filtering (the same texels for less work); every
+// other placement still filters. Batched draws, where the choice is made, give the pixels of draws made one by
+// one, and a picture placed at whole pixels, mirrored or not, shows its texels exactly.
+TEST(Device, DrawsOneTexelPerPixelShowThePictureExactlyAndOthersStillFilter)
+{
+    const Size size{80, 48};
+    Canvas c(size);
+    ASSERT_TRUE(c.h);
+    const Image pattern = testsupport::Pattern(16, 12, 3);
+    auto texture = MakeTexture(c.d(), pattern);
+    ASSERT_TRUE(texture);
+    // x, y, width, height (a negative width mirrors the picture).
+    const float quads[][4] = {{4, 4, 16, 12},     {40, 4, -16, 12},  {44.5f, 4, 16, 12}, {4, 24.25f, 16, 12},
+                              {24, 24, 17, 12},   {44, 24.5f, 16, 12}, {62, 30, 8, 6}};
+    auto frame = [&](bool batching) {
+        testsupport::SetEngineDefaults(c.d());
+        c.d().SetBatching(batching);
+        c.d().Clear(true, true, true, 0xFF000000, 1.0f, 0);
+        c.d().SetTexture(0, texture.get());
+        for (const auto& q : quads)
+            testsupport::DrawVertices(c.d(), testsupport::Quad(q[0], q[1], q[2], q[3], 0xFFFFFFFF), Prim::TriFan);
+        c.d().SetBatching(false);
+        return testsupport::ReadAll(c.d());
+    };
+    const Image alone = frame(false);
+    const Image batched = frame(true);
+    std::string first;
+    EXPECT_EQ(testsupport::CountDifferences(batched, alone, &first), 0) << first;
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 16; ++x) {
+            ASSERT_EQ(batched.PixelArgb(4 + x, 4 + y), pattern.PixelArgb(x, y)) << x << "," << y;
+            ASSERT_EQ(batched.PixelArgb(39 - x, 4 + y), pattern.PixelArgb(x, y)) << x << "," << y << " mirrored";
+        }
+    // A half-pixel placement blends neighbouring texels: some pixel differs from every texel of its row.
+    int blended = 0;
+    for (int x = 1; x < 15; ++x) {
+        const uint32_t p = batched.PixelArgb(45 + x, 8);
+        bool anyTexel = false;
+        for (int t = 0; t < 16; ++t) anyTexel = anyTexel || pattern.PixelArgb(t, 4) == p;
+        blended += anyTexel ? 0 : 1;
+    }
+    EXPECT_GT(blended, 0);
+}
+
 TEST(Device, DrawsWaitingForATextureStillShowItWhenItIsDeleted)
 {
     Canvas c(Size{8, 8});
