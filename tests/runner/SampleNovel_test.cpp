@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <csignal>
 #include <fstream>
+#include <iterator>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -194,6 +195,14 @@ TEST(SampleNovel, ShowsItsFirstPageInTheRunnersWindow)
     testsupport::DumpPng(shot, "sample-window");
     EXPECT_TRUE(firstPage(shot)) << std::hex << shot.PixelArgb(20, 4) << " " << shot.PixelArgb(560, 330) << "\n"
                                  << runner.OutputSoFar();
+    // A novel played from its folder opens no archive: the zip library (and the compression and crypto
+    // libraries it brings) stays unmapped, as do the media libraries for a novel without video.
+    std::ifstream maps("/proc/" + std::to_string(runner.Pid()) + "/maps");
+    const std::string mapped((std::istreambuf_iterator<char>(maps)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(mapped.empty());
+    EXPECT_EQ(mapped.find("/libzip.so"), std::string::npos);
+    EXPECT_EQ(mapped.find("/libcrypto.so"), std::string::npos);
+    EXPECT_EQ(mapped.find("/libavformat.so"), std::string::npos);
     const auto run = runner.Stop(SIGTERM);
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.output.find("[Error]"), std::string::npos) << run.output;

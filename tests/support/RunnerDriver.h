@@ -44,6 +44,8 @@ public:
     ProgramRun Stop(int signal);
     // What the program has written so far.
     std::string OutputSoFar() const;
+    // The process, while it runs.
+    int Pid() const { return m_pid; }
 
 private:
     int m_pid = -1;
