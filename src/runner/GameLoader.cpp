@@ -152,9 +152,19 @@ void MenuTextures(const std::string& menu, std::vector<std::string>& names)
 std::vector<std::string> GameLoader::PicturesAfterPage(int chapter, int page)
 {
     std::vector<std::string> paths;
-    if (!m_document || chapter < 0 || page < 0) return paths;
+    for (const std::string& name : TexturesAfterPage(chapter, page)) {
+        std::string path = TextureFilePath(name);
+        if (!path.empty() && std::find(paths.begin(), paths.end(), path) == paths.end()) paths.push_back(std::move(path));
+    }
+    return paths;
+}
+
+std::vector<std::string> GameLoader::TexturesAfterPage(int chapter, int page)
+{
+    std::vector<std::string> textures;
+    if (!m_document || chapter < 0 || page < 0) return textures;
     hcXML& document = *m_document;
-    if (!document.EnterChild("Story")) return paths;
+    if (!document.EnterChild("Story")) return textures;
     // The pages in story order, each chapter's in turn, with the page given and its uid.
     std::vector<std::pair<int, int>> pages; // chapter, page
     std::vector<std::string> uids;
@@ -192,7 +202,7 @@ std::vector<std::string> GameLoader::PicturesAfterPage(int chapter, int page)
     };
     if (given == SIZE_MAX || !enter(given)) {
         document.Leave();
-        return paths;
+        return textures;
     }
     std::vector<std::string> names;
     std::vector<std::pair<std::string, std::string>> actors; // actor, state
@@ -239,12 +249,10 @@ std::vector<std::string> GameLoader::PicturesAfterPage(int chapter, int page)
     }
     actorPictures();
     document.Leave();
-    for (const std::string& name : names) {
-        if (name.empty()) continue;
-        std::string path = TextureFilePath(name);
-        if (!path.empty() && std::find(paths.begin(), paths.end(), path) == paths.end()) paths.push_back(std::move(path));
-    }
-    return paths;
+    for (std::string& name : names)
+        if (!name.empty() && std::find(textures.begin(), textures.end(), name) == textures.end())
+            textures.push_back(std::move(name));
+    return textures;
 }
 
 bool GameLoader::StoryPlaysVideo()

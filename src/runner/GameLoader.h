@@ -39,6 +39,8 @@ public:
     // backgrounds, the pictures their scenes and actions name and their actors' states. Each file once;
     // none for a package.
     std::vector<std::string> PicturesAfterPage(int chapter, int page);
+    // The textures those files are loaded for, each once, in the same order.
+    std::vector<std::string> TexturesAfterPage(int chapter, int page);
     // Whether any page of the story plays a video among its actions (read from the document, before Load).
     bool StoryPlaysVideo();
     // Loads the assets and the story into the application, whose device must exist.

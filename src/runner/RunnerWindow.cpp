@@ -1,5 +1,7 @@
 #include "runner/RunnerWindow.h"
 
+#include "engine/assets/AssetPaths.h"
+#include "engine/assets/hcAssetManager.h"
 #include "engine/core/hcDebug.h"
 #include "engine/graphics/PictureReadAhead.h"
 #include "engine/input/hcInputManager.h"
@@ -112,17 +114,17 @@ public:
     // While the reader reads a page, the pictures it and the pages it leads to will show are decoded aside,
     // so that neither its actions nor a page change wait for a picture known in advance.
     // Its menus are warmed up once the reader has its first line, while reading.
+    // Then the pictures decoded for the pages to come go to the graphics driver, one per frame.
     void OnPageEntered(tesPage* page) override
     {
         ReadAheadAfter(page);
         m_menusToWarm = page;
+        m_uploadAhead.clear();
     }
     void ReadAheadAfter(tesPage* page)
     {
-        tesChapter* chapter = page != nullptr ? page->GetChapter() : nullptr;
-        if (chapter == nullptr) return;
-        const int chapterIndex = m_app.GetStoryManager().GetChapterIndex(chapter);
-        picture_read_ahead::Queue(m_loader.PicturesAfterPage(chapterIndex, chapter->GetPageIndex(page)));
+        int chapter = 0, index = 0;
+        if (Place(page, chapter, index)) picture_read_ahead::Queue(m_loader.PicturesAfterPage(chapter, index));
     }
 
     void Run()
@@ -142,16 +144,50 @@ public:
             m_trace.Frame(m_app, m_app.PacedFrame());
             if (m_menusToWarm != nullptr && m_app.IsWaitingForReader()) {
                 m_app.WarmUpMenus(m_menusToWarm);
+                int chapter = 0, index = 0;
+                if (Place(m_menusToWarm, chapter, index)) m_uploadAhead = m_loader.TexturesAfterPage(chapter, index);
                 m_menusToWarm = nullptr;
                 // What loading the page freed (markup, pictures on their way to the driver) goes back to the
                 // system while the reader reads, rather than staying under what the next page adds.
                 malloc_trim(0);
+            } else if (!m_uploadAhead.empty() && m_app.IsWaitingForReader()) {
+                UploadOneAhead();
             }
             WaitForEvents(frameStart + kMinFrameTime);
         }
     }
 
 private:
+    // The page's chapter index and its index in the chapter.
+    bool Place(tesPage* page, int& chapterIndex, int& pageIndex)
+    {
+        tesChapter* chapter = page != nullptr ? page->GetChapter() : nullptr;
+        if (chapter == nullptr) return false;
+        chapterIndex = m_app.GetStoryManager().GetChapterIndex(chapter);
+        pageIndex = chapter->GetPageIndex(page);
+        return true;
+    }
+
+    // Makes the texture of one picture decoded ahead, so that the page showing it later finds it loaded
+    // rather than waiting for the driver to take the picture's texels. Pictures still being decoded wait
+    // for a later frame; nothing here reads or decodes a file itself.
+    void UploadOneAhead()
+    {
+        for (auto it = m_uploadAhead.begin(); it != m_uploadAhead.end();) {
+            const picture_read_ahead::Status status = picture_read_ahead::Look(TextureFilePath(*it));
+            if (status == picture_read_ahead::Status::Pending) {
+                ++it;
+                continue;
+            }
+            const std::string texture = std::move(*it);
+            it = m_uploadAhead.erase(it);
+            if (status == picture_read_ahead::Status::Ready) {
+                hcAssetManager::Get()->GetTextureByName(texture);
+                return;
+            }
+        }
+    }
+
     bool IsHidden() const
     {
         return (SDL_GetWindowFlags(m_window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0;
@@ -195,6 +231,7 @@ private:
     GameLoader& m_loader;
     FrameTrace m_trace;
     tesPage* m_menusToWarm = nullptr;
+    std::vector<std::string> m_uploadAhead;
     bool m_running = true;
     TextEntryPrompt m_textEntry;
     WindowCursor m_cursor;

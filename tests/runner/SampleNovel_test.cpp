@@ -2,6 +2,7 @@
 // route, and shows itself in the runner's window.
 #include "support/RunnerDriver.h"
 
+#include "engine/assets/AssetPaths.h"
 #include "engine/core/hcDebug.h"
 #include "runner/GameLoader.h"
 #include "runner/GameLocator.h"
@@ -136,6 +137,11 @@ TEST(SampleNovel, TheFirstPagesPicturesThenTheNextPagesFromTheLibraryAreReadAhea
         const std::vector<std::string> pictures = loader.FirstPagePictures();
         ASSERT_EQ(pictures.size(), c.pictures.size()) << c.project;
         for (size_t i = 0; i < pictures.size(); ++i) EXPECT_TRUE(fs::equivalent(pictures[i], c.pictures[i])) << pictures[i];
+        // The runner makes the textures of those pictures ahead by name: the same files, in the same order.
+        const std::vector<std::string> after = loader.PicturesAfterPage(0, 0);
+        const std::vector<std::string> textures = loader.TexturesAfterPage(0, 0);
+        ASSERT_EQ(textures.size(), after.size()) << c.project;
+        for (size_t i = 0; i < textures.size(); ++i) EXPECT_EQ(TextureFilePath(textures[i]), after[i]) << textures[i];
     }
     hcDebug::Destroy();
     fs::remove_all(scratch);

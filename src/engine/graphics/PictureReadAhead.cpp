@@ -148,4 +148,16 @@ bool Take(const std::string& path, gfx::Size& announced, gfx::Image& image)
     return false;
 }
 
+Status Look(const std::string& path)
+{
+    State& state = Shared();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    for (const Entry& entry : state.entries) {
+        if (entry.path != path) continue;
+        if (!entry.done) return Status::Pending;
+        return entry.decoded ? Status::Ready : Status::NotListed;
+    }
+    return Status::NotListed;
+}
+
 } // namespace picture_read_ahead

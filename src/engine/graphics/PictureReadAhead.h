@@ -23,5 +23,9 @@ void Stop();
 // decodes it or is to decode it next; false when the file is not listed, was taken already, waits behind
 // others still to decode (it is then dropped from the list), or could not be read or decoded.
 bool Take(const std::string& path, gfx::Size& announced, gfx::Image& image);
+// Where a file stands, without waiting: not listed (never, taken or dropped), listed and not decoded yet,
+// or decoded and waiting to be taken.
+enum class Status { NotListed, Pending, Ready };
+Status Look(const std::string& path);
 
 } // namespace picture_read_ahead

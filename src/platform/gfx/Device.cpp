@@ -957,7 +957,12 @@ bool Device::DrawPrimitive(Prim prim, uint32_t startVertex, uint32_t primitiveCo
         return AddToBatch(prim, vb->m_staging.data() + startVertex, count);
     Flush();
     ApplyTarget();
+    // The caller's filter comes back once the draw's state is applied.
+    const SamplerState sampler = m_state.sampler[0];
+    if (IsTriangles(prim) && uint64_t(startVertex) + count <= vb->m_staging.size())
+        UnfilteredWhereExact(vb->m_staging.data() + startVertex, count);
     ApplyState();
+    m_state.sampler[0] = sampler;
     if (!ApplyTransforms(false)) return false;
     BindTextures(true);
     if (m_boundVbo != vb->GLName()) {
@@ -1011,17 +1016,21 @@ struct CornerOnTarget
     float x, y, tx, ty;
 };
 
-// Whether a run of values is one integer apart from another run at every entry, as s * a + c with the same
-// s (+1 or -1) and integer c for all: one texel per pixel along that axis, pixel centres on texel centres.
-bool OneToOne(const CornerOnTarget* corners, uint32_t count, float CornerOnTarget::*pixel, float CornerOnTarget::*texel)
+// Whether, along one axis, every corner's texel coordinate is s * pixel + c for one s (+1 or -1) and one
+// integer c: one texel per pixel along that axis, pixel centres on texel centres.
+template <typename CornerAt>
+bool OneToOne(uint32_t count, const CornerAt& cornerAt, float CornerOnTarget::*pixel, float CornerOnTarget::*texel)
 {
     constexpr float kEpsilon = 1.0f / 1024;
+    const CornerOnTarget first = cornerAt(0);
     for (const float s : {1.0f, -1.0f}) {
-        const float c = corners[0].*texel - s * (corners[0].*pixel);
+        const float c = first.*texel - s * (first.*pixel);
         if (std::fabs(c - std::nearbyint(c)) > kEpsilon) continue;
         bool all = true;
-        for (uint32_t i = 1; i < count && all; ++i)
-            all = std::fabs(corners[i].*texel - s * (corners[i].*pixel) - c) <= kEpsilon;
+        for (uint32_t i = 1; i < count && all; ++i) {
+            const CornerOnTarget corner = cornerAt(i);
+            all = std::fabs(corner.*texel - s * (corner.*pixel) - c) <= kEpsilon;
+        }
         if (all) return true;
     }
     return false;
@@ -1032,34 +1041,43 @@ bool OneToOne(const CornerOnTarget* corners, uint32_t count, float CornerOnTarge
 bool Device::TexelsMeetPixels(const Vertex* v, uint32_t count) const
 {
     const Texture* texture = m_textures[0];
-    if (texture == nullptr || m_textures[1] != nullptr || count < 3 || count > kBatchedDrawVertices) return false;
+    if (texture == nullptr || m_textures[1] != nullptr || count < 3) return false;
     if (m_viewport.w <= 0 || m_viewport.h <= 0) return false;
     const Size size = texture->Actual();
     const Mat4 m = m_world * m_projection;
-    CornerOnTarget corners[kBatchedDrawVertices];
-    for (uint32_t i = 0; i < count; ++i) {
+    // Only a flat projection keeps texels evenly spread over the pixels.
+    for (uint32_t i = 0; i < count; ++i)
+        if (std::fabs(v[i].x * m.m[3] + v[i].y * m.m[7] + v[i].z * m.m[11] + m.m[15] - 1.0f) > 1e-6f) return false;
+    const float vw = float(m_viewport.w), vh = float(m_viewport.h);
+    const bool target = m_target != nullptr;
+    auto cornerAt = [&](uint32_t i) {
         const float x = v[i].x * m.m[0] + v[i].y * m.m[4] + v[i].z * m.m[8] + m.m[12];
         const float y = v[i].x * m.m[1] + v[i].y * m.m[5] + v[i].z * m.m[9] + m.m[13];
-        const float w = v[i].x * m.m[3] + v[i].y * m.m[7] + v[i].z * m.m[11] + m.m[15];
-        // Only a flat projection keeps texels evenly spread over the pixels.
-        if (std::fabs(w - 1.0f) > 1e-6f) return false;
         // As the vertex shader places it: half a pixel right, and half a pixel towards the top row.
-        const float gx = (x + 1.0f) * 0.5f * float(m_viewport.w) + 0.5f;
-        const float gy = m_target ? (1.0f - y) * 0.5f * float(m_viewport.h) + 0.5f
-                                  : (y + 1.0f) * 0.5f * float(m_viewport.h) - 0.5f;
-        corners[i] = CornerOnTarget{gx, gy, v[i].u * float(size.w), v[i].v * float(size.h)};
-    }
-    return OneToOne(corners, count, &CornerOnTarget::x, &CornerOnTarget::tx) &&
-           OneToOne(corners, count, &CornerOnTarget::y, &CornerOnTarget::ty);
+        return CornerOnTarget{(x + 1.0f) * 0.5f * vw + 0.5f,
+                              target ? (1.0f - y) * 0.5f * vh + 0.5f : (y + 1.0f) * 0.5f * vh - 0.5f,
+                              v[i].u * float(size.w), v[i].v * float(size.h)};
+    };
+    return OneToOne(count, cornerAt, &CornerOnTarget::x, &CornerOnTarget::tx) &&
+           OneToOne(count, cornerAt, &CornerOnTarget::y, &CornerOnTarget::ty);
+}
+
+bool Device::UnfilteredWhereExact(const Vertex* v, uint32_t count)
+{
+    // A picture drawn one texel per pixel reads the same texels through nearest sampling as through linear
+    // filtering, which a software renderer does at a fraction of the work.
+    const SamplerState& sampler = m_state.sampler[0];
+    if (sampler.min == Filter::Point && sampler.mag == Filter::Point) return false;
+    if (!TexelsMeetPixels(v, count)) return false;
+    m_state.sampler[0].min = m_state.sampler[0].mag = Filter::Point;
+    return true;
 }
 
 bool Device::AddToBatch(Prim prim, const Vertex* v, uint32_t count)
 {
-    // A picture drawn one texel per pixel reads the same texels through nearest sampling as through linear
-    // filtering, which a software renderer does at a quarter of the work. The caller's filter comes back below.
+    // The caller's filter comes back once the draw is queued.
     const SamplerState sampler = m_state.sampler[0];
-    if ((sampler.min != Filter::Point || sampler.mag != Filter::Point) && TexelsMeetPixels(v, count))
-        m_state.sampler[0].min = m_state.sampler[0].mag = Filter::Point;
+    UnfilteredWhereExact(v, count);
     const bool queued = QueueInBatch(prim, v, count);
     m_state.sampler[0] = sampler;
     return queued;

@@ -211,6 +211,8 @@ private:
     bool QueueInBatch(Prim prim, const Vertex* vertices, uint32_t count);
     // Whether the triangles put texture 0 on the target one texel per pixel, texel centres on pixel centres.
     bool TexelsMeetPixels(const Vertex* vertices, uint32_t count) const;
+    // Switches texture 0 to nearest sampling for these triangles when that reads exactly what filtering would.
+    bool UnfilteredWhereExact(const Vertex* vertices, uint32_t count);
     bool BatchAccepts(uint32_t vertexCount) const;
     void OpenBatch();
 

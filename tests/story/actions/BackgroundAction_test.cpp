@@ -178,6 +178,28 @@ TEST_F(BackgroundStage, WhenTheCrossFadeImageIsMadeAndWhatTheBackgroundBecomes)
     }
 }
 
+TEST_F(BackgroundStage, APictureOfTheCanvasSizeShowsItsOwnPixels)
+{
+    // A picture of the canvas's size covers it texel for texel: not blurred, not half a pixel out of place.
+    stage.App().DrawFrame();
+    const gfx::Image blank = testsupport::ReadAll(*hcDirectXDevice::Get()->GetD3DDevice());
+    ASSERT_GT(blank.w, 0);
+    gfx::Image picture = testsupport::Pattern(blank.w, blank.h, 11);
+    for (size_t i = 3; i < picture.rgba.size(); i += 4) picture.rgba[i] = 0xFF;
+    const std::vector<uint8_t> png = gfx::EncodePng(picture);
+    std::ofstream(root / "picture.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    hcXML library;
+    ASSERT_TRUE(library.Parse("<Resources><Texture name=\"Picture\" source=\"picture.png\"/></Resources>"));
+    hcAssetManager::Get()->AddDefinitions(&library, "", true, 0, 0);
+    Background().SetTextureName("Picture", true);
+    Background().SetHasColor(true);
+    stage.App().DrawFrame();
+    const gfx::Image shown = testsupport::ReadAll(*hcDirectXDevice::Get()->GetD3DDevice());
+    std::string first;
+    EXPECT_EQ(testsupport::CountDifferences(shown, picture, &first), 0) << blank.w << "x" << blank.h << ": " << first;
+}
+
 TEST(BackgroundAction, WithoutACurrentPageNothingChangesAndOnlyTheWaitEndsIt)
 {
     HeadlessStage stage;
