@@ -22,10 +22,49 @@ void StencilMaskRenderer::Destroy()
 
 StencilMaskRenderer::StencilMaskRenderer() { m_quad.MakeQuad(); }
 
+// Masks that stay rectangles on the target's pixel grid confine drawing through the scissor rectangle (their
+// intersection): no stencil clears, mask passes or stencil tests, which cost a software renderer a full
+// pass over the target each. Once any active mask is turned or slanted, all of them go through the stencil.
+bool StencilMaskRenderer::ScissorCovers(gfx::Device& device, gfx::Rect& area) const
+{
+    bool first = true;
+    for (const gfx::Mat4& mask : m_masks) {
+        gfx::Rect pixels;
+        if (!device.CoveredPixels(mask, pixels)) return false;
+        if (first) {
+            area = pixels;
+            first = false;
+            continue;
+        }
+        const int left = std::max(area.x, pixels.x), right = std::min(area.x + area.w, pixels.x + pixels.w);
+        const int bottom = std::max(area.y, pixels.y), top = std::min(area.y + area.h, pixels.y + pixels.h);
+        area = gfx::Rect{left, bottom, std::max(0, right - left), std::max(0, top - bottom)};
+    }
+    return !first;
+}
+
+void StencilMaskRenderer::SetScissor(gfx::Device& device, bool on, const gfx::Rect& area)
+{
+    gfx::RenderState& s = device.State();
+    s.scissor = on;
+    s.scissorRect = on ? area : gfx::Rect{};
+    m_scissored = on;
+}
+
 void StencilMaskRenderer::PushMask(const gfx::Mat4& transform)
 {
     m_masks.push_front(transform);
-    DrawMasks(false);
+    gfx::Device* device = hcDirectXDevice::Get()->GetD3DDevice();
+    if (device == nullptr) return;
+    gfx::Rect area;
+    if (ScissorCovers(*device, area)) {
+        SetScissor(*device, true, area);
+        return;
+    }
+    // The stencil holds the earlier masks only when they were drawn into it.
+    const bool rebuild = m_scissored;
+    SetScissor(*device, false, {});
+    DrawMasks(rebuild);
 }
 
 void StencilMaskRenderer::PopMask()
@@ -33,12 +72,20 @@ void StencilMaskRenderer::PopMask()
     gfx::Device* device = hcDirectXDevice::Get()->GetD3DDevice();
     if (device == nullptr) return;
     if (!m_masks.empty()) m_masks.pop_front();
+    const bool stencilled = device->State().stencil;
+    gfx::Rect area;
+    if (!m_masks.empty() && ScissorCovers(*device, area)) {
+        if (stencilled) DisableStencil();
+        SetScissor(*device, true, area);
+        return;
+    }
+    SetScissor(*device, false, {});
     if (!m_masks.empty()) {
         // Clear and write every remaining mask again, so that "equal to the count" still means inside all.
         DrawMasks(true);
         return;
     }
-    DisableStencil();
+    if (stencilled) DisableStencil();
 }
 
 void StencilMaskRenderer::DisableStencil()
@@ -102,21 +149,34 @@ void StencilMaskRenderer::RebuildGeometry()
 
 void StencilMaskRenderer::BeginTarget()
 {
-    m_outerTargets.push_back(std::move(m_masks));
-    m_masks.clear();
     gfx::Device* device = hcDirectXDevice::Get()->GetD3DDevice();
-    if (device) device->State().stencil = false;
+    OuterTarget outer;
+    outer.masks = std::move(m_masks);
+    outer.scissored = m_scissored;
+    if (device != nullptr) outer.area = device->State().scissorRect;
+    m_outerTargets.push_back(std::move(outer));
+    m_masks.clear();
+    m_scissored = false;
+    if (device) {
+        device->State().stencil = false;
+        device->State().scissor = false;
+    }
 }
 
 void StencilMaskRenderer::EndTarget()
 {
     if (m_outerTargets.empty()) return;
-    m_masks = std::move(m_outerTargets.back());
+    OuterTarget outer = std::move(m_outerTargets.back());
     m_outerTargets.pop_back();
+    m_masks = std::move(outer.masks);
     gfx::Device* device = hcDirectXDevice::Get()->GetD3DDevice();
-    if (device == nullptr) return;
-    // The outer target kept its stencil values: only the test has to come back.
-    if (m_masks.empty()) {
+    if (device == nullptr) {
+        m_scissored = outer.scissored;
+        return;
+    }
+    // The outer target kept its stencil values and its rectangle: only the test has to come back.
+    SetScissor(*device, outer.scissored && !m_masks.empty(), outer.area);
+    if (m_masks.empty() || m_scissored) {
         device->State().stencil = false;
         device->State().stencilFunc = gfx::Cmp::Always;
     } else {

@@ -849,6 +849,9 @@ void Device::ApplyState()
         glColorMask(c, c, c, c);
     }
     if (all || s.multisample != a.multisample) SetEnabled(GL_MULTISAMPLE, s.multisample);
+    if (all || s.scissor != a.scissor) SetEnabled(GL_SCISSOR_TEST, s.scissor);
+    if (s.scissor && (all || !a.scissor || !(s.scissorRect == a.scissorRect)))
+        glScissor(s.scissorRect.x, s.scissorRect.y, s.scissorRect.w, s.scissorRect.h);
     for (int i = 0; i < 2; ++i) {
         if (!all && s.sampler[i] == a.sampler[i]) continue;
         glSamplerParameteri(m_samplers[i], GL_TEXTURE_MIN_FILTER, ToGl(s.sampler[i].min));
@@ -1037,6 +1040,39 @@ bool OneToOne(uint32_t count, const CornerAt& cornerAt, float CornerOnTarget::*p
 }
 
 } // namespace
+
+bool Device::CoveredPixels(const Mat4& world, Rect& pixels) const
+{
+    if (m_viewport.w <= 0 || m_viewport.h <= 0) return false;
+    const Mat4 m = world * m_projection;
+    if (m.m[3] != 0.0f || m.m[7] != 0.0f || m.m[15] != 1.0f) return false;
+    // Axis-aligned: each side of the square moves along one axis only.
+    if (!((m.m[1] == 0.0f && m.m[4] == 0.0f) || (m.m[0] == 0.0f && m.m[5] == 0.0f))) return false;
+    const float vw = float(m_viewport.w), vh = float(m_viewport.h);
+    const Size size = RenderTargetSize();
+    // Framebuffer coordinates as the vertex shader places the corners (pixel centres at half-integers).
+    auto x = [&](float u, float v) { return (u * m.m[0] + v * m.m[4] + m.m[12] + 1.0f) * 0.5f * vw + 0.5f + float(m_viewport.x); };
+    auto y = [&](float u, float v) {
+        const float ndc = u * m.m[1] + v * m.m[5] + m.m[13];
+        return m_target ? (1.0f - ndc) * 0.5f * vh + 0.5f + float(m_viewport.y)
+                        : (ndc + 1.0f) * 0.5f * vh - 0.5f + float(size.h - (m_viewport.y + m_viewport.h));
+    };
+    const float xs[2] = {std::min(x(0, 0), x(1, 1)), std::max(x(0, 0), x(1, 1))};
+    const float ys[2] = {std::min(y(0, 0), y(1, 1)), std::max(y(0, 0), y(1, 1))};
+    // An edge through a pixel centre leaves that pixel to the rasteriser's tie rule: not a plain rectangle.
+    for (const float edge : {xs[0], xs[1], ys[0], ys[1]})
+        if (std::fabs(edge - 0.5f - std::nearbyint(edge - 0.5f)) < 1.0f / 256) return false;
+    const float limit = 1 << 24;
+    if (!(xs[0] > -limit && xs[1] < limit && ys[0] > -limit && ys[1] < limit)) return false;
+    // Pixel k is covered when its centre k + 0.5 lies inside.
+    const int x0 = int(std::ceil(xs[0] - 0.5f)), x1 = int(std::ceil(xs[1] - 0.5f));
+    const int y0 = int(std::ceil(ys[0] - 0.5f)), y1 = int(std::ceil(ys[1] - 0.5f));
+    // Only the target's own pixels: the rectangle is clipped to them.
+    const int left = std::clamp(x0, 0, size.w), right = std::clamp(x1, 0, size.w);
+    const int bottom = std::clamp(y0, 0, size.h), top = std::clamp(y1, 0, size.h);
+    pixels = Rect{left, bottom, std::max(0, right - left), std::max(0, top - bottom)};
+    return true;
+}
 
 bool Device::TexelsMeetPixels(const Vertex* v, uint32_t count) const
 {

@@ -88,6 +88,9 @@ struct RenderState
     SamplerState sampler[2];
     bool lineAntialias = false;
     bool multisample = true;
+    // Drawing confined to a rectangle of the target's pixels, in GL's framebuffer coordinates.
+    bool scissor = false;
+    Rect scissorRect;
     bool operator==(const RenderState&) const = default;
 };
 
@@ -123,6 +126,10 @@ public:
 
     void SetViewport(Rect viewport) { m_viewport = viewport; }
     Rect GetViewport() const { return m_viewport; }
+    // The pixels of the current target whose centres the unit square under `world` covers, when they form a
+    // rectangle (the square stays axis-aligned) and no edge passes through a pixel centre, in the form the
+    // scissor rectangle takes; false otherwise.
+    bool CoveredPixels(const Mat4& world, Rect& pixels) const;
     void SetWorld(const Mat4& m) { m_world = m; }
     const Mat4& GetWorld() const { return m_world; }
     void SetProjection(const Mat4& m) { m_projection = m; }

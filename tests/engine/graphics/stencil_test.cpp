@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 using testsupport::EngineDeviceScope;
 
 namespace {
@@ -20,12 +23,14 @@ struct Span
 };
 
 // The unit square onto columns [from, to) of the whole strip; mirrored maps it flipped left to right,
-// so its triangles wind the other way.
-gfx::Mat4 MaskOf(Span s, bool mirrored, gfx::Size canvas = kCanvas)
+// so its triangles wind the other way. Turned by a thousandth of a radian, it covers the same pixels but is
+// no longer a rectangle on the pixel grid: it goes through the stencil, where the others use the scissor.
+gfx::Mat4 MaskOf(Span s, bool mirrored, gfx::Size canvas = kCanvas, bool turned = false)
 {
     const float w = float(s.to - s.from), h = float(canvas.h);
-    if (mirrored) return gfx::Scaling(-w, h, 1) * gfx::Translation(float(s.to), 0, 0) * testsupport::CanvasWorld(canvas);
-    return gfx::Scaling(w, h, 1) * gfx::Translation(float(s.from), 0, 0) * testsupport::CanvasWorld(canvas);
+    const gfx::Mat4 turn = turned ? gfx::RotationZ(0.001f) : gfx::Identity();
+    if (mirrored) return turn * gfx::Scaling(-w, h, 1) * gfx::Translation(float(s.to), 0, 0) * testsupport::CanvasWorld(canvas);
+    return turn * gfx::Scaling(w, h, 1) * gfx::Translation(float(s.from), 0, 0) * testsupport::CanvasWorld(canvas);
 }
 
 // Columns of row 1 that a full white quad lights, as a string of '#' and '.'.
@@ -66,17 +71,23 @@ TEST_P(MaskOrder, DrawingStaysInsideEveryActiveMask)
     quad.MakeQuad();
     StencilMaskRenderer* masks = StencilMaskRenderer::Get();
     const Span spans[3] = {{0, 6}, {3, 9}, {4, 10}};
+    std::vector<bool> active; // whether each active mask is turned, oldest first
     for (const char* p = c.steps; *p; ++p) {
         if (*p == '-') {
             masks->PopMask();
+            if (!active.empty()) active.pop_back();
             continue;
         }
+        active.push_back(*p >= '1' && *p <= '3');
         const bool mirrored = *p >= 'a';
-        const Span s = spans[(mirrored ? *p - 'a' : *p - 'A')];
-        masks->PushMask(MaskOf(s, mirrored));
+        const bool turned = *p >= '1' && *p <= '3';
+        const Span s = spans[turned ? *p - '1' : mirrored ? *p - 'a' : *p - 'A'];
+        masks->PushMask(MaskOf(s, mirrored, kCanvas, turned));
     }
     EXPECT_EQ(DrawAndRead(d, quad), c.expected) << c.steps;
-    EXPECT_EQ(d.State().stencil, masks->GetMaskCount() > 0);
+    EXPECT_EQ(d.State().stencil || d.State().scissor, masks->GetMaskCount() > 0) << c.steps;
+    EXPECT_FALSE(d.State().stencil && d.State().scissor) << c.steps;
+    EXPECT_EQ(d.State().stencil, std::find(active.begin(), active.end(), true) != active.end()) << c.steps;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -85,7 +96,12 @@ INSTANTIATE_TEST_SUITE_P(
                       MaskCase{"ABC-", "...###......"}, MaskCase{"ABC--", "######......"},
                       MaskCase{"ABC---", "############"}, MaskCase{"A-", "############"},
                       MaskCase{"AB-C", "....##......"}, MaskCase{"aBc", "....##......"},
-                      MaskCase{"abc-", "...###......"}, MaskCase{"-", "############"}));
+                      MaskCase{"abc-", "...###......"}, MaskCase{"-", "############"},
+                      // Turned masks among straight ones: the stencil takes over and hands back.
+                      MaskCase{"1", "######......"}, MaskCase{"A2", "...###......"}, MaskCase{"A2C", "....##......"},
+                      MaskCase{"A2C-", "...###......"}, MaskCase{"A2C--", "######......"},
+                      MaskCase{"A2-C", "....##......"}, MaskCase{"1BC-", "...###......"},
+                      MaskCase{"1b3--", "######......"}, MaskCase{"A2--", "############"}));
 
 TEST(StencilMasks, PopOfTheLastMaskClearsTheStencilAndSwitchesTheTestOff)
 {
