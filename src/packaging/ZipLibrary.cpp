@@ -2,7 +2,7 @@
 // theirs is followed by a parenthesis in this file).
 #include "packaging/ZipLibrary.h"
 
-#include <dlfcn.h>
+#include "platform/os/SharedLibrary.h"
 
 #include <mutex>
 
@@ -14,32 +14,16 @@ bool g_loaded = false;
 std::string g_error;
 std::once_flag g_once;
 
-// The soname followed by what went wrong with it.
-void Fail(const char* what, const char* detail)
-{
-    g_error = TESSIVO_LIBZIP_SONAME;
-    g_error.append(what);
-    if (detail != nullptr) g_error.append(detail);
-}
-
 bool LoadAll()
 {
-    // Bound lazily, and kept out of the program's own symbol scope.
-    void* library = dlopen(TESSIVO_LIBZIP_SONAME, RTLD_LAZY | RTLD_LOCAL);
-    if (library == nullptr) {
-        const char* why = dlerror();
-        Fail(" cannot be opened", why != nullptr ? (std::string(": ") + why).c_str() : nullptr);
-        return false;
-    }
+    void* library = platform::os::OpenLibrary(TESSIVO_LIBZIP_SONAME, g_error);
+    if (library == nullptr) return false;
     Calls calls;
-    // Each slot is a function pointer of the function's own type; dlsym gives it as an object pointer.
+    // Each slot is a function pointer of the function's own type; the lookup gives it as an object pointer.
 #define TESSIVO_ZIP_RESOLVE(name)                                                                                  \
     {                                                                                                              \
-        void* address = dlsym(library, #name);                                                                     \
-        if (address == nullptr) {                                                                                  \
-            Fail(" has no ", #name);                                                                               \
-            return false;                                                                                          \
-        }                                                                                                          \
+        void* address = platform::os::LibraryFunction(library, TESSIVO_LIBZIP_SONAME, #name, g_error);             \
+        if (address == nullptr) return false;                                                                      \
         calls.name = reinterpret_cast<decltype(calls.name)>(address);                                              \
     }
     TESSIVO_ZIP_CALLS(TESSIVO_ZIP_RESOLVE)

@@ -1012,8 +1012,7 @@ void Device::OpenBatch()
 
 namespace {
 
-// Where a corner lands in the target, in GL window pixels (pixel centres at half-integers), and which texel
-// coordinate of texture 0 it carries.
+// Where a corner lands in the target (Device::Placement) and which texel coordinate of texture 0 it carries.
 struct CornerOnTarget
 {
     float x, y, tx, ty;
@@ -1041,24 +1040,38 @@ bool OneToOne(uint32_t count, const CornerAt& cornerAt, float CornerOnTarget::*p
 
 } // namespace
 
+Device::Placement Device::PlacementOf(const Mat4& world) const
+{
+    Placement p;
+    p.m = world * m_projection;
+    p.w = float(m_viewport.w);
+    p.h = float(m_viewport.h);
+    p.flipped = m_target != nullptr;
+    p.left = float(m_viewport.x);
+    p.bottom = m_target ? float(m_viewport.y) : float(RenderTargetSize().h - (m_viewport.y + m_viewport.h));
+    return p;
+}
+
+Vec2 Device::Placement::At(float x, float y, float z) const
+{
+    const float nx = x * m.m[0] + y * m.m[4] + z * m.m[8] + m.m[12];
+    const float ny = x * m.m[1] + y * m.m[5] + z * m.m[9] + m.m[13];
+    // Half a pixel right, and half a pixel towards the top row, as the vertex shader moves them.
+    return Vec2{(nx + 1.0f) * 0.5f * w + 0.5f + left,
+                (flipped ? (1.0f - ny) * 0.5f * h + 0.5f : (ny + 1.0f) * 0.5f * h - 0.5f) + bottom};
+}
+
 bool Device::CoveredPixels(const Mat4& world, Rect& pixels) const
 {
     if (m_viewport.w <= 0 || m_viewport.h <= 0) return false;
-    const Mat4 m = world * m_projection;
+    const Placement place = PlacementOf(world);
+    const Mat4& m = place.m;
     if (m.m[3] != 0.0f || m.m[7] != 0.0f || m.m[15] != 1.0f) return false;
     // Axis-aligned: each side of the square moves along one axis only.
     if (!((m.m[1] == 0.0f && m.m[4] == 0.0f) || (m.m[0] == 0.0f && m.m[5] == 0.0f))) return false;
-    const float vw = float(m_viewport.w), vh = float(m_viewport.h);
-    const Size size = RenderTargetSize();
-    // Framebuffer coordinates as the vertex shader places the corners (pixel centres at half-integers).
-    auto x = [&](float u, float v) { return (u * m.m[0] + v * m.m[4] + m.m[12] + 1.0f) * 0.5f * vw + 0.5f + float(m_viewport.x); };
-    auto y = [&](float u, float v) {
-        const float ndc = u * m.m[1] + v * m.m[5] + m.m[13];
-        return m_target ? (1.0f - ndc) * 0.5f * vh + 0.5f + float(m_viewport.y)
-                        : (ndc + 1.0f) * 0.5f * vh - 0.5f + float(size.h - (m_viewport.y + m_viewport.h));
-    };
-    const float xs[2] = {std::min(x(0, 0), x(1, 1)), std::max(x(0, 0), x(1, 1))};
-    const float ys[2] = {std::min(y(0, 0), y(1, 1)), std::max(y(0, 0), y(1, 1))};
+    const Vec2 a = place.At(0, 0, 0), b = place.At(1, 1, 0);
+    const float xs[2] = {std::min(a.x, b.x), std::max(a.x, b.x)};
+    const float ys[2] = {std::min(a.y, b.y), std::max(a.y, b.y)};
     // An edge through a pixel centre leaves that pixel to the rasteriser's tie rule: not a plain rectangle.
     for (const float edge : {xs[0], xs[1], ys[0], ys[1]})
         if (std::fabs(edge - 0.5f - std::nearbyint(edge - 0.5f)) < 1.0f / 256) return false;
@@ -1068,6 +1081,7 @@ bool Device::CoveredPixels(const Mat4& world, Rect& pixels) const
     const int x0 = int(std::ceil(xs[0] - 0.5f)), x1 = int(std::ceil(xs[1] - 0.5f));
     const int y0 = int(std::ceil(ys[0] - 0.5f)), y1 = int(std::ceil(ys[1] - 0.5f));
     // Only the target's own pixels: the rectangle is clipped to them.
+    const Size size = RenderTargetSize();
     const int left = std::clamp(x0, 0, size.w), right = std::clamp(x1, 0, size.w);
     const int bottom = std::clamp(y0, 0, size.h), top = std::clamp(y1, 0, size.h);
     pixels = Rect{left, bottom, std::max(0, right - left), std::max(0, top - bottom)};
@@ -1080,19 +1094,14 @@ bool Device::TexelsMeetPixels(const Vertex* v, uint32_t count) const
     if (texture == nullptr || m_textures[1] != nullptr || count < 3) return false;
     if (m_viewport.w <= 0 || m_viewport.h <= 0) return false;
     const Size size = texture->Actual();
-    const Mat4 m = m_world * m_projection;
+    const Placement place = PlacementOf(m_world);
+    const Mat4& m = place.m;
     // Only a flat projection keeps texels evenly spread over the pixels.
     for (uint32_t i = 0; i < count; ++i)
         if (std::fabs(v[i].x * m.m[3] + v[i].y * m.m[7] + v[i].z * m.m[11] + m.m[15] - 1.0f) > 1e-6f) return false;
-    const float vw = float(m_viewport.w), vh = float(m_viewport.h);
-    const bool target = m_target != nullptr;
     auto cornerAt = [&](uint32_t i) {
-        const float x = v[i].x * m.m[0] + v[i].y * m.m[4] + v[i].z * m.m[8] + m.m[12];
-        const float y = v[i].x * m.m[1] + v[i].y * m.m[5] + v[i].z * m.m[9] + m.m[13];
-        // As the vertex shader places it: half a pixel right, and half a pixel towards the top row.
-        return CornerOnTarget{(x + 1.0f) * 0.5f * vw + 0.5f,
-                              target ? (1.0f - y) * 0.5f * vh + 0.5f : (y + 1.0f) * 0.5f * vh - 0.5f,
-                              v[i].u * float(size.w), v[i].v * float(size.h)};
+        const Vec2 at = place.At(v[i].x, v[i].y, v[i].z);
+        return CornerOnTarget{at.x, at.y, v[i].u * float(size.w), v[i].v * float(size.h)};
     };
     return OneToOne(count, cornerAt, &CornerOnTarget::x, &CornerOnTarget::tx) &&
            OneToOne(count, cornerAt, &CornerOnTarget::y, &CornerOnTarget::ty);

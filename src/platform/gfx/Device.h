@@ -216,6 +216,17 @@ private:
     void BindTextures(bool upload);
     bool AddToBatch(Prim prim, const Vertex* vertices, uint32_t count);
     bool QueueInBatch(Prim prim, const Vertex* vertices, uint32_t count);
+    // Where points under a world matrix land in the current target's framebuffer (GL's coordinates, pixel
+    // centres at half-integers), placed as the vertex shader places them.
+    struct Placement
+    {
+        Mat4 m; // world and projection together
+        float w = 0, h = 0;               // the viewport's size
+        float left = 0, bottom = 0;       // its corner in the framebuffer
+        bool flipped = false;             // a render surface: its row 0 is the top
+        Vec2 At(float x, float y, float z) const;
+    };
+    Placement PlacementOf(const Mat4& world) const;
     // Whether the triangles put texture 0 on the target one texel per pixel, texel centres on pixel centres.
     bool TexelsMeetPixels(const Vertex* vertices, uint32_t count) const;
     // Switches texture 0 to nearest sampling for these triangles when that reads exactly what filtering would.

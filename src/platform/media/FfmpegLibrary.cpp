@@ -2,7 +2,7 @@
 // of theirs is followed by a parenthesis in this file).
 #include "platform/media/FfmpegLibrary.h"
 
-#include <dlfcn.h>
+#include "platform/os/SharedLibrary.h"
 
 #include <atomic>
 #include <mutex>
@@ -34,19 +34,14 @@ bool Open(Library& library)
 {
     // Bound lazily: the libraries bring in many more (codecs, their own dependencies), and binding every
     // symbol of all of them up front costs far more time and dirty pages than the few calls made ever use.
-    library.handle = dlopen(library.soname, RTLD_LAZY | RTLD_LOCAL);
-    if (library.handle != nullptr) return true;
-    const char* why = dlerror();
-    g_error = std::string("cannot open ") + library.soname + (why ? std::string(": ") + why : std::string());
-    return false;
+    library.handle = platform::os::OpenLibrary(library.soname, g_error);
+    return library.handle != nullptr;
 }
 
 bool Resolve(Library& library, const char* name, void*& slot)
 {
-    slot = dlsym(library.handle, name);
-    if (slot != nullptr) return true;
-    g_error = std::string(library.soname) + " has no " + name;
-    return false;
+    slot = platform::os::LibraryFunction(library.handle, library.soname, name, g_error);
+    return slot != nullptr;
 }
 
 bool LoadAll()

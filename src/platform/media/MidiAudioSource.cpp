@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #ifdef TESSIVO_HAVE_FLUIDSYNTH
-#include <dlfcn.h>
+#include "platform/os/SharedLibrary.h"
 #include <fluidsynth.h>
 
 #include <mutex>
@@ -70,19 +70,13 @@ bool LoadFluid(std::string* err)
     static bool loaded = false;
     static std::string problem;
     std::call_once(once, [] {
-        void* library = dlopen(TESSIVO_FLUIDSYNTH_SONAME, RTLD_NOW | RTLD_LOCAL);
-        if (library == nullptr) {
-            const char* why = dlerror();
-            problem = std::string("cannot open " TESSIVO_FLUIDSYNTH_SONAME) + (why ? std::string(": ") + why : "");
-            return;
-        }
+        void* library = platform::os::OpenLibrary(TESSIVO_FLUIDSYNTH_SONAME, problem, true);
+        if (library == nullptr) return;
         FluidCalls calls;
 #define TESSIVO_FLUID_RESOLVE(name)                                                                                \
-    calls.name = reinterpret_cast<decltype(calls.name)>(dlsym(library, #name));                                    \
-    if (calls.name == nullptr) {                                                                                   \
-        problem = TESSIVO_FLUIDSYNTH_SONAME " has no " #name;                                                      \
-        return;                                                                                                    \
-    }
+    calls.name = reinterpret_cast<decltype(calls.name)>(                                                          \
+        platform::os::LibraryFunction(library, TESSIVO_FLUIDSYNTH_SONAME, #name, problem));                        \
+    if (calls.name == nullptr) return;
         TESSIVO_FLUID_CALLS(TESSIVO_FLUID_RESOLVE)
 #undef TESSIVO_FLUID_RESOLVE
         g_fluid = calls;

@@ -221,32 +221,6 @@ void tesApplication::OnDeviceReset(void* device)
     StencilMaskRenderer::Get()->RebuildGeometry();
 }
 
-namespace {
-
-// Whole device coordinates are pixel centres, and a picture meets the pixels exactly when its edges fall
-// halfway between them, as every object's do. The camera's floored position leaves the background's corner
-// on a centre along an even side of the canvas, where each pixel would blend four texels half a texel off
-// (a blurred picture, half a pixel out of place). Drawn at one unit per pixel, the background moves back half
-// a pixel along such a side.
-gfx::Mat4 BackgroundWorld(const gfx::Mat4& camera)
-{
-    gfx::Device* device = hcDirectXDevice::Get()->GetD3DDevice();
-    if (device == nullptr) return camera;
-    const gfx::Rect viewport = device->GetViewport();
-    const gfx::Mat4 m = camera * device->GetProjection();
-    const float unitX = m.m[0] * 0.5f * float(viewport.w), unitY = m.m[5] * 0.5f * float(viewport.h);
-    const bool onePixel = std::fabs(std::fabs(unitX) - 1.0f) < 1e-4f && std::fabs(std::fabs(unitY) - 1.0f) < 1e-4f &&
-                          m.m[1] == 0.0f && m.m[4] == 0.0f && m.m[3] == 0.0f && m.m[7] == 0.0f && m.m[15] == 1.0f;
-    if (!onePixel) return camera;
-    auto onCentre = [](float pixel) { return std::fabs(pixel - std::nearbyint(pixel)) < 1e-3f; };
-    const float dx = onCentre((m.m[12] + 1.0f) * 0.5f * float(viewport.w)) ? -0.5f : 0.0f;
-    const float dy = onCentre((1.0f - m.m[13]) * 0.5f * float(viewport.h)) ? -0.5f : 0.0f;
-    if (dx == 0.0f && dy == 0.0f) return camera;
-    return gfx::Translation(dx, dy, 0) * camera;
-}
-
-} // namespace
-
 void tesApplication::PreRender()
 {
     // Page pictures are drawn into their targets before anything reaches the screen.
@@ -254,7 +228,10 @@ void tesApplication::PreRender()
     PositionSceneRoot(0, true);
     if (tesPage* page = m_storyManager.GetCurrentPage()) {
         const Vector2 size = m_camera->GetSize();
-        page->GetBackground()->Render(Truncated(size.x, size.y), BackgroundWorld(m_camera->GetWorldMatrix()));
+        // On top of the frame's own world (its half-pixel alignment on even sizes), as the scene is drawn.
+        gfx::Device* device = hcDirectXDevice::Get()->GetD3DDevice();
+        const gfx::Mat4 frame = device != nullptr ? device->GetWorld() : gfx::Identity();
+        page->GetBackground()->Render(Truncated(size.x, size.y), m_camera->GetWorldMatrix() * frame);
     }
 }
 
