@@ -347,6 +347,7 @@ struct Device::Batch
     Rect viewport;
     std::vector<BatchVertex> vertices;
     std::vector<Mat4> worlds;
+    bool nearer = false; // some draw comes before the far plane (only looked at for the back buffer)
     unsigned vao = 0, vbo = 0, ubo = 0;
 };
 
@@ -452,17 +453,26 @@ bool Device::Init(const DeviceOptions& options, std::string* error)
 
     if (m_host.HasDefaultFramebuffer()) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        GLint depthBits = 0, stencilBits = 0;
-        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depthBits);
-        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_STENCIL, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE, &stencilBits);
+        // A window may have no depth or stencil buffer at all; only then are their sizes not to be asked.
+        auto bits = [](GLenum buffer, GLenum size) {
+            GLint type = GL_NONE, value = 0;
+            glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, buffer, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
+            if (type != GL_NONE) glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, buffer, size, &value);
+            return value;
+        };
+        const GLint depthBits = bits(GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE);
+        const GLint stencilBits = bits(GL_STENCIL, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE);
         m_caps.depthStencil = depthBits >= 24 && stencilBits >= 8;
+        // Made aside when needed, unless multisampled: those would have to be multisampled too.
+        m_lazyDepthStencil = !m_caps.depthStencil && depthBits == 0 && stencilBits == 0 && m_caps.msaa == 0;
     } else {
         if (!BuildBackBuffer()) {
             if (error) *error = "Cannot create the off-screen back buffer";
             return false;
         }
-        m_caps.depthStencil = true;
+        m_lazyDepthStencil = true;
     }
+    if (m_lazyDepthStencil) m_caps.depthStencil = true;
 
     std::string compileError;
     // The variant of the default state is made now, so a driver that cannot build the shaders fails here;
@@ -537,10 +547,6 @@ bool Device::BuildBackBuffer()
     glBindRenderbuffer(GL_RENDERBUFFER, m_backColor);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size.w, size.h);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_backColor);
-    glGenRenderbuffers(1, &m_backDepth);
-    glBindRenderbuffer(GL_RENDERBUFFER, m_backDepth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, size.w, size.h);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_backDepth);
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
     m_backFboSize = size;
     return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
@@ -548,10 +554,85 @@ bool Device::BuildBackBuffer()
 
 void Device::DropBackBuffer()
 {
+    DropDepthBuffer();
     if (m_backFbo) glDeleteFramebuffers(1, &m_backFbo);
     if (m_backColor) glDeleteRenderbuffers(1, &m_backColor);
-    if (m_backDepth) glDeleteRenderbuffers(1, &m_backDepth);
-    m_backFbo = m_backColor = m_backDepth = 0;
+    m_backFbo = m_backColor = 0;
+}
+
+bool Device::MoveToDepthBuffer()
+{
+    MakeCurrent();
+    const Size size = RenderTargetSize();
+    if (m_depthFbo == 0 || !(m_depthFboSize == size)) {
+        DropDepthBuffer();
+        glGenFramebuffers(1, &m_depthFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, m_depthFbo);
+        glGenRenderbuffers(1, &m_depthColor);
+        glBindRenderbuffer(GL_RENDERBUFFER, m_depthColor);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size.w, size.h);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_depthColor);
+        glGenRenderbuffers(1, &m_depthStencil);
+        glBindRenderbuffer(GL_RENDERBUFFER, m_depthStencil);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, size.w, size.h);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_depthStencil);
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        m_depthFboSize = size;
+        const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_FRAMEBUFFER, m_backFbo);
+        if (!complete) {
+            // The frame goes on without depth and stencil, as on a device that has none.
+            DropDepthBuffer();
+            return false;
+        }
+    }
+    CopyColor(m_backFbo, m_depthFbo, size);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_depthFbo);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glStencilMask(0xFF);
+    glClearDepth(1.0);
+    glClearStencil(0);
+    glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    m_appliedValid = false; // the write masks and the scissor changed
+    m_onDepthBuffer = true;
+    m_depthClean = m_stencilClean = true;
+    return true;
+}
+
+void Device::DropDepthBuffer()
+{
+    if (m_depthFbo) glDeleteFramebuffers(1, &m_depthFbo);
+    if (m_depthColor) glDeleteRenderbuffers(1, &m_depthColor);
+    if (m_depthStencil) glDeleteRenderbuffers(1, &m_depthStencil);
+    m_depthFbo = m_depthColor = m_depthStencil = 0;
+    m_onDepthBuffer = false;
+}
+
+void Device::CopyColor(unsigned from, unsigned to, Size size)
+{
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glBlitFramebuffer(0, 0, size.w, size.h, 0, 0, size.w, size.h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    m_appliedValid = false;
+}
+
+void Device::PrepareBackBuffer(bool nearer)
+{
+    if (m_target != nullptr || !m_lazyDepthStencil) return;
+    // Against an all-far depth buffer, a draw on the far plane passes the test and writes what is there.
+    if (!m_state.stencil && !(m_state.depthTest && nearer)) return;
+    m_depthNeeded = true;
+    if (!m_onDepthBuffer) MoveToDepthBuffer();
+}
+
+void Device::NoteBackBufferDraw(bool nearer)
+{
+    if (m_target != nullptr || !m_onDepthBuffer) return;
+    if (m_state.depthTest && m_state.depthWrite && nearer) m_depthClean = false;
+    if (m_state.stencil) m_stencilClean = false;
 }
 
 Device::Program* Device::BuildProgram(const ProgramKey& key, std::string* error)
@@ -707,6 +788,13 @@ Result Device::Present()
     if (TakeFault(Fault::PresentDriverError)) return Result::DriverInternalError;
     Flush();
     MakeCurrent();
+    if (m_onDepthBuffer) {
+        // The frame was finished aside: its colours go to the back buffer the window shows.
+        CopyColor(m_depthFbo, m_backFbo, m_depthFboSize);
+        glBindFramebuffer(GL_FRAMEBUFFER, m_backFbo);
+    }
+    m_depthNeededBefore = m_depthNeeded;
+    m_depthNeeded = false;
     m_host.Swap();
     return Result::Ok;
 }
@@ -723,6 +811,8 @@ Result Device::Reset(bool fullScreen, Size backBuffer, std::optional<int> swapIn
         if (!m_host.SetSwapInterval(*swapInterval)) m_caps.vsync = true;
     }
     if (backBuffer.w > 0 && backBuffer.h > 0) m_caps.backBuffer = backBuffer;
+    // What the frame held aside is lost with the reset, as the back buffer's content is.
+    m_onDepthBuffer = false;
     m_target = nullptr;
     m_textures[0] = m_textures[1] = nullptr;
     m_vertexBuffer = nullptr;
@@ -816,9 +906,11 @@ Size Device::RenderTargetSize() const
 void Device::ApplyTarget()
 {
     MakeCurrent();
-    const GLuint fbo = m_target ? m_target->Framebuffer() : m_backFbo;
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     const Size size = RenderTargetSize();
+    // A window resized in the middle of a frame drawn aside: the frame goes on in the window's buffer.
+    if (!m_target && m_onDepthBuffer && !(m_depthFboSize == size)) m_onDepthBuffer = false;
+    const GLuint fbo = m_target ? m_target->Framebuffer() : BackFramebuffer();
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     const int y = m_target ? m_viewport.y : size.h - (m_viewport.y + m_viewport.h);
     glViewport(m_viewport.x, y, m_viewport.w, m_viewport.h);
 }
@@ -916,6 +1008,27 @@ bool Device::ApplyTransforms(bool batched)
 bool Device::Clear(bool target, bool depth, bool stencil, uint32_t argb, float z, uint8_t s)
 {
     Flush();
+    if (!m_target && m_lazyDepthStencil) {
+        const bool nearDepth = depth && z < 1.0f, markedStencil = stencil && s != 0;
+        if ((nearDepth || markedStencil) && !m_onDepthBuffer) {
+            m_depthNeeded = true;
+            MoveToDepthBuffer();
+        }
+        if (m_onDepthBuffer) {
+            if (depth) m_depthClean = !nearDepth;
+            if (stencil) m_stencilClean = !markedStencil;
+            // Colours cleared over the whole buffer leave nothing to carry: the frame goes back to the plain
+            // buffer, unless this frame or the one before needed depth or stencil (a scene that needs them
+            // every frame stays aside rather than being copied over twice a frame).
+            const Size size = RenderTargetSize();
+            const bool whole = m_viewport.x <= 0 && m_viewport.y <= 0 && m_viewport.x + m_viewport.w >= size.w &&
+                               m_viewport.y + m_viewport.h >= size.h;
+            if (target && whole && m_depthClean && m_stencilClean && !m_depthNeeded && !m_depthNeededBefore)
+                m_onDepthBuffer = false;
+        }
+        // The plain buffer's depth and stencil read as all far and all zero already.
+        if (!m_onDepthBuffer) depth = stencil = false;
+    }
     ApplyTarget();
     GLbitfield bits = 0;
     const bool hasDepth = m_target ? m_target->HasDepthStencil() : m_caps.depthStencil;
@@ -959,11 +1072,14 @@ bool Device::DrawPrimitive(Prim prim, uint32_t startVertex, uint32_t primitiveCo
     if (m_batching && IsTriangles(prim) && count <= kBatchedDrawVertices && !vb->m_staging.empty())
         return AddToBatch(prim, vb->m_staging.data() + startVertex, count);
     Flush();
+    const bool staged = uint64_t(startVertex) + count <= vb->m_staging.size();
+    const bool nearer = !m_target && m_lazyDepthStencil && m_state.depthTest &&
+                        (!staged || NearerThanFar(vb->m_staging.data() + startVertex, count, m_world));
+    PrepareBackBuffer(nearer);
     ApplyTarget();
     // The caller's filter comes back once the draw's state is applied.
     const SamplerState sampler = m_state.sampler[0];
-    if (IsTriangles(prim) && uint64_t(startVertex) + count <= vb->m_staging.size())
-        UnfilteredWhereExact(vb->m_staging.data() + startVertex, count);
+    if (IsTriangles(prim) && staged) UnfilteredWhereExact(vb->m_staging.data() + startVertex, count);
     ApplyState();
     m_state.sampler[0] = sampler;
     if (!ApplyTransforms(false)) return false;
@@ -978,6 +1094,7 @@ bool Device::DrawPrimitive(Prim prim, uint32_t startVertex, uint32_t primitiveCo
         m_boundVbo = vb->GLName();
     }
     glDrawArrays(ToGl(prim), GLint(startVertex), GLsizei(count));
+    NoteBackBufferDraw(nearer);
     return true;
 }
 
@@ -1004,6 +1121,7 @@ void Device::OpenBatch()
     b.viewport = m_viewport;
     b.vertices.clear();
     b.worlds.clear();
+    b.nearer = false;
     // Pending texels go up now, before the draws that show them.
     MakeCurrent();
     for (Texture* t : b.textures)
@@ -1059,6 +1177,19 @@ Vec2 Device::Placement::At(float x, float y, float z) const
     // Half a pixel right, and half a pixel towards the top row, as the vertex shader moves them.
     return Vec2{(nx + 1.0f) * 0.5f * w + 0.5f + left,
                 (flipped ? (1.0f - ny) * 0.5f * h + 0.5f : (ny + 1.0f) * 0.5f * h - 0.5f) + bottom};
+}
+
+bool Device::NearerThanFar(const Vertex* v, uint32_t count, const Mat4& world) const
+{
+    // The vertex shader's depth is z / w of the projected point, clamped to 0..1; it varies linearly over the
+    // screen, so triangles with every corner at or beyond 1 lie wholly on the far plane.
+    const Mat4 m = world * m_projection;
+    for (uint32_t i = 0; i < count; ++i) {
+        const float z = v[i].x * m.m[2] + v[i].y * m.m[6] + v[i].z * m.m[10] + m.m[14];
+        const float w = v[i].x * m.m[3] + v[i].y * m.m[7] + v[i].z * m.m[11] + m.m[15];
+        if (!(w > 0.0f && z >= w)) return true;
+    }
+    return false;
 }
 
 bool Device::CoveredPixels(const Mat4& world, Rect& pixels) const
@@ -1143,6 +1274,8 @@ bool Device::QueueInBatch(Prim prim, const Vertex* v, uint32_t count)
         }
         b.worlds.push_back(m_world);
     }
+    if (!b.nearer && !m_target && m_lazyDepthStencil && m_state.depthTest && NearerThanFar(v, count, m_world))
+        b.nearer = true;
     const uint32_t world = uint32_t(b.worlds.size() - 1);
     auto put = [&b, world](const Vertex& vertex) { b.vertices.push_back(BatchVertex{vertex, world}); };
     // The same triangles, with their corners in the order GL takes them from a list, fan or strip.
@@ -1178,6 +1311,7 @@ void Device::Flush()
     std::swap(m_textures, b.textures);
     std::swap(m_projection, b.projection);
     std::swap(m_viewport, b.viewport);
+    PrepareBackBuffer(b.nearer);
     ApplyTarget();
     ApplyState();
     if (ApplyTransforms(true)) {
@@ -1191,6 +1325,7 @@ void Device::Flush()
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(b.vertices.size() * sizeof(BatchVertex)), b.vertices.data(),
                      GL_STREAM_DRAW);
         glDrawArrays(GL_TRIANGLES, 0, GLsizei(b.vertices.size()));
+        NoteBackBufferDraw(b.nearer);
     }
     std::swap(m_target, b.target);
     std::swap(m_state, b.state);
@@ -1199,6 +1334,7 @@ void Device::Flush()
     std::swap(m_viewport, b.viewport);
     b.vertices.clear();
     b.worlds.clear();
+    b.nearer = false;
 }
 
 Result Device::CreateTexture(Size size, Format format, Pool pool, bool dynamic, std::unique_ptr<Texture>& out)
@@ -1251,7 +1387,7 @@ Result Device::CreateRenderSurface(Size size, bool depthStencil, std::unique_ptr
     std::unique_ptr<RenderSurface> s(new RenderSurface(*this, size));
     const Result r = s->Allocate(depthStencil);
     // Allocation bound the new framebuffer; drawing rebinds the current target.
-    glBindFramebuffer(GL_FRAMEBUFFER, m_target ? m_target->Framebuffer() : m_backFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_target ? m_target->Framebuffer() : BackFramebuffer());
     if (r != Result::Ok) return r;
     out = std::move(s);
     return Result::Ok;

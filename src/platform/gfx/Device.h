@@ -30,7 +30,7 @@ struct Caps
     bool hardware = false;     // false on a software rasteriser (llvmpipe, softpipe)
     bool fullScreen = false;
     bool vsync = true;
-    bool depthStencil = false; // a 24-bit depth and 8-bit stencil buffer is attached
+    bool depthStencil = false; // a 24-bit depth and 8-bit stencil buffer is attached (or made when needed)
     bool pow2Only = false;     // textures are restricted to power-of-two sizes
     int msaa = 0;              // samples of the back buffer
     Size backBuffer;           // nominal back-buffer size
@@ -175,6 +175,9 @@ public:
 
     // Pixels of the current render target inside the rectangle (top-left origin), top row first.
     Image ReadPixels(Rect area);
+    // Whether the frame now goes to the back buffer's copy with depth and stencil, made aside for frames that
+    // use them when the back buffer has none of its own.
+    bool DrawsAside() const { return m_onDepthBuffer; }
 
     void InjectFault(Fault fault, int times = 1);
     // The next `times` creations of the kind fail with the result.
@@ -194,6 +197,20 @@ private:
     bool Init(const DeviceOptions& options, std::string* error);
     bool BuildBackBuffer();
     void DropBackBuffer();
+    // A back buffer without depth and stencil of its own gets them only for the frames that use them: a
+    // software renderer draws a colour-only buffer markedly faster. Until a draw could read or change depth
+    // or stencil, the frame goes to the plain buffer, whose depth then reads as all far and its stencil as
+    // all zero; from that draw on it goes to a buffer with both, which starts with the plain buffer's colours.
+    unsigned BackFramebuffer() const { return m_onDepthBuffer ? m_depthFbo : m_backFbo; }
+    // Before a draw to the back buffer under the current state; `nearer`: some of it lies before the far plane.
+    void PrepareBackBuffer(bool nearer);
+    // After that draw: what it left in depth and stencil.
+    void NoteBackBufferDraw(bool nearer);
+    bool MoveToDepthBuffer();
+    void DropDepthBuffer();
+    void CopyColor(unsigned from, unsigned to, Size size);
+    // Whether any of the triangles under the world matrix comes before the far plane.
+    bool NearerThanFar(const Vertex* vertices, uint32_t count, const Mat4& world) const;
     bool TakeFault(Fault fault);
     bool TakeCreateFailure(ResourceKind kind, Result& result);
     void ApplyTarget();
@@ -245,8 +262,14 @@ private:
     std::unique_ptr<Batch> m_batch;
     unsigned m_white = 0;
     unsigned m_samplers[2] = {0, 0};
-    unsigned m_backFbo = 0, m_backColor = 0, m_backDepth = 0;
+    unsigned m_backFbo = 0, m_backColor = 0;
     Size m_backFboSize;
+    bool m_lazyDepthStencil = false; // the back buffer's depth and stencil are made when needed
+    unsigned m_depthFbo = 0, m_depthColor = 0, m_depthStencil = 0;
+    Size m_depthFboSize;
+    bool m_onDepthBuffer = false;                        // the frame is drawn into m_depthFbo
+    bool m_depthClean = true, m_stencilClean = true;     // there: depth all far, stencil all zero
+    bool m_depthNeeded = false, m_depthNeededBefore = false; // this frame, the frame before needed them
 
     Rect m_viewport;
     Mat4 m_world;

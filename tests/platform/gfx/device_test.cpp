@@ -218,6 +218,78 @@ TEST(Device, StencilConfinesDrawingIncludingMirroredMaskGeometry)
         EXPECT_EQ(out.PixelArgb(x, 1), (x >= 2 && x < 6) ? 0xFFFFFFFFu : 0xFF000000u) << x;
 }
 
+// The back buffer has no depth or stencil of its own: frames are drawn aside, into a buffer with both, only
+// from the first draw that could read or change them on. Every frame must show what a buffer that always had
+// them shows, and a frame that needs neither goes back to the plain buffer.
+TEST(Device, DepthAndStencilMadeForTheFramesThatUseThemGiveTheSamePixels)
+{
+    Canvas c(Size{8, 2});
+    ASSERT_TRUE(c.h);
+    Device& d = c.d();
+    EXPECT_TRUE(d.GetCaps().depthStencil);
+    d.SetDepth(true, true); // as the engine sets it on a device with depth
+    const uint32_t blue = 0xFF0000FF, red = 0xFFFF0000, green = 0xFF00FF00, black = 0xFF000000;
+    auto quad = [&](float x, float w, uint32_t argb, float z) {
+        auto q = testsupport::Quad(x, 0, w, 2, argb);
+        for (Vertex& v : q) v.z = z;
+        testsupport::DrawVertices(d, q, Prim::TriFan);
+    };
+    auto frame = [&](const std::function<void()>& draw, float clearDepth = 1.0f) {
+        d.BeginScene();
+        d.Clear(true, true, false, black, clearDepth, 0);
+        draw();
+        d.EndScene();
+        Image out = testsupport::ReadAll(d);
+        EXPECT_EQ(d.Present(), Result::Ok);
+        return out;
+    };
+    auto row = [](const Image& img) {
+        std::vector<uint32_t> r;
+        for (int x = 0; x < img.w; ++x) r.push_back(img.PixelArgb(x, 1));
+        return r;
+    };
+    using Row = std::vector<uint32_t>;
+
+    // Drawing on the far plane under the depth test: the plain buffer serves.
+    EXPECT_EQ(row(frame([&] { quad(0, 8, blue, 0); })), Row(8, blue));
+    EXPECT_FALSE(d.DrawsAside());
+
+    // A quad before the far plane over columns 2..5: what was drawn first is carried over, and what comes
+    // after on the far plane stays behind it.
+    const Row inFront = {green, green, red, red, red, red, green, green};
+    EXPECT_EQ(row(frame([&] { quad(0, 8, blue, 0), quad(2, 4, red, 10), quad(0, 8, green, 0); })), inFront);
+    EXPECT_TRUE(d.DrawsAside());
+    EXPECT_EQ(row(frame([&] { quad(0, 4, blue, 0), quad(2, 4, red, 10); })),
+              (Row{blue, blue, red, red, red, red, black, black}));
+
+    // The frame after one that used depth stays aside; the next one that needs nothing goes back.
+    EXPECT_EQ(row(frame([&] { quad(0, 8, blue, 0); })), Row(8, blue));
+    EXPECT_TRUE(d.DrawsAside());
+    EXPECT_EQ(row(frame([&] { quad(0, 8, blue, 0); })), Row(8, blue));
+    EXPECT_FALSE(d.DrawsAside());
+
+    // Depth cleared nearer than the far plane hides later drawing on the far plane.
+    EXPECT_EQ(row(frame([&] { quad(0, 8, blue, 0); }, 0.5f)), Row(8, black));
+    EXPECT_TRUE(d.DrawsAside());
+
+    // The stencil: a mask over columns 1..2 confines a later draw, after colour drawn on the plain buffer.
+    frame([] {});
+    frame([] {});
+    ASSERT_FALSE(d.DrawsAside());
+    const Image masked = frame([&] {
+        quad(0, 8, blue, 0);
+        d.Clear(false, false, true, 0, 1.0f, 0);
+        d.SetColorWrite(false);
+        d.SetStencil(true, Cmp::Always, 1, StencilOp::Replace, StencilOp::Keep);
+        quad(1, 2, red, 0);
+        d.SetColorWrite(true);
+        d.SetStencil(true, Cmp::Equal, 1, StencilOp::Keep, StencilOp::Keep);
+        quad(0, 8, green, 0);
+        d.SetStencil(false, Cmp::Always, 0, StencilOp::Keep, StencilOp::Keep);
+    });
+    EXPECT_EQ(row(masked), (Row{blue, green, green, blue, blue, blue, blue, blue}));
+}
+
 TEST(Device, RenderSurfaceRowsRunTopDownAndDrawBackExactly)
 {
     Canvas c(Size{64, 48});

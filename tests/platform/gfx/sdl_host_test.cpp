@@ -4,6 +4,7 @@
 #include "platform/gfx/SdlHost.h"
 
 #include <SDL.h>
+#include <epoxy/gl.h>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <link.h>
@@ -55,6 +56,21 @@ TEST(SdlHost, DeviceDrawsIntoAnSdlWindow)
         if (!device->GetCaps().hardware) {
             EXPECT_EQ(host->Samples(), 0);
             EXPECT_EQ(device->GetCaps().msaa, 0);
+        }
+        // Without multisampling the window has no depth or stencil buffer; the device makes them aside for
+        // a frame that uses them, and the window shows that frame once presented.
+        EXPECT_TRUE(device->GetCaps().depthStencil);
+        if (host->Samples() == 0) {
+            device->Clear(true, true, true, 0xFF608040, 0.5f, 0);
+            EXPECT_TRUE(device->DrawsAside());
+            EXPECT_EQ(device->Present(), gfx::Result::Ok);
+            // The picture the swap put on show is the one in the window's own back buffer.
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+            uint8_t shown[4] = {};
+            glReadPixels(1, 1, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, shown);
+            EXPECT_EQ(shown[0], 0x60);
+            EXPECT_EQ(shown[1], 0x80);
+            EXPECT_EQ(shown[2], 0x40);
         }
         KeepGlDriversLoaded();
     }
