@@ -125,7 +125,12 @@ bool ReadPng(png_structp png, png_infop info, PngInput& input, Image& image, std
 {
     if (setjmp(png_jmpbuf(png)) != 0) return false;
     png_set_read_fn(png, &input, ReadPngBytes);
+    // Neither a chunk's CRC nor the compressed data's own checksum stops the picture, as in the general
+    // decoder; not computing the checksum also saves a pass over every decoded row.
     png_set_crc_action(png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
+#ifdef PNG_IGNORE_ADLER32
+    png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+#endif
     png_read_info(png, info);
     const png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
     const int type = png_get_color_type(png, info);
