@@ -537,19 +537,34 @@ bool Device::Init(const DeviceOptions& options, std::string* error)
     return true;
 }
 
+namespace {
+
+// A framebuffer with a colour renderbuffer and, when asked, a depth and stencil one; left bound.
+bool BuildFramebuffer(Size size, bool depthStencil, unsigned& fbo, unsigned& color, unsigned& depth)
+{
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    auto attach = [size](unsigned& buffer, GLenum format, GLenum point) {
+        glGenRenderbuffers(1, &buffer);
+        glBindRenderbuffer(GL_RENDERBUFFER, buffer);
+        glRenderbufferStorage(GL_RENDERBUFFER, format, size.w, size.h);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, point, GL_RENDERBUFFER, buffer);
+    };
+    attach(color, GL_RGBA8, GL_COLOR_ATTACHMENT0);
+    if (depthStencil) attach(depth, GL_DEPTH24_STENCIL8, GL_DEPTH_STENCIL_ATTACHMENT);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+}
+
+} // namespace
+
 bool Device::BuildBackBuffer()
 {
     const Size size = m_host.DrawableSize();
     if (size.w <= 0 || size.h <= 0) return false;
-    glGenFramebuffers(1, &m_backFbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, m_backFbo);
-    glGenRenderbuffers(1, &m_backColor);
-    glBindRenderbuffer(GL_RENDERBUFFER, m_backColor);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size.w, size.h);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_backColor);
-    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    unsigned none = 0;
     m_backFboSize = size;
-    return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    return BuildFramebuffer(size, false, m_backFbo, m_backColor, none);
 }
 
 void Device::DropBackBuffer()
@@ -566,19 +581,8 @@ bool Device::MoveToDepthBuffer()
     const Size size = RenderTargetSize();
     if (m_depthFbo == 0 || !(m_depthFboSize == size)) {
         DropDepthBuffer();
-        glGenFramebuffers(1, &m_depthFbo);
-        glBindFramebuffer(GL_FRAMEBUFFER, m_depthFbo);
-        glGenRenderbuffers(1, &m_depthColor);
-        glBindRenderbuffer(GL_RENDERBUFFER, m_depthColor);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size.w, size.h);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_depthColor);
-        glGenRenderbuffers(1, &m_depthStencil);
-        glBindRenderbuffer(GL_RENDERBUFFER, m_depthStencil);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, size.w, size.h);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_depthStencil);
-        glBindRenderbuffer(GL_RENDERBUFFER, 0);
         m_depthFboSize = size;
-        const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        const bool complete = BuildFramebuffer(size, true, m_depthFbo, m_depthColor, m_depthStencil);
         glBindFramebuffer(GL_FRAMEBUFFER, m_backFbo);
         if (!complete) {
             // The frame goes on without depth and stencil, as on a device that has none.
