@@ -151,8 +151,13 @@ void MenuTextures(const std::string& menu, std::vector<std::string>& names)
 
 std::vector<std::string> GameLoader::PicturesAfterPage(int chapter, int page)
 {
+    return PictureFiles(TexturesAfterPage(chapter, page));
+}
+
+std::vector<std::string> GameLoader::PictureFiles(const std::vector<std::string>& textures)
+{
     std::vector<std::string> paths;
-    for (const std::string& name : TexturesAfterPage(chapter, page)) {
+    for (const std::string& name : textures) {
         std::string path = TextureFilePath(name);
         if (!path.empty() && std::find(paths.begin(), paths.end(), path) == paths.end()) paths.push_back(std::move(path));
     }

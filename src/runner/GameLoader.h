@@ -41,6 +41,8 @@ public:
     std::vector<std::string> PicturesAfterPage(int chapter, int page);
     // The textures those files are loaded for, each once, in the same order.
     std::vector<std::string> TexturesAfterPage(int chapter, int page);
+    // The files of those textures, each once, in their order.
+    static std::vector<std::string> PictureFiles(const std::vector<std::string>& textures);
     // Whether any page of the story plays a video among its actions (read from the document, before Load).
     bool StoryPlaysVideo();
     // Loads the assets and the story into the application, whose device must exist.

@@ -112,19 +112,19 @@ public:
     void OnStoryStopped() override { m_running = false; }
 
     // While the reader reads a page, the pictures it and the pages it leads to will show are decoded aside,
-    // so that neither its actions nor a page change wait for a picture known in advance.
+    // so that neither its actions nor a page change wait for a picture known in advance. The first page is
+    // entered once it is loaded: what was read ahead for it and not taken goes then.
     // Its menus are warmed up once the reader has its first line, while reading.
     // Then the pictures decoded for the pages to come go to the graphics driver, one per frame.
     void OnPageEntered(tesPage* page) override
     {
-        ReadAheadAfter(page);
         m_menusToWarm = page;
         m_uploadAhead.clear();
-    }
-    void ReadAheadAfter(tesPage* page)
-    {
-        int chapter = 0, index = 0;
-        if (Place(page, chapter, index)) picture_read_ahead::Queue(m_loader.PicturesAfterPage(chapter, index));
+        tesChapter* chapter = page != nullptr ? page->GetChapter() : nullptr;
+        if (chapter == nullptr) return;
+        const int chapterIndex = m_app.GetStoryManager().GetChapterIndex(chapter);
+        m_uploadAhead = m_loader.TexturesAfterPage(chapterIndex, chapter->GetPageIndex(page));
+        picture_read_ahead::Queue(GameLoader::PictureFiles(m_uploadAhead));
     }
 
     void Run()
@@ -144,8 +144,6 @@ public:
             m_trace.Frame(m_app, m_app.PacedFrame());
             if (m_menusToWarm != nullptr && m_app.IsWaitingForReader()) {
                 m_app.WarmUpMenus(m_menusToWarm);
-                int chapter = 0, index = 0;
-                if (Place(m_menusToWarm, chapter, index)) m_uploadAhead = m_loader.TexturesAfterPage(chapter, index);
                 m_menusToWarm = nullptr;
                 // What loading the page freed (markup, pictures on their way to the driver) goes back to the
                 // system while the reader reads, rather than staying under what the next page adds.
@@ -158,16 +156,6 @@ public:
     }
 
 private:
-    // The page's chapter index and its index in the chapter.
-    bool Place(tesPage* page, int& chapterIndex, int& pageIndex)
-    {
-        tesChapter* chapter = page != nullptr ? page->GetChapter() : nullptr;
-        if (chapter == nullptr) return false;
-        chapterIndex = m_app.GetStoryManager().GetChapterIndex(chapter);
-        pageIndex = chapter->GetPageIndex(page);
-        return true;
-    }
-
     // Makes the texture of one picture decoded ahead, so that the page showing it later finds it loaded
     // rather than waiting for the driver to take the picture's texels. Pictures still being decoded wait
     // for a later frame; nothing here reads or decodes a file itself.
@@ -298,12 +286,8 @@ int RunInWindow(const RunnerOptions& options, GameLoader& loader)
         const std::string cache = platform::os::UserCacheFolder();
         if (!cache.empty()) gfx::SetProgramCacheFolder(cache + "/programs");
         const bool started = app->Start(host.get(), loader, nullptr, error);
-        // The first page is loaded: pictures read ahead and not taken go, but for those its actions and the
-        // next pages show.
-        if (started && app->IsStoryPlaying())
-            loop.ReadAheadAfter(app->GetStoryManager().GetCurrentPage());
-        else
-            picture_read_ahead::Stop();
+        // A story that plays has entered its first page (the loop then read ahead for the pages after it).
+        if (!started || !app->IsStoryPlaying()) picture_read_ahead::Stop();
         if (!started) {
             LogError(hcDebug::Get(), "%s", error.c_str());
         } else {
