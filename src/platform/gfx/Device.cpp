@@ -1081,12 +1081,16 @@ bool Device::DrawPrimitive(Prim prim, uint32_t startVertex, uint32_t primitiveCo
                         (!staged || NearerThanFar(vb->m_staging.data() + startVertex, count, m_world));
     PrepareBackBuffer(nearer);
     ApplyTarget();
-    // The caller's filter comes back once the draw's state is applied.
-    const SamplerState sampler = m_state.sampler[0];
-    if (IsTriangles(prim) && staged) UnfilteredWhereExact(vb->m_staging.data() + startVertex, count);
+    // The caller's filter, blending and alpha test come back once the draw's state is applied.
+    const RenderState state = m_state;
+    if (IsTriangles(prim) && staged) {
+        UnfilteredWhereExact(vb->m_staging.data() + startVertex, count);
+        LeaveOutWhatChangesNothing(vb->m_staging.data() + startVertex, count, nearer);
+    }
     ApplyState();
-    m_state.sampler[0] = sampler;
-    if (!ApplyTransforms(false)) return false;
+    const bool applied = ApplyTransforms(false);
+    m_state = state;
+    if (!applied) return false;
     BindTextures(true);
     if (m_boundVbo != vb->GLName()) {
         glBindBuffer(GL_ARRAY_BUFFER, vb->GLName());
@@ -1253,13 +1257,48 @@ bool Device::UnfilteredWhereExact(const Vertex* v, uint32_t count)
     return true;
 }
 
+bool Device::TargetKeepsDepth(bool nearer) const
+{
+    if (m_target != nullptr) return m_target->HasDepthStencil();
+    // A lazily made depth buffer exists while the frame is drawn aside, and from a draw that needs it.
+    if (m_lazyDepthStencil) return m_onDepthBuffer || nearer;
+    return true;
+}
+
+void Device::LeaveOutWhatChangesNothing(const Vertex* v, uint32_t count, bool nearer)
+{
+    RenderState& s = m_state;
+    if (!s.blend && !s.alphaTest) return;
+    // Source over destination by the source's alpha, the alpha channel alike or kept where alpha is zero.
+    const bool over = s.blend && s.src == Blend::SrcAlpha && s.dst == Blend::InvSrcAlpha;
+    const bool alphaKept = !s.separateAlpha || s.dstAlpha == Blend::InvSrcAlpha || s.dstAlpha == Blend::One;
+    const bool alphaReplaced = !s.separateAlpha || ((s.srcAlpha == Blend::SrcAlpha || s.srcAlpha == Blend::One) &&
+                                                    (s.dstAlpha == Blend::InvSrcAlpha || s.dstAlpha == Blend::Zero));
+    // Every fragment's alpha is one when the pictures and the corners are opaque: blending then gives the
+    // source itself and an alpha test of any reference passes.
+    auto opaque = [](const Texture* t) { return t == nullptr || t->IsOpaque() || t->GetFormat() == Format::X8R8G8B8; };
+    bool solid = opaque(m_textures[0]) && opaque(m_textures[1]);
+    for (uint32_t i = 0; solid && i < count; ++i) solid = (v[i].argb >> 24) == 0xFF;
+    if (solid) {
+        if (over && alphaReplaced) s.blend = false;
+        s.alphaTest = false;
+        return;
+    }
+    // A test that only drops fragments of alpha under half a step leaves out what blending over the target
+    // would not show, unless the dropped fragments would have marked depth or stencil.
+    const bool marks = s.stencil || (s.depthTest && s.depthWrite && TargetKeepsDepth(nearer));
+    if (s.alphaTest && s.alphaRef <= 1 && over && alphaKept && !marks) s.alphaTest = false;
+}
+
 bool Device::AddToBatch(Prim prim, const Vertex* v, uint32_t count)
 {
-    // The caller's filter comes back once the draw is queued.
-    const SamplerState sampler = m_state.sampler[0];
+    // The caller's filter, blending and alpha test come back once the draw is queued.
+    const RenderState state = m_state;
     UnfilteredWhereExact(v, count);
+    const bool nearer = !m_target && m_lazyDepthStencil && m_state.depthTest && NearerThanFar(v, count, m_world);
+    LeaveOutWhatChangesNothing(v, count, nearer);
     const bool queued = QueueInBatch(prim, v, count);
-    m_state.sampler[0] = sampler;
+    m_state = state;
     return queued;
 }
 

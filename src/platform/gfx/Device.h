@@ -248,6 +248,11 @@ private:
     bool TexelsMeetPixels(const Vertex* vertices, uint32_t count) const;
     // Switches texture 0 to nearest sampling for these triangles when that reads exactly what filtering would.
     bool UnfilteredWhereExact(const Vertex* vertices, uint32_t count);
+    // Leaves blending and the alpha test out of these triangles where they cannot change a pixel of them;
+    // `nearer`: some of them lie before the far plane.
+    void LeaveOutWhatChangesNothing(const Vertex* vertices, uint32_t count, bool nearer);
+    // Whether the current target has a depth and stencil buffer for a draw (`nearer`: before the far plane).
+    bool TargetKeepsDepth(bool nearer) const;
     bool BatchAccepts(uint32_t vertexCount) const;
     void OpenBatch();
 

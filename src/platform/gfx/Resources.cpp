@@ -91,7 +91,8 @@ void Texture::DropGL()
 Texture::Locked Texture::Lock()
 {
     m_lock.lock();
-    m_opaque = false;
+    // Only a picture made from an image is marked opaque, and such a texture is locked on the drawing thread.
+    if (m_opaque) m_opaque = false;
     const size_t bytes = size_t(m_size.w) * m_size.h * BytesPerTexel();
     if (m_staging.size() != bytes) {
         m_staging.assign(bytes, 0);

@@ -3,6 +3,8 @@
 #include "platform/gfx/ProgramCache.h"
 #include "support/HeadlessDevice.h"
 
+#include <epoxy/gl.h>
+
 #include <gtest/gtest.h>
 
 #include <malloc.h>
@@ -585,6 +587,116 @@ TEST(Device, DrawsOneTexelPerPixelShowThePictureExactlyAndOthersStillFilter)
         blended += anyTexel ? 0 : 1;
     }
     EXPECT_GT(blended, 0);
+}
+
+TEST(Device, BlendingAndTheAlphaTestAreLeftOutOnlyWhereNoPixelChanges)
+{
+    // Pictures drawn as the engine draws them (source over by its alpha, alpha test at one) over a
+    // background, four columns each. An opaque picture with opaque corners is drawn without blending and
+    // shows its texels; everything else shows what blending and the alpha test give.
+    Canvas c(Size{32, 2});
+    ASSERT_TRUE(c.h);
+    Device& d = c.d();
+    const uint32_t back = 0xFF204080, green = 0xFF00FF00;
+    // Texel columns: opaque red, transparent blue, half-transparent green, white at alpha 100.
+    Image mixed = Solid(4, 2, 0xFFFF0000);
+    for (int y = 0; y < 2; ++y) {
+        mixed.SetPixelArgb(1, y, 0x000000FF);
+        mixed.SetPixelArgb(2, y, 0x8000FF00);
+        mixed.SetPixelArgb(3, y, 0x64FFFFFF);
+    }
+    const Image pattern = testsupport::Pattern(4, 2, 5);
+    auto opaque = MakeTexture(d, pattern), translucent = MakeTexture(d, mixed), edited = MakeTexture(d, pattern),
+         dark = MakeTexture(d, Solid(4, 2, 0xFF101010)), white = MakeTexture(d, Solid(4, 2, 0xFFFFFFFF));
+    ASSERT_TRUE(opaque && translucent && edited && dark && white);
+    {
+        // A picture made opaque and then given a transparent column.
+        Texture::Locked l = edited->Lock();
+        for (int y = 0; y < 2; ++y) l.bits[y * l.pitch + 1 * 4 + 3] = 0;
+        edited->Unlock();
+    }
+    auto draw = [&](Texture* t, float x, uint32_t corners, float z = 0) {
+        d.SetTexture(0, t);
+        auto q = testsupport::Quad(x, 0, 4, 2, corners);
+        for (Vertex& v : q) v.z = z;
+        testsupport::DrawVertices(d, q, Prim::TriFan);
+    };
+    auto over = [](uint32_t dst, uint32_t src) {
+        const float a = float(src >> 24) / 255.0f;
+        uint32_t out = 0;
+        for (int shift = 0; shift < 32; shift += 8) {
+            const float s = float((src >> shift) & 0xFF), t = float((dst >> shift) & 0xFF);
+            out |= uint32_t(std::lround(s * a + t * (1 - a))) << shift;
+        }
+        return out;
+    };
+    auto near = [](uint32_t a, uint32_t b) {
+        for (int shift = 0; shift < 32; shift += 8)
+            if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > 1) return false;
+        return true;
+    };
+    for (const bool batching : {false, true}) {
+        SCOPED_TRACE(batching ? "batched" : "one by one");
+        testsupport::SetEngineDefaults(d);
+        d.SetBatching(batching);
+        ASSERT_TRUE(d.BeginScene());
+        d.Clear(true, true, true, back, 1.0f, 0);
+        draw(opaque.get(), 0, 0xFFFFFFFF);
+        if (!batching) {
+            EXPECT_FALSE(glIsEnabled(GL_BLEND)) << "an opaque picture is drawn without blending";
+        }
+        draw(opaque.get(), 4, 0x80FFFFFF);
+        if (!batching) {
+            EXPECT_TRUE(glIsEnabled(GL_BLEND));
+        }
+        draw(translucent.get(), 8, 0xFFFFFFFF);
+        draw(edited.get(), 12, 0xFFFFFFFF);
+        d.SetBlend(true, Blend::One, Blend::One);
+        draw(dark.get(), 16, 0xFFFFFFFF);
+        d.SetBlend(true, Blend::SrcAlpha, Blend::InvSrcAlpha);
+        d.SetAlphaTest(true, 128);
+        draw(translucent.get(), 20, 0xFFFFFFFF);
+        // The translucent picture as a stencil mask: only texels that pass the alpha test mark it.
+        d.SetAlphaTest(true, 1);
+        d.SetColorWrite(false);
+        d.SetStencil(true, Cmp::Always, 1, StencilOp::Replace, StencilOp::Keep);
+        draw(translucent.get(), 24, 0xFFFFFFFF);
+        d.SetColorWrite(true);
+        d.SetStencil(true, Cmp::Equal, 1, StencilOp::Keep, StencilOp::Keep);
+        draw(white.get(), 24, green);
+        d.SetStencil(false, Cmp::Always, 0, StencilOp::Keep, StencilOp::Keep);
+        // In front under the depth test: only texels that pass the alpha test hide what comes behind.
+        d.SetDepth(true, true);
+        draw(translucent.get(), 28, 0xFFFFFFFF, 10);
+        draw(white.get(), 28, green, 5);
+        d.SetDepth(false, false);
+        d.SetBatching(false);
+        d.EndScene();
+        const Image out = testsupport::ReadAll(d);
+        EXPECT_EQ(d.Present(), Result::Ok);
+        auto at = [&](int x) { return out.PixelArgb(x, 1); };
+        for (int x = 0; x < 4; ++x) {
+            SCOPED_TRACE(x);
+            EXPECT_EQ(at(x), pattern.PixelArgb(x, 1));
+            EXPECT_TRUE(near(at(4 + x), over(back, (pattern.PixelArgb(x, 1) & 0xFFFFFF) | 0x80000000u))) << std::hex << at(4 + x);
+            EXPECT_TRUE(near(at(8 + x), over(back, mixed.PixelArgb(x, 1)))) << std::hex << at(8 + x);
+            EXPECT_EQ(at(12 + x), x == 1 ? back : pattern.PixelArgb(x, 1));
+        }
+        EXPECT_EQ(at(9), back) << "a transparent texel leaves the background";
+        EXPECT_EQ(at(16), 0xFF305090u) << "additive blending is kept";
+        EXPECT_EQ(at(20), 0xFFFF0000u);
+        EXPECT_EQ(at(21), back);
+        EXPECT_TRUE(near(at(22), over(back, mixed.PixelArgb(2, 1))));
+        EXPECT_EQ(at(23), back) << "alpha 100 fails a test at 128";
+        EXPECT_EQ(at(24), green);
+        EXPECT_EQ(at(25), back) << "a transparent texel marks no stencil";
+        EXPECT_EQ(at(26), green);
+        EXPECT_EQ(at(27), green);
+        EXPECT_EQ(at(28), 0xFFFF0000u);
+        EXPECT_EQ(at(29), green) << "a transparent texel leaves no depth";
+        EXPECT_TRUE(near(at(30), over(back, mixed.PixelArgb(2, 1))));
+        EXPECT_TRUE(near(at(31), over(back, mixed.PixelArgb(3, 1))));
+    }
 }
 
 TEST(Device, DrawsWaitingForATextureStillShowItWhenItIsDeleted)
