@@ -1297,12 +1297,12 @@ bool Device::AddToBatch(Prim prim, const Vertex* v, uint32_t count)
     UnfilteredWhereExact(v, count);
     const bool nearer = !m_target && m_lazyDepthStencil && m_state.depthTest && NearerThanFar(v, count, m_world);
     LeaveOutWhatChangesNothing(v, count, nearer);
-    const bool queued = QueueInBatch(prim, v, count);
+    const bool queued = QueueInBatch(prim, v, count, nearer);
     m_state = state;
     return queued;
 }
 
-bool Device::QueueInBatch(Prim prim, const Vertex* v, uint32_t count)
+bool Device::QueueInBatch(Prim prim, const Vertex* v, uint32_t count, bool nearer)
 {
     const uint32_t triangles = prim == Prim::TriList ? count / 3 : count - 2;
     Batch& b = *m_batch;
@@ -1317,8 +1317,7 @@ bool Device::QueueInBatch(Prim prim, const Vertex* v, uint32_t count)
         }
         b.worlds.push_back(m_world);
     }
-    if (!b.nearer && !m_target && m_lazyDepthStencil && m_state.depthTest && NearerThanFar(v, count, m_world))
-        b.nearer = true;
+    if (nearer) b.nearer = true;
     const uint32_t world = uint32_t(b.worlds.size() - 1);
     auto put = [&b, world](const Vertex& vertex) { b.vertices.push_back(BatchVertex{vertex, world}); };
     // The same triangles, with their corners in the order GL takes them from a list, fan or strip.

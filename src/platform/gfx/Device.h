@@ -232,7 +232,8 @@ private:
     void InvalidatePrograms();
     void BindTextures(bool upload);
     bool AddToBatch(Prim prim, const Vertex* vertices, uint32_t count);
-    bool QueueInBatch(Prim prim, const Vertex* vertices, uint32_t count);
+    // `nearer`: some of the triangles lie before the far plane on a back buffer whose depth is made when needed.
+    bool QueueInBatch(Prim prim, const Vertex* vertices, uint32_t count, bool nearer);
     // Where points under a world matrix land in the current target's framebuffer (GL's coordinates, pixel
     // centres at half-integers), placed as the vertex shader places them.
     struct Placement
