@@ -129,6 +129,13 @@ gfx::Image Pattern(int w, int h, uint32_t seed)
     return img;
 }
 
+bool ChannelsWithin(uint32_t a, uint32_t b, int tolerance)
+{
+    for (int shift = 0; shift < 32; shift += 8)
+        if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > tolerance) return false;
+    return true;
+}
+
 int CountDifferences(const gfx::Image& a, const gfx::Image& b, std::string* first)
 {
     if (a.w != b.w || a.h != b.h) {

@@ -3,6 +3,7 @@
 // transforms the engine uses, so tests can draw quads in canvas pixels and read the result back.
 #include "platform/gfx/Device.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,6 +36,8 @@ void DrawVertices(gfx::Device& device, const std::vector<gfx::Vertex>& vertices,
 gfx::Image ReadAll(gfx::Device& device);
 // A deterministic opaque pattern (no two neighbours alike), for copy tests.
 gfx::Image Pattern(int w, int h, uint32_t seed);
+// Whether each of the two colours' four channels lies within `tolerance` steps of the other's.
+bool ChannelsWithin(uint32_t a, uint32_t b, int tolerance);
 // Count of pixels that differ; the first difference described in `first`.
 int CountDifferences(const gfx::Image& a, const gfx::Image& b, std::string* first = nullptr);
 // Writes a PNG for looking at a failure (only when TESSIVO_TEST_PNG_DIR is set).

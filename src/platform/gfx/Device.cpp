@@ -464,7 +464,7 @@ bool Device::Init(const DeviceOptions& options, std::string* error)
         const GLint stencilBits = bits(GL_STENCIL, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE);
         m_caps.depthStencil = depthBits >= 24 && stencilBits >= 8;
         // Made aside when needed, unless multisampled: those would have to be multisampled too.
-        m_lazyDepthStencil = !m_caps.depthStencil && depthBits == 0 && stencilBits == 0 && m_caps.msaa == 0;
+        m_lazyDepthStencil = depthBits == 0 && stencilBits == 0 && m_caps.msaa == 0;
     } else {
         if (!BuildBackBuffer()) {
             if (error) *error = "Cannot create the off-screen back buffer";
@@ -1276,7 +1276,7 @@ void Device::LeaveOutWhatChangesNothing(const Vertex* v, uint32_t count, bool ne
                                                     (s.dstAlpha == Blend::InvSrcAlpha || s.dstAlpha == Blend::Zero));
     // Every fragment's alpha is one when the pictures and the corners are opaque: blending then gives the
     // source itself and an alpha test of any reference passes.
-    auto opaque = [](const Texture* t) { return t == nullptr || t->IsOpaque() || t->GetFormat() == Format::X8R8G8B8; };
+    auto opaque = [](const Texture* t) { return t == nullptr || t->IsOpaque(); };
     bool solid = opaque(m_textures[0]) && opaque(m_textures[1]);
     for (uint32_t i = 0; solid && i < count; ++i) solid = (v[i].argb >> 24) == 0xFF;
     if (solid) {

@@ -49,8 +49,9 @@ public:
     bool IsDynamic() const { return m_dynamic; }
     uint32_t MemorySize() const override;
     int BytesPerTexel() const { return m_format == Format::A8 ? 1 : 4; }
-    // Every texel is known to be fully opaque (a picture without transparency); false once locked.
-    bool IsOpaque() const { return m_opaque; }
+    // Every texel is known to be fully opaque: a format without alpha, or a picture without transparency
+    // (until it is locked).
+    bool IsOpaque() const { return m_opaque || m_format == Format::X8R8G8B8; }
 
     // Gives the texel bytes (B, G, R, A per texel; one byte for A8), top row first. Dynamic textures keep a
     // CPU copy and may be locked from any thread; the copy is uploaded on the drawing thread when the

@@ -31,13 +31,6 @@ struct BorderScene : ImageScene
     }
 };
 
-bool Near(uint32_t a, uint32_t b)
-{
-    for (int shift = 0; shift < 32; shift += 8)
-        if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > 3) return false;
-    return true;
-}
-
 } // namespace
 
 TEST_F(BorderScene, CornersAreSquareAndFitTheBorder)
@@ -108,7 +101,7 @@ TEST_F(BorderScene, DrawsEachQuarterOfTheTextureInItsCorner)
         {215, 60, 0xFF000000},
     };
     for (const Sample& s : samples)
-        EXPECT_TRUE(Near(At(s.x, s.y), s.argb)) << s.x << "," << s.y << ": " << std::hex << At(s.x, s.y);
+        EXPECT_TRUE(testsupport::ChannelsWithin(At(s.x, s.y), s.argb, 3)) << s.x << "," << s.y << ": " << std::hex << At(s.x, s.y);
 }
 
 TEST_F(BorderScene, AMissingTextureIsReportedKeptAndStillDraws)
@@ -117,7 +110,7 @@ TEST_F(BorderScene, AMissingTextureIsReportedKeptAndStillDraws)
     ASSERT_NE(border, nullptr);
     EXPECT_TRUE(Logged("Failed to load texture resource: nope"));
     Frame();
-    EXPECT_TRUE(Near(At(20, 12), 0xFF00FF00)) << std::hex << At(20, 12);
+    EXPECT_TRUE(testsupport::ChannelsWithin(At(20, 12), 0xFF00FF00, 3)) << std::hex << At(20, 12);
 
     hcXML out("Border");
     ASSERT_TRUE(border->Save(&out, 0));

@@ -32,13 +32,6 @@ const char* kScene = R"(<Group name="scene">
   <Image name="top" texture="White" position="24,44" size="8,8" color="#0000FF"/>
 </Group>)";
 
-bool Near(uint32_t a, uint32_t b, int tolerance)
-{
-    for (int shift = 0; shift < 32; shift += 8)
-        if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > tolerance) return false;
-    return true;
-}
-
 // The object drawn last whose rectangle holds the point: children are drawn after their parent, later
 // children after earlier ones, so the search runs backwards, depth first.
 hcObject* Pick(hcObject* object, int x, int y)
@@ -88,7 +81,7 @@ TEST_F(ImageScene, SceneFromMarkupDrawsTheExpectedPixels)
     };
     for (const Sample& s : samples) EXPECT_EQ(At(s.x, s.y), s.argb) << s.what << " at " << s.x << "," << s.y;
     // Straight alpha blends the target's alpha too: 0.5 * 0.5 + 1 * 0.5.
-    EXPECT_TRUE(Near(At(74, 8), 0xBFBFBFBF, 1)) << std::hex << At(74, 8);
+    EXPECT_TRUE(testsupport::ChannelsWithin(At(74, 8), 0xBFBFBFBF, 1)) << std::hex << At(74, 8);
     EXPECT_EQ(scope->Device()->GetWorld(), testsupport::CanvasWorld(kCanvas));
 }
 

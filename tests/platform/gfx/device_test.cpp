@@ -630,11 +630,7 @@ TEST(Device, BlendingAndTheAlphaTestAreLeftOutOnlyWhereNoPixelChanges)
         }
         return out;
     };
-    auto near = [](uint32_t a, uint32_t b) {
-        for (int shift = 0; shift < 32; shift += 8)
-            if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > 1) return false;
-        return true;
-    };
+    auto near = [](uint32_t a, uint32_t b) { return testsupport::ChannelsWithin(a, b, 1); };
     for (const bool batching : {false, true}) {
         SCOPED_TRACE(batching ? "batched" : "one by one");
         testsupport::SetEngineDefaults(d);

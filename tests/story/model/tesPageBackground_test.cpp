@@ -30,13 +30,6 @@ struct BackgroundScene
     }
 };
 
-// Channels within one step of each other.
-bool Near(uint32_t a, uint32_t b, int tolerance)
-{
-    for (int shift = 0; shift < 32; shift += 8)
-        if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > tolerance) return false;
-    return true;
-}
 
 } // namespace
 
@@ -48,8 +41,8 @@ TEST(PageBackgroundDrawing, TheDefaultHasABandAlongTheBottom)
     const gfx::Image out = scene.Draw(background);
     EXPECT_EQ(out.PixelArgb(5, 5), 0xFF202020u);
     EXPECT_EQ(out.PixelArgb(60, 49), 0xFF202020u);
-    EXPECT_TRUE(Near(out.PixelArgb(30, 125), 0xFF303030u, 2)) << std::hex << out.PixelArgb(30, 125);
-    EXPECT_TRUE(Near(out.PixelArgb(30, 199), 0xFF404040u, 1)) << std::hex << out.PixelArgb(30, 199);
+    EXPECT_TRUE(testsupport::ChannelsWithin(out.PixelArgb(30, 125), 0xFF303030u, 2)) << std::hex << out.PixelArgb(30, 125);
+    EXPECT_TRUE(testsupport::ChannelsWithin(out.PixelArgb(30, 199), 0xFF404040u, 1)) << std::hex << out.PixelArgb(30, 199);
 }
 
 TEST(PageBackgroundDrawing, ACustomColourUnderItsStretchedTexture)
