@@ -265,12 +265,19 @@ private:
     {
         const int taps = 2 * m_half;
         const size_t channels = size_t(m_format.channels);
+        // The output frame's place in the input: whole frames and the remainder, then stepped frame by frame.
+        const uint64_t rate = uint64_t(m_format.rate);
+        int64_t whole = int64_t(m_out * rate / uint64_t(kRate));
+        uint64_t remainder = m_out * rate % uint64_t(kRate);
         int made = 0;
-        while (made < frames && m_out < m_outTotal) {
-            // The output frame's place in the input: whole frames and the remainder.
-            const uint64_t place = m_out * uint64_t(m_format.rate);
-            const int64_t whole = int64_t(place / uint64_t(kRate));
-            const uint64_t remainder = place % uint64_t(kRate);
+        for (; made < frames && m_out < m_outTotal; ++made, ++m_out) {
+            if (made > 0) {
+                remainder += rate;
+                while (remainder >= uint64_t(kRate)) {
+                    remainder -= uint64_t(kRate);
+                    ++whole;
+                }
+            }
             const float* row = nullptr;
             if (m_exact) {
                 row = &m_filter[size_t(remainder / uint64_t(m_step)) * size_t(taps)];
@@ -296,11 +303,7 @@ private:
             const int64_t offset = first - m_bufferStart;
             if (offset >= 0 && size_t(offset + taps) * channels <= m_buffer.size()) {
                 const float* x = &m_buffer[size_t(offset) * channels];
-                for (size_t c = 0; c < channels; ++c) {
-                    float sum = 0.0f;
-                    for (int t = 0; t < taps; ++t) sum += x[size_t(t) * channels + c] * row[t];
-                    out[c] = sum;
-                }
+                Convolve(x, row, taps, channels, out);
             } else { // at the sound's edges, where silence lies beyond
                 for (size_t c = 0; c < channels; ++c) {
                     float sum = 0.0f;
@@ -310,10 +313,35 @@ private:
             }
             lr[2 * made] = out[0];
             lr[2 * made + 1] = channels == 2 ? out[1] : out[0];
-            ++made;
-            ++m_out;
         }
         return made;
+    }
+
+    // One output frame: the taps over the input frames at x (one or two channels, interleaved). Four running
+    // sums per channel, so that each multiply-add need not wait for the one before it.
+    static void Convolve(const float* x, const float* row, int taps, size_t channels, float* out)
+    {
+        int t = 0;
+        if (channels == 2) {
+            float l0 = 0, l1 = 0, l2 = 0, l3 = 0, r0 = 0, r1 = 0, r2 = 0, r3 = 0;
+            for (; t + 4 <= taps; t += 4, x += 8) {
+                l0 += x[0] * row[t], r0 += x[1] * row[t];
+                l1 += x[2] * row[t + 1], r1 += x[3] * row[t + 1];
+                l2 += x[4] * row[t + 2], r2 += x[5] * row[t + 2];
+                l3 += x[6] * row[t + 3], r3 += x[7] * row[t + 3];
+            }
+            for (; t < taps; ++t, x += 2) l0 += x[0] * row[t], r0 += x[1] * row[t];
+            out[0] = (l0 + l1) + (l2 + l3);
+            out[1] = (r0 + r1) + (r2 + r3);
+            return;
+        }
+        float s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+        for (; t + 4 <= taps; t += 4) {
+            s0 += x[t] * row[t], s1 += x[t + 1] * row[t + 1];
+            s2 += x[t + 2] * row[t + 2], s3 += x[t + 3] * row[t + 3];
+        }
+        for (; t < taps; ++t) s0 += x[t] * row[t];
+        out[0] = (s0 + s1) + (s2 + s3);
     }
 
     std::unique_ptr<ByteInput> m_input;
