@@ -127,6 +127,8 @@ click_at() {
 # at the first line and prints its launch time only.
 play_once() {
     local exe=$1 project=$2 mode=${3:-full} log="$work/log.$RANDOM"
+    # Made here, so that the trace is not looked for before the runner's shell has opened it.
+    : >"$log"
     local start
     start=$(now_ms)
     TESSIVO_FRAME_TRACE=1 SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$exe" "$project" 2>"$log" &
