@@ -9,16 +9,27 @@
 #include <map>
 #include <tuple>
 
+namespace {
+
+using FaceKey = std::tuple<const platform::fonts::FontSystem*, std::string, int, bool, bool>;
+
+} // namespace
+
 // A face set and the device textures of its glyph pages, shared by the renderers that ask for the same font.
 struct hcNativeFontRenderer::SharedFaces
 {
     std::unique_ptr<platform::fonts::FaceSet> faces;
     hcGlyphPageTextures pages;
+
+    // The sets in use, by font; the entries of sets no longer used go at the next look-up.
+    static std::map<FaceKey, std::weak_ptr<SharedFaces>>& Open()
+    {
+        static std::map<FaceKey, std::weak_ptr<SharedFaces>> open;
+        return open;
+    }
 };
 
 namespace {
-
-using FaceKey = std::tuple<const platform::fonts::FontSystem*, std::string, int, bool, bool>;
 
 constexpr uint32_t PageKey(size_t face, int page)
 {
@@ -29,6 +40,14 @@ bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
 } // namespace
+
+hcNativeFontRenderer::FacesHold::FacesHold()
+{
+    for (const auto& entry : SharedFaces::Open())
+        if (std::shared_ptr<SharedFaces> set = entry.second.lock()) m_kept.push_back(std::move(set));
+}
+
+hcNativeFontRenderer::FacesHold::~FacesHold() = default;
 
 hcNativeFontRenderer::hcNativeFontRenderer() = default;
 
@@ -88,7 +107,7 @@ bool hcNativeFontRenderer::OpenFaces()
     request.italic = m_italic;
     platform::fonts::FontSystem& system = GetTextFontSystem();
     // Faces in use by another renderer are taken as they are; the entries of faces no longer used go.
-    static std::map<FaceKey, std::weak_ptr<SharedFaces>> open;
+    std::map<FaceKey, std::weak_ptr<SharedFaces>>& open = SharedFaces::Open();
     for (auto it = open.begin(); it != open.end();) it = it->second.expired() ? open.erase(it) : std::next(it);
     const FaceKey key{&system, request.family, request.pixelSize, request.bold, request.italic};
     m_shared = open[key].lock();

@@ -20,7 +20,24 @@ class FaceSet;
 
 class hcNativeFontRenderer : public hcFontRenderer, public hcObserver<hcHardwareResource>
 {
+    struct SharedFaces;
+
 public:
+    // While a hold lives, the face sets open when it was made stay open, with their glyph pages and the
+    // pages' textures, even while no renderer uses them. A scene taken down and built again in the same
+    // fonts (a page change) then takes them back, rather than rasterising and uploading every glyph again.
+    class FacesHold
+    {
+    public:
+        FacesHold();
+        ~FacesHold();
+        FacesHold(const FacesHold&) = delete;
+        FacesHold& operator=(const FacesHold&) = delete;
+
+    private:
+        std::vector<std::shared_ptr<SharedFaces>> m_kept;
+    };
+
     hcNativeFontRenderer();
     ~hcNativeFontRenderer() override;
 
@@ -50,7 +67,6 @@ protected:
     void EndMeasure(std::vector<hcFontGlyph>& glyphs) override;
 
 private:
-    struct SharedFaces;
     bool OpenFaces();
     void DeleteFont();
 

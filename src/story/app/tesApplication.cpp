@@ -11,6 +11,7 @@
 #include "engine/graphics/tesUserInputNotifier.h"
 #include "engine/scene/SceneTruncation.h"
 #include "engine/scene/hcContainer.h"
+#include "engine/text/hcNativeFontRenderer.h"
 #include "engine/text/hcTextBase.h"
 #include "engine/script/hcScriptContext.h"
 #include "engine/script/hcScriptEngine.h"
@@ -293,6 +294,8 @@ void tesApplication::PostRender()
 
 void tesApplication::RefreshScene()
 {
+    // The texts of the scene built next take back the fonts of the one taken down, glyph pages included.
+    const hcNativeFontRenderer::FacesHold fonts;
     m_storyManager.CloseScreen();
     m_manipulator->ClearSelection(true);
     if (m_camera != nullptr) m_camera->RemoveAllChildren(true);

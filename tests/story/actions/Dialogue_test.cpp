@@ -9,6 +9,8 @@
 #include "engine/scene/hcObjectTagRegistry.h"
 #include "engine/scene/hcStateObject.h"
 #include "engine/scene/tesTraitStoryAgent.h"
+#include "engine/text/hcNativeFontRenderer.h"
+#include "engine/text/hcSmartText.h"
 #include "engine/text/hcSystemText.h"
 #include "story/actions/tesActDialogue.h"
 #include "story/model/tesActionNotifier.h"
@@ -21,6 +23,7 @@
 #include "story/model/tesScene.h"
 #include "story/model/tesStoryManager.h"
 #include "story/player/tesStoryPlayer.h"
+#include "platform/fonts/FaceSet.h"
 
 #include <gtest/gtest.h>
 
@@ -470,4 +473,28 @@ TEST_F(DialogueTest, PhraseRowTakesTheFocusOnlyWhileRequestedAndAppendAnnouncesT
     EXPECT_TRUE(say->IsAppend());
     EXPECT_EQ(counter.layouts, 1);
     EXPECT_EQ(counter.changed, 1);
+}
+
+// A page change builds its scene anew. Its texts in the fonts of the scene taken down take back those fonts'
+// glyph pages, and the pages' textures, rather than rasterising and uploading every glyph again.
+TEST(DialogueFonts, ASceneBuiltAgainKeepsItsFontsGlyphPages)
+{
+    HeadlessStage stage;
+    ASSERT_TRUE(stage.Started());
+    // A size no other test here uses, so that its faces are opened by this test.
+    ASSERT_TRUE(stage.ShowScene(R"(<Layer name="Box" uid="1"><Text name="Line" font="DejaVu Sans" font-size="19" )"
+                                R"(position="10,10" size="600,60" text="" uid="2"/></Layer>)"));
+    auto line = [&stage] { return dynamic_cast<hcSmartText*>(stage.Object("Line")); };
+    auto pages = [&line]() -> long {
+        hcSmartText* text = line();
+        if (text == nullptr || !text->IsNativeFont()) return -1;
+        platform::fonts::FaceSet* faces = static_cast<hcNativeFontRenderer&>(text->GetActiveRenderer()).GetFaces();
+        return faces == nullptr ? -1 : long(faces->Glyphs(0).Atlas().PageCount());
+    };
+    ASSERT_EQ(pages(), 0);
+    line()->SetText("Harbour lights", true);
+    ASSERT_EQ(pages(), 1);
+    stage.App().RefreshScene();
+    ASSERT_NE(line(), nullptr);
+    EXPECT_EQ(pages(), 1) << "the scene built again opened its font anew";
 }
