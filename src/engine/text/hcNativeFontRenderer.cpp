@@ -13,6 +13,14 @@ namespace {
 
 using FaceKey = std::tuple<const platform::fonts::FontSystem*, std::string, int, bool, bool>;
 
+constexpr uint32_t PageKey(size_t face, int page)
+{
+    return (uint32_t(face) << 16) | (uint32_t(page) & 0xFFFFu);
+}
+
+bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
 } // namespace
 
 // A face set and the device textures of its glyph pages, shared by the renderers that ask for the same font.
@@ -28,18 +36,6 @@ struct hcNativeFontRenderer::SharedFaces
         return open;
     }
 };
-
-namespace {
-
-constexpr uint32_t PageKey(size_t face, int page)
-{
-    return (uint32_t(face) << 16) | (uint32_t(page) & 0xFFFFu);
-}
-
-bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
-
-} // namespace
 
 hcNativeFontRenderer::FacesHold::FacesHold()
 {

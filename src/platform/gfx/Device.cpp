@@ -1076,17 +1076,13 @@ bool Device::DrawPrimitive(Prim prim, uint32_t startVertex, uint32_t primitiveCo
     if (m_batching && IsTriangles(prim) && count <= kBatchedDrawVertices && !vb->m_staging.empty())
         return AddToBatch(prim, vb->m_staging.data() + startVertex, count);
     Flush();
-    const bool staged = uint64_t(startVertex) + count <= vb->m_staging.size();
-    const bool nearer = !m_target && m_lazyDepthStencil && m_state.depthTest &&
-                        (!staged || NearerThanFar(vb->m_staging.data() + startVertex, count, m_world));
+    const Vertex* staged = uint64_t(startVertex) + count <= vb->m_staging.size() ? vb->m_staging.data() + startVertex
+                                                                                 : nullptr;
+    const bool nearer = DrawsNearer(staged, count);
     PrepareBackBuffer(nearer);
     ApplyTarget();
     // The caller's filter, blending and alpha test come back once the draw's state is applied.
-    const RenderState state = m_state;
-    if (IsTriangles(prim) && staged) {
-        UnfilteredWhereExact(vb->m_staging.data() + startVertex, count);
-        LeaveOutWhatChangesNothing(vb->m_staging.data() + startVertex, count, nearer);
-    }
+    const RenderState state = IsTriangles(prim) && staged ? EaseStateFor(staged, count, nearer) : m_state;
     ApplyState();
     const bool applied = ApplyTransforms(false);
     m_state = state;
@@ -1290,13 +1286,24 @@ void Device::LeaveOutWhatChangesNothing(const Vertex* v, uint32_t count, bool ne
     if (s.alphaTest && s.alphaRef <= 1 && over && alphaKept && !marks) s.alphaTest = false;
 }
 
+bool Device::DrawsNearer(const Vertex* v, uint32_t count) const
+{
+    return !m_target && m_lazyDepthStencil && m_state.depthTest && (v == nullptr || NearerThanFar(v, count, m_world));
+}
+
+RenderState Device::EaseStateFor(const Vertex* v, uint32_t count, bool nearer)
+{
+    const RenderState caller = m_state;
+    UnfilteredWhereExact(v, count);
+    LeaveOutWhatChangesNothing(v, count, nearer);
+    return caller;
+}
+
 bool Device::AddToBatch(Prim prim, const Vertex* v, uint32_t count)
 {
     // The caller's filter, blending and alpha test come back once the draw is queued.
-    const RenderState state = m_state;
-    UnfilteredWhereExact(v, count);
-    const bool nearer = !m_target && m_lazyDepthStencil && m_state.depthTest && NearerThanFar(v, count, m_world);
-    LeaveOutWhatChangesNothing(v, count, nearer);
+    const bool nearer = DrawsNearer(v, count);
+    const RenderState state = EaseStateFor(v, count, nearer);
     const bool queued = QueueInBatch(prim, v, count, nearer);
     m_state = state;
     return queued;

@@ -254,6 +254,12 @@ private:
     void LeaveOutWhatChangesNothing(const Vertex* vertices, uint32_t count, bool nearer);
     // Whether the current target has a depth and stencil buffer for a draw (`nearer`: before the far plane).
     bool TargetKeepsDepth(bool nearer) const;
+    // Whether these triangles lie before the far plane on a back buffer whose depth is made when needed;
+    // null vertices (not known here) count as before it.
+    bool DrawsNearer(const Vertex* vertices, uint32_t count) const;
+    // Nearest sampling and no blending or alpha test where the triangles show the same pixels without them.
+    // Returns the caller's state, which goes back once the draw is applied or queued.
+    RenderState EaseStateFor(const Vertex* vertices, uint32_t count, bool nearer);
     bool BatchAccepts(uint32_t vertexCount) const;
     void OpenBatch();
 
