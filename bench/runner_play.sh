@@ -14,7 +14,9 @@
 # SDL2 + GL window of the canvas size (bench/bare_gl_window.c, built here with the C compiler).
 # Given a second runner (an older build), the rounds alternate between the two and the ratios compare them;
 # the figures are also set against the target figures for the same steps.
-# Usage: bench/runner_play.sh [BUILD_DIR] [BASELINE_RUNNER]   (ROUNDS=5, PAUSE=0.2 s between line and click,
+# A play shows each menu once, so the menu figure has one sample per round where a click has nine; the rounds
+# default to 15 so that its median holds still from run to run (about 6 minutes with a baseline).
+# Usage: bench/runner_play.sh [BUILD_DIR] [BASELINE_RUNNER]   (ROUNDS=15, PAUSE=0.2 s between line and click,
 #        LP_NUM_THREADS passes through to the drawing threads of Mesa's software renderer when set)
 set -euo pipefail
 build=${1:-build}
@@ -24,7 +26,7 @@ assets="$build/root/Assets"
 [[ -x $runner && -d $assets ]] || { echo "build the runner first ($runner)" >&2; exit 1; }
 [[ -z $baseline || -x $baseline ]] || { echo "no runner at $baseline" >&2; exit 1; }
 command -v xdotool >/dev/null || { echo "xdotool is needed (scripts/install-deps.sh)" >&2; exit 1; }
-rounds=${ROUNDS:-5}
+rounds=${ROUNDS:-15}
 pause=${PAUSE:-0.2}
 
 work=$(mktemp -d)
@@ -247,6 +249,10 @@ ratios() {
     awk -v l="$label" -v a="$launch" -v q="$quiet" -v s="$step" -v m="$menu" -v c="$chosen" -v p="$peak" -v b="$bare" 'BEGIN {
         printf "%s: choice to new page / click to next line %.2f (target <= 2.5); menu shown / click %.2f (<= 1);", l, c / s, m / s
         printf " launch with / without music %.2f (<= 1.05); peak memory over the bare window %.1f MB (<= 35)\n", a / q, p - b }'
+    # The menu against the click of the same play, round by round: the spread the median above comes from.
+    awk '{ print $3 / $2 }' "$work/$p" | sort -g | awk -v l="$label" '{ v[NR] = $1 } END {
+        printf "%s: menu shown / click per round: lowest %.2f, quartiles %.2f %.2f %.2f, highest %.2f\n", l, v[1],
+            v[int((NR + 3) / 4)], v[int((NR + 1) / 2)], v[int((3 * NR + 3) / 4)], v[NR] }'
 }
 [[ -n $baseline ]] && ratios pold qold baseline
 ratios pnew qnew this
