@@ -14,9 +14,10 @@
 # SDL2 + GL window of the canvas size (bench/bare_gl_window.c, built here with the C compiler).
 # Given a second runner (an older build), the rounds alternate between the two and the ratios compare them;
 # the figures are also set against the target figures for the same steps.
-# A play shows each menu once, so the menu figure has one sample per round where a click has nine; the rounds
-# default to 15 so that its median holds still from run to run (about 6 minutes with a baseline).
-# Usage: bench/runner_play.sh [BUILD_DIR] [BASELINE_RUNNER]   (ROUNDS=15, PAUSE=0.2 s between line and click,
+# A play shows each menu once, so the menu figure has one sample per round where a click has nine. At 15 rounds
+# its median moved by a tenth from run to run, at 40 by about half that: the rounds default to 40 (about 16
+# minutes with a baseline, 8 without).
+# Usage: bench/runner_play.sh [BUILD_DIR] [BASELINE_RUNNER]   (ROUNDS=40, PAUSE=0.2 s between line and click,
 #        LP_NUM_THREADS passes through to the drawing threads of Mesa's software renderer when set)
 set -euo pipefail
 build=${1:-build}
@@ -26,7 +27,7 @@ assets="$build/root/Assets"
 [[ -x $runner && -d $assets ]] || { echo "build the runner first ($runner)" >&2; exit 1; }
 [[ -z $baseline || -x $baseline ]] || { echo "no runner at $baseline" >&2; exit 1; }
 command -v xdotool >/dev/null || { echo "xdotool is needed (scripts/install-deps.sh)" >&2; exit 1; }
-rounds=${ROUNDS:-15}
+rounds=${ROUNDS:-40}
 pause=${PAUSE:-0.2}
 
 work=$(mktemp -d)
@@ -105,6 +106,9 @@ sleep 1
 hz=$(getconf CLK_TCK)
 now_ms() { date +%s%3N; }
 
+# The median of the numbers on standard input, one per line; for an even count, the mean of the middle two.
+median() { sort -g | awk '{ v[NR] = $1 } END { print (v[int((NR + 1) / 2)] + v[int(NR / 2) + 1]) / 2 }'; }
+
 # The time of the n-th trace event of a kind, waiting for it (up to 30 s).
 event_time() {
     local kind=$1 n=$2 log=$3 i
@@ -178,12 +182,12 @@ play_once() {
     wait "$runner_pid" 2>/dev/null || true
     runner_pid=
     local step
-    step=$(printf '%s\n' "${steps[@]}" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')
+    step=$(printf '%s\n' "${steps[@]}" | median)
     awk -v s="$start" -v f="$first" -v st="$step" -v c="$c" -v m="$m" -v t="$ticks" -v hz="$hz" -v kb="$peak" \
         -v cc="$cc" -v l="$l14" 'BEGIN { printf "%.1f %.1f %.1f %.0f %.1f %.1f\n", f - s, st, m - c, 1000 * t / hz, kb / 1024, l - cc }'
 }
 
-median_col() { awk -v c="$1" '{ print $c }' "$2" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+median_col() { awk -v c="$1" '{ print $c }' "$2" | median; }
 
 # The page-change novel plays at a fixed drawing-thread count, so that its CPU figure does not follow the
 # machine's load.
@@ -252,7 +256,7 @@ ratios() {
     # The menu against the click of the same play, round by round: the spread the median above comes from.
     awk '{ print $3 / $2 }' "$work/$p" | sort -g | awk -v l="$label" '{ v[NR] = $1 } END {
         printf "%s: menu shown / click per round: lowest %.2f, quartiles %.2f %.2f %.2f, highest %.2f\n", l, v[1],
-            v[int((NR + 3) / 4)], v[int((NR + 1) / 2)], v[int((3 * NR + 3) / 4)], v[NR] }'
+            v[int((NR + 3) / 4)], (v[int((NR + 1) / 2)] + v[int(NR / 2) + 1]) / 2, v[int((3 * NR + 3) / 4)], v[NR] }'
 }
 [[ -n $baseline ]] && ratios pold qold baseline
 ratios pnew qnew this
